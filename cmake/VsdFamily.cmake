@@ -1,0 +1,55 @@
+# One source, four family builds.
+#
+# vsd_family_library(<component>
+#     SOURCES <files...>          sources compiled once per family
+#     [FAMILIES r q u m]          the families to build (default: all four)
+#     [LINK <components...>]      family libraries of other components to
+#                                 link, named by component ("flib", "hpec")
+#     [LIBS <targets...>]         further link libraries
+#     [DEFINES <defs...>])
+#
+# builds, for each family f, the shared library libvsd<f><component>.so
+# (target vsd<f><component>). The family's settings come from families/<f>/:
+# its folder is on the include path, so "FamilySettings.h" names that
+# family's constexpr table, and families/<f>/family.cmake may add
+# compile definitions for the few places where a record's layout differs.
+#
+# The engine loads its plug-ins by "prefix + component" with no suffix, so
+# next to every libvsd<f><component>.so the build tree holds a link named
+# libvsd<f><component> pointing at it: a library linked by name and the same
+# library loaded by path resolve to one file and are mapped once.
+
+set(VSD_FAMILIES r q u m)
+
+function(vsd_family_library component)
+  cmake_parse_arguments(ARG "" "" "SOURCES;FAMILIES;LINK;LIBS;DEFINES" ${ARGN})
+  if(NOT ARG_FAMILIES)
+    set(ARG_FAMILIES ${VSD_FAMILIES})
+  endif()
+  foreach(f IN LISTS ARG_FAMILIES)
+    set(target vsd${f}${component})
+    add_library(${target} SHARED ${ARG_SOURCES})
+    vsd_apply_family(${target} ${f})
+    target_compile_definitions(${target} PRIVATE ${ARG_DEFINES})
+    foreach(dep IN LISTS ARG_LINK)
+      target_link_libraries(${target} PUBLIC vsd${f}${dep})
+    endforeach()
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS} ${CMAKE_DL_LIBS})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E create_symlink
+              $<TARGET_FILE_NAME:${target}>
+              $<TARGET_FILE_DIR:${target}>/lib${target}
+      VERBATIM)
+  endforeach()
+endfunction()
+
+# Puts a target on one family's settings: the family folder on the include
+# path (public, so users of a family library see the same settings) and the
+# family's compile definitions.
+function(vsd_apply_family target f)
+  include(${PROJECT_SOURCE_DIR}/families/${f}/family.cmake)
+  target_include_directories(${target} PUBLIC
+    ${PROJECT_SOURCE_DIR}
+    ${PROJECT_SOURCE_DIR}/families/${f})
+  target_compile_definitions(${target} PUBLIC ${VSD_FAMILY_DEFINES})
+endfunction()

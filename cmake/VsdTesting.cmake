@@ -1,0 +1,103 @@
+# Helpers for tests, benchmarks and fuzz targets.
+#
+# vsd_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [FAMILY f]
+#               [DEFINES <defs...>] [ENVIRONMENT <VAR=value...>]
+#               [LABELS <labels...>])
+#   A GoogleTest program registered with CTest, one CTest test per program
+#   (the program reports its own cases). With FAMILY the program is compiled
+#   on that family's settings.
+#
+# vsd_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [FAMILY f]
+#                [CORPUS <dir>])
+#   In a clang tree (VSD_BUILD_FUZZERS) builds a libFuzzer target; in the
+#   test tree registers a short smoke run of the target built in
+#   VSD_FUZZ_BINARY_DIR, seeded from CORPUS.
+#
+# vsd_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>] [FAMILY f])
+#   A Google Benchmark program; built, never run by CTest.
+
+find_package(GTest QUIET)
+find_package(Threads REQUIRED)
+
+set(VSD_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs in the smoke test")
+
+if(VSD_BUILD_FUZZERS AND NOT TARGET vsd_fuzzers)
+  add_custom_target(vsd_fuzzers)
+endif()
+
+function(vsd_add_gtest name)
+  if(NOT VSD_BUILD_TESTS OR VSD_BUILD_FUZZERS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "FAMILY" "SOURCES;LIBS;DEFINES;ENVIRONMENT;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
+  if(ARG_FAMILY)
+    vsd_apply_family(${name} ${ARG_FAMILY})
+  else()
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main
+                        Threads::Threads ${CMAKE_DL_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "VSD_SOURCE_DIR=${PROJECT_SOURCE_DIR};VSD_BINARY_DIR=${CMAKE_BINARY_DIR};VSD_LIB_DIR=${CMAKE_BINARY_DIR}/lib;VSD_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};${ARG_ENVIRONMENT}"
+    LABELS "unit;${ARG_LABELS}")
+endfunction()
+
+function(vsd_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "FAMILY;CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(VSD_BUILD_FUZZERS)
+    add_executable(${name} ${ARG_SOURCES})
+    if(ARG_FAMILY)
+      vsd_apply_family(${name} ${ARG_FAMILY})
+    else()
+      target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${CMAKE_DL_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    add_dependencies(vsd_fuzzers ${name})
+  elseif(VSD_BUILD_TESTS AND VSD_FUZZ_BINARY_DIR)
+    set(corpus "")
+    if(ARG_CORPUS)
+      get_filename_component(corpus ${ARG_CORPUS} ABSOLUTE)
+    endif()
+    add_test(NAME ${name}_smoke
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/run-fuzzer.sh
+              ${VSD_FUZZ_BINARY_DIR}/fuzz/${name} ${VSD_FUZZ_SECONDS} ${corpus})
+    set_tests_properties(${name}_smoke PROPERTIES LABELS "fuzz" TIMEOUT 300
+      ENVIRONMENT "LD_LIBRARY_PATH=${VSD_FUZZ_BINARY_DIR}/lib")
+  endif()
+endfunction()
+
+function(vsd_add_benchmark name)
+  cmake_parse_arguments(ARG "" "FAMILY" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    message(STATUS "Google Benchmark not found: ${name} not built")
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_FAMILY)
+    vsd_apply_family(${name} ${ARG_FAMILY})
+  else()
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main
+                        Threads::Threads ${CMAKE_DL_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# Adds every folder below <dir> that holds a CMakeLists.txt (those files
+# do not add folders themselves), so parts can add their test folders
+# without touching a shared list.
+function(vsd_add_subtrees dir)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(l IN LISTS lists)
+    get_filename_component(d ${l} DIRECTORY)
+    add_subdirectory(${d})
+  endforeach()
+endfunction()

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Sets up, builds every test with AddressSanitizer and UndefinedBehaviorSanitizer
+# (and the libFuzzer targets with clang), then runs them all through CTest.
+set -eu
+cd "$(dirname "$0")/.."
+bash scripts/setup-deps.sh
+jobs=$(nproc)
+
+# The fuzz targets need clang; they live in a tree of their own and the test
+# tree runs each of them for a short smoke.
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DVSD_BUILD_FUZZERS=ON -DVSD_BUILD_TESTS=OFF -DVSD_BUILD_BENCH=OFF >/dev/null
+cmake --build build/fuzz --target vsd_fuzzers -j "$jobs"
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+  -DVSD_SANITIZE=ON -DVSD_BUILD_BENCH=ON -DVSD_FUZZ_BINARY_DIR="$PWD/build/fuzz" >/dev/null
+cmake --build build/asan -j "$jobs"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+cd build/asan
+ctest --output-on-failure -j "$jobs" "$@"
