@@ -8,6 +8,9 @@
 #     [LIBS <targets...>]         further link libraries
 #     [DEFINES <defs...>])
 #
+# The objects of every area registered with vsd_family_objects for the
+# component and family are added to the library.
+#
 # builds, for each family f, the shared library libvsd<f><component>.so
 # (target vsd<f><component>). The family's settings come from families/<f>/:
 # its folder is on the include path, so "FamilySettings.h" names that
@@ -21,6 +24,31 @@
 
 set(VSD_FAMILIES r q u m)
 
+# vsd_family_objects(<component> <area> SOURCES <files...>
+#                    [FAMILIES ...] [LINK <component_area...>] [LIBS ...])
+#
+# One area of a component (framework "base", engine "swath", ...) as an
+# object library per family, vsd<f>_<component>_<area>. The component's
+# shared library gathers the objects of all its areas; a test can link an
+# area's object libraries alone. LINK names other areas as
+# "<component>_<area>" whose headers this area uses.
+function(vsd_family_objects component area)
+  cmake_parse_arguments(ARG "" "" "SOURCES;FAMILIES;LINK;LIBS" ${ARGN})
+  if(NOT ARG_FAMILIES)
+    set(ARG_FAMILIES ${VSD_FAMILIES})
+  endif()
+  foreach(f IN LISTS ARG_FAMILIES)
+    set(target vsd${f}_${component}_${area})
+    add_library(${target} OBJECT ${ARG_SOURCES})
+    vsd_apply_family(${target} ${f})
+    foreach(dep IN LISTS ARG_LINK)
+      target_link_libraries(${target} PUBLIC vsd${f}_${dep})
+    endforeach()
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+    set_property(GLOBAL APPEND PROPERTY VSD_AREAS_${component}_${f} ${target})
+  endforeach()
+endfunction()
+
 function(vsd_family_library component)
   cmake_parse_arguments(ARG "" "" "SOURCES;FAMILIES;LINK;LIBS;DEFINES" ${ARGN})
   if(NOT ARG_FAMILIES)
@@ -28,8 +56,23 @@ function(vsd_family_library component)
   endif()
   foreach(f IN LISTS ARG_FAMILIES)
     set(target vsd${f}${component})
-    add_library(${target} SHARED ${ARG_SOURCES})
+    get_property(areas GLOBAL PROPERTY VSD_AREAS_${component}_${f})
+    set(objects "")
+    foreach(a IN LISTS areas)
+      list(APPEND objects $<TARGET_OBJECTS:${a}>)
+    endforeach()
+    add_library(${target} SHARED ${ARG_SOURCES} ${objects})
     vsd_apply_family(${target} ${f})
+    foreach(a IN LISTS areas)
+      get_target_property(alibs ${a} LINK_LIBRARIES)
+      if(alibs)
+        foreach(l IN LISTS alibs)
+          if(NOT l MATCHES "^vsd[rqum]_")
+            target_link_libraries(${target} PUBLIC ${l})
+          endif()
+        endforeach()
+      endif()
+    endforeach()
     target_compile_definitions(${target} PRIVATE ${ARG_DEFINES})
     foreach(dep IN LISTS ARG_LINK)
       target_link_libraries(${target} PUBLIC vsd${f}${dep})
