@@ -1,0 +1,100 @@
+// A pipeline: an element that holds other elements and the connections
+// between them, and stands as one element to the outside.
+//
+// Its sink pads are those of the inner element named by its "SinkElement"
+// property, its source pads those of the element named by "SourceElement",
+// so a pipeline can hold pipelines. It is filled in code (AddElement,
+// Connect, properties) or from a pipe file (BuildPipe): a line-oriented
+// command file that loads plug-ins, sets framework properties, creates
+// elements, sets their properties, reads their configuration, nests other
+// pipe files and connects pads. Whoever builds one sets its framework
+// pointer first, then BuildPipe, then Initialize.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/base/Types.h"
+#include "framework/core/EObject.h"
+
+namespace VCOM {
+
+class EPipeline : public EObject {
+ public:
+  // Element indexes are positions in the element array, fixed when the
+  // connection is made; pad numbers are looked at only by Initialize.
+  struct Connection {
+    Byte2Type m_b2SourceElement;
+    Byte2Type m_b2SourcePad;
+    Byte2Type m_b2SinkElement;
+    Byte2Type m_b2SinkPad;
+  };
+
+  // "EObjectType", "Name", "SinkElement", "SourceElement", "SingleThreaded", null.
+  static const char* const m_pachProperties[];
+
+  // A pipe file line holds at most this many tokens; a longer line is refused.
+  static constexpr int kMaxTokens = 14;
+
+  EPipeline();
+  // Deletes every element in array order, then the connection records.
+  ~EPipeline() override;
+
+  // Initialises the elements in order, then links every connection; fixes
+  // the sink element. 1, or 0 at the first failure.
+  int Initialize() override;
+  // Messages never arrive at a pipeline itself: 0.
+  Byte4Type DataArrived(QObject* message, Byte2Type sinkPadIndex) override;
+  // Run of the sink element.
+  int Run() override;
+  Byte2Type GetSinkPadCount() override;
+  SINKPAD* GetSinkPad(Byte2Type index) override;
+  Byte2Type GetSourcePadCount() override;
+  SOURCEPAD* GetSourcePad(Byte2Type index) override;
+
+  virtual int SetElementProperty(const char* elementName, const char* key, const char* value);
+  virtual int GetElementProperty(const char* elementName, const char* key, char* buffer,
+                                 Byte2Type size);
+  virtual int GetElementProperty(const char* elementName, const char* key, Byte2Type* value);
+  // Appends the element; on 1 the pipeline owns it, on 0 the caller still does.
+  virtual int AddElement(EObject* element);
+  virtual int Connect(const char* sourceName, Byte2Type sourcePad, const char* sinkName,
+                      Byte2Type sinkPad);
+
+  // Position of the first element whose "Name" equals the name.
+  int FindElement(const char* name, Byte2Type* index);
+
+  // Runs a pipe file; 1 when every line succeeded. Elements made before a
+  // failing line stay in the pipeline.
+  int BuildPipe(const char* path);
+  // With a nonzero flag every element created by an "element" line first
+  // reads the section named after its class from the configuration file.
+  int BuildPipe(const char* path, Byte2Type readConfig, const char* configPath);
+
+  // Runs one tokenised line (a null-terminated token array); 1 on success.
+  int ProcessTokens(const char* const* tokens);
+  int ProcessTokens(const char* const* tokens, Byte2Type readConfig, const char* configPath);
+
+  EObject** m_ppElements;  // owned, in the order added
+  int32_t m_i4ElementCapacity;
+  int32_t m_i4ElementCount;
+  Connection** m_ppConnections;  // owned, in the order made
+  Byte2Type m_b2ConnectionCapacity;
+  Byte2Type m_b2ConnectionCount;
+  EObject* m_pSinkElement;  // one of the elements; set by Initialize
+
+ private:
+  // A pipe file may nest others; the state of one top-level build travels
+  // through the nested builds.
+  struct BuildState;
+  int RunPipeFile(const char* path, Byte2Type readConfig, const char* configPath,
+                  BuildState* state);
+  int RunTokens(const char* const* tokens, Byte2Type readConfig, const char* configPath,
+                BuildState* state);
+  EObject* FindNamed(const char* nameKey);
+
+  // The element "property" and "config" lines apply to. Carries over across
+  // the lines of a nested pipe file; none when a top-level build starts.
+  EObject* m_pCurrentElement = nullptr;
+};
+
+}  // namespace VCOM
