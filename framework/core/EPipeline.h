@@ -34,6 +34,9 @@ class EPipeline : public EObject {
 
   // A pipe file line holds at most this many tokens; a longer line is refused.
   static constexpr int kMaxTokens = 14;
+  // Pipe files nest at most this deep, so a file that names itself (or a
+  // cycle of files) ends with an error instead of exhausting the stack.
+  static constexpr int kMaxNesting = 32;
 
   EPipeline();
   // Deletes every element in array order, then the connection records.
@@ -55,7 +58,9 @@ class EPipeline : public EObject {
   virtual int GetElementProperty(const char* elementName, const char* key, char* buffer,
                                  Byte2Type size);
   virtual int GetElementProperty(const char* elementName, const char* key, Byte2Type* value);
-  // Appends the element; on 1 the pipeline owns it, on 0 the caller still does.
+  // Appends the element; on 1 the pipeline owns it, on 0 the caller still
+  // does. Connections record element positions in 16 bits, so a pipeline
+  // holds at most 65536 elements.
   virtual int AddElement(EObject* element);
   virtual int Connect(const char* sourceName, Byte2Type sourcePad, const char* sinkName,
                       Byte2Type sinkPad);
