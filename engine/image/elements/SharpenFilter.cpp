@@ -1,0 +1,245 @@
+// Luminance sharpening arithmetic; see SharpenFilter.h for the precision
+// rules. This file is compiled with -ffp-contract=off -mno-fma.
+#include "engine/image/elements/SharpenFilter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Byte positions of R, G and B. Interleaved layouts give offsets inside the
+// pixel; the planar layout gives plane numbers, the plane being the printable
+// width long.
+template <uint32_t Bpp, uint32_t R, uint32_t G, uint32_t B, bool Planar>
+struct RowLayout {
+  static constexpr uint32_t kBpp = Bpp;
+  static std::size_t Red(std::size_t x, std::size_t w) { return Planar ? x + R * w : x * Bpp + R; }
+  static std::size_t Green(std::size_t x, std::size_t w) { return Planar ? x + G * w : x * Bpp + G; }
+  static std::size_t Blue(std::size_t x, std::size_t w) { return Planar ? x + B * w : x * Bpp + B; }
+};
+
+using LayoutA = RowLayout<3, 0, 1, 2, false>;  // RGBRGB
+using LayoutB = RowLayout<3, 2, 1, 0, false>;  // BGRBGR
+using LayoutC = RowLayout<4, 1, 2, 3, false>;  // XRGB: byte 0 untouched
+using LayoutD = RowLayout<4, 0, 1, 2, false>;  // RGBM and RGBX: byte 3 untouched
+using LayoutE = RowLayout<4, 0, 1, 2, true>;   // RRGGBBMM and RRGGBBXX
+
+// Luminance of the half-resolution samples (stored as doubles).
+constexpr double kLumaR = 0.299;
+constexpr double kLumaG = 0.587;
+constexpr double kLumaB = 0.114;
+
+// YCbCr round trip. The constants are doubles (0.5 a float); they are
+// widened to long double so that every product and sum below is evaluated
+// in the 64-bit mantissa.
+const long double kYR = 0.299;
+const long double kYG = 0.587;
+const long double kYB = 0.114;
+const long double kCbR = -0.1687;
+const long double kCbG = 0.3313;
+const long double kHalf = 0.5f;
+const long double kCrG = 0.4187;
+const long double kCrB = 0.0813;
+const long double kRCr = 1.402;
+const long double kGCb = 0.34414;
+const long double kGCr = 0.71414;
+const long double kBCb = 1.772;
+
+// A channel that was 0 stays 0; one that was 255 stays 255 unless its new
+// value is negative.
+inline uint8_t WriteBack(long v, uint8_t old) {
+  if (v < 0) return 0;
+  if (old == 0) return 0;
+  if (v > 255) return 255;
+  if (old == 255) return 255;
+  return static_cast<uint8_t>(v);
+}
+
+template <class L>
+inline void SharpenPixel(uint8_t* row, std::size_t x, std::size_t w, long double d) {
+  uint8_t& r = row[L::Red(x, w)];
+  uint8_t& g = row[L::Green(x, w)];
+  uint8_t& b = row[L::Blue(x, w)];
+  const long double R = r, G = g, B = b;
+  const long double y = kYR * R + kYG * G + kYB * B;
+  const long double cb = kCbR * R - kCbG * G + kHalf * B;
+  const long double cr = kHalf * R - kCrG * G - kCrB * B;
+  const long double y2 = y + d;
+  const long nr = static_cast<long>(y2 + kRCr * cr);
+  const long ng = static_cast<long>((y2 - kGCb * cb) - kGCr * cr);
+  const long nb = static_cast<long>(y2 + kBCb * cb);
+  const uint8_t oldR = r, oldG = g, oldB = b;
+  r = WriteBack(nr, oldR);
+  g = WriteBack(ng, oldG);
+  b = WriteBack(nb, oldB);
+}
+
+}  // namespace
+
+SharpenFilter::Layout SharpenFilter::LayoutForFormat(uint32_t format) {
+  switch (format) {
+    case 1: return Layout::kA;
+    case 2: return Layout::kB;
+    case 3: return Layout::kC;
+    case 4:
+    case 5: return Layout::kD;
+    case 6:
+    case 7: return Layout::kE;
+    default: return Layout::kNone;
+  }
+}
+
+uint32_t SharpenFilter::BytesPerPixel(Layout layout) {
+  switch (layout) {
+    case Layout::kA:
+    case Layout::kB: return 3;
+    case Layout::kC:
+    case Layout::kD:
+    case Layout::kE: return 4;
+    default: return 0;
+  }
+}
+
+void SharpenFilter::MakeKernel(uint32_t strength, double kernel[25]) {
+  const long double s = strength;
+  const double outer = static_cast<double>(-s / 100.0L);
+  const double neighbour = static_cast<double>(s / 25.0L);
+  for (int i = 0; i < 25; ++i) kernel[i] = outer;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) kernel[i * 5 + j] = 0.0;
+  kernel[2 * 5 + 2] = 1.0;
+  kernel[2 * 5 + 1] = neighbour;
+  kernel[2 * 5 + 3] = neighbour;
+  kernel[1 * 5 + 2] = neighbour;
+  kernel[3 * 5 + 2] = neighbour;
+}
+
+int SharpenFilter::Start(Layout layout, uint32_t printableWidth, uint32_t strength) {
+  Stop();
+  const uint32_t bpp = BytesPerPixel(layout);
+  const uint64_t rowBytes = uint64_t(printableWidth) * bpp;
+  if (bpp == 0 || rowBytes > UINT32_MAX) return 0;
+  const uint32_t samples = printableWidth / 2 + 1;
+  m_ring.reset(new (std::nothrow) uint8_t[std::size_t(rowBytes) * kRingRows]);
+  m_luma.reset(new (std::nothrow) double[std::size_t(samples) * kLumaRows]);
+  if (!m_ring || !m_luma) {
+    Stop();
+    return 0;
+  }
+  m_layout = layout;
+  m_width = printableWidth;
+  m_rowBytes = static_cast<uint32_t>(rowBytes);
+  m_samples = samples;
+  MakeKernel(strength, m_kernel);
+  switch (layout) {
+    case Layout::kA: m_filter = &SharpenFilter::FilterA; break;
+    case Layout::kB: m_filter = &SharpenFilter::FilterB; break;
+    case Layout::kC: m_filter = &SharpenFilter::FilterC; break;
+    case Layout::kD: m_filter = &SharpenFilter::FilterD; break;
+    default: m_filter = &SharpenFilter::FilterE; break;
+  }
+  for (auto& f : m_fields) f = SharpenRowFields();
+  return 1;
+}
+
+void SharpenFilter::Stop() {
+  m_ring.reset();
+  m_luma.reset();
+  m_layout = Layout::kNone;
+  m_width = m_rowBytes = m_samples = 0;
+}
+
+void SharpenFilter::StoreRow(uint32_t runIndex, const uint8_t* data, const SharpenRowFields& fields) {
+  uint8_t* slot = SlotData(runIndex);
+  const uint32_t take = data ? std::min(fields.bytesPerRaster, m_rowBytes) : 0;
+  if (take) std::memcpy(slot, data, take);
+  if (take < m_rowBytes) std::memset(slot + take, 255, m_rowBytes - take);
+  SharpenRowFields& kept = m_fields[runIndex % kRingRows];
+  kept = fields;
+  kept.bytesPerRaster = std::min(fields.bytesPerRaster, m_rowBytes);
+}
+
+void SharpenFilter::FilterA(uint32_t n) { Step<LayoutA>(n); }
+void SharpenFilter::FilterB(uint32_t n) { Step<LayoutB>(n); }
+void SharpenFilter::FilterC(uint32_t n) { Step<LayoutC>(n); }
+void SharpenFilter::FilterD(uint32_t n) { Step<LayoutD>(n); }
+void SharpenFilter::FilterE(uint32_t n) { Step<LayoutE>(n); }
+
+template <class L>
+void SharpenFilter::Luminance(uint32_t runIndex, double* samples) const {
+  const SharpenRowFields& f = m_fields[runIndex % kRingRows];
+  const uint8_t* row = m_ring.get() + std::size_t(runIndex % kRingRows) * m_rowBytes;
+  const uint32_t end = std::min(f.xEndOffsetPixel, m_width) / 2;
+  const uint32_t begin = std::min(f.xStartOffsetPixel / 2 + (f.xStartOffsetPixel & 1), end);
+  std::fill(samples, samples + begin, 255.0);
+  const std::size_t w = m_width;
+  for (uint32_t k = begin; k < end; ++k) {
+    const std::size_t x = std::size_t(k) * 2;
+    samples[k] = kLumaR * row[L::Red(x, w)] + kLumaG * row[L::Green(x, w)] + kLumaB * row[L::Blue(x, w)];
+  }
+  std::fill(samples + end, samples + m_samples, 255.0);
+}
+
+template <class L>
+void SharpenFilter::Step(uint32_t n) {
+  double* luma = m_luma.get();
+  auto lumaRow = [&](uint32_t evenIndex) { return luma + std::size_t((evenIndex / 2) % kLumaRows) * m_samples; };
+  if (n == 8) {
+    for (uint32_t r = 0; r <= 8; r += 2) Luminance<L>(r, lumaRow(r));
+  } else {
+    Luminance<L>(n, lumaRow(n));
+  }
+
+  const uint32_t t = n - kDelay;
+  const double* k[5];
+  for (uint32_t i = 0; i < 5; ++i) k[i] = luma + std::size_t((n / 2 - 4 + i) % kLumaRows) * m_samples;
+
+  const SharpenRowFields& f = m_fields[t % kRingRows];
+  const int64_t e0 = std::min(f.xEndOffsetPixel, m_width);
+  const int64_t cBegin = int64_t(f.xStartOffsetPixel / 2 + (f.xStartOffsetPixel & 1)) + 2;
+  const int64_t cEnd = e0 / 2 - 2;
+  if (cBegin >= cEnd) return;
+
+  uint8_t* rowT = SlotData(t);
+  uint8_t* rowU = SlotData(t + 1);
+  const std::size_t w = m_width;
+  const double* kw = m_kernel;
+  // The four diagonal neighbours of the centre weigh exactly 0: leaving
+  // their terms out of the sum changes no bit of it.
+  for (int64_t c = cBegin; c < cEnd; ++c) {
+    const double* a = k[0] + c - 2;
+    const double* b = k[1] + c - 2;
+    const double* m = k[2] + c - 2;
+    const double* d = k[3] + c - 2;
+    const double* e = k[4] + c - 2;
+    long double acc = 0.0L;
+    acc += (long double)kw[0] * a[0];
+    acc += (long double)kw[1] * a[1];
+    acc += (long double)kw[2] * a[2];
+    acc += (long double)kw[3] * a[3];
+    acc += (long double)kw[4] * a[4];
+    acc += (long double)kw[5] * b[0];
+    acc += (long double)kw[7] * b[2];
+    acc += (long double)kw[9] * b[4];
+    acc += (long double)kw[10] * m[0];
+    acc += (long double)kw[11] * m[1];
+    acc += (long double)kw[12] * m[2];
+    acc += (long double)kw[13] * m[3];
+    acc += (long double)kw[14] * m[4];
+    acc += (long double)kw[15] * d[0];
+    acc += (long double)kw[17] * d[2];
+    acc += (long double)kw[19] * d[4];
+    acc += (long double)kw[20] * e[0];
+    acc += (long double)kw[21] * e[1];
+    acc += (long double)kw[22] * e[2];
+    acc += (long double)kw[23] * e[3];
+    acc += (long double)kw[24] * e[4];
+    const long double delta = acc - (long double)m[2];
+    const std::size_t x = std::size_t(c) * 2;
+    SharpenPixel<L>(rowT, x, w, delta);
+    SharpenPixel<L>(rowT, x + 1, w, delta);
+    SharpenPixel<L>(rowU, x, w, delta);
+    SharpenPixel<L>(rowU, x + 1, w, delta);
+  }
+}

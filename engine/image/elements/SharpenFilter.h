@@ -1,0 +1,97 @@
+// The arithmetic of luminance sharpening, kept apart from the pipeline so
+// that it can be driven and checked row by row.
+//
+// EImageSharpen holds one SharpenFilter for the length of a sharpened page.
+// The filter owns the ring of ten row copies, the five half-resolution
+// luminance rows and the 5x5 high-pass kernel. The element decides which run
+// index a row has, stores it here, asks for a filtering step when an even
+// run index of 8 or more arrives, and sends the slot copies on four rows
+// late. A filtering step sharpens the pair of rows (n - 4, n - 3) in place.
+//
+// Byte-exactness: the luminance samples are computed and stored as doubles;
+// the kernel weights are computed in long double and stored as doubles; the
+// luminance delta and the whole YCbCr round trip of each pixel are computed
+// in long double (the x87 80-bit format, 64-bit mantissa), every sum left to
+// right, and truncated toward zero. This file is built with
+// -ffp-contract=off and without FMA so that no multiply-add is fused.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// The seven fields of a received row that travel with its copy.
+struct SharpenRowFields {
+  uint32_t format = 0;
+  uint32_t xStart = 0;
+  uint32_t yStart = 0;
+  uint32_t xStartOffsetPixel = 0;
+  uint32_t xEndOffsetPixel = 0;
+  uint32_t pixelsPerRaster = 0;
+  uint32_t bytesPerRaster = 0;
+};
+
+class SharpenFilter {
+ public:
+  static constexpr uint32_t kRingRows = 10;
+  static constexpr uint32_t kLumaRows = 5;
+  static constexpr uint32_t kDelay = 4;
+  static constexpr uint32_t kLevelStrength = 5;
+
+  // Where R, G and B sit in a row, by raster format; kNone for formats that
+  // are not sharpened.
+  enum class Layout { kNone, kA, kB, kC, kD, kE };
+
+  static Layout LayoutForFormat(uint32_t format);
+  // 3 or 4; 0 for kNone.
+  static uint32_t BytesPerPixel(Layout layout);
+  // The 25 weights, row by row, for a strength.
+  static void MakeKernel(uint32_t strength, double kernel[25]);
+
+  SharpenFilter() = default;
+  ~SharpenFilter() = default;
+  SharpenFilter(const SharpenFilter&) = delete;
+  SharpenFilter& operator=(const SharpenFilter&) = delete;
+
+  // Sizes the buffers for a page and builds the kernel. Returns 1, or 0 when
+  // the layout is kNone or memory cannot be had (nothing is held then).
+  int Start(Layout layout, uint32_t printableWidth, uint32_t strength);
+  // Frees the page's buffers.
+  void Stop();
+  bool Active() const { return m_ring != nullptr; }
+
+  uint32_t RowBytes() const { return m_rowBytes; }
+  uint32_t PrintableWidth() const { return m_width; }
+  const double* Kernel() const { return m_kernel; }
+
+  // Copies a row into slot runIndex mod 10. At most RowBytes() bytes are
+  // taken; a shorter (or missing) row is completed with white, and the
+  // byte count kept for the copy never exceeds RowBytes().
+  void StoreRow(uint32_t runIndex, const uint8_t* data, const SharpenRowFields& fields);
+
+  uint8_t* SlotData(uint32_t runIndex) { return m_ring.get() + std::size_t(runIndex % kRingRows) * m_rowBytes; }
+  const SharpenRowFields& SlotFields(uint32_t runIndex) const { return m_fields[runIndex % kRingRows]; }
+
+  // One filtering step for run index n (even, at least 8), through the
+  // filter chosen by Start; FilterA to FilterE are the per-layout forms.
+  void Filter(uint32_t n) { (this->*m_filter)(n); }
+  void FilterA(uint32_t n);
+  void FilterB(uint32_t n);
+  void FilterC(uint32_t n);
+  void FilterD(uint32_t n);
+  void FilterE(uint32_t n);
+
+ private:
+  template <class L> void Step(uint32_t n);
+  template <class L> void Luminance(uint32_t runIndex, double* samples) const;
+
+  Layout m_layout = Layout::kNone;
+  uint32_t m_width = 0;
+  uint32_t m_rowBytes = 0;
+  uint32_t m_samples = 0;  // width / 2 + 1 per luminance row
+  double m_kernel[25] = {};
+  void (SharpenFilter::*m_filter)(uint32_t) = &SharpenFilter::FilterA;
+  std::unique_ptr<uint8_t[]> m_ring;
+  std::unique_ptr<double[]> m_luma;
+  SharpenRowFields m_fields[kRingRows];
+};

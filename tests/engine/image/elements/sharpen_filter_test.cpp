@@ -1,0 +1,305 @@
+// The sharpening arithmetic against values worked out by hand and against a
+// reference written straight from the filter's formulas.
+#include "engine/image/elements/SharpenFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Image {
+  uint32_t format = 1;
+  uint32_t width = 0;
+  std::vector<std::vector<uint8_t>> rows;
+  std::vector<std::pair<uint32_t, uint32_t>> spans;  // [s0, e0)
+};
+
+uint32_t Bpp(uint32_t format) { return format <= 2 ? 3 : 4; }
+
+// Byte index of channel ch (0 R, 1 G, 2 B) of pixel x in a row.
+size_t ChannelAt(uint32_t format, uint32_t width, uint32_t x, int ch) {
+  switch (format) {
+    case 1: return x * 3 + ch;
+    case 2: return x * 3 + (2 - ch);
+    case 3: return x * 4 + 1 + ch;
+    case 4:
+    case 5: return x * 4 + ch;
+    default: return size_t(ch) * width + x;
+  }
+}
+
+// Runs one run of rows through the filter the way the element does: store,
+// filter at even indices from 8 on, send the row four back; the rest at the
+// end of the page.
+std::vector<std::vector<uint8_t>> RunFilter(const Image& img, uint32_t strength) {
+  SharpenFilter f;
+  EXPECT_EQ(1, f.Start(SharpenFilter::LayoutForFormat(img.format), img.width, strength));
+  std::vector<std::vector<uint8_t>> out;
+  const uint32_t n = uint32_t(img.rows.size());
+  auto send = [&](uint32_t i) {
+    const uint8_t* p = f.SlotData(i);
+    out.emplace_back(p, p + f.RowBytes());
+  };
+  for (uint32_t i = 0; i < n; ++i) {
+    SharpenRowFields fields;
+    fields.format = img.format;
+    fields.yStart = i;
+    fields.xStartOffsetPixel = img.spans[i].first;
+    fields.xEndOffsetPixel = img.spans[i].second;
+    fields.pixelsPerRaster = img.width;
+    fields.bytesPerRaster = img.width * Bpp(img.format);
+    f.StoreRow(i, img.rows[i].data(), fields);
+    if (i < 4) continue;
+    if (i % 2 == 0 && i >= 8) f.Filter(i);
+    send(i - 4);
+  }
+  for (uint32_t i = n >= 4 ? n - 4 : 0; i < n; ++i) send(i);
+  return out;
+}
+
+// ---- reference, from the formulas ----
+
+double RefSample(const Image& img, uint32_t row, uint32_t k) {
+  const uint32_t s0 = img.spans[row].first, e0 = img.spans[row].second;
+  if (k >= (s0 + 1) / 2 && k < e0 / 2) {
+    const auto& r = img.rows[row];
+    const uint32_t x = 2 * k;
+    return 0.299 * r[ChannelAt(img.format, img.width, x, 0)] + 0.587 * r[ChannelAt(img.format, img.width, x, 1)] +
+           0.114 * r[ChannelAt(img.format, img.width, x, 2)];
+  }
+  return 255.0;
+}
+
+uint8_t RefRule(long v, uint8_t o) {
+  if (v < 0) return 0;
+  if (o == 0) return 0;
+  if (v > 255) return 255;
+  if (o == 255) return 255;
+  return uint8_t(v);
+}
+
+std::vector<std::vector<uint8_t>> Reference(const Image& img, uint32_t s) {
+  double w[5][5];
+  for (auto& row : w)
+    for (double& x : row) x = double(-(long double)s / 100.0L);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) w[i][j] = 0;
+  w[2][2] = 1.0;
+  w[2][1] = w[2][3] = w[1][2] = w[3][2] = double((long double)s / 25.0L);
+
+  auto out = img.rows;
+  const uint32_t n = uint32_t(img.rows.size());
+  for (uint32_t t = 4; t + 4 < n; t += 2) {
+    const uint32_t s0 = img.spans[t].first, e0 = img.spans[t].second;
+    for (long c = long((s0 + 1) / 2) + 2; c < long(e0 / 2) - 2; ++c) {
+      long double sum = 0.0L;
+      for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) sum += (long double)w[i][j] * (long double)RefSample(img, t - 4 + 2 * i, c - 2 + j);
+      const long double d = sum - (long double)RefSample(img, t, c);
+      for (uint32_t row : {t, t + 1}) {
+        for (uint32_t x : {uint32_t(2 * c), uint32_t(2 * c + 1)}) {
+          auto& r = out[row];
+          uint8_t& pr = r[ChannelAt(img.format, img.width, x, 0)];
+          uint8_t& pg = r[ChannelAt(img.format, img.width, x, 1)];
+          uint8_t& pb = r[ChannelAt(img.format, img.width, x, 2)];
+          const long double R = pr, G = pg, B = pb;
+          const long double Y = (long double)0.299 * R + (long double)0.587 * G + (long double)0.114 * B;
+          const long double Cb = (long double)-0.1687 * R - (long double)0.3313 * G + (long double)0.5f * B;
+          const long double Cr = (long double)0.5f * R - (long double)0.4187 * G - (long double)0.0813 * B;
+          const long double Y2 = Y + d;
+          const long vr = long(Y2 + (long double)1.402 * Cr);
+          const long vg = long((Y2 - (long double)0.34414 * Cb) - (long double)0.71414 * Cr);
+          const long vb = long(Y2 + (long double)1.772 * Cb);
+          pr = RefRule(vr, pr);
+          pg = RefRule(vg, pg);
+          pb = RefRule(vb, pb);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+Image Uniform(uint32_t format, uint32_t width, uint32_t rows, uint8_t grey) {
+  Image img;
+  img.format = format;
+  img.width = width;
+  img.rows.assign(rows, std::vector<uint8_t>(width * Bpp(format), grey));
+  img.spans.assign(rows, {0, width});
+  return img;
+}
+
+void SetPixel(Image& img, uint32_t row, uint32_t x, uint8_t r, uint8_t g, uint8_t b) {
+  img.rows[row][ChannelAt(img.format, img.width, x, 0)] = r;
+  img.rows[row][ChannelAt(img.format, img.width, x, 1)] = g;
+  img.rows[row][ChannelAt(img.format, img.width, x, 2)] = b;
+}
+
+uint8_t Channel(const std::vector<uint8_t>& row, const Image& img, uint32_t x, int ch) {
+  return row[ChannelAt(img.format, img.width, x, ch)];
+}
+
+TEST(SharpenFilter, KernelForLevelStrengthAddsUpToOne) {
+  double k[25];
+  SharpenFilter::MakeKernel(SharpenFilter::kLevelStrength, k);
+  const double expect[25] = {-0.05, -0.05, -0.05, -0.05, -0.05,  //
+                             -0.05, 0,     0.2,   0,     -0.05,  //
+                             -0.05, 0.2,   1,     0.2,   -0.05,  //
+                             -0.05, 0,     0.2,   0,     -0.05,  //
+                             -0.05, -0.05, -0.05, -0.05, -0.05};
+  double sum = 0;
+  for (int i = 0; i < 25; ++i) {
+    EXPECT_EQ(expect[i], k[i]) << i;
+    sum += k[i];
+  }
+  EXPECT_NEAR(1.0, sum, 1e-12);
+}
+
+TEST(SharpenFilter, FormatsChooseLayouts) {
+  struct Case {
+    uint32_t format;
+    SharpenFilter::Layout layout;
+    uint32_t bpp;
+  } cases[] = {
+      {0, SharpenFilter::Layout::kNone, 0}, {1, SharpenFilter::Layout::kA, 3}, {2, SharpenFilter::Layout::kB, 3},
+      {3, SharpenFilter::Layout::kC, 4},    {4, SharpenFilter::Layout::kD, 4}, {5, SharpenFilter::Layout::kD, 4},
+      {6, SharpenFilter::Layout::kE, 4},    {7, SharpenFilter::Layout::kE, 4}, {8, SharpenFilter::Layout::kNone, 0},
+      {9, SharpenFilter::Layout::kNone, 0}, {13, SharpenFilter::Layout::kNone, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.layout, SharpenFilter::LayoutForFormat(c.format)) << c.format;
+    EXPECT_EQ(c.bpp, SharpenFilter::BytesPerPixel(c.layout)) << c.format;
+  }
+  SharpenFilter f;
+  EXPECT_EQ(0, f.Start(SharpenFilter::Layout::kNone, 10, 5));
+  EXPECT_FALSE(f.Active());
+}
+
+// Rows 0..8 grey 100 on the left half and 201 on the right; only rows 4 and
+// 5 are filtered. With identical kernel rows the delta is
+// -0.25 (L[c-2] + L[c+2]) + 0.1 (L[c-1] + L[c+1]) + 0.3 L[c].
+TEST(SharpenFilter, StepEdgeWorkedByHand) {
+  for (uint32_t format = 1; format <= 7; ++format) {
+    Image img = Uniform(format, 20, 9, 100);
+    for (uint32_t r = 0; r < 9; ++r)
+      for (uint32_t x = 10; x < 20; ++x) SetPixel(img, r, x, 201, 201, 201);
+    const auto out = RunFilter(img, 5);
+    ASSERT_EQ(9u, out.size());
+    struct Expect {
+      uint32_t pixel;
+      uint8_t value;
+    } expect[] = {
+        {0, 100},  {3, 100},  // outside the column range
+        {6, 74},   {7, 74},   // c = 3: d = -25.25
+        {8, 84},   {9, 84},   // c = 4: d = -15.15
+        {10, 216}, {11, 216},  // c = 5: d = +15.15
+        {12, 226}, {13, 226},  // c = 6: d = +25.25
+        {16, 201}, {19, 201},
+    };
+    for (uint32_t row : {4u, 5u})
+      for (const Expect& e : expect)
+        for (int ch = 0; ch < 3; ++ch)
+          EXPECT_EQ(e.value, Channel(out[row], img, e.pixel, ch)) << "format " << format << " row " << row << " px " << e.pixel;
+    for (uint32_t row : {0u, 1u, 2u, 3u, 6u, 7u, 8u}) EXPECT_EQ(img.rows[row], out[row]) << row;
+  }
+}
+
+// Rows 0 and 8 have an empty span (all samples white); rows 2, 4, 6 are grey
+// 150, so d = -2 * 63.75 + (15 + 195 + 15) - 150 = -52.5 for every column.
+// Odd pixels of row 5 are never sampled and carry test colours.
+TEST(SharpenFilter, WhiteRowsAndChannelRulesWorkedByHand) {
+  Image img = Uniform(1, 20, 9, 150);
+  img.spans[0] = {20, 20};
+  img.spans[8] = {20, 20};
+  struct Case {
+    uint32_t pixel;
+    uint8_t in[3];
+    uint8_t out[3];
+  } cases[] = {
+      {5, {0, 255, 120}, {0, 255, 67}},     // 0 stays 0, 255 stays 255 (202.5)
+      {7, {200, 40, 90}, {147, 0, 37}},     // G' = -12.5 clamps to 0
+      {9, {10, 250, 30}, {0, 197, 0}},      // R' -42.5 and B' -22.5 clamp to 0
+      {11, {255, 255, 255}, {255, 255, 255}},
+      {13, {255, 20, 20}, {255, 0, 0}},
+  };
+  for (const Case& c : cases) SetPixel(img, 5, c.pixel, c.in[0], c.in[1], c.in[2]);
+  const auto out = RunFilter(img, 5);
+  for (const Case& c : cases)
+    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(c.out[ch], Channel(out[5], img, c.pixel, ch)) << c.pixel << " ch " << ch;
+  for (uint32_t x : {4u, 6u, 15u}) EXPECT_EQ(97, Channel(out[4], img, x, 0)) << x;  // 150 - 52.5
+  EXPECT_EQ(150, Channel(out[4], img, 3, 0));
+  EXPECT_EQ(150, Channel(out[4], img, 16, 0));
+}
+
+TEST(SharpenFilter, UntouchedBytesOfFourByteLayouts) {
+  for (uint32_t format : {3u, 4u, 5u, 6u, 7u}) {
+    Image img = Uniform(format, 24, 12, 77);
+    std::mt19937 rng(format);
+    for (auto& row : img.rows)
+      for (auto& b : row) b = uint8_t(rng());
+    const auto out = RunFilter(img, 9);
+    for (uint32_t r = 0; r < 12; ++r)
+      for (uint32_t x = 0; x < 24; ++x) {
+        const size_t spare = format == 3 ? x * 4 : format <= 5 ? x * 4 + 3 : 3 * 24 + x;
+        EXPECT_EQ(img.rows[r][spare], out[r][spare]) << format << " " << r << " " << x;
+      }
+  }
+}
+
+TEST(SharpenFilter, AgreesWithReferenceOnRandomImages) {
+  std::mt19937 rng(20261212);
+  for (int iter = 0; iter < 300; ++iter) {
+    Image img;
+    img.format = 1 + rng() % 7;
+    img.width = 1 + rng() % 70;
+    const uint32_t rows = 9 + rng() % 20;
+    const uint32_t strength = iter % 3 == 0 ? 5 : rng() % 60;
+    const int style = rng() % 3;
+    for (uint32_t r = 0; r < rows; ++r) {
+      std::vector<uint8_t> row(img.width * Bpp(img.format));
+      for (auto& b : row) {
+        const uint32_t v = rng();
+        b = style == 0 ? uint8_t(v) : style == 1 ? uint8_t(v % 4 == 0 ? 0 : v % 4 == 1 ? 255 : v) : uint8_t(90 + v % 40);
+      }
+      img.rows.push_back(row);
+      uint32_t s0 = rng() % (img.width + 1), e0 = rng() % (img.width + 1);
+      if (rng() % 3 == 0) s0 = 0, e0 = img.width;
+      if (s0 > e0 && rng() % 2) std::swap(s0, e0);
+      img.spans.push_back({s0, e0});
+    }
+    const auto got = RunFilter(img, strength);
+    const auto want = Reference(img, strength);
+    ASSERT_EQ(want.size(), got.size());
+    for (uint32_t r = 0; r < rows; ++r)
+      ASSERT_EQ(want[r], got[r]) << "iteration " << iter << " row " << r << " format " << img.format << " width "
+                                 << img.width << " strength " << strength;
+  }
+}
+
+TEST(SharpenFilter, ShortOrMissingRowsAreCompletedWithWhite) {
+  SharpenFilter f;
+  ASSERT_EQ(1, f.Start(SharpenFilter::Layout::kA, 4, 5));
+  const uint8_t data[5] = {1, 2, 3, 4, 5};
+  SharpenRowFields fields;
+  fields.bytesPerRaster = 5;
+  f.StoreRow(0, data, fields);
+  const std::vector<uint8_t> want = {1, 2, 3, 4, 5, 255, 255, 255, 255, 255, 255, 255};
+  EXPECT_EQ(want, std::vector<uint8_t>(f.SlotData(0), f.SlotData(0) + 12));
+  fields.bytesPerRaster = 1000;  // more than the page's rows hold
+  f.StoreRow(1, nullptr, fields);
+  EXPECT_EQ(std::vector<uint8_t>(12, 255), std::vector<uint8_t>(f.SlotData(1), f.SlotData(1) + 12));
+  EXPECT_EQ(12u, f.SlotFields(1).bytesPerRaster);
+}
+
+TEST(SharpenFilter, SpansBeyondTheWidthStayInside) {
+  Image img = Uniform(1, 16, 12, 60);
+  for (auto& s : img.spans) s = {0, 5000};
+  const auto got = RunFilter(img, 5);
+  for (auto& s : img.spans) s = {0, 16};
+  EXPECT_EQ(Reference(img, 5), got);
+}
+
+}  // namespace
