@@ -1,0 +1,188 @@
+// Rotators: the worked eight-row example, the counts of bytes read and
+// written, the results, and agreement with a reference transpose written
+// from the bit rule (output byte 8c + j, bit 7 - k = bit 7 - j of byte c of
+// row k; the 4aa rotator keeps pixel columns j = 0, 2, 4, 6 only).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/core/heads/Rotator4aa.h"
+#include "engine/core/heads/Rotator8.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Eight rows, each an exact-size heap block so that a read past the bytes a
+// rotator may touch is caught by the address sanitizer.
+struct Rows {
+  explicit Rows(std::size_t bytes) {
+    for (auto& r : rows) r.reset(new std::uint8_t[bytes == 0 ? 1 : bytes]());
+    for (int k = 0; k < 8; ++k) ptr[k] = rows[k].get();
+  }
+  std::unique_ptr<std::uint8_t[]> rows[8];
+  std::uint8_t* ptr[8];
+};
+
+// Reference: pixel column x of the eight rows (from byte `start`), row 0 in bit 7.
+std::uint8_t NozzleColumn(std::uint8_t* const* rows, std::uint32_t start, std::uint32_t x) {
+  std::uint8_t v = 0;
+  for (int k = 0; k < 8; ++k) {
+    const int bit = (rows[k][start + x / 8] >> (7 - x % 8)) & 1;
+    v = static_cast<std::uint8_t>(v | (bit << (7 - k)));
+  }
+  return v;
+}
+
+TEST(Rotator, WorkedExampleRotator8) {
+  Rows in(1);
+  in.ptr[0][0] = 0x80;
+  in.ptr[7][0] = 0x01;
+  Bytes out(8, 0xEE);
+  Rotator8 r;
+  EXPECT_EQ(r.Rotate(in.ptr, 0, out.data(), 0, 1, 8), 1u);
+  EXPECT_EQ(out, (Bytes{0x80, 0, 0, 0, 0, 0, 0, 0x01}));
+}
+
+TEST(Rotator, WorkedExampleRotator4aaDropsOddColumnsButCountsThem) {
+  Rows in(1);
+  in.ptr[0][0] = 0x80;
+  in.ptr[7][0] = 0x01;
+  Bytes out(4, 0xEE);
+  Rotator4aa r;
+  const std::uint32_t result = r.Rotate(in.ptr, 0, out.data(), 0, 1, 4);
+  EXPECT_EQ(out, (Bytes{0x80, 0, 0, 0}));
+  // OR of the bytes read (0x81), shifted left by 8.
+  EXPECT_EQ(result, 0x8100u);
+}
+
+struct CountCase {
+  const char* name;
+  bool fourAA;
+  std::uint32_t count;
+  std::size_t bytesRead;     // per row
+  std::size_t bytesWritten;  // output bytes at stride 1
+};
+
+class RotatorCounts : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(RotatorCounts, ReadsAndWritesWholeColumnsOnly) {
+  const CountCase& c = GetParam();
+  Rows in(c.bytesRead);
+  for (int k = 0; k < 8; ++k)
+    for (std::size_t i = 0; i < c.bytesRead; ++i) in.ptr[k][i] = 0xFF;
+  Bytes out(c.bytesWritten + 4, 0xEE);
+  Rotator8 r8;
+  Rotator4aa r4;
+  Rotator& r = c.fourAA ? static_cast<Rotator&>(r4) : static_cast<Rotator&>(r8);
+  const std::uint32_t result = r.Rotate(in.ptr, 0, out.data(), 0, 1, c.count);
+  for (std::size_t i = 0; i < c.bytesWritten; ++i) EXPECT_EQ(out[i], 0xFF) << c.name << " byte " << i;
+  for (std::size_t i = c.bytesWritten; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << c.name << " byte " << i;
+  EXPECT_EQ(result != 0, c.count != 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RotatorCounts,
+    ::testing::Values(CountCase{"r8_count0", false, 0, 0, 0}, CountCase{"r4_count0", true, 0, 0, 0},
+                      CountCase{"r8_count8", false, 8, 1, 8}, CountCase{"r8_count9", false, 9, 2, 16},
+                      CountCase{"r4_count4", true, 4, 1, 4}, CountCase{"r4_count5", true, 5, 2, 8},
+                      CountCase{"r8_count1", false, 1, 1, 8}, CountCase{"r4_count1", true, 1, 1, 4}),
+    [](const ::testing::TestParamInfo<CountCase>& i) { return std::string(i.param.name); });
+
+TEST(Rotator, CountZeroTouchesNeitherRowsNorOutput) {
+  std::uint8_t* rows[8] = {};
+  std::uint8_t out = 0xEE;
+  Rotator8 r8;
+  Rotator4aa r4;
+  EXPECT_EQ(r8.Rotate(rows, 0, &out, 0, 1, 0), 0u);
+  EXPECT_EQ(r4.Rotate(rows, 0, &out, 0, 1, 0), 0u);
+  EXPECT_EQ(out, 0xEE);
+}
+
+TEST(Rotator, StrideTwoLeavesEveryOtherByteUntouched) {
+  Rows in(1);
+  for (int k = 0; k < 8; ++k) in.ptr[k][0] = 0xFF;
+  Bytes out(16, 0xEE);
+  Rotator8 r;
+  r.Rotate(in.ptr, 0, out.data(), 0, 2, 8);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(out[i], i % 2 == 0 ? 0xFF : 0xEE) << i;
+}
+
+TEST(Rotator, BlankRowsWriteZeroesAndGiveZero) {
+  Rows in(3);
+  Bytes out8(24, 0xEE), out4(12, 0xEE);
+  Rotator8 r8;
+  Rotator4aa r4;
+  EXPECT_EQ(r8.Rotate(in.ptr, 0, out8.data(), 0, 1, 24), 0u);
+  EXPECT_EQ(r4.Rotate(in.ptr, 0, out4.data(), 0, 1, 12), 0u);
+  EXPECT_EQ(out8, Bytes(24, 0));
+  EXPECT_EQ(out4, Bytes(12, 0));
+}
+
+TEST(Rotator, Rotator4aaOnDroppedPixelsOnlyWritesZeroesButIsNotEmpty) {
+  Rows in(2);
+  for (int k = 0; k < 8; ++k) in.ptr[k][0] = in.ptr[k][1] = 0x55;
+  Bytes out(8, 0xEE);
+  Rotator4aa r;
+  EXPECT_EQ(r.Rotate(in.ptr, 0, out.data(), 0, 1, 8), 0x5500u);
+  EXPECT_EQ(out, Bytes(8, 0));
+}
+
+TEST(Rotator, MatchesReferenceTransposeOnRandomRows) {
+  std::mt19937 rng(20261212);
+  Rotator8 r8;
+  Rotator4aa r4;
+  for (int trial = 0; trial < 300; ++trial) {
+    const std::uint32_t start = rng() % 5;
+    const std::uint32_t count = rng() % 70;
+    const std::uint16_t stride = static_cast<std::uint16_t>(1 + rng() % 3);
+    const std::uint32_t columns8 = (count + 7) / 8, columns4 = (count + 3) / 4;
+    Rows in(start + columns4 + 1);
+    std::uint32_t orAll4 = 0;
+    bool any8 = false;
+    for (int k = 0; k < 8; ++k) {
+      for (std::uint32_t i = 0; i < start + columns4 + 1; ++i) {
+        // Mostly sparse rows, with some blank columns, as halftoned data is.
+        in.ptr[k][i] = (rng() % 3 == 0) ? 0 : static_cast<std::uint8_t>(rng());
+        if (i >= start && i < start + columns8 && in.ptr[k][i] != 0) any8 = true;
+        if (i >= start && i < start + columns4) orAll4 |= in.ptr[k][i];
+      }
+    }
+    Bytes out8(8 * columns8 * stride + 1, 0xEE), out4(4 * columns4 * stride + 1, 0xEE);
+    EXPECT_EQ(r8.Rotate(in.ptr, 0, out8.data(), start, stride, count), any8 ? 1u : 0u);
+    EXPECT_EQ(r4.Rotate(in.ptr, 0, out4.data(), start, stride, count), orAll4 << 8);
+    for (std::uint32_t i = 0; i < 8 * columns8; ++i)
+      ASSERT_EQ(out8[i * stride], NozzleColumn(in.ptr, start, i)) << "trial " << trial << " byte " << i;
+    for (std::uint32_t i = 0; i < 4 * columns4; ++i)
+      ASSERT_EQ(out4[i * stride], NozzleColumn(in.ptr, start, 2 * i)) << "trial " << trial << " byte " << i;
+  }
+}
+
+TEST(Rotator, Rotator8TwiceGivesTheRowsBack) {
+  std::mt19937 rng(7);
+  Rotator8 r;
+  for (int trial = 0; trial < 100; ++trial) {
+    Rows in(1);
+    for (int k = 0; k < 8; ++k) in.ptr[k][0] = static_cast<std::uint8_t>(rng());
+    Rows mid(8);
+    Bytes first(8);
+    r.Rotate(in.ptr, 0, first.data(), 0, 1, 8);
+    // Output byte j becomes row j; rotating again restores row k in byte k.
+    for (int j = 0; j < 8; ++j) mid.ptr[j][0] = first[j];
+    Bytes back(8);
+    r.Rotate(mid.ptr, 0, back.data(), 0, 1, 8);
+    for (int k = 0; k < 8; ++k) ASSERT_EQ(back[k], in.ptr[k][0]) << trial;
+  }
+}
+
+TEST(Rotator, OwnersDeleteThroughTheInterface) {
+  std::unique_ptr<Rotator> a(new Rotator8);
+  std::unique_ptr<Rotator> b(new Rotator4aa);
+  a->TestInvariant(nullptr, 0);
+  b->TestInvariant(nullptr, 0);
+}
+
+}  // namespace
