@@ -1,0 +1,75 @@
+// Colour converters: turn a range of pixels of one contone line into planar
+// output, one byte per pixel and plane, through the bin that the pixel's
+// selector picks from the bin list.
+//
+//   1D (letters A, C, D, E, F, G; 1, 3, 4, 6, 7, 9 planes of 256 bytes): the
+//     index (3R + 4G + B) >> 3 reads one byte per plane; the one-plane
+//     converter reads byte 255 - index.
+//   3D (letters T, U, V, W, X, Y; the same plane counts, 17 x 17 x 17 grids):
+//     tetrahedral interpolation over the grid of the inverted values, with a
+//     direct-mapped cache of 4096 recent pixels.
+//
+// Each kind is a class template over the input raster (RGBInputRaster,
+// RGBMInputRaster, GRAYInputRaster; InputRaster.h), which the converter
+// reads by direct calls. Converters never own or free their bins.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/image/colortable/ColorTableTypes.h"
+#include "framework/base/Types.h"
+
+template <class T>
+class ColorConvert {
+public:
+    ColorConvert();
+    virtual ~ColorConvert() = default;
+
+    ColorConvert(const ColorConvert&) = delete;
+    ColorConvert& operator=(const ColorConvert&) = delete;
+
+    // Pixels start to end - 1 of the raster's current line: pixel i of plane
+    // p is written to out[p * stride + i]; no other byte is touched.
+    virtual void Convert(T* raster, unsigned char* out, unsigned int start, unsigned int end,
+                         unsigned int stride) = 0;
+
+    // Cache key of each slot: selector << 24 | R << 16 | G << 8 | B of the
+    // pixel last converted into it. An empty slot holds a key whose low
+    // nibbles name another slot, so no pixel can ever match it.
+    VCOM::Byte4Type m_b4CacheKey[4096];
+    unsigned char m_bCacheValue[4096][9];
+    // The bin list, indexed by the selector (not owned).
+    unsigned char* m_pbBinList[256];
+};
+
+// The 1D and 3D converters of N planes.
+template <class T, unsigned N>
+class ColorConvert1D : public ColorConvert<T> {
+public:
+    void Convert(T* raster, unsigned char* out, unsigned int start, unsigned int end, unsigned int stride) override;
+};
+
+template <class T, unsigned N>
+class ColorConvert3D : public ColorConvert<T> {
+public:
+    void Convert(T* raster, unsigned char* out, unsigned int start, unsigned int end, unsigned int stride) override;
+};
+
+// The twelve converters by their names.
+template <class T> class _1D_256x1ColorConvert final : public ColorConvert1D<T, 1> {};
+template <class T> class _1D_256x3ColorConvert final : public ColorConvert1D<T, 3> {};
+template <class T> class _1D_256x4ColorConvert final : public ColorConvert1D<T, 4> {};
+template <class T> class _1D_256x6ColorConvert final : public ColorConvert1D<T, 6> {};
+template <class T> class _1D_256x7ColorConvert final : public ColorConvert1D<T, 7> {};
+template <class T> class _1D_256x9ColorConvert final : public ColorConvert1D<T, 9> {};
+template <class T> class _3D_17x1ColorConvert final : public ColorConvert3D<T, 1> {};
+template <class T> class _3D_17x3ColorConvert final : public ColorConvert3D<T, 3> {};
+template <class T> class _3D_17x4ColorConvert final : public ColorConvert3D<T, 4> {};
+template <class T> class _3D_17x6ColorConvert final : public ColorConvert3D<T, 6> {};
+template <class T> class _3D_17x7ColorConvert final : public ColorConvert3D<T, 7> {};
+template <class T> class _3D_17x9ColorConvert final : public ColorConvert3D<T, 9> {};
+
+// A new converter for the letter (owned by the caller), or null for a
+// letter without one.
+template <class T>
+ColorConvert<T>* ChooseConvertFunction(tagColorAlgorithmType letter);
