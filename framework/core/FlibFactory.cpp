@@ -8,6 +8,7 @@
 
 #include <new>
 
+#include "framework/builtins/FWElementsFactory.h"
 #include "framework/core/QObject.h"
 
 namespace FACTORY {
@@ -34,11 +35,13 @@ class flibfactory : public VCOM::PluginFactory {
 namespace {
 
 FACTORY::FWLibFactory s_fwLibFactory;
+FACTORY::FWElementsFactory s_fwElementsFactory;
 
 }  // namespace
 
 VCOM::Factory* flibfactory::flibfactorylist[] = {
     &s_fwLibFactory,
+    &s_fwElementsFactory,
     nullptr,
 };
 
