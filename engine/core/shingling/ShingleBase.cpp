@@ -1,0 +1,78 @@
+// ShingleBase and ShingleRotatingMasks: pass counts, mask bytes and the
+// common AND-and-count step that runs over every byte of every pass.
+#include "engine/core/shingling/ShingleBase.h"
+
+using VCOM::Byte2Type;
+using VCOM::Byte4Type;
+using VCOM::ByteType;
+
+namespace {
+
+constexpr ByteType BitsOf(unsigned v) {
+  ByteType n = 0;
+  for (; v != 0; v >>= 1) {
+    n = static_cast<ByteType>(n + (v & 1u));
+  }
+  return n;
+}
+
+}  // namespace
+
+#define VSD_BITS4(b) BitsOf(b), BitsOf(b + 1), BitsOf(b + 2), BitsOf(b + 3)
+#define VSD_BITS16(b) VSD_BITS4(b), VSD_BITS4(b + 4), VSD_BITS4(b + 8), VSD_BITS4(b + 12)
+#define VSD_BITS64(b) VSD_BITS16(b), VSD_BITS16(b + 16), VSD_BITS16(b + 32), VSD_BITS16(b + 48)
+const ByteType ShingleBase::kBitCount[256] = {VSD_BITS64(0u), VSD_BITS64(64u), VSD_BITS64(128u),
+                                              VSD_BITS64(192u)};
+#undef VSD_BITS64
+#undef VSD_BITS16
+#undef VSD_BITS4
+
+ShingleBase::ShingleBase() : m_b2Passes(1), m_abMasks{} {}
+
+ShingleBase::ShingleBase(Byte2Type passes, const ByteType* masks) : m_b2Passes(passes), m_abMasks{} {
+  for (int i = 0; masks != nullptr && i < passes && i < kMaxMasks; ++i) {
+    m_abMasks[i] = masks[i];
+  }
+}
+
+ShingleBase::~ShingleBase() = default;
+
+void ShingleBase::SaveParameters(ByteType, Byte2Type, Byte4Type) {}
+
+void ShingleBase::InitializeColor(ByteType) {}
+
+Byte2Type ShingleBase::GetMaxPasses() { return m_b2Passes; }
+
+Byte2Type ShingleBase::GetInitialMask(Byte2Type, Byte2Type, Byte4Type) { return 0; }
+
+ByteType ShingleBase::Shingle(Byte2Type, Byte2Type, Byte2Type, Byte4Type*, ByteType*, ByteType*) { return 0; }
+
+void ShingleBase::TestInvariant(char*, int) {}
+
+ByteType ShingleBase::MaskSpan(ByteType mask, Byte4Type* dotCount, ByteType* first, ByteType* end) {
+  Byte4Type dots = 0;
+  for (ByteType* p = first; p < end; ++p) {
+    const ByteType b = static_cast<ByteType>(*p & mask);
+    *p = b;
+    dots += kBitCount[b];
+  }
+  *dotCount += dots;
+  return mask;
+}
+
+Byte2Type ShingleBase::CommonInitialMask(Byte2Type swathCounter, Byte4Type rasterLine) const {
+  return static_cast<Byte2Type>(((rasterLine % m_b2Passes) + (swathCounter % m_b2Passes)) % m_b2Passes);
+}
+
+ShingleRotatingMasks::ShingleRotatingMasks(Byte2Type passes, const ByteType* masks) : ShingleBase(passes, masks) {}
+
+ShingleRotatingMasks::~ShingleRotatingMasks() = default;
+
+Byte2Type ShingleRotatingMasks::GetInitialMask(Byte2Type swathCounter, Byte2Type, Byte4Type rasterLine) {
+  return CommonInitialMask(swathCounter, rasterLine);
+}
+
+ByteType ShingleRotatingMasks::Shingle(Byte2Type maskIndex, Byte2Type, Byte2Type, Byte4Type* dotCount,
+                                       ByteType* first, ByteType* end) {
+  return MaskSpan(m_abMasks[maskIndex % m_b2Passes], dotCount, first, end);
+}
