@@ -1,9 +1,11 @@
 // The property store. Entries live in three parallel arrays that grow by
 // kGrowStep; each text is an owned copy of exactly its length. Lookups
-// compare key and section byte for byte. The configuration-file reader
-// keeps the historical line rules (255-character lines, one trailing line
-// feed removed, carriage returns kept, no trimming around "=") because the
-// shipped configuration files are written for them.
+// compare key and section byte for byte, through a small open-addressing
+// table of entry indexes so that filling a large store from a file stays
+// linear. The configuration-file reader keeps the historical line rules
+// (255-character lines, one trailing line feed removed, carriage returns
+// kept, no trimming around "=") because the shipped configuration files
+// are written for them.
 #include "framework/base/Properties.h"
 
 #include <cstdio>
@@ -47,15 +49,41 @@ std::size_t FormatLine(char* line, const char* format, const char* a, const char
 }  // namespace
 
 PROPERTIES::PROPERTIES()
-    : m_b2PropertyCapacity(0), m_b2PropertyCount(0), m_ppSections(nullptr), m_ppKeys(nullptr), m_ppValues(nullptr) {}
+    : m_b2PropertyCapacity(0),
+      m_b2PropertyCount(0),
+      m_ppSections(nullptr),
+      m_ppKeys(nullptr),
+      m_ppValues(nullptr),
+      m_pb2Table(nullptr),
+      m_b4TableSize(0) {}
 
 PROPERTIES::~PROPERTIES() { Reset(); }
 
 Byte2Type PROPERTIES::GetNumberOfProperties() const { return m_b2PropertyCount; }
 
+// Hash of (key, section) for the lookup table. The table only speeds the
+// search up: entries are still found by exact byte comparison, so the
+// first (and only) entry with both texts equal wins.
+Byte4Type PROPERTIES::HashOf(const char* key, std::size_t keyLength, const char* section) {
+  Byte4Type h = 2166136261u;
+  for (std::size_t i = 0; i < keyLength; ++i) h = (h ^ static_cast<unsigned char>(key[i])) * 16777619u;
+  h = (h ^ 0xFFu) * 16777619u;  // no text holds 0xFF between key and section
+  for (const char* p = section; *p != '\0'; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+  return h;
+}
+
+void PROPERTIES::InsertIntoTable(Byte2Type index) {
+  const Byte4Type mask = m_b4TableSize - 1;
+  Byte4Type slot = HashOf(m_ppKeys[index], std::strlen(m_ppKeys[index]), m_ppSections[index]) & mask;
+  while (m_pb2Table[slot] != 0) slot = (slot + 1) & mask;
+  m_pb2Table[slot] = static_cast<Byte2Type>(index + 1);
+}
+
 int PROPERTIES::FindEntry(const char* key, std::size_t keyLength, const char* section, Byte2Type* index) const {
-  if (section == nullptr) return 0;
-  for (Byte2Type i = 0; i < m_b2PropertyCount; ++i) {
+  if (section == nullptr || m_b2PropertyCount == 0) return 0;
+  const Byte4Type mask = m_b4TableSize - 1;
+  for (Byte4Type slot = HashOf(key, keyLength, section) & mask; m_pb2Table[slot] != 0; slot = (slot + 1) & mask) {
+    Byte2Type i = static_cast<Byte2Type>(m_pb2Table[slot] - 1);
     if (std::strncmp(m_ppKeys[i], key, keyLength) == 0 && m_ppKeys[i][keyLength] == '\0' &&
         std::strcmp(m_ppSections[i], section) == 0) {
       *index = i;
@@ -161,16 +189,33 @@ int PROPERTIES::Grow() {
   // Counts and indexes are 16-bit: a capacity past kMaxEntries would wrap.
   if (m_b2PropertyCapacity >= kMaxEntries) return 0;
   std::size_t capacity = std::size_t{m_b2PropertyCapacity} + kGrowStep;
+  // The lookup table keeps at least half of its slots free.
+  Byte4Type tableSize = 32;
+  while (tableSize < 2 * capacity) tableSize *= 2;
+  Byte2Type* table = nullptr;
+  if (tableSize != m_b4TableSize) {
+    table = static_cast<Byte2Type*>(std::calloc(tableSize, sizeof(Byte2Type)));
+    if (table == nullptr) return 0;
+  }
   char*** arrays[3] = {&m_ppKeys, &m_ppValues, &m_ppSections};
   for (char*** array : arrays) {
     // A failed step leaves the arrays that did grow larger than the
     // capacity says, which is harmless; the capacity only moves when all
     // three have grown.
     void* grown = std::realloc(*array, capacity * sizeof(char*));
-    if (grown == nullptr) return 0;
+    if (grown == nullptr) {
+      std::free(table);
+      return 0;
+    }
     *array = static_cast<char**>(grown);
   }
   m_b2PropertyCapacity = static_cast<Byte2Type>(capacity);
+  if (table != nullptr) {
+    std::free(m_pb2Table);
+    m_pb2Table = table;
+    m_b4TableSize = tableSize;
+    for (Byte2Type i = 0; i < m_b2PropertyCount; ++i) InsertIntoTable(i);
+  }
   return 1;
 }
 
@@ -203,6 +248,7 @@ int PROPERTIES::SetEntry(const char* key, std::size_t keyLength, const char* val
   m_ppKeys[m_b2PropertyCount] = keyCopy;
   m_ppValues[m_b2PropertyCount] = valueCopy;
   m_ppSections[m_b2PropertyCount] = sectionCopy;
+  InsertIntoTable(m_b2PropertyCount);
   ++m_b2PropertyCount;
   return 1;
 }
@@ -274,7 +320,10 @@ void PROPERTIES::Reset() {
   std::free(m_ppKeys);
   std::free(m_ppValues);
   std::free(m_ppSections);
+  std::free(m_pb2Table);
   m_ppKeys = m_ppValues = m_ppSections = nullptr;
+  m_pb2Table = nullptr;
+  m_b4TableSize = 0;
   m_b2PropertyCount = 0;
   m_b2PropertyCapacity = 0;
 }

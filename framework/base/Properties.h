@@ -130,12 +130,18 @@ class PROPERTIES {
                const char* section);
   int FindEntry(const char* key, std::size_t keyLength, const char* section, Byte2Type* index) const;
   int Grow();
+  static Byte4Type HashOf(const char* key, std::size_t keyLength, const char* section);
+  void InsertIntoTable(Byte2Type index);
 
   Byte2Type m_b2PropertyCapacity;
   Byte2Type m_b2PropertyCount;
   char** m_ppSections;  // owned, one owned text per entry
   char** m_ppKeys;      // owned, one owned text per entry
   char** m_ppValues;    // owned, one owned text per entry
+  // Lookup table: entry index + 1 per used slot, 0 for a free one; a power
+  // of two of at least twice the capacity. Owned.
+  Byte2Type* m_pb2Table;
+  Byte4Type m_b4TableSize;
 };
 
 }  // namespace VCOM
