@@ -14,10 +14,11 @@
 
 namespace {
 
+// A private folder below the current directory (the smoke run works in a
+// scratch directory that it removes afterwards).
 std::string ScratchFolder() {
   static std::string folder = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/vsd-cfgfuzz-XXXXXX";
+    std::string pattern = "vsd-cfgfuzz-XXXXXX";
     if (mkdtemp(&pattern[0]) == nullptr) std::abort();
     return pattern;
   }();
