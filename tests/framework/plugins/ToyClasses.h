@@ -63,6 +63,7 @@ class EToySource : public VCOM::EObject {
     VCOM::QObject message;
     for (int i = 0; i < count; ++i) {
       message.m_Properties.SetProperty("Seq", i);
+      message.m_Properties.SetProperty("Path", "");
       if (pad->Push(&message) == 0) ok = 0;
     }
     return ok;
