@@ -1,6 +1,8 @@
 // ShingleManager: the shingle mode table and the per-page shingler store.
 #include "engine/core/shingling/ShingleManager.h"
 
+#include <new>
+
 #include "engine/core/shingling/FixedMaskShinglers.h"
 #include "engine/core/shingling/MaskSetShinglers.h"
 
@@ -20,42 +22,46 @@ Shingler* ShingleManager::CreateShingler(ByteType mode) {
     case 0:
       return nullptr;
     case 2:
-      return new Shingle50;
+      return new (std::nothrow) Shingle50;
     case 4:
-      return new Shingle25;
+      return new (std::nothrow) Shingle25;
     case 8:
-      return new Shingle50_2;
+      return new (std::nothrow) Shingle50_2;
     case 9:
-      return new Shingle50_3;
+      return new (std::nothrow) Shingle50_3;
     case 11:
-      return new Shingle12;
+      return new (std::nothrow) Shingle12;
     case 12:
-      return new Shingle50_2on2off;
+      return new (std::nothrow) Shingle50_2on2off;
     case 13:
-      return new Shingle25_2on2off;
+      return new (std::nothrow) Shingle25_2on2off;
     case 14:
-      return new Shingle12_2on2off;
+      return new (std::nothrow) Shingle12_2on2off;
     case 15:
-      return new Shingle50_4;
+      return new (std::nothrow) Shingle50_4;
     case 16:
-      return new Shingle50_5;
+      return new (std::nothrow) Shingle50_5;
     case 17:
     case 18:
     case 19: {
-      Shingler* s = new Shingle12To48;
-      s->InitializeColor(static_cast<ByteType>((mode - 17) % 3));
+      Shingler* s = new (std::nothrow) Shingle12To48;
+      if (s != nullptr) {
+        s->InitializeColor(static_cast<ByteType>((mode - 17) % 3));
+      }
       return s;
     }
     case 20:
     case 21:
     case 22: {
-      Shingler* s = new Shingle24To48;
-      s->InitializeColor(static_cast<ByteType>((mode - 17) % 3));
+      Shingler* s = new (std::nothrow) Shingle24To48;
+      if (s != nullptr) {
+        s->InitializeColor(static_cast<ByteType>((mode - 17) % 3));
+      }
       return s;
     }
     default:
       // 1, 3, 5, 6, 7, 10 and every mode above 22.
-      return new Shingle100;
+      return new (std::nothrow) Shingle100;
   }
 }
 
@@ -73,7 +79,12 @@ int ShingleManager::Store(int group, ByteType slot, ByteType bank, ByteType mode
   }
   Shingler* created = CreateShingler(mode);
   if (m_apShinglers[i] != nullptr) {
-    m_replaced.emplace_back(m_apShinglers[i]);
+    try {
+      m_replaced.emplace_back(m_apShinglers[i]);
+    } catch (...) {
+      // No memory to keep it listed: let it live on (still safe for any
+      // layer that points at it) rather than throw out of the page set-up.
+    }
   }
   m_apShinglers[i] = created;
   return created != nullptr ? 1 : 0;
