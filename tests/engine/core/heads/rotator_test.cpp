@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -183,6 +184,22 @@ TEST(Rotator, OwnersDeleteThroughTheInterface) {
   std::unique_ptr<Rotator> b(new Rotator4aa);
   a->TestInvariant(nullptr, 0);
   b->TestInvariant(nullptr, 0);
+}
+
+// Itanium C++ ABI: a pointer to a virtual member function holds one plus the
+// byte offset of its vtable slot. The destructor takes the first two slots
+// (complete and deleting), then Rotate and TestInvariant.
+template <typename F>
+std::ptrdiff_t SlotOf(F f) {
+  std::ptrdiff_t words[2];
+  static_assert(sizeof(F) == sizeof(words), "Itanium member function pointer");
+  std::memcpy(words, &f, sizeof(words));
+  return (words[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
+}
+
+TEST(Rotator, VirtualOperationsKeepTheirSlotOrder) {
+  EXPECT_EQ(SlotOf(&Rotator::Rotate), 2);
+  EXPECT_EQ(SlotOf(&Rotator::TestInvariant), 3);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -329,6 +330,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Cover<Shingle12_2on2off>("Shingle12_2on2off", 6, 1),
                       Cover<Shingle50AltStartPattern>("Shingle50AltStartPattern", 5, 1)),
     [](const ::testing::TestParamInfo<CoverCase>& i) { return std::string(i.param.name); });
+
+// Itanium C++ ABI: a pointer to a virtual member function holds one plus the
+// byte offset of its vtable slot; the destructor takes two slots (complete
+// and deleting) after InitializeColor.
+template <typename F>
+std::ptrdiff_t SlotOf(F f) {
+  std::ptrdiff_t words[2];
+  static_assert(sizeof(F) == sizeof(words), "Itanium member function pointer");
+  std::memcpy(words, &f, sizeof(words));
+  return (words[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
+}
+
+TEST(Shingler, VirtualOperationsKeepTheirSlotOrder) {
+  EXPECT_EQ(SlotOf(&Shingler::SaveParameters), 0);
+  EXPECT_EQ(SlotOf(&Shingler::InitializeColor), 1);
+  EXPECT_EQ(SlotOf(&Shingler::GetMaxPasses), 4);
+  EXPECT_EQ(SlotOf(&Shingler::GetInitialMask), 5);
+  EXPECT_EQ(SlotOf(&Shingler::Shingle), 6);
+  EXPECT_EQ(SlotOf(&Shingler::TestInvariant), 7);
+}
 
 TEST(ShingleManager, NewManagerHoldsNothing) {
   ShingleManager m;
