@@ -14,6 +14,9 @@
 // test chooses (1 unless set). The harness brings its own framework (or
 // uses the caller's), so diagnostics and error reports of the element are
 // printed and the framework's failed flag can be checked.
+//
+// A test that uses it links the framework's object libraries
+// (vsdu_flib_core, vsdu_flib_text, vsdu_flib_base) or the framework library.
 #pragma once
 
 #include <cstddef>
