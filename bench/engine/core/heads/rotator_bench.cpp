@@ -1,6 +1,7 @@
 // Throughput of the rotators over an eight-row block of a 600-dpi
 // letter-width line (5100 pixels, 638 bytes a row), in bytes of raster read
-// per second. Buffers are set up once; the timed loop allocates nothing.
+// per second (also as a decimal MB counter per second). Buffers are set up once; the
+// timed loop allocates nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,7 +18,7 @@ constexpr std::uint32_t kRowBytes = (5100 + 7) / 8;
 enum Fill { kBlank = 0, kSparse = 1, kDense = 2 };
 
 struct Block {
-  explicit Block(int fill) : data(8 * kRowBytes), out(8 * kRowBytes) {
+  Block(int fill, int stride) : data(8 * kRowBytes), out(8 * kRowBytes * stride) {
     std::mt19937 rng(1);
     for (auto& b : data) {
       const std::uint8_t r = static_cast<std::uint8_t>(rng());
@@ -32,17 +33,28 @@ struct Block {
 
 template <typename R, std::uint32_t kBytesOut>
 void BM_Rotate(benchmark::State& state) {
-  Block block(static_cast<int>(state.range(0)));
+  const int stride = static_cast<int>(state.range(1));
+  Block block(static_cast<int>(state.range(0)), stride);
   R rotator;
   Rotator& r = rotator;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(r.Rotate(block.rows, 0, block.out.data(), 0, 1, kRowBytes * kBytesOut));
+    benchmark::DoNotOptimize(r.Rotate(block.rows, 0, block.out.data(), 0, static_cast<std::uint16_t>(stride),
+                                      kRowBytes * kBytesOut));
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 8 * kRowBytes);
+  const double bytes = static_cast<double>(state.iterations()) * 8 * kRowBytes;
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  state.counters["MB"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
 }
 
-BENCHMARK_TEMPLATE(BM_Rotate, Rotator8, 8)->ArgName("fill")->Arg(kBlank)->Arg(kSparse)->Arg(kDense);
-BENCHMARK_TEMPLATE(BM_Rotate, Rotator4aa, 4)->ArgName("fill")->Arg(kBlank)->Arg(kSparse)->Arg(kDense);
+// Stride 1, and the colour head's fire-group byte size 20 as the swath
+// builder uses it.
+BENCHMARK_TEMPLATE(BM_Rotate, Rotator8, 8)
+    ->ArgNames({"fill", "stride"})
+    ->ArgsProduct({{kBlank, kSparse, kDense}, {1, 20}});
+// The mono head's fire-group byte size is 80.
+BENCHMARK_TEMPLATE(BM_Rotate, Rotator4aa, 4)
+    ->ArgNames({"fill", "stride"})
+    ->ArgsProduct({{kBlank, kSparse, kDense}, {1, 80}});
 
 }  // namespace
