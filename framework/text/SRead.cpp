@@ -4,6 +4,7 @@
 // number of bytes the caller expects before anything is decoded.
 #include "framework/text/SRead.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,8 +41,15 @@ int SRead::Deserialize(int* out) {
 }
 
 int SRead::Deserialize(unsigned int* out) {
-  int value;
-  if (!Deserialize(out == nullptr ? nullptr : &value)) return 0;
+  const char* line = ReadLine();
+  if (line == nullptr || out == nullptr) return 0;
+  const char* equals = std::strchr(line, '=');
+  if (equals == nullptr) return 0;
+  // The writer puts unsigned numbers out with "%u", so the whole 32-bit
+  // range must come back; negative text keeps its two's-complement value.
+  long long value = std::strtoll(equals + 1, nullptr, 10);
+  if (value > static_cast<long long>(UINT32_MAX)) value = UINT32_MAX;
+  if (value < static_cast<long long>(INT32_MIN)) value = INT32_MIN;
   *out = static_cast<unsigned int>(value);
   return 1;
 }

@@ -20,10 +20,11 @@ class SRead {
   // until the next ReadLine.
   virtual char* ReadLine() = 0;
 
-  // Reads one line and converts the text after its first "=" as a signed
-  // 32-bit decimal number (clamped to that range, so the unsigned form
-  // reads values above 2147483647 as 2147483647). 0 for no line, a line
-  // without "=", or a null out pointer (the line is still consumed).
+  // Reads one line and converts the text after its first "=" as a decimal
+  // number: the int form clamps to the signed 32-bit range; the unsigned
+  // form reads the whole unsigned range (values above 4294967295 give
+  // 4294967295, negative text its two's-complement value). 0 for no line, a
+  // line without "=", or a null out pointer (the line is still consumed).
   int Deserialize(int* out);
   int Deserialize(unsigned int* out);
   // A null out pointer gives 0 without reading; otherwise the 32-bit forms,

@@ -228,7 +228,11 @@ TEST(SRead, NumberLines) {
   const Case cases[] = {
       {"x=5", 1, 5, 5, 5, 5, 5, 5},
       {"x=-1", 1, -1, 4294967295u, -1, -1, 65535, 255},
-      {"x=4294967295", 1, INT_MAX, 2147483647u, -1, -1, 65535, 255},
+      // The unsigned form reads back what "%u" wrote; the int form clamps.
+      {"x=4294967295", 1, INT_MAX, 4294967295u, -1, -1, 65535, 255},
+      {"x=3000000000", 1, INT_MAX, 3000000000u, -1, -1, 24064, 0},
+      {"x=99999999999", 1, INT_MAX, 4294967295u, -1, -1, 65535, 255},
+      {"x=-99999999999", 1, INT_MIN, 2147483648u, 0, 0, 0, 0},
       {"x=70000", 1, 70000, 70000, 4464, 'p', 4464, 'p'},
       {"x=255", 1, 255, 255, 255, -1, 255, 255},
       {"x=", 1, 0, 0, 0, 0, 0, 0},
@@ -256,6 +260,18 @@ TEST(SRead, NumberLines) {
     EXPECT_EQ(ch, c.asChar) << c.line;
     EXPECT_EQ(us, c.asUShort) << c.line;
     EXPECT_EQ(uc, c.asUChar) << c.line;
+  }
+}
+
+TEST(SRead, UnsignedNumbersRoundTripOverTheWholeRange) {
+  const unsigned int values[] = {0u, 7u, 2147483647u, 2147483648u, 4294967295u};
+  vsdtest::StringWriter w;
+  for (unsigned int v : values) w.Serialize("m_b4Value", v);
+  vsdtest::LineReader r(vsdtest::SplitLines(w.text));
+  for (unsigned int v : values) {
+    unsigned int back = 1;
+    EXPECT_EQ(r.Deserialize(&back), 1);
+    EXPECT_EQ(back, v);
   }
 }
 
