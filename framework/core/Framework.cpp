@@ -40,6 +40,7 @@ FWPLUGIN::FWPLUGIN(const char* path) : m_hLibrary(nullptr) {
   if (path != nullptr) {
     std::strncpy(m_achPath, path, sizeof m_achPath - 1);
     m_achPath[sizeof m_achPath - 1] = '\0';
+    m_bPathTooLong = std::strlen(path) >= sizeof m_achPath;
   }
 }
 
@@ -49,6 +50,11 @@ FWPLUGIN::~FWPLUGIN() {
 
 int FWPLUGIN::Initialize(FRAMEWORK* framework) {
   m_pFramework = framework;
+  if (m_bPathTooLong) {
+    std::fprintf(stderr, "FWPLUGIN: dlopen() Error: %s...: path longer than %d characters\n", m_achPath,
+                 static_cast<int>(sizeof m_achPath - 1));
+    return 0;
+  }
   m_hLibrary = dlopen(m_achPath, RTLD_NOW | RTLD_LOCAL);
   if (m_hLibrary == nullptr) {
     const char* why = dlerror();

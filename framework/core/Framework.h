@@ -49,10 +49,15 @@ class FWPLUGIN : public PLUGIN {
  public:
   explicit FWPLUGIN(const char* path);  // keeps at most 255 characters
   ~FWPLUGIN() override;
-  int Initialize(FRAMEWORK* framework) override;  // 1 when loaded
+  // 1 when loaded. A longer path is refused rather than cut: the cut path
+  // could name another library.
+  int Initialize(FRAMEWORK* framework) override;
 
   char m_achPath[256];
   void* m_hLibrary;  // dynamic loader handle, null until loaded
+
+ private:
+  bool m_bPathTooLong = false;
 };
 
 class FRAMEWORK {

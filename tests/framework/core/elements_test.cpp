@@ -418,12 +418,18 @@ TEST(Framework, WithoutPluginsNothingIsMade) {
   EXPECT_EQ(component, reinterpret_cast<VOSCATS::IComponent*>(&framework));
 }
 
-TEST(Framework, PluginPathKeepsAtMost255Characters) {
+TEST(Framework, PluginPathKeepsAtMost255CharactersAndRefusesLonger) {
   std::string longPath(300, 'p');
   FWPLUGIN plugin(longPath.c_str());
   EXPECT_EQ(std::string(plugin.m_achPath), longPath.substr(0, 255));
   EXPECT_EQ(plugin.m_hLibrary, nullptr);
   EXPECT_EQ(plugin.m_pFactory, nullptr);
+
+  // The cut path is never opened: it could name another library.
+  FRAMEWORK framework;
+  Printed p = Capture([&] { EXPECT_EQ(framework.AddPlugin(longPath.c_str()), 0); });
+  EXPECT_EQ(p.err, "FWPLUGIN: dlopen() Error: " + longPath.substr(0, 255) + "...: path longer than 255 characters\n");
+  EXPECT_EQ(framework.m_b2PluginCount, 0);
 }
 
 // ---------------------------------------------------------------- harness
