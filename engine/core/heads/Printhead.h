@@ -40,7 +40,7 @@ class Printhead {
   // member starts at 0 (null for pointers) until the derived constructor,
   // the set-up operation or the print-mode object sets it.
   Printhead();
-  // Heads are deleted through a Printhead pointer by the print-mode object.
+  // A head holds pointers into its own tables; it is never copied.
   Printhead(const Printhead&) = delete;
   Printhead& operator=(const Printhead&) = delete;
 
@@ -64,6 +64,8 @@ class Printhead {
   // The mono head builds its offsets for the skew and stores a result byte.
   virtual void SetNozzleMap(VCOM::Byte2Type skew, VCOM::ByteType* result);
 #endif
+  // Virtual: the print-mode object deletes its heads through a Printhead
+  // pointer, which must run the platform head's destructor too.
   virtual ~Printhead();
 
   // --- set-up -------------------------------------------------------------
