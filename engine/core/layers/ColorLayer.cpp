@@ -1,0 +1,721 @@
+// Storing, splitting, masking, shifting, merging and counting one ink's
+// binary line. Runs once per raster line and ink (AddData) and once per
+// nozzle and pass (Clone, Shingle, Shift): nothing here allocates.
+#include "engine/core/layers/ColorLayer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/core/layers/ColorLayerDataHeap.h"
+#include "engine/core/shingling/Shingler.h"
+
+using VCOM::Byte2Type;
+using VCOM::Byte4Type;
+using VCOM::ByteType;
+
+namespace {
+
+// The eight single-bit masks of the generic split, by output bit position.
+constexpr ByteType kSingleBit[8] = {128, 64, 32, 16, 8, 4, 2, 1};
+
+// Split tables for n planes: the bits that input byte i of a group (value b)
+// gives to plane p, already at their places in p's output byte. Built from
+// the group rule: group bit j = 8i + q (q from the most significant bit)
+// goes to plane j mod n as output bit 7 - j / n.
+template <int N>
+struct SplitTable {
+  ByteType bits[N][N][256];
+};
+
+template <int N>
+constexpr SplitTable<N> MakeSplitTable() {
+  SplitTable<N> t{};
+  for (int i = 0; i < N; ++i) {
+    for (int b = 0; b < 256; ++b) {
+      for (int q = 0; q < 8; ++q) {
+        if ((b & (0x80 >> q)) == 0) continue;
+        const int j = 8 * i + q;
+        t.bits[i][j % N][b] = static_cast<ByteType>(t.bits[i][j % N][b] | kSingleBit[j / N]);
+      }
+    }
+  }
+  return t;
+}
+
+constexpr SplitTable<2> kSplit2 = MakeSplitTable<2>();
+constexpr SplitTable<3> kSplit3 = MakeSplitTable<3>();
+constexpr SplitTable<4> kSplit4 = MakeSplitTable<4>();
+
+// Group kernels: `groups` groups of n bytes from src, one byte per group
+// ORed into each plane row out + p * rowBytes.
+void SplitGroupsGeneric(int planes, const ByteType* src, std::size_t groups, ByteType* out, std::size_t rowBytes) {
+  const int bitsPerGroup = 8 * planes;
+  for (std::size_t g = 0; g < groups; ++g, src += planes) {
+    for (int j = 0; j < bitsPerGroup; ++j) {
+      if ((src[j / 8] & kSingleBit[j % 8]) != 0) {
+        out[(j % planes) * rowBytes + g] |= kSingleBit[j / planes];
+      }
+    }
+  }
+}
+
+void SplitGroups2(const ByteType* src, std::size_t groups, ByteType* out, std::size_t rowBytes) {
+  ByteType* p0 = out;
+  ByteType* p1 = out + rowBytes;
+  for (std::size_t g = 0; g < groups; ++g, src += 2) {
+    const ByteType b0 = src[0];
+    const ByteType b1 = src[1];
+    p0[g] |= kSplit2.bits[0][0][b0] | kSplit2.bits[1][0][b1];
+    p1[g] |= kSplit2.bits[0][1][b0] | kSplit2.bits[1][1][b1];
+  }
+}
+
+void SplitGroups3(const ByteType* src, std::size_t groups, ByteType* out, std::size_t rowBytes) {
+  ByteType* p0 = out;
+  ByteType* p1 = out + rowBytes;
+  ByteType* p2 = out + 2 * rowBytes;
+  for (std::size_t g = 0; g < groups; ++g, src += 3) {
+    const ByteType b0 = src[0];
+    const ByteType b1 = src[1];
+    const ByteType b2 = src[2];
+    p0[g] |= kSplit3.bits[0][0][b0] | kSplit3.bits[1][0][b1] | kSplit3.bits[2][0][b2];
+    p1[g] |= kSplit3.bits[0][1][b0] | kSplit3.bits[1][1][b1] | kSplit3.bits[2][1][b2];
+    p2[g] |= kSplit3.bits[0][2][b0] | kSplit3.bits[1][2][b1] | kSplit3.bits[2][2][b2];
+  }
+}
+
+void SplitGroups4(const ByteType* src, std::size_t groups, ByteType* out, std::size_t rowBytes) {
+  for (std::size_t g = 0; g < groups; ++g, src += 4) {
+    const ByteType b0 = src[0];
+    const ByteType b1 = src[1];
+    const ByteType b2 = src[2];
+    const ByteType b3 = src[3];
+    for (int p = 0; p < 4; ++p) {
+      out[p * rowBytes + g] |= kSplit4.bits[0][p][b0] | kSplit4.bits[1][p][b1] | kSplit4.bits[2][p][b2] |
+                               kSplit4.bits[3][p][b3];
+    }
+  }
+}
+
+// Eight planes: plane p takes bit 7 - p of every input byte, input byte i
+// landing in bit 7 - i; an 8x8 bit transpose.
+void SplitGroups8(const ByteType* src, std::size_t groups, ByteType* out, std::size_t rowBytes) {
+  for (std::size_t g = 0; g < groups; ++g, src += 8) {
+    std::uint64_t x = 0;
+    for (int i = 0; i < 8; ++i) x = (x << 8) | src[i];
+    if (x == 0) continue;
+    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAULL;
+    x = x ^ t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCULL;
+    x = x ^ t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ULL;
+    x = x ^ t ^ (t << 28);
+    for (int p = 0; p < 8; ++p) {
+      out[p * rowBytes + g] |= static_cast<ByteType>(x >> (56 - 8 * p));
+    }
+  }
+}
+
+void SplitGroups(int planes, const ByteType* src, std::size_t groups, ByteType* out, std::size_t rowBytes) {
+  switch (planes) {
+    case 2: SplitGroups2(src, groups, out, rowBytes); break;
+    case 3: SplitGroups3(src, groups, out, rowBytes); break;
+    case 4: SplitGroups4(src, groups, out, rowBytes); break;
+    case 8: SplitGroups8(src, groups, out, rowBytes); break;
+    default: SplitGroupsGeneric(planes, src, groups, out, rowBytes); break;
+  }
+}
+
+// Byte of a row at offset `off` from its base for the merge look-ahead. A
+// byte past both the line's limit and the span does not belong to this row
+// (with several planes it is the next plane's first byte, with no guard the
+// next block's), so it reads as zero.
+inline unsigned RowByte(const ByteType* row, std::ptrdiff_t off, std::ptrdiff_t limitOff) {
+  return off < limitOff ? row[off] : 0u;
+}
+
+}  // namespace
+
+const ByteType ColorLayer::kDotsInByte[256] = {
+#define VSD_B2(n) n, n + 1, n + 1, n + 2
+#define VSD_B4(n) VSD_B2(n), VSD_B2(n + 1), VSD_B2(n + 1), VSD_B2(n + 2)
+#define VSD_B6(n) VSD_B4(n), VSD_B4(n + 1), VSD_B4(n + 1), VSD_B4(n + 2)
+    VSD_B6(0), VSD_B6(1), VSD_B6(1), VSD_B6(2)
+#undef VSD_B6
+#undef VSD_B4
+#undef VSD_B2
+};
+
+ColorLayer::ColorLayer()
+    : m_bMaskSetNum(0),
+      m_pbBase(nullptr),
+      m_pbLimit(nullptr),
+      m_pbFirst(nullptr),
+      m_pbEnd(nullptr),
+      m_bReadsLeft(0),
+      m_ab2PassesLeft{},
+      m_ab2MaskIndex{},
+      m_bPlanes(0),
+      m_b4RasterLine(0),
+      m_pShingler(nullptr),
+      m_bReadsPerPass(0),
+      m_b2MaxPass(9888),
+      m_b2Passes(9888),
+      m_fEmpty(1),
+      m_b4DotCount(0) {
+  std::fill(std::begin(m_ab2MaskIndex), std::end(m_ab2MaskIndex), kNoMask);
+}
+
+ColorLayer& ColorLayer::operator=(const ColorLayer& other) {
+  if (this == &other) return *this;
+  m_pbBase = other.m_pbBase;
+  m_pbLimit = other.m_pbLimit;
+  m_pbFirst = other.m_pbFirst;
+  m_pbEnd = other.m_pbEnd;
+  m_bReadsLeft = other.m_bReadsLeft;
+  const int planes = other.PlaneCount();
+  for (int p = 0; p < planes; ++p) {
+    m_ab2PassesLeft[p] = other.m_ab2PassesLeft[p];
+    m_ab2MaskIndex[p] = other.m_ab2MaskIndex[p];
+  }
+  m_bPlanes = other.m_bPlanes;
+  m_b4RasterLine = other.m_b4RasterLine;
+  m_pShingler = other.m_pShingler;
+  m_bReadsPerPass = other.m_bReadsPerPass;
+  m_b2MaxPass = other.m_b2MaxPass;
+  m_b2Passes = other.m_b2Passes;
+  m_fEmpty = other.m_fEmpty;
+  m_b4DotCount = other.m_b4DotCount;
+  return *this;
+}
+
+int ColorLayer::PlaneCount() const { return std::min<int>(m_bPlanes, kMaxPlanes); }
+
+void ColorLayer::MakeEmpty(ByteType* base, ByteType* limit) {
+  m_pbBase = base;
+  m_pbLimit = limit;
+  m_pbFirst = base;
+  m_pbEnd = base;
+  m_fEmpty = 1;
+  const int planes = PlaneCount();
+  for (int p = 0; p < planes; ++p) {
+    m_ab2PassesLeft[p] = 0;
+    m_ab2MaskIndex[p] = kNoMask;
+  }
+}
+
+Byte4Type ColorLayer::AddData(ColorLayerDataHeap& heap, Byte4Type rasterLine, Byte2Type planeRowBytes,
+                              ByteType planes, ByteType* lineStart, ByteType* lineEnd, ByteType* dataStart,
+                              ByteType* dataEnd) {
+  m_bPlanes = planes;
+  m_b4RasterLine = rasterLine;
+
+  // Everything that decides where bytes are written is checked before the
+  // first write: a line or split that does not fit one block is refused.
+  if (planes < 1 || planes > kMaxPlanes || lineStart == nullptr || lineEnd < lineStart) {
+    MakeEmpty(nullptr, nullptr);
+    return 0;
+  }
+  const std::size_t width = static_cast<std::size_t>(lineEnd - lineStart);
+  const bool hasData = dataStart != nullptr && dataEnd != nullptr;
+  // With several planes, the whole groups of the line must fit their plane
+  // rows and the rows the block; a last, partial group only gets in where
+  // its row has room for it.
+  const bool fits = width <= heap.m_b2BlockSize &&
+                    (planes < 2 || (width / planes <= planeRowBytes &&
+                                    std::size_t(planes) * planeRowBytes <= heap.m_b2BlockSize));
+  if (heap.m_b2BlockCount == 0 || !fits ||
+      (hasData && (dataStart < lineStart || dataEnd > lineEnd || dataEnd < dataStart))) {
+    MakeEmpty(nullptr, nullptr);
+    return 0;
+  }
+
+  const ByteType* f = nullptr;
+  const ByteType* l = nullptr;
+  if (hasData) {
+    f = dataStart;
+    while (f < dataEnd && *f == 0) ++f;
+    if (f < dataEnd) {
+      l = dataEnd;
+      while (l[-1] == 0) --l;
+    }
+  }
+
+  ByteType* base = heap.GetAvailableMemory();
+  if (l == nullptr) {
+    MakeEmpty(base, base + width);
+    return 1;
+  }
+
+  // Whole pixel groups from lineStart: the group start is cleared up to the
+  // first data byte in the caller's line and the end rounded up.
+  ByteType* g = lineStart + (f - lineStart) / planes * planes;
+  std::memset(g, 0, static_cast<std::size_t>(f - g));
+  const std::size_t spanBytes = static_cast<std::size_t>(l - g);
+  const ByteType* h = g + (spanBytes + planes - 1) / planes * planes;
+
+  m_pbBase = base;
+  m_pbLimit = base + width / planes;
+  m_pbFirst = base + (g - lineStart) / planes;
+  m_pbEnd = m_pbFirst + (h - g) / planes;
+
+  if (planes < 2) {
+    std::memcpy(base + (g - lineStart), g, spanBytes);
+  } else if (h <= lineEnd) {
+    SplitData(planeRowBytes, lineStart, lineEnd, g, h);
+  } else {
+    // The last group runs past the caller's line: its missing bytes read as
+    // zero instead of being read from beyond the line.
+    const ByteType* whole = g + static_cast<std::size_t>(lineEnd - g) / planes * planes;
+    SplitData(planeRowBytes, lineStart, lineEnd, g, whole);
+    const std::size_t tailOffset = static_cast<std::size_t>(whole - lineStart) / planes;
+    if (tailOffset < planeRowBytes) {
+      ByteType tail[kMaxPlanes] = {};
+      std::memcpy(tail, whole, static_cast<std::size_t>(lineEnd - whole));
+      SplitGroups(planes, tail, 1, base + tailOffset, planeRowBytes);
+    } else {
+      m_pbEnd = base + tailOffset;
+    }
+  }
+
+  m_bReadsPerPass = 1;
+  m_bReadsLeft = 1;
+  m_fEmpty = 0;
+  for (int p = 0; p < planes; ++p) {
+    m_ab2PassesLeft[p] = 1;
+    m_ab2MaskIndex[p] = kNoMask;
+  }
+  return 1;
+}
+
+void ColorLayer::SplitData(Byte2Type planeRowBytes, const ByteType* lineStart, const ByteType* lineEnd,
+                           const ByteType* groupStart, const ByteType* groupEnd) {
+  switch (m_bPlanes) {
+    case 2: SplitData2To1(planeRowBytes, lineStart, lineEnd, groupStart, groupEnd); break;
+    case 3: SplitData3To1(planeRowBytes, lineStart, lineEnd, groupStart, groupEnd); break;
+    case 4: SplitData4To1(planeRowBytes, lineStart, lineEnd, groupStart, groupEnd); break;
+    case 8: SplitData8To1(planeRowBytes, lineStart, lineEnd, groupStart, groupEnd); break;
+    default: SplitDataGeneric(planeRowBytes, lineStart, lineEnd, groupStart, groupEnd); break;
+  }
+}
+
+void ColorLayer::SplitDataGeneric(Byte2Type planeRowBytes, const ByteType* lineStart, const ByteType*,
+                                  const ByteType* groupStart, const ByteType* groupEnd) {
+  const int n = m_bPlanes;
+  if (n < 1) return;
+  SplitGroupsGeneric(n, groupStart, static_cast<std::size_t>(groupEnd - groupStart) / n,
+                     m_pbBase + (groupStart - lineStart) / n, planeRowBytes);
+}
+
+void ColorLayer::SplitData2To1(Byte2Type planeRowBytes, const ByteType* lineStart, const ByteType*,
+                               const ByteType* groupStart, const ByteType* groupEnd) {
+  SplitGroups2(groupStart, static_cast<std::size_t>(groupEnd - groupStart) / 2,
+               m_pbBase + (groupStart - lineStart) / 2, planeRowBytes);
+}
+
+void ColorLayer::SplitData3To1(Byte2Type planeRowBytes, const ByteType* lineStart, const ByteType*,
+                               const ByteType* groupStart, const ByteType* groupEnd) {
+  SplitGroups3(groupStart, static_cast<std::size_t>(groupEnd - groupStart) / 3,
+               m_pbBase + (groupStart - lineStart) / 3, planeRowBytes);
+}
+
+void ColorLayer::SplitData4To1(Byte2Type planeRowBytes, const ByteType* lineStart, const ByteType*,
+                               const ByteType* groupStart, const ByteType* groupEnd) {
+  SplitGroups4(groupStart, static_cast<std::size_t>(groupEnd - groupStart) / 4,
+               m_pbBase + (groupStart - lineStart) / 4, planeRowBytes);
+}
+
+void ColorLayer::SplitData8To1(Byte2Type planeRowBytes, const ByteType* lineStart, const ByteType*,
+                               const ByteType* groupStart, const ByteType* groupEnd) {
+  SplitGroups8(groupStart, static_cast<std::size_t>(groupEnd - groupStart) / 8,
+               m_pbBase + (groupStart - lineStart) / 8, planeRowBytes);
+}
+
+void ColorLayer::GetData(ByteType** base, ByteType** first, ByteType** end, ByteType** limit) const {
+  *base = m_pbBase;
+  *first = m_pbFirst;
+  *end = m_pbEnd;
+  *limit = m_pbLimit;
+}
+
+void ColorLayer::SetData(ByteType* base, ByteType* first, ByteType* end, ByteType* limit) {
+  m_pbBase = base;
+  m_pbFirst = first;
+  m_pbEnd = end;
+  m_pbLimit = limit;
+}
+
+// --- pass bookkeeping ------------------------------------------------------
+
+void ColorLayer::AssignShingler(Shingler* shingler) {
+  m_pShingler = shingler;
+  // A bank whose mode has no shingler prints its lines whole, in one pass.
+  SetMaxPasses(shingler != nullptr ? shingler->GetMaxPasses() : Byte2Type(1));
+}
+
+void ColorLayer::SetMaxPasses(Byte2Type passes) {
+  m_b2Passes = passes;
+  m_b2MaxPass = static_cast<Byte2Type>(m_bPlanes * passes);
+  if (!m_fEmpty) {
+    const int planes = PlaneCount();
+    for (int p = 0; p < planes; ++p) m_ab2PassesLeft[p] = passes;
+  }
+}
+
+void ColorLayer::SetNumberOfReadsPerPass(ByteType reads) {
+  m_bReadsPerPass = reads;
+  m_bReadsLeft = reads;
+}
+
+void ColorLayer::InitializeShingleMask(Byte2Type swathCounter, Byte2Type nozzle, Byte4Type rasterLine,
+                                       ByteType plane) {
+  if (m_pShingler == nullptr) return;
+  m_pShingler->SaveParameters(m_bMaskSetNum, swathCounter, rasterLine);
+  if (!m_fEmpty && plane < kMaxPlanes && m_ab2MaskIndex[plane] == kNoMask) {
+    m_ab2MaskIndex[plane] = m_pShingler->GetInitialMask(swathCounter, nozzle, rasterLine);
+  }
+}
+
+void ColorLayer::IncrementShingleMask(ByteType plane) {
+  if (plane < kMaxPlanes && m_bReadsLeft == m_bReadsPerPass) {
+    m_ab2MaskIndex[plane] = static_cast<Byte2Type>(m_ab2MaskIndex[plane] + 1);
+  }
+}
+
+ByteType ColorLayer::Shingle(Byte2Type swathCounter, Byte2Type nozzle, Byte4Type* dotCount, ByteType plane) {
+  if (m_pShingler == nullptr || plane >= kMaxPlanes) return 0;
+  Byte4Type dots = 0;
+  const ByteType mask =
+      m_pShingler->Shingle(m_ab2MaskIndex[plane], swathCounter, nozzle, &dots, m_pbFirst, m_pbEnd);
+  if (m_bReadsLeft == m_bReadsPerPass && dotCount != nullptr) *dotCount += dots;
+  return mask;
+}
+
+void ColorLayer::Decrement(ByteType plane) {
+  --m_bReadsLeft;
+  if (m_bReadsLeft == 0) {
+    m_bReadsLeft = m_bReadsPerPass;
+    if (plane < kMaxPlanes && m_ab2PassesLeft[plane] > 0) --m_ab2PassesLeft[plane];
+    AreSegmentsEmpty();
+  }
+}
+
+void ColorLayer::AreSegmentsEmpty() {
+  const int planes = PlaneCount();
+  for (int p = 0; p < planes; ++p) {
+    if (m_ab2PassesLeft[p] != 0) {
+      m_fEmpty = 0;
+      return;
+    }
+  }
+  m_fEmpty = 1;
+}
+
+void ColorLayer::Finish() {
+  m_fEmpty = 1;
+  const int planes = PlaneCount();
+  for (int p = 0; p < planes; ++p) m_ab2PassesLeft[p] = 0;
+}
+
+Byte4Type ColorLayer::AlreadyInUse() const {
+  if (m_bReadsLeft < m_bReadsPerPass) return 1;
+  const int planes = PlaneCount();
+  for (int p = 0; p < planes; ++p) {
+    if (m_ab2PassesLeft[p] < m_b2Passes) return 1;
+  }
+  return 0;
+}
+
+Byte2Type ColorLayer::GetCurrentPass() const {
+  Byte2Type sum = 0;
+  const int planes = PlaneCount();
+  for (int p = 0; p < planes; ++p) sum = static_cast<Byte2Type>(sum + m_ab2PassesLeft[p]);
+  return sum;
+}
+
+// --- shifting --------------------------------------------------------------
+
+void ColorLayer::Shift(std::int16_t amount) {
+  if (amount > 0) {
+    ShiftRight(static_cast<ByteType>(amount % 256));
+  } else if (amount < 0) {
+    ShiftLeft(static_cast<ByteType>((-static_cast<int>(amount)) % 256));
+  }
+}
+
+void ColorLayer::ShiftRight(ByteType bits) {
+  if (m_fEmpty || m_pbBase == nullptr) return;
+  const int s = bits % 8;
+  const int k = bits / 8;
+  if (s != 0) {
+    *m_pbEnd++ = 0;
+    for (ByteType* p = m_pbEnd - 1; p > m_pbFirst; --p) {
+      *p = static_cast<ByteType>((*p >> s) | (p[-1] << (8 - s)));
+    }
+    *m_pbFirst = static_cast<ByteType>(*m_pbFirst >> s);
+  }
+  for (int i = 0; i < k; ++i) *--m_pbBase = 0;
+}
+
+void ColorLayer::ShiftLeft(ByteType bits) {
+  if (m_fEmpty || m_pbBase == nullptr) return;
+  const int s = bits % 8;
+  const int k = bits / 8;
+  if (s != 0) {
+    *--m_pbFirst = 0;
+    ByteType* last = m_pbEnd - 1;
+    for (ByteType* p = m_pbFirst; p < last; ++p) {
+      *p = static_cast<ByteType>((*p << s) | (p[1] >> (8 - s)));
+    }
+    *last = static_cast<ByteType>(*last << s);
+  }
+  m_pbBase += k;
+}
+
+// --- merging two rows ------------------------------------------------------
+
+namespace {
+
+// Steps shared by both merge forms. Returns false when one side was empty
+// and the merge is done by copying. Otherwise leaves both spans on the same
+// offsets, widened by one byte on each side where the line has room.
+bool AlignForMerge(ColorLayer& a, ColorLayer& b) {
+  if (a.IsEmpty()) {
+    if (!b.IsEmpty()) {
+      const Byte4Type line = a.m_b4RasterLine;
+      a = b;
+      a.m_b4RasterLine = line;
+    }
+    return false;
+  }
+  if (b.IsEmpty()) {
+    const Byte4Type line = b.m_b4RasterLine;
+    b = a;
+    b.m_b4RasterLine = line;
+    return false;
+  }
+  const std::ptrdiff_t start = std::min(a.m_pbFirst - a.m_pbBase, b.m_pbFirst - b.m_pbBase);
+  const std::ptrdiff_t end = std::max(a.m_pbEnd - a.m_pbBase, b.m_pbEnd - b.m_pbBase);
+  a.m_pbFirst = a.m_pbBase + start;
+  b.m_pbFirst = b.m_pbBase + start;
+  a.m_pbEnd = a.m_pbBase + end;
+  b.m_pbEnd = b.m_pbBase + end;
+  if (a.m_pbFirst > a.m_pbBase) {
+    --a.m_pbFirst;
+    --b.m_pbFirst;
+  }
+  if (a.m_pbEnd < a.m_pbLimit) {
+    ++a.m_pbEnd;
+    ++b.m_pbEnd;
+  }
+  return true;
+}
+
+void TrimAfterMerge(ColorLayer& a, ColorLayer& b) {
+  ByteType* bFirst = b.m_pbFirst;
+  ByteType* bEnd = b.m_pbEnd;
+  if (a.m_pbFirst < a.m_pbEnd && *a.m_pbFirst == 0) {
+    ++a.m_pbFirst;
+    if (bFirst < bEnd && *bFirst == 0) ++bFirst;
+  }
+  // A span trimmed down to nothing stays empty rather than ending before it
+  // starts.
+  if (a.m_pbEnd > a.m_pbFirst && a.m_pbEnd[-1] == 0) {
+    --a.m_pbEnd;
+    if (bEnd > bFirst && bEnd[-1] == 0) --bEnd;
+  }
+  b.SetData(b.m_pbBase, bFirst, bEnd, b.m_pbLimit);
+}
+
+}  // namespace
+
+void ColorLayer::CombineColorLayer(ColorLayer& other) {
+  ColorLayer& a = *this;
+  ColorLayer& b = other;
+  if (!AlignForMerge(a, b)) return;
+
+  const std::ptrdiff_t start = a.m_pbFirst - a.m_pbBase;
+  const std::ptrdiff_t end = a.m_pbEnd - a.m_pbBase;
+  const std::ptrdiff_t aLimit = std::max(a.m_pbLimit - a.m_pbBase, end);
+  const std::ptrdiff_t bLimit = std::max(b.m_pbLimit - b.m_pbBase, end);
+  ByteType* ra = a.m_pbBase;
+  ByteType* rb = b.m_pbBase;
+  unsigned carry = 0;
+  for (std::ptrdiff_t k = start; k < end; ++k) {
+    const unsigned wa = ((rb[k] << 8) | RowByte(rb, k + 1, bLimit) | ((carry & 128u) << 8)) & 0xFFFFu;
+    const unsigned wb = ((ra[k] << 8) | RowByte(ra, k + 1, aLimit)) & 0xFFFFu;
+    const unsigned t = (wa & wb) >> 1;
+    const unsigned r = (t | wa | wb | (((wa | wb) & t) << 2)) & 0xFFFFu;
+    ra[k] = static_cast<ByteType>(r >> 8);
+    rb[k] = static_cast<ByteType>(r >> 8);
+    carry = t;
+  }
+  TrimAfterMerge(a, b);
+}
+
+void ColorLayer::CombineColorLayer(ColorLayer& other, Byte2Type planeRowBytes) {
+  ColorLayer& a = *this;
+  ColorLayer& b = other;
+  if (!AlignForMerge(a, b)) return;
+
+  const std::ptrdiff_t start = a.m_pbFirst - a.m_pbBase;
+  const std::ptrdiff_t end = a.m_pbEnd - a.m_pbBase;
+  const std::ptrdiff_t aLimit = std::max(a.m_pbLimit - a.m_pbBase, end);
+  const std::ptrdiff_t bLimit = std::max(b.m_pbLimit - b.m_pbBase, end);
+  ByteType* a0 = a.m_pbBase;
+  ByteType* b0 = b.m_pbBase;
+  ByteType* a1 = a.m_pbBase + planeRowBytes;
+  ByteType* b1 = b.m_pbBase + planeRowBytes;
+  unsigned carry = 0;
+  for (std::ptrdiff_t k = start; k < end; ++k) {
+    const unsigned wa0 = ((b0[k] << 8) | RowByte(b0, k + 1, bLimit) | ((carry & 128u) << 8)) & 0xFFFFu;
+    const unsigned wb0 = ((a0[k] << 8) | RowByte(a0, k + 1, aLimit)) & 0xFFFFu;
+    const unsigned wa1 = ((b1[k] << 8) | RowByte(b1, k + 1, bLimit)) & 0xFFFFu;
+    const unsigned wb1 = ((a1[k] << 8) | RowByte(a1, k + 1, aLimit)) & 0xFFFFu;
+    const unsigned t1 = (wa1 & wb1) >> 1;
+    const unsigned or0 = wa0 | wb0;
+    const unsigned or1 = wa1 | wb1;
+    const unsigned r0 = (or0 | t1 | ((or0 & t1) << 1)) & 0xFFFFu;
+    const unsigned d0 = wa0 & wb0;
+    const unsigned r1 = (or1 | d0 | ((d0 & or1) << 1)) & 0xFFFFu;
+    a0[k] = b0[k] = static_cast<ByteType>(r0 >> 8);
+    a1[k] = b1[k] = static_cast<ByteType>(r1 >> 8);
+    carry = t1;
+  }
+  TrimAfterMerge(a, b);
+}
+
+// --- OR operations ---------------------------------------------------------
+
+void ColorLayer::OrWith(const ColorLayer& other) {
+  if (other.IsEmpty() || m_pbBase == nullptr || other.m_pbBase == nullptr) return;
+  const ByteType* ob = other.m_pbBase;
+  const std::ptrdiff_t oFirst = other.m_pbFirst - ob;
+  const std::ptrdiff_t oEnd = other.m_pbEnd - ob;
+
+  if (IsEmpty()) {
+    // Our own limit (from the line we were given) bounds what we may write.
+    const std::ptrdiff_t bound = (m_pbLimit != nullptr ? m_pbLimit - m_pbBase : other.m_pbLimit - ob) + 1;
+    const std::ptrdiff_t end = std::min(oEnd, bound);
+    const std::ptrdiff_t first = std::min(oFirst, end);
+    m_pbLimit = m_pbBase + std::min(other.m_pbLimit - ob, bound - 1);
+    m_pbFirst = m_pbBase + first;
+    m_pbEnd = m_pbBase + end;
+    m_fEmpty = 0;
+    SetMaxPasses(GetMaxPass());
+    if (end > first) std::memcpy(m_pbFirst, ob + first, static_cast<std::size_t>(end - first));
+    return;
+  }
+
+  const std::ptrdiff_t myFirst = m_pbFirst - m_pbBase;
+  const std::ptrdiff_t myEnd = m_pbEnd - m_pbBase;
+  const std::ptrdiff_t bound = std::max(m_pbLimit - m_pbBase + 1, myEnd);
+  const std::ptrdiff_t first = std::min(myFirst, oFirst);
+  const std::ptrdiff_t end = std::max(myEnd, std::min(oEnd, bound));
+  m_pbFirst = m_pbBase + first;
+  m_pbEnd = m_pbBase + end;
+  for (std::ptrdiff_t k = first; k < end; ++k) m_pbBase[k] |= ob[k];
+}
+
+void ColorLayer::OrWith(const ByteType* lineStart, const ByteType* lineEnd, const ByteType* dataStart,
+                        const ByteType* dataEnd) {
+  if (m_pbBase == nullptr || lineStart == nullptr || dataStart == nullptr || dataEnd == nullptr ||
+      dataStart < lineStart || dataEnd > lineEnd || dataEnd < dataStart) {
+    return;
+  }
+  const ByteType* f = dataStart;
+  while (f < dataEnd && *f == 0) ++f;
+  if (f == dataEnd) return;
+  const ByteType* l = dataEnd;
+  while (l[-1] == 0) --l;
+
+  const std::ptrdiff_t width = lineEnd - lineStart;
+  std::ptrdiff_t spanFirst = f - lineStart;
+  std::ptrdiff_t spanEnd = l - lineStart;
+
+  if (IsEmpty()) {
+    const std::ptrdiff_t bound = m_pbLimit != nullptr ? m_pbLimit - m_pbBase : width;
+    spanEnd = std::min(spanEnd, bound);
+    spanFirst = std::min(spanFirst, spanEnd);
+    if (spanEnd > spanFirst) {
+      std::memcpy(m_pbBase + spanFirst, lineStart + spanFirst, static_cast<std::size_t>(spanEnd - spanFirst));
+    }
+    m_pbFirst = m_pbBase + spanFirst;
+    m_pbEnd = m_pbBase + spanEnd;
+    m_pbLimit = m_pbBase + std::min(width, bound);
+    m_fEmpty = 0;
+    return;
+  }
+
+  const std::ptrdiff_t myFirst = m_pbFirst - m_pbBase;
+  const std::ptrdiff_t myEnd = m_pbEnd - m_pbBase;
+  const std::ptrdiff_t bound = std::max(m_pbLimit - m_pbBase + 1, myEnd);
+  const std::ptrdiff_t first = std::min(myFirst, spanFirst);
+  const std::ptrdiff_t end = std::max(myEnd, std::min(spanEnd, bound));
+  m_pbFirst = m_pbBase + first;
+  m_pbEnd = m_pbBase + end;
+  // Only offsets inside the given line have a line byte to OR in.
+  const std::ptrdiff_t from = std::max<std::ptrdiff_t>(first, 0);
+  const std::ptrdiff_t to = std::min(end, width);
+  for (std::ptrdiff_t k = from; k < to; ++k) m_pbBase[k] |= lineStart[k];
+}
+
+// --- cloning and counting --------------------------------------------------
+
+ColorLayer ColorLayer::CloneSpan(ByteType plane, Byte2Type planeRowBytes, ColorLayerDataHeap& heap,
+                                 bool keepSpan) const {
+  ColorLayer clone(*this);
+  ByteType* base = heap.GetAvailableMemory();
+  if (base == nullptr || m_pbBase == nullptr) {
+    clone.m_pbBase = base;
+    clone.m_pbFirst = base;
+    clone.m_pbEnd = base;
+    clone.m_pbLimit = base;
+    return clone;
+  }
+  const std::ptrdiff_t first = m_pbFirst - m_pbBase;
+  const std::ptrdiff_t length = m_pbEnd - m_pbFirst;
+  clone.m_pbBase = base;
+  clone.m_pbFirst = base + first;
+  clone.m_pbLimit = base + (m_pbLimit - m_pbBase);
+  clone.m_pbEnd = clone.m_pbFirst;
+
+  // The span must lie inside the new block (its guards included) and the
+  // plane inside this layer's planes; otherwise the clone prints nothing.
+  const std::ptrdiff_t guard = heap.m_b2Guard;
+  const bool fits = length > 0 && first >= -guard && first + length <= heap.m_b2BlockSize + guard &&
+                    plane < std::max(PlaneCount(), 1);
+  if (!fits) return clone;
+  std::memcpy(clone.m_pbFirst, m_pbFirst + std::size_t(plane) * planeRowBytes, static_cast<std::size_t>(length));
+  if (keepSpan || m_ab2PassesLeft[plane] != 0) clone.m_pbEnd = clone.m_pbFirst + length;
+  return clone;
+}
+
+ColorLayer ColorLayer::Clone(ByteType plane, Byte2Type planeRowBytes, ColorLayerDataHeap& heap) const {
+  return CloneSpan(plane, planeRowBytes, heap, false);
+}
+
+ColorLayer ColorLayer::Clone(ColorLayerDataHeap& heap) const { return CloneSpan(0, 0, heap, true); }
+
+void ColorLayer::CountDots() {
+  Byte4Type dots = 0;
+  for (const ByteType* p = m_pbFirst; p < m_pbEnd; ++p) dots += kDotsInByte[*p];
+  m_b4DotCount = dots;
+}
+
+void ColorLayer::Reset(ColorLayerDataHeap&) {
+  m_pbBase = nullptr;
+  m_pbLimit = nullptr;
+  m_pbFirst = nullptr;
+  m_pbEnd = nullptr;
+  m_bReadsLeft = 0;
+  std::fill(std::begin(m_ab2PassesLeft), std::end(m_ab2PassesLeft), Byte2Type(0));
+  std::fill(std::begin(m_ab2MaskIndex), std::end(m_ab2MaskIndex), kNoMask);
+  m_b4RasterLine = 0;
+  m_pShingler = nullptr;
+  m_bReadsPerPass = 255;
+  m_b2MaxPass = 9999;
+  m_b2Passes = 9999;
+}

@@ -1,0 +1,57 @@
+// ColorLayerDataHeap: the byte pool that colour layers keep their lines in.
+//
+// One array cut into equal blocks that are handed out in a ring and never
+// freed one by one: a layer takes the next block when it stores a line and
+// simply stops using it when the line is done; the block comes round again
+// after `blockCount` further hand-outs. Each block has `guard` spare bytes on
+// both sides so that a stored line can be shifted left or right by whole
+// bytes in place (ColorLayer::Shift). Every block is cleared when it is handed
+// out, so the bytes around a stored span read as zero.
+//
+// A colour-layer queue owns one heap for its stored lines; the print
+// controller owns another for the per-pass clones and lends it to its queues.
+#pragma once
+
+#include "framework/base/Types.h"
+
+class ColorLayerDataHeap {
+ public:
+  ColorLayerDataHeap() = default;
+  ~ColorLayerDataHeap();
+  ColorLayerDataHeap(const ColorLayerDataHeap&) = delete;
+  ColorLayerDataHeap& operator=(const ColorLayerDataHeap&) = delete;
+
+  // Prepares blockCount blocks of blockSize usable bytes with guard bytes on
+  // each side. The array only grows: a smaller set-up reuses the larger
+  // array and only moves the pool end. Returns 1 when blocks can be handed
+  // out. Returns 0, and leaves a heap that hands out nothing, when there is
+  // no block to hand out (a count or block stride of 0), when the pool would
+  // not fit the 32-bit allocated size, or when the array cannot be
+  // allocated.
+  VCOM::Byte4Type InitializePool(VCOM::Byte2Type blockSize, VCOM::Byte2Type blockCount, VCOM::Byte2Type guard);
+
+  // The next block of the ring, cleared (guards included); the pointer is
+  // past its leading guard. Null when the heap has no blocks.
+  VCOM::ByteType* GetAvailableMemory();
+
+  void TestInvariant(const char* text, int number) {}
+
+  // Fields in the order the system keeps them. m_pbPool is the start of the
+  // first block; the array behind it has kSlack further bytes before and
+  // after the blocks so that a shift past a block's guard at either end of
+  // the pool still lands inside the allocation.
+  VCOM::ByteType* m_pbPool = nullptr;  // owned (see above)
+  VCOM::Byte2Type m_b2Guard = 0;
+  VCOM::Byte2Type m_b2BlockSize = 0;
+  VCOM::Byte2Type m_b2BlockCount = 0;
+  VCOM::Byte4Type m_b4AllocatedSize = 0;  // bytes of blocks the array holds
+  VCOM::ByteType* m_pbPoolEnd = nullptr;
+  VCOM::ByteType* m_pbNext = nullptr;
+
+  // Bytes a single shift can move a line by (255 bits) plus the byte a
+  // bit shift appends.
+  static constexpr VCOM::Byte4Type kSlack = 32;
+
+ private:
+  void FreePool();
+};

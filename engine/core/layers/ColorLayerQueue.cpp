@@ -1,0 +1,207 @@
+// The ring of stored lines of one head queue. Every operation is constant
+// time per layer: slots are found by a modulo and reused in place, data
+// blocks come from the pool's ring, and repeated rows share one block.
+#include "engine/core/layers/ColorLayerQueue.h"
+
+#include <cstdint>
+#include <new>
+
+using VCOM::Byte2Type;
+using VCOM::Byte4Type;
+using VCOM::ByteType;
+
+ColorLayerQueue::ColorLayerQueue(tagHPECartridgeLocationType slotType, ByteType colorBank)
+    : m_eSlotType(slotType), m_bColorBank(colorBank) {}
+
+ColorLayerQueue::~ColorLayerQueue() = default;
+
+void ColorLayerQueue::DropRing() {
+  m_pLayers.reset();
+  m_b2Size = 0;
+  m_b2Count = 0;
+  m_pHead = nullptr;
+  m_pTail = nullptr;
+  m_pLast = nullptr;
+}
+
+Byte4Type ColorLayerQueue::InitializeQueue(Byte2Type capacity, Byte2Type layerBytes, Byte2Type guard,
+                                           ByteType planes, Byte2Type planeRowBytes, ColorLayerDataHeap* cloneHeap) {
+  if (planes < 1 || planes > ColorLayer::kMaxPlanes ||
+      (planes > 1 && std::uint32_t(planes) * planeRowBytes > layerBytes)) {
+    DropRing();
+    return 0;
+  }
+  m_b2PlaneRowBytes = planeRowBytes;
+  m_bPlanes = planes;
+  m_pCloneHeap = cloneHeap;
+  return Reinitialize(capacity, layerBytes, guard);
+}
+
+Byte4Type ColorLayerQueue::Reinitialize(Byte2Type capacity, Byte2Type layerBytes, Byte2Type guard) {
+  // A pool that has to grow moves to a new array: layers kept queued in a
+  // kept ring would go on pointing into the old one.
+  const std::uint64_t poolBytes = (std::uint64_t(layerBytes) + 2u * guard) * capacity;
+  const bool keepsQueuedLines = capacity <= m_b2Size && m_b2Count != 0;
+  if (capacity == 0 || (keepsQueuedLines && poolBytes > m_Heap.m_b4AllocatedSize)) {
+    DropRing();
+    return 0;
+  }
+  if (m_Heap.InitializePool(layerBytes, capacity, guard) == 0) {
+    DropRing();
+    return 0;
+  }
+  if (capacity > m_b2Size) {
+    DropRing();
+    m_pLayers.reset(new (std::nothrow) ColorLayer[capacity]);
+    if (!m_pLayers) return 0;
+    m_b2Size = capacity;
+    m_pTail = &m_pLayers[0];
+    m_pLast = &m_pLayers[capacity - 1];
+    m_b2LayerBytes = layerBytes;
+  }
+  return 1;
+}
+
+ColorLayer* ColorLayerQueue::Slot(Byte4Type rasterLine) const { return &m_pLayers[rasterLine % m_b2Size]; }
+
+void ColorLayerQueue::Increment(ColorLayer*& layer) const {
+  layer = (layer == m_pLast) ? &m_pLayers[0] : layer + 1;
+}
+
+ColorLayer* ColorLayerQueue::EnqueueColorLayer(Byte4Type rasterLine, ByteType* lineStart, ByteType* lineEnd,
+                                               ByteType* dataStart, ByteType* dataEnd) {
+  if (m_b2Size == 0 || IsFull()) return nullptr;
+  ColorLayer* layer = Slot(rasterLine);
+  // Lines come in order: the next line belongs in the tail slot. Another
+  // slot would overwrite a queued line and break the ring's bookkeeping.
+  if (!IsEmpty() && layer != m_pTail) return nullptr;
+  layer->AddData(m_Heap, rasterLine, m_b2PlaneRowBytes, m_bPlanes, lineStart, lineEnd, dataStart, dataEnd);
+  ++m_b2Count;
+  if (IsEmpty()) {
+    m_pHead = layer;
+    m_pTail = layer;
+  }
+  Increment(m_pTail);
+  return layer;
+}
+
+Byte4Type ColorLayerQueue::CopyColorLayerAfter(Byte4Type rasterLine, Byte2Type copies) {
+  if (copies == 0) return 1;
+  if (m_b2Size == 0 || IsEmpty()) return 0;
+  const ColorLayer* source = Slot(rasterLine);
+  ColorLayer* newest = m_pTail == &m_pLayers[0] ? m_pLast : m_pTail - 1;
+  if (source != newest || source->GetRasterLineNumber() != rasterLine ||
+      std::uint32_t(m_b2Count) + copies > m_b2Size) {
+    return 0;
+  }
+  for (Byte2Type i = 1; i <= copies; ++i) {
+    ColorLayer* copy = Slot(rasterLine + i);
+    *copy = *source;
+    copy->SetRasterLineNumber(rasterLine + i);
+    ++m_b2Count;
+    Increment(m_pTail);
+  }
+  return 1;
+}
+
+void ColorLayerQueue::CombineColorLayers(Byte4Type rasterLineA, Byte4Type rasterLineB) {
+  if (m_b2Size == 0) return;
+  ColorLayer* a = Slot(rasterLineA);
+  ColorLayer* b = Slot(rasterLineB);
+  if (m_bPlanes < 2) {
+    a->CombineColorLayer(*b);
+  } else {
+    a->CombineColorLayer(*b, m_b2PlaneRowBytes);
+  }
+}
+
+ColorLayer* ColorLayerQueue::GetColorLayer(Byte4Type rasterLine) {
+  if (m_b2Size == 0) return &m_BlankLayer;
+  ColorLayer* layer = Slot(rasterLine);
+  return layer->GetRasterLineNumber() == rasterLine ? layer : &m_BlankLayer;
+}
+
+ColorLayer ColorLayerQueue::GetColorLayerClone(Byte4Type rasterLine, ByteType plane, Byte4Type decrement) {
+  ColorLayer result;
+  ColorLayer* stored = m_b2Size != 0 ? Slot(rasterLine) : nullptr;
+  if (stored != nullptr && stored->GetRasterLineNumber() == rasterLine && m_pCloneHeap != nullptr) {
+    result = stored->Clone(plane, m_b2PlaneRowBytes, *m_pCloneHeap);
+    if (!stored->IsEmpty() && decrement != 0) stored->Decrement(plane);
+  } else {
+    result = m_BlankLayer;
+  }
+  return result;
+}
+
+Byte4Type ColorLayerQueue::DequeueColorLayer(ColorLayer* layer) {
+  if (layer == nullptr || layer != m_pHead || !layer->IsEmpty()) return 0;
+  layer->Reset(m_Heap);
+  --m_b2Count;
+  Increment(m_pHead);
+  if (m_pHead == m_pTail) m_pHead = nullptr;
+  return 1;
+}
+
+void ColorLayerQueue::FlushOldRasters() {
+  while (m_pHead != nullptr && m_pHead->IsEmpty()) DequeueColorLayer(m_pHead);
+}
+
+void ColorLayerQueue::FlushTopLayers(Byte2Type count) {
+  for (Byte2Type i = 0; i < count && m_pHead != nullptr; ++i) {
+    m_pHead->Finish();
+    DequeueColorLayer(m_pHead);
+  }
+}
+
+void ColorLayerQueue::FlushQueue() {
+  // Walks the queued layers by count: a full ring has its tail on its head.
+  while (m_pHead != nullptr) {
+    m_pHead->Finish();
+    DequeueColorLayer(m_pHead);
+  }
+  m_b2Count = 0;
+  m_pHead = nullptr;
+  if (m_b2Size != 0) {
+    m_pTail = &m_pLayers[0];
+    m_pLast = &m_pLayers[m_b2Size - 1];
+  }
+}
+
+Byte2Type ColorLayerQueue::CountNumEmptyLayersAtTop() {
+  if (IsEmpty()) return m_b2Size;
+  Byte2Type empty = 0;
+  ColorLayer* layer = m_pHead;
+  while (empty < m_b2Size && layer->IsEmpty()) {
+    ++empty;
+    Increment(layer);
+  }
+  return empty;
+}
+
+Byte4Type ColorLayerQueue::ContainData() {
+  ColorLayer* layer = m_pHead;
+  for (Byte2Type i = 0; i < m_b2Count && layer != nullptr; ++i) {
+    if (!layer->IsEmpty()) return 1;
+    Increment(layer);
+  }
+  return 0;
+}
+
+Byte2Type ColorLayerQueue::CalculateMaxMovement(Byte2Type headRows, Byte2Type, std::int32_t topLine) {
+  Byte2Type result = headRows;
+  ColorLayer* layer = m_pHead;
+  for (Byte2Type i = 0; i < m_b2Count && layer != nullptr; ++i, Increment(layer)) {
+    if (layer->IsEmpty()) continue;
+    const Byte2Type maxPass = layer->GetMaxPass();
+    // A line without passes cannot be placed; it does not limit the move.
+    if (maxPass == 0) continue;
+    const Byte2Type done = static_cast<Byte2Type>(maxPass - layer->GetCurrentPass());
+    const Byte2Type q = static_cast<Byte2Type>(headRows / maxPass);
+    const Byte2Type t = static_cast<Byte2Type>(headRows - (done + 1) * q);
+    const Byte2Type candidate =
+        static_cast<Byte2Type>(static_cast<std::uint32_t>(layer->GetRasterLineNumber()) -
+                               static_cast<std::uint32_t>(topLine) - t);
+    if (candidate < result) result = candidate;
+  }
+  return result;
+}
