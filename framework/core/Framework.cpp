@@ -3,6 +3,7 @@
 #include "framework/core/Framework.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,18 @@ struct ElementLabel {
     element->m_Properties.GetProperty("Name", name, sizeof name, "[No Element Name]", "Standard");
   }
 };
+
+// Whether the symbol lies in the library of the handle itself.
+bool DefinedIn(void* handle, void* symbol) {
+  struct link_map* library = nullptr;
+  struct link_map* holder = nullptr;
+  Dl_info info;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &library) != 0 || library == nullptr) return true;
+  if (dladdr1(symbol, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP) == 0 || holder == nullptr) {
+    return true;  // cannot tell: trust the loader
+  }
+  return holder == library;
+}
 
 }  // namespace
 
@@ -66,6 +79,13 @@ int FWPLUGIN::Initialize(FRAMEWORK* framework) {
   if (symbol == nullptr) {
     const char* why = dlerror();
     std::fprintf(stderr, "FWPLUGIN: dlsym() Error: %s\n", why != nullptr ? why : "");
+    return 0;
+  }
+  // dlsym also searches the library's dependencies: a library that lacks
+  // GetFactory but links the framework library would hand out the
+  // framework's factory as its own.
+  if (!DefinedIn(m_hLibrary, symbol)) {
+    std::fprintf(stderr, "FWPLUGIN: dlsym() Error: %s: undefined symbol: GetFactory\n", m_achPath);
     return 0;
   }
   GetFactoryFunction getFactory = reinterpret_cast<GetFactoryFunction>(symbol);

@@ -44,6 +44,8 @@ TEST(PluginLoading, EveryLoaderPath) {
   const LoadCase cases[] = {
       {"missing file", Lib("libvsdtest_absent.so"), 0, "FWPLUGIN: dlopen() Error: ", "libvsdtest_absent.so"},
       {"not a plug-in", Lib("libvsdtest_no_factory.so"), 0, "FWPLUGIN: dlsym() Error: ", "GetFactory"},
+      {"not a plug-in, linked against the framework", Lib("libvsdtest_no_factory_linked.so"), 0,
+       "FWPLUGIN: dlsym() Error: " + Lib("libvsdtest_no_factory_linked.so") + ": undefined symbol: GetFactory\n", ""},
       {"null factory", Lib("libvsdtest_null_factory.so"), 0, "FWPLUGIN: Error: Could not get factory.\n", ""},
       {"empty factory list", Lib("libvsdtest_empty_factory.so"), 1, "", ""},
       {"toy plug-in", Lib("libvsdtest_toy_a.so"), 1, "", ""},
