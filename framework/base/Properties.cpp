@@ -67,7 +67,7 @@ Byte2Type PROPERTIES::GetNumberOfProperties() const { return m_b2PropertyCount; 
 Byte4Type PROPERTIES::HashOf(const char* key, std::size_t keyLength, const char* section) {
   Byte4Type h = 2166136261u;
   for (std::size_t i = 0; i < keyLength; ++i) h = (h ^ static_cast<unsigned char>(key[i])) * 16777619u;
-  h = (h ^ 0xFFu) * 16777619u;  // no text holds 0xFF between key and section
+  h = (h ^ 0xFFu) * 16777619u;  // marks where the key ends and the section begins
   for (const char* p = section; *p != '\0'; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
   return h;
 }
