@@ -12,6 +12,9 @@
 
 #include "engine/core/exit/EProcessedData.h"
 #include "engine/core/messages/QObjectsFactory.h"
+#include "engine/image/elements/EColorInline.h"
+#include "engine/image/elements/EImageSharpen.h"
+#include "engine/image/elements/ERasterExpansionAlgorithm.h"
 #include "framework/builtins/EPassthrough.h"
 #include "framework/core/Factory.h"
 
@@ -56,14 +59,20 @@ namespace {
 
 FACTORY::HPESFactory s_hpesFactory;
 FACTORY::QObjectsFactory s_qObjectsFactory;
+FACTORY::REAFactory s_reaFactory;
+FACTORY::ImageSharpenFactory s_imageSharpenFactory;
 FACTORY::EDSFactory s_edsFactory;
+FACTORY::ColorInlineEnhancedLUTFactory s_colorInlineFactory;
 
 }  // namespace
 
 VCOM::Factory* hpecfactory::hpecfactorylist[] = {
     &s_hpesFactory,
     &s_qObjectsFactory,
+    &s_reaFactory,
+    &s_imageSharpenFactory,
     &s_edsFactory,
+    &s_colorInlineFactory,
     nullptr,
 };
 
