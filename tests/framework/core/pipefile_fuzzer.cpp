@@ -11,7 +11,9 @@
 #include <string>
 
 #include "framework/core/EPipeline.h"
+#include "framework/core/Factory.h"
 #include "framework/core/Framework.h"
+#include "framework/core/Pads.h"
 #include "framework/core/PipeFileReader.h"
 
 namespace {
@@ -42,6 +44,60 @@ struct Scratch {
     std::fclose(f);
   }
 };
+
+// Stand-in element for every class name a pipe file may use: "SinkPads"
+// and "SourcePads" (at most 8 each) pads; Initialize fails when "Fail" is
+// set. Nothing is pushed, so connection cycles do no harm here.
+class EFuzz : public VCOM::EObject {
+ public:
+  EFuzz() { m_Properties.SetProperty("EObjectType", "EFuzz"); }
+  int Initialize() override {
+    EObject::Initialize();
+    VCOM::Byte2Type sinks = 1, sources = 1;
+    m_Properties.GetProperty("SinkPads", &sinks, sinks);
+    m_Properties.GetProperty("SourcePads", &sources, sources);
+    for (VCOM::Byte2Type i = 0; i < sinks && i < 8; ++i) AddSinkPad(new VCOM::SINKPAD(this, i));
+    for (VCOM::Byte2Type i = 0; i < sources && i < 8; ++i) AddSourcePad(new VCOM::SOURCEPAD(this));
+    int fail = 0;
+    return m_Properties.GetProperty("Fail", &fail, 0) ? 0 : 1;
+  }
+  VCOM::Byte4Type DataArrived(VCOM::QObject*, VCOM::Byte2Type) override { return 1; }
+};
+
+class FuzzElements : public VCOM::LibraryFactory {
+ public:
+  VCOM::EObject* CreateElement(const char* className) override {
+    static const char* const names[] = {"EFuzz", "ESource", "ETee", "ESink", "EDevNull", "EImageSharpen", nullptr};
+    return FindClass(names, className) < 6 ? new EFuzz : nullptr;
+  }
+};
+
+// A plug-in whose factory lives in this program, so that "element" lines
+// create elements without loading a library.
+class InProcessPlugin : public VCOM::FWPLUGIN {
+ public:
+  InProcessPlugin() : FWPLUGIN("in-process") {}
+  int Initialize(VCOM::FRAMEWORK* framework) override {
+    static FuzzElements elements;
+    static VCOM::Factory* list[] = {&elements, nullptr};
+    static struct Plugin : VCOM::PluginFactory {
+      using PluginFactory::PluginFactory;
+    } factory(list);
+    m_pFramework = framework;
+    m_pFactory = &factory;
+    return 1;
+  }
+};
+
+void AddInProcessPlugin(VCOM::FRAMEWORK* framework) {
+  auto* plugin = new InProcessPlugin;
+  plugin->Initialize(framework);
+  framework->m_ppPlugins = static_cast<VCOM::FWPLUGIN**>(std::malloc(16 * sizeof(VCOM::FWPLUGIN*)));
+  if (framework->m_ppPlugins == nullptr) std::abort();
+  framework->m_ppPlugins[0] = plugin;
+  framework->m_b2PluginCapacity = 16;
+  framework->m_b2PluginCount = 1;
+}
 
 Scratch& TheScratch() {
   static Scratch s;
@@ -99,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static std::FILE* quiet = std::freopen("/dev/null", "w", stdout);  // progress lines
   (void)quiet;
   VCOM::FRAMEWORK framework;
+  AddInProcessPlugin(&framework);
   VCOM::EPipeline pipeline;
   pipeline.m_pFramework = &framework;
   pipeline.BuildPipe(s.pipe.c_str(), static_cast<VCOM::Byte2Type>(size & 1), s.config.c_str());
