@@ -164,7 +164,9 @@ ColorLayer::ColorLayer()
       m_b2MaxPass(9888),
       m_b2Passes(9888),
       m_fEmpty(1),
-      m_b4DotCount(0) {
+      m_b4DotCount(0),
+      m_pbBlockLow(nullptr),
+      m_pbBlockHigh(nullptr) {
   std::fill(std::begin(m_ab2MaskIndex), std::end(m_ab2MaskIndex), kNoMask);
 }
 
@@ -188,10 +190,23 @@ ColorLayer& ColorLayer::operator=(const ColorLayer& other) {
   m_b2Passes = other.m_b2Passes;
   m_fEmpty = other.m_fEmpty;
   m_b4DotCount = other.m_b4DotCount;
+  m_pbBlockLow = other.m_pbBlockLow;
+  m_pbBlockHigh = other.m_pbBlockHigh;
   return *this;
 }
 
 int ColorLayer::PlaneCount() const { return std::min<int>(m_bPlanes, kMaxPlanes); }
+
+void ColorLayer::TakeBlock(ColorLayerDataHeap& heap) {
+  m_pbBase = heap.GetAvailableMemory();
+  if (m_pbBase == nullptr) {
+    m_pbBlockLow = nullptr;
+    m_pbBlockHigh = nullptr;
+    return;
+  }
+  m_pbBlockLow = m_pbBase - heap.m_b2Guard;
+  m_pbBlockHigh = m_pbBase + heap.m_b2BlockSize + heap.m_b2Guard;
+}
 
 void ColorLayer::MakeEmpty(ByteType* base, ByteType* limit) {
   m_pbBase = base;
@@ -214,20 +229,20 @@ Byte4Type ColorLayer::AddData(ColorLayerDataHeap& heap, Byte4Type rasterLine, By
 
   // Everything that decides where bytes are written is checked before the
   // first write: a line or split that does not fit one block is refused.
-  if (planes < 1 || planes > kMaxPlanes || lineStart == nullptr || lineEnd < lineStart) {
-    MakeEmpty(nullptr, nullptr);
-    return 0;
-  }
-  const std::size_t width = static_cast<std::size_t>(lineEnd - lineStart);
+  const bool hasLine = lineStart != nullptr && lineEnd != nullptr;
   const bool hasData = dataStart != nullptr && dataEnd != nullptr;
+  const std::size_t width = hasLine && lineEnd >= lineStart ? static_cast<std::size_t>(lineEnd - lineStart) : 0;
   // With several planes, the whole groups of the line must fit their plane
   // rows and the rows the block; a last, partial group only gets in where
   // its row has room for it.
   const bool fits = width <= heap.m_b2BlockSize &&
                     (planes < 2 || (width / planes <= planeRowBytes &&
                                     std::size_t(planes) * planeRowBytes <= heap.m_b2BlockSize));
-  if (heap.m_b2BlockCount == 0 || !fits ||
-      (hasData && (dataStart < lineStart || dataEnd > lineEnd || dataEnd < dataStart))) {
+  if (planes < 1 || planes > kMaxPlanes || heap.m_b2BlockCount == 0 || !fits ||
+      (lineStart == nullptr) != (lineEnd == nullptr) || (hasLine && lineEnd < lineStart) ||
+      (hasData && (!hasLine || dataStart < lineStart || dataEnd > lineEnd || dataEnd < dataStart))) {
+    m_pbBlockLow = nullptr;
+    m_pbBlockHigh = nullptr;
     MakeEmpty(nullptr, nullptr);
     return 0;
   }
@@ -243,7 +258,8 @@ Byte4Type ColorLayer::AddData(ColorLayerDataHeap& heap, Byte4Type rasterLine, By
     }
   }
 
-  ByteType* base = heap.GetAvailableMemory();
+  TakeBlock(heap);
+  ByteType* base = m_pbBase;
   if (l == nullptr) {
     MakeEmpty(base, base + width);
     return 1;
@@ -590,39 +606,43 @@ void ColorLayer::CombineColorLayer(ColorLayer& other, Byte2Type planeRowBytes) {
 // --- OR operations ---------------------------------------------------------
 
 void ColorLayer::OrWith(const ColorLayer& other) {
-  if (other.IsEmpty() || m_pbBase == nullptr || other.m_pbBase == nullptr) return;
+  if (other.IsEmpty() || m_pbBase == nullptr || m_pbBlockLow == nullptr || other.m_pbBase == nullptr) return;
   const ByteType* ob = other.m_pbBase;
+  const std::ptrdiff_t lo = m_pbBlockLow - m_pbBase;
+  const std::ptrdiff_t hi = m_pbBlockHigh - m_pbBase;
   const std::ptrdiff_t oFirst = other.m_pbFirst - ob;
   const std::ptrdiff_t oEnd = other.m_pbEnd - ob;
 
   if (IsEmpty()) {
-    // Our own limit (from the line we were given) bounds what we may write.
-    const std::ptrdiff_t bound = (m_pbLimit != nullptr ? m_pbLimit - m_pbBase : other.m_pbLimit - ob) + 1;
-    const std::ptrdiff_t end = std::min(oEnd, bound);
-    const std::ptrdiff_t first = std::min(oFirst, end);
-    m_pbLimit = m_pbBase + std::min(other.m_pbLimit - ob, bound - 1);
+    const std::ptrdiff_t first = std::clamp(oFirst, lo, hi);
+    const std::ptrdiff_t end = std::clamp(oEnd, first, hi);
     m_pbFirst = m_pbBase + first;
     m_pbEnd = m_pbBase + end;
+    m_pbLimit = m_pbBase + std::min(other.m_pbLimit - ob, hi);
     m_fEmpty = 0;
     SetMaxPasses(GetMaxPass());
     if (end > first) std::memcpy(m_pbFirst, ob + first, static_cast<std::size_t>(end - first));
     return;
   }
 
-  const std::ptrdiff_t myFirst = m_pbFirst - m_pbBase;
-  const std::ptrdiff_t myEnd = m_pbEnd - m_pbBase;
-  const std::ptrdiff_t bound = std::max(m_pbLimit - m_pbBase + 1, myEnd);
-  const std::ptrdiff_t first = std::min(myFirst, oFirst);
-  const std::ptrdiff_t end = std::max(myEnd, std::min(oEnd, bound));
+  const std::ptrdiff_t first = std::min(m_pbFirst - m_pbBase, std::max(oFirst, lo));
+  const std::ptrdiff_t end = std::max(m_pbEnd - m_pbBase, std::min(oEnd, hi));
   m_pbFirst = m_pbBase + first;
   m_pbEnd = m_pbBase + end;
-  for (std::ptrdiff_t k = first; k < end; ++k) m_pbBase[k] |= ob[k];
+  // Other's bytes are read only where its block has them.
+  std::ptrdiff_t from = first;
+  std::ptrdiff_t to = end;
+  if (other.m_pbBlockLow != nullptr) {
+    from = std::max(from, other.m_pbBlockLow - ob);
+    to = std::min(to, other.m_pbBlockHigh - ob);
+  }
+  for (std::ptrdiff_t k = from; k < to; ++k) m_pbBase[k] |= ob[k];
 }
 
 void ColorLayer::OrWith(const ByteType* lineStart, const ByteType* lineEnd, const ByteType* dataStart,
                         const ByteType* dataEnd) {
-  if (m_pbBase == nullptr || lineStart == nullptr || dataStart == nullptr || dataEnd == nullptr ||
-      dataStart < lineStart || dataEnd > lineEnd || dataEnd < dataStart) {
+  if (m_pbBase == nullptr || m_pbBlockLow == nullptr || lineStart == nullptr || dataStart == nullptr ||
+      dataEnd == nullptr || dataStart < lineStart || dataEnd > lineEnd || dataEnd < dataStart) {
     return;
   }
   const ByteType* f = dataStart;
@@ -631,29 +651,27 @@ void ColorLayer::OrWith(const ByteType* lineStart, const ByteType* lineEnd, cons
   const ByteType* l = dataEnd;
   while (l[-1] == 0) --l;
 
+  const std::ptrdiff_t lo = m_pbBlockLow - m_pbBase;
+  const std::ptrdiff_t hi = m_pbBlockHigh - m_pbBase;
   const std::ptrdiff_t width = lineEnd - lineStart;
-  std::ptrdiff_t spanFirst = f - lineStart;
-  std::ptrdiff_t spanEnd = l - lineStart;
+  const std::ptrdiff_t spanFirst = f - lineStart;
+  const std::ptrdiff_t spanEnd = l - lineStart;
 
   if (IsEmpty()) {
-    const std::ptrdiff_t bound = m_pbLimit != nullptr ? m_pbLimit - m_pbBase : width;
-    spanEnd = std::min(spanEnd, bound);
-    spanFirst = std::min(spanFirst, spanEnd);
-    if (spanEnd > spanFirst) {
-      std::memcpy(m_pbBase + spanFirst, lineStart + spanFirst, static_cast<std::size_t>(spanEnd - spanFirst));
+    const std::ptrdiff_t first = std::clamp(spanFirst, lo, hi);
+    const std::ptrdiff_t end = std::clamp(spanEnd, first, hi);
+    if (end > first) {
+      std::memcpy(m_pbBase + first, lineStart + first, static_cast<std::size_t>(end - first));
     }
-    m_pbFirst = m_pbBase + spanFirst;
-    m_pbEnd = m_pbBase + spanEnd;
-    m_pbLimit = m_pbBase + std::min(width, bound);
+    m_pbFirst = m_pbBase + first;
+    m_pbEnd = m_pbBase + end;
+    m_pbLimit = m_pbBase + std::min(width, hi);
     m_fEmpty = 0;
     return;
   }
 
-  const std::ptrdiff_t myFirst = m_pbFirst - m_pbBase;
-  const std::ptrdiff_t myEnd = m_pbEnd - m_pbBase;
-  const std::ptrdiff_t bound = std::max(m_pbLimit - m_pbBase + 1, myEnd);
-  const std::ptrdiff_t first = std::min(myFirst, spanFirst);
-  const std::ptrdiff_t end = std::max(myEnd, std::min(spanEnd, bound));
+  const std::ptrdiff_t first = std::min(m_pbFirst - m_pbBase, std::max(spanFirst, lo));
+  const std::ptrdiff_t end = std::max(m_pbEnd - m_pbBase, std::min(spanEnd, hi));
   m_pbFirst = m_pbBase + first;
   m_pbEnd = m_pbBase + end;
   // Only offsets inside the given line have a line byte to OR in.
@@ -667,9 +685,9 @@ void ColorLayer::OrWith(const ByteType* lineStart, const ByteType* lineEnd, cons
 ColorLayer ColorLayer::CloneSpan(ByteType plane, Byte2Type planeRowBytes, ColorLayerDataHeap& heap,
                                  bool keepSpan) const {
   ColorLayer clone(*this);
-  ByteType* base = heap.GetAvailableMemory();
+  clone.TakeBlock(heap);
+  ByteType* base = clone.m_pbBase;
   if (base == nullptr || m_pbBase == nullptr) {
-    clone.m_pbBase = base;
     clone.m_pbFirst = base;
     clone.m_pbEnd = base;
     clone.m_pbLimit = base;
@@ -677,18 +695,19 @@ ColorLayer ColorLayer::CloneSpan(ByteType plane, Byte2Type planeRowBytes, ColorL
   }
   const std::ptrdiff_t first = m_pbFirst - m_pbBase;
   const std::ptrdiff_t length = m_pbEnd - m_pbFirst;
-  clone.m_pbBase = base;
   clone.m_pbFirst = base + first;
   clone.m_pbLimit = base + (m_pbLimit - m_pbBase);
   clone.m_pbEnd = clone.m_pbFirst;
 
-  // The span must lie inside the new block (its guards included) and the
-  // plane inside this layer's planes; otherwise the clone prints nothing.
-  const std::ptrdiff_t guard = heap.m_b2Guard;
-  const bool fits = length > 0 && first >= -guard && first + length <= heap.m_b2BlockSize + guard &&
-                    plane < std::max(PlaneCount(), 1);
+  // The plane's span must lie inside this layer's block and the new block
+  // (guards included); otherwise the clone prints nothing.
+  const std::ptrdiff_t sourceFirst = first + std::ptrdiff_t(plane) * planeRowBytes;
+  const bool inSource = m_pbBlockLow == nullptr || (sourceFirst >= m_pbBlockLow - m_pbBase &&
+                                                    sourceFirst + length <= m_pbBlockHigh - m_pbBase);
+  const bool fits = length > 0 && plane < std::max(PlaneCount(), 1) && inSource &&
+                    first >= clone.m_pbBlockLow - base && first + length <= clone.m_pbBlockHigh - base;
   if (!fits) return clone;
-  std::memcpy(clone.m_pbFirst, m_pbFirst + std::size_t(plane) * planeRowBytes, static_cast<std::size_t>(length));
+  std::memcpy(clone.m_pbFirst, m_pbBase + sourceFirst, static_cast<std::size_t>(length));
   if (keepSpan || m_ab2PassesLeft[plane] != 0) clone.m_pbEnd = clone.m_pbFirst + length;
   return clone;
 }
@@ -718,4 +737,6 @@ void ColorLayer::Reset(ColorLayerDataHeap&) {
   m_bReadsPerPass = 255;
   m_b2MaxPass = 9999;
   m_b2Passes = 9999;
+  m_pbBlockLow = nullptr;
+  m_pbBlockHigh = nullptr;
 }

@@ -46,10 +46,11 @@ class ColorLayer {
   // the group start and the first data byte are cleared in the caller's
   // line), split into the planes, in a fresh block of the heap. A line
   // without data (null pointers or all bytes zero) leaves an empty layer.
-  // Returns 1. Returns 0 and leaves an empty layer, writing nothing, when
-  // the line cannot be stored safely: planes outside 1..16, data bounds
-  // outside the line, a heap without blocks, or a line that with its planes
-  // would not fit one block of the heap.
+  // A line given as null pointers is a line without data of width 0.
+  // Returns 1. Returns 0 and leaves an empty layer without a block, writing
+  // nothing, when the line cannot be stored safely: planes outside 1..16,
+  // data bounds outside the line, a heap without blocks, or a line that
+  // with its planes would not fit one block of the heap.
   VCOM::Byte4Type AddData(ColorLayerDataHeap& heap, VCOM::Byte4Type rasterLine, VCOM::Byte2Type planeRowBytes,
                           VCOM::ByteType planes, VCOM::ByteType* lineStart, VCOM::ByteType* lineEnd,
                           VCOM::ByteType* dataStart, VCOM::ByteType* dataEnd);
@@ -115,12 +116,11 @@ class ColorLayer {
   void CombineColorLayer(ColorLayer& other, VCOM::Byte2Type planeRowBytes);
 
   // ORs other's plane-0 span into this layer's block at the same offsets.
-  // Nothing is written more than one byte past this layer's limit (or its
-  // span's end, when a shift has moved it further): a wider row of another
-  // head cannot spill out of this layer's block.
+  // Only offsets inside this layer's block are written: a wider row of
+  // another head cannot spill out of it.
   void OrWith(const ColorLayer& other);
-  // ORs the non-zero span of a line into this layer's block, with the same
-  // bound on the right.
+  // ORs the non-zero span of a line into this layer's block, within the
+  // same bounds.
   void OrWith(const VCOM::ByteType* lineStart, const VCOM::ByteType* lineEnd, const VCOM::ByteType* dataStart,
               const VCOM::ByteType* dataEnd);
 
@@ -160,7 +160,14 @@ class ColorLayer {
   VCOM::Byte4Type m_fEmpty;
   VCOM::Byte4Type m_b4DotCount;
 
+  // The bytes of the block the data lies in, guards included ([low, high);
+  // null when the layer has no block). The OR operations and clones keep
+  // their writes and reads inside; assignment shares them with the block.
+  VCOM::ByteType* m_pbBlockLow;
+  VCOM::ByteType* m_pbBlockHigh;
+
  private:
+  void TakeBlock(ColorLayerDataHeap& heap);
   int PlaneCount() const;
   ColorLayer CloneSpan(VCOM::ByteType plane, VCOM::Byte2Type planeRowBytes, ColorLayerDataHeap& heap,
                        bool keepSpan) const;

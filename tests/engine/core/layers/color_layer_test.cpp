@@ -101,29 +101,32 @@ TEST(ColorLayer, LineWithoutDataGivesAnEmptyLayerAcrossTheFullWidth) {
   struct Case {
     const char* what;
     int planes;
-    bool nullStart, nullEnd;
+    bool nullStart, nullEnd, nullLine;
+    long limit;
   };
   const Case cases[] = {
-      {"all zero, one plane", 1, false, false},
-      {"all zero, two planes", 2, false, false},
-      {"null data start", 1, true, false},
-      {"null data end", 4, false, true},
+      {"all zero, one plane", 1, false, false, false, 8},
+      {"all zero, two planes", 2, false, false, false, 8},
+      {"null data start", 1, true, false, false, 8},
+      {"null data end", 4, false, true, false, 8},
+      {"no line at all", 2, true, true, true, 0},
   };
   for (const Case& c : cases) {
     ColorLayerDataHeap heap;
     ASSERT_EQ(heap.InitializePool(16, 2, 1), 1u);
     ColorLayer layer;
     Bytes line(8, 0);
-    ByteType* s = line.data();
-    EXPECT_EQ(layer.AddData(heap, 3, 4, static_cast<ByteType>(c.planes), s, s + 8, c.nullStart ? nullptr : s,
-                            c.nullEnd ? nullptr : s + 8),
+    ByteType* s = c.nullLine ? nullptr : line.data();
+    ByteType* e = c.nullLine ? nullptr : line.data() + 8;
+    EXPECT_EQ(layer.AddData(heap, 3, 4, static_cast<ByteType>(c.planes), s, e, c.nullStart ? nullptr : s,
+                            c.nullEnd ? nullptr : e),
               1u)
         << c.what;
     EXPECT_EQ(layer.IsEmpty(), 1u) << c.what;
-    EXPECT_NE(layer.m_pbBase, nullptr) << c.what;
+    EXPECT_EQ(layer.m_pbBase, heap.m_pbPool + 1) << c.what;  // a block all the same
     EXPECT_EQ(layer.m_pbFirst, layer.m_pbBase) << c.what;
     EXPECT_EQ(layer.m_pbEnd, layer.m_pbBase) << c.what;
-    EXPECT_EQ(LimitOffset(layer), 8) << c.what;  // not divided by the planes
+    EXPECT_EQ(LimitOffset(layer), c.limit) << c.what;  // not divided by the planes
     EXPECT_EQ(layer.m_ab2PassesLeft[0], 0) << c.what;
     EXPECT_EQ(layer.m_ab2MaskIndex[0], 65535) << c.what;
     EXPECT_EQ(layer.GetRasterLineNumber(), 3u) << c.what;
@@ -639,19 +642,32 @@ TEST(ColorLayer, OrWithAnotherLayer) {
   EXPECT_EQ(Span(filled), (Bytes{0x01, 0x12, 0x20, 0x30}));
 }
 
-TEST(ColorLayer, OrWithAWiderRowStaysInsideTheLayersLine) {
-  // A four-byte line in a four-byte block with one guard byte: a row of
-  // eight bytes is ORed in only up to one byte past the line's limit.
-  ColorLayerDataHeap heap;
-  ASSERT_EQ(heap.InitializePool(8, 2, 1), 1u);
-  ColorLayer narrow, wide;
-  Bytes small = {0x01, 0, 0, 0}, big = {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  ByteType* s = small.data();
-  ASSERT_EQ(narrow.AddData(heap, 0, 4, 1, s, s + 4, s, s + 4), 1u);
-  ASSERT_EQ(Store(wide, heap, 1, 8, big, 0, 8), 1u);
+TEST(ColorLayer, OrWithAWiderRowStaysInsideTheLayersBlock) {
+  // A row of another head, eight bytes wide, ORed into a layer whose blocks
+  // hold four bytes and one guard byte: only the block is written.
+  ColorLayerDataHeap narrowHeap, wideHeap;
+  ASSERT_EQ(narrowHeap.InitializePool(4, 2, 1), 1u);
+  ASSERT_EQ(wideHeap.InitializePool(8, 1, 1), 1u);
+  ColorLayer narrow, neighbour, wide;
+  Bytes small = {0x01, 0, 0, 0}, next = {0x0F, 0, 0, 0}, big = {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  ASSERT_EQ(Store(narrow, narrowHeap, 1, 4, small, 0, 4), 1u);
+  ASSERT_EQ(Store(neighbour, narrowHeap, 1, 4, next, 0, 4), 1u);
+  ASSERT_EQ(Store(wide, wideHeap, 1, 8, big, 0, 8), 1u);
   narrow.OrWith(wide);
-  EXPECT_EQ(EndOffset(narrow), 5);
-  EXPECT_EQ(PlaneBytes(narrow, 0, 0, 0, 8), (Bytes{0x01, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0}));
+  EXPECT_EQ(EndOffset(narrow), 5);  // up to the trailing guard byte
+  EXPECT_EQ(PlaneBytes(narrow, 0, 0, 0, 5), (Bytes{0x01, 0, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(neighbour.m_pbBase[-1], 0);
+  EXPECT_EQ(Span(neighbour), (Bytes{0x0F}));
+
+  // The same into an empty layer stored from a line without pointers (a
+  // page line without data): its block bounds the copy, not its width of 0.
+  ColorLayer blank;
+  ByteType* none = nullptr;
+  ASSERT_EQ(blank.AddData(narrowHeap, 0, 4, 1, none, none, none, none), 1u);
+  blank.OrWith(wide);
+  EXPECT_EQ(FirstOffset(blank), 2);
+  EXPECT_EQ(EndOffset(blank), 5);
+  EXPECT_EQ(LimitOffset(blank), 5);
 }
 
 TEST(ColorLayer, OrWithALine) {
