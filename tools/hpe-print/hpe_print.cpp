@@ -1,0 +1,249 @@
+// hpe-print: a small print filter. It plays the part of the printing
+// program outside the package: loads one family's engine core by path,
+// initialises it with the three path prefixes, starts a document with a
+// colour-table file name and a printer id, sets the job and page properties
+// given on its command line, sends a PNM image band by band as one page and
+// writes every byte the engine hands to its send-command callback into the
+// output file. At the end it prints one line: pages, bands, bytes out and
+// seconds.
+#include <dlfcn.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "PnmImage.h"
+#include "engine/core/interface/HPEInterface.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: hpe-print --engine LIB --mechanism PREFIX --printhead PREFIX --common PREFIX\n"
+    "                 --color-table NAME --printer-id N --input IMAGE.pnm --output FILE\n"
+    "                 [--media N] [--quality N] [--resolution DPI] [--format N]\n"
+    "                 [--left-margin N] [--top-margin N] [--band-lines N]\n"
+    "Prints a P6 (RGB) or P5 (gray) image as one page; raster format 1 (RGB) or 8 (gray)\n"
+    "by default, 2 (BGR) is accepted for RGB input.\n";
+
+struct Options {
+  std::string engine, mechanism, printhead, common, colorTable, input, output;
+  uint32_t printerId = 0, media = 1, quality = 2, resolution = 300, format = 0, bandLines = 64;
+  int32_t leftMargin = 0, topMargin = 0;
+  bool havePrinterId = false;
+};
+
+bool ParseNumber(const char* text, long long min, long long max, long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || end == text || *end != 0 || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "hpe-print: %s needs a value\n", name.c_str());
+      return false;
+    }
+    const char* value = argv[++i];
+    long long n = 0;
+    auto number = [&](long long min, long long max) {
+      if (ParseNumber(value, min, max, n)) return true;
+      std::fprintf(stderr, "hpe-print: bad value for %s: %s\n", name.c_str(), value);
+      return false;
+    };
+    if (name == "--engine") o.engine = value;
+    else if (name == "--mechanism") o.mechanism = value;
+    else if (name == "--printhead") o.printhead = value;
+    else if (name == "--common") o.common = value;
+    else if (name == "--color-table") o.colorTable = value;
+    else if (name == "--input") o.input = value;
+    else if (name == "--output") o.output = value;
+    else if (name == "--printer-id") { if (!number(0, 0xFFFFFFFFll)) return false; o.printerId = static_cast<uint32_t>(n); o.havePrinterId = true; }
+    else if (name == "--media") { if (!number(0, 0xFFFFFFFFll)) return false; o.media = static_cast<uint32_t>(n); }
+    else if (name == "--quality") { if (!number(0, 0xFFFFFFFFll)) return false; o.quality = static_cast<uint32_t>(n); }
+    else if (name == "--resolution") { if (!number(1, 0xFFFFFFFFll)) return false; o.resolution = static_cast<uint32_t>(n); }
+    else if (name == "--format") { if (!number(1, 0xFFFFFFFFll)) return false; o.format = static_cast<uint32_t>(n); }
+    else if (name == "--band-lines") { if (!number(1, 65535)) return false; o.bandLines = static_cast<uint32_t>(n); }
+    else if (name == "--left-margin") { if (!number(INT32_MIN, INT32_MAX)) return false; o.leftMargin = static_cast<int32_t>(n); }
+    else if (name == "--top-margin") { if (!number(INT32_MIN, INT32_MAX)) return false; o.topMargin = static_cast<int32_t>(n); }
+    else {
+      std::fprintf(stderr, "hpe-print: unknown option %s\n", name.c_str());
+      return false;
+    }
+  }
+  if (o.engine.empty() || o.mechanism.empty() || o.printhead.empty() || o.common.empty() || o.colorTable.empty() ||
+      o.input.empty() || o.output.empty() || !o.havePrinterId) {
+    std::fputs("hpe-print: missing options\n", stderr);
+    return false;
+  }
+  return true;
+}
+
+// The engine core's exported functions, looked up by name as a print
+// filter does.
+struct Engine {
+  void* library = nullptr;
+  const char* const* statusNames = nullptr;
+#define VSD_FN(name) decltype(&::name) name = nullptr;
+  VSD_FN(CreateHostPrintEngine) VSD_FN(DestroyHostPrintEngine) VSD_FN(HPEInitialize) VSD_FN(HPEStartDoc)
+  VSD_FN(HPEStartPage) VSD_FN(HPESendBand) VSD_FN(HPEEndPage) VSD_FN(HPEEndDoc) VSD_FN(SetHPERasterFormat)
+  VSD_FN(SetPrintableWidth) VSD_FN(SetPrintableHeight) VSD_FN(SetPhysicalWidth) VSD_FN(SetMediaType)
+  VSD_FN(SetOutputPrintQuality) VSD_FN(SetInputResolution) VSD_FN(SetLeftMargin) VSD_FN(SetTopMargin)
+  VSD_FN(SetInstalledCartridge)
+#undef VSD_FN
+
+  bool Load(const std::string& path) {
+    library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      std::fprintf(stderr, "hpe-print: cannot load %s: %s\n", path.c_str(), ::dlerror());
+      return false;
+    }
+    bool ok = true;
+#define VSD_FN(name)                                                                  \
+  name = reinterpret_cast<decltype(name)>(::dlsym(library, #name));                  \
+  if (name == nullptr) {                                                              \
+    std::fprintf(stderr, "hpe-print: %s does not export %s\n", path.c_str(), #name); \
+    ok = false;                                                                       \
+  }
+    VSD_FN(CreateHostPrintEngine) VSD_FN(DestroyHostPrintEngine) VSD_FN(HPEInitialize) VSD_FN(HPEStartDoc)
+    VSD_FN(HPEStartPage) VSD_FN(HPESendBand) VSD_FN(HPEEndPage) VSD_FN(HPEEndDoc) VSD_FN(SetHPERasterFormat)
+    VSD_FN(SetPrintableWidth) VSD_FN(SetPrintableHeight) VSD_FN(SetPhysicalWidth) VSD_FN(SetMediaType)
+    VSD_FN(SetOutputPrintQuality) VSD_FN(SetInputResolution) VSD_FN(SetLeftMargin) VSD_FN(SetTopMargin)
+    VSD_FN(SetInstalledCartridge)
+#undef VSD_FN
+    statusNames = static_cast<const char* const*>(::dlsym(library, "HPEStatusStrings"));
+    return ok;
+  }
+  std::string Name(tagHPEStatus s) const {
+    if (statusNames != nullptr && s < kHPEStatusNameCount) return statusNames[s];
+    return "status " + std::to_string(s);
+  }
+};
+
+struct Sink {
+  std::FILE* file = nullptr;
+  uint64_t bytes = 0;
+  bool failed = false;
+};
+
+extern "C" void SendCommand(void* context, const uint8_t* bytes, uint32_t length) {
+  auto* sink = static_cast<Sink*>(context);
+  if (length != 0 && std::fwrite(bytes, 1, length, sink->file) != length) sink->failed = true;
+  sink->bytes += length;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!ParseOptions(argc, argv, o)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  hpeprint::PnmImage image;
+  {
+    std::FILE* in = std::fopen(o.input.c_str(), "rb");
+    if (in == nullptr) {
+      std::fprintf(stderr, "hpe-print: cannot open %s\n", o.input.c_str());
+      return 1;
+    }
+    std::string error;
+    const bool ok = hpeprint::ReadPnm(in, image, error);
+    std::fclose(in);
+    if (!ok) {
+      std::fprintf(stderr, "hpe-print: %s: %s\n", o.input.c_str(), error.c_str());
+      return 1;
+    }
+  }
+  if (o.format == 0) o.format = image.channels == 3 ? RF_RGBCONTONE_RGBRGB : RF_RGBCONTONE_GRAY;
+  const bool fits = image.channels == 3 ? (o.format == RF_RGBCONTONE_RGBRGB || o.format == RF_RGBCONTONE_BGRBGR)
+                                        : o.format == RF_RGBCONTONE_GRAY;
+  if (!fits) {
+    std::fprintf(stderr, "hpe-print: raster format %u does not fit a %s image\n", o.format,
+                 image.channels == 3 ? "P6" : "P5");
+    return 2;
+  }
+
+  Engine e;
+  if (!e.Load(o.engine)) return 1;
+  Sink sink;
+  sink.file = std::fopen(o.output.c_str(), "wb");
+  if (sink.file == nullptr) {
+    std::fprintf(stderr, "hpe-print: cannot write %s\n", o.output.c_str());
+    return 1;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  HPEHandle h = e.CreateHostPrintEngine();
+  uint32_t pages = 0, bands = 0;
+  const char* step = "CreateHostPrintEngine";
+  tagHPEStatus s = h != nullptr ? HPE_SUCCESS : HPE_INSUFFICIENT_MEMORY;
+  // Each step runs only while every step before it succeeded.
+  auto run = [&](const char* name, tagHPEStatus status) {
+    if (s != HPE_SUCCESS) return;
+    step = name;
+    s = status;
+  };
+  run("HPEInitialize", h ? e.HPEInitialize(h, o.mechanism.c_str(), o.printhead.c_str(), o.common.c_str()) : s);
+  run("HPEStartDoc", e.HPEStartDoc(h, reinterpret_cast<void*>(&SendCommand), o.colorTable.c_str(), nullptr, 0,
+                                   o.printerId, &sink));
+  const bool docStarted = s == HPE_SUCCESS;
+  run("SetHPERasterFormat", e.SetHPERasterFormat(h, static_cast<tagHPERasterFormatType>(o.format)));
+  run("SetPrintableWidth", e.SetPrintableWidth(h, image.width));
+  run("SetPrintableHeight", e.SetPrintableHeight(h, image.height));
+  run("SetPhysicalWidth", e.SetPhysicalWidth(h, image.width));
+  run("SetMediaType", e.SetMediaType(h, static_cast<tagHPEMediaType>(o.media)));
+  run("SetOutputPrintQuality", e.SetOutputPrintQuality(h, static_cast<tagHPEOutputPrintQualityType>(o.quality)));
+  run("SetInputResolution", e.SetInputResolution(h, IR_HORIZONTAL, o.resolution));
+  run("SetInputResolution", e.SetInputResolution(h, IR_VERTICAL, o.resolution));
+  run("SetLeftMargin", e.SetLeftMargin(h, o.leftMargin));
+  run("SetTopMargin", e.SetTopMargin(h, o.topMargin));
+  run("SetInstalledCartridge", e.SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1));
+  run("SetInstalledCartridge", e.SetInstalledCartridge(h, CL_SLOT2, CT_K, 1));
+  run("HPEStartPage", e.HPEStartPage(h));
+  const bool pageStarted = s == HPE_SUCCESS;
+  const uint32_t rowBytes = image.width * image.channels;
+  for (uint32_t y = 0; s == HPE_SUCCESS && y < image.height; y += o.bandLines) {
+    const uint32_t lines = image.height - y < o.bandLines ? image.height - y : o.bandLines;
+    run("HPESendBand", e.HPESendBand(h, 0, y, lines, image.width, rowBytes,
+                                     image.pixels.data() + static_cast<size_t>(y) * rowBytes));
+    if (s == HPE_SUCCESS) ++bands;
+  }
+  if (pageStarted) {
+    const tagHPEStatus end = e.HPEEndPage(h, s != HPE_SUCCESS ? 1 : 0);
+    if (s == HPE_SUCCESS) {
+      step = "HPEEndPage";
+      s = end;
+    }
+    if (end == HPE_SUCCESS) ++pages;
+  }
+  if (docStarted) {
+    const tagHPEStatus end = e.HPEEndDoc(h, s != HPE_SUCCESS ? 1 : 0);
+    if (s == HPE_SUCCESS) {
+      step = "HPEEndDoc";
+      s = end;
+    }
+  }
+  e.DestroyHostPrintEngine(h);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const bool closed = std::fclose(sink.file) == 0;
+  ::dlclose(e.library);
+  if (s != HPE_SUCCESS) {
+    std::fprintf(stderr, "hpe-print: %s failed: %s (%u)\n", step, e.Name(s).c_str(), static_cast<unsigned>(s));
+    return 1;
+  }
+  if (sink.failed || !closed) {
+    std::fprintf(stderr, "hpe-print: writing %s failed\n", o.output.c_str());
+    return 1;
+  }
+  std::printf("pages %u bands %u bytes %llu seconds %.3f\n", pages, bands,
+              static_cast<unsigned long long>(sink.bytes), seconds);
+  return 0;
+}
