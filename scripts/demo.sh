@@ -2,6 +2,10 @@
 # The main job on an already built tree: demo.sh <build dir>
 # Builds the sample pipeline (a source feeding a tee, one branch printing,
 # one recording) from samples/tee.pipe and runs it, then shows what flowed.
+# Then prints samples/test-page.ppm through the family-u engine core with
+# hpe-print, the sample print filter, into the printer command file
+# <build dir>/test-page.prn (the platform and print-mode parts are the
+# stand-in plug-ins until the real ones exist).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build/release}" && pwd)
@@ -27,5 +31,26 @@ if [ -f recording.txt ]; then
   head -n 4 recording.txt | sed 's/^/    /'
   echo "    ..."
   tail -n 4 recording.txt | sed 's/^/    /'
+fi
+echo
+
+# The print: hpe-print loads the engine core by path; the mechanism and
+# print-head prefixes point at a folder holding the framework library, the
+# two plug-ins and the engine configuration, as a printer's install would.
+mkdir plugins
+ln -s "$build/lib/libvsduflib.so" plugins/vsdflib
+ln -s "$build/lib/libvsdstandinuhpep.so" plugins/vsdhpep
+ln -s "$build/lib/libvsdstandinuhpeh.so" plugins/vsdhpeh
+printf '[Configuration]\n' > plugins/vsdcfg.ini
+echo "printing samples/test-page.ppm with hpe-print:"
+"$build/bin/hpe-print" --engine "$build/lib/libvsduhpec.so" \
+  --mechanism "$work/plugins/vsd" --printhead "$work/plugins/vsd" --common "$build/lib/libvsdu" \
+  --color-table colors.lut --printer-id 1 --media 1 --quality 2 --resolution 300 \
+  --input "$root/samples/test-page.ppm" --output "$build/test-page.prn" || status=$?
+if [ -f "$build/test-page.prn" ]; then
+  echo "printer command file $build/test-page.prn: $(wc -c < "$build/test-page.prn") bytes; its commands:"
+  LC_ALL=C grep -a -o -E '(DOC|PAGE [0-9]+ [0-9]+|ROW [0-9]+ [0-9]+ [0-9]+ [0-9]+|ENDPAGE [0-9]+|ENDDOC [0-9]+)' "$build/test-page.prn" |
+    awk '/^ROW/ { rows++; if (rows <= 2) print "    " $0; next } { print "    " $0 }
+         END { if (rows > 2) print "    ... " rows " ROW commands in all" }'
 fi
 exit $status
