@@ -73,6 +73,15 @@ TEST(Tee, SourcePadCountsFollowTotalSourcePads) {
   }
 }
 
+// "TotalSourcePads" is read as unsigned 32-bit: -1 asks for more pads than
+// an element can number, and the set-up fails instead of looping on.
+TEST(Tee, RefusesMorePadsThanItCanNumber) {
+  ElementHarness h(new VCOM::ETee);
+  h.Element().m_Properties.SetProperty("TotalSourcePads", -1);
+  EXPECT_EQ(h.Start(), 0);
+  EXPECT_EQ(h.Element().GetSourcePadCount(), 65520);
+}
+
 TEST(Tee, StopsAtTheFirstFailingReceiver) {
   ElementHarness h(new VCOM::ETee);
   h.Element().m_Properties.SetProperty("TotalSourcePads", 3);
