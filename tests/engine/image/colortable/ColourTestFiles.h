@@ -3,6 +3,7 @@
 // codes, rows, then the format's scrambling).
 #pragma once
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -27,9 +28,17 @@ public:
         buf.push_back('\0');
         if (mkdtemp(buf.data()) != nullptr) m_path = buf.data();
     }
+    // Removes the folder with every file in it.
     ~TempDir() {
-        for (const auto& f : m_files) std::remove(f.c_str());
-        if (!m_path.empty()) rmdir(m_path.c_str());
+        if (m_path.empty()) return;
+        if (DIR* d = opendir(m_path.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name != "." && name != "..") std::remove((m_path + "/" + name).c_str());
+            }
+            closedir(d);
+        }
+        rmdir(m_path.c_str());
     }
     // Writes the bytes to <dir>/<name> and returns the full path.
     std::string Write(const std::string& name, const Bytes& bytes) {
@@ -39,14 +48,12 @@ public:
             if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
             std::fclose(f);
         }
-        m_files.push_back(path);
         return path;
     }
     const std::string& path() const { return m_path; }
 
 private:
     std::string m_path;
-    std::vector<std::string> m_files;
 };
 
 inline void Le32(Bytes& b, std::uint32_t v) {
