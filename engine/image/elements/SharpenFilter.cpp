@@ -75,6 +75,44 @@ inline void SharpenPixel(uint8_t* row, std::size_t x, std::size_t w, long double
   b = WriteBack(nb, oldB);
 }
 
+// The same round trip in double, the fast path: it gives the bytes of the
+// extended evaluation whenever no result lies within `tolerance` of an
+// integer (the two evaluations differ by far less than that), and then
+// writes the pixel and returns true. Otherwise it leaves the pixel alone and
+// returns false, and the extended evaluation decides.
+constexpr double kYRd = 0.299, kYGd = 0.587, kYBd = 0.114;
+constexpr double kCbRd = -0.1687, kCbGd = 0.3313, kHalfd = 0.5f, kCrGd = 0.4187, kCrBd = 0.0813;
+constexpr double kRCrd = 1.402, kGCbd = 0.34414, kGCrd = 0.71414, kBCbd = 1.772;
+
+inline bool NearInteger(double v, long t, double tolerance) {
+  const double f = v - static_cast<double>(t);  // (-1, 1), sign of v
+  const double a = f < 0 ? -f : f;
+  return a < tolerance || a > 1.0 - tolerance;
+}
+
+template <class L>
+inline bool SharpenPixelFast(uint8_t* row, std::size_t x, std::size_t w, double d, double tolerance) {
+  uint8_t& r = row[L::Red(x, w)];
+  uint8_t& g = row[L::Green(x, w)];
+  uint8_t& b = row[L::Blue(x, w)];
+  const double R = r, G = g, B = b;
+  const double y = kYRd * R + kYGd * G + kYBd * B;
+  const double cb = kCbRd * R - kCbGd * G + kHalfd * B;
+  const double cr = kHalfd * R - kCrGd * G - kCrBd * B;
+  const double y2 = y + d;
+  const double vr = y2 + kRCrd * cr;
+  const double vg = (y2 - kGCbd * cb) - kGCrd * cr;
+  const double vb = y2 + kBCbd * cb;
+  const long nr = static_cast<long>(vr), ng = static_cast<long>(vg), nb = static_cast<long>(vb);
+  if (NearInteger(vr, nr, tolerance) || NearInteger(vg, ng, tolerance) || NearInteger(vb, nb, tolerance))
+    return false;
+  const uint8_t oldR = r, oldG = g, oldB = b;
+  r = WriteBack(nr, oldR);
+  g = WriteBack(ng, oldG);
+  b = WriteBack(nb, oldB);
+  return true;
+}
+
 }  // namespace
 
 SharpenFilter::Layout SharpenFilter::LayoutForFormat(uint32_t format) {
@@ -132,6 +170,12 @@ int SharpenFilter::Start(Layout layout, uint32_t printableWidth, uint32_t streng
   m_rowBytes = static_cast<uint32_t>(rowBytes);
   m_samples = samples;
   MakeKernel(strength, m_kernel);
+  // The double and extended evaluations of a pixel differ by less than
+  // 1e-12 times (1 + the kernel's absolute weight), in whatever order the
+  // double sum is formed; the tolerance leaves a thousandfold margin.
+  double weight = 1.0;
+  for (double k : m_kernel) weight += k < 0 ? -k : k;
+  m_tolerance = 1e-9 * weight;
   switch (layout) {
     case Layout::kA: m_filter = &SharpenFilter::FilterA; break;
     case Layout::kB: m_filter = &SharpenFilter::FilterB; break;
@@ -206,13 +250,31 @@ void SharpenFilter::Step(uint32_t n) {
   const std::size_t w = m_width;
   const double* kw = m_kernel;
   // The four diagonal neighbours of the centre weigh exactly 0: leaving
-  // their terms out of the sum changes no bit of it.
+  // their terms out of the sum changes no bit of it. The sum is formed in
+  // double for the fast path and, only for a block where that path cannot
+  // decide, again in long double.
+  const double tolerance = m_tolerance;
   for (int64_t c = cBegin; c < cEnd; ++c) {
     const double* a = k[0] + c - 2;
     const double* b = k[1] + c - 2;
     const double* m = k[2] + c - 2;
     const double* d = k[3] + c - 2;
     const double* e = k[4] + c - 2;
+    // The fast sum need not follow the exact order: it only has to come
+    // within the tolerance, so it is formed as a shallow tree.
+    const double ra = (kw[0] * a[0] + kw[1] * a[1]) + (kw[2] * a[2] + (kw[3] * a[3] + kw[4] * a[4]));
+    const double rb = kw[5] * b[0] + (kw[7] * b[2] + kw[9] * b[4]);
+    const double rm = (kw[10] * m[0] + kw[11] * m[1]) + ((kw[12] - 1.0) * m[2] + (kw[13] * m[3] + kw[14] * m[4]));
+    const double rd = kw[15] * d[0] + (kw[17] * d[2] + kw[19] * d[4]);
+    const double re = (kw[20] * e[0] + kw[21] * e[1]) + (kw[22] * e[2] + (kw[23] * e[3] + kw[24] * e[4]));
+    const double fast = ((ra + rb) + (rd + re)) + rm;
+    const std::size_t x = std::size_t(c) * 2;
+    const bool done0 = SharpenPixelFast<L>(rowT, x, w, fast, tolerance);
+    const bool done1 = SharpenPixelFast<L>(rowT, x + 1, w, fast, tolerance);
+    const bool done2 = SharpenPixelFast<L>(rowU, x, w, fast, tolerance);
+    const bool done3 = SharpenPixelFast<L>(rowU, x + 1, w, fast, tolerance);
+    if (done0 && done1 && done2 && done3) continue;
+
     long double acc = 0.0L;
     acc += (long double)kw[0] * a[0];
     acc += (long double)kw[1] * a[1];
@@ -236,10 +298,9 @@ void SharpenFilter::Step(uint32_t n) {
     acc += (long double)kw[23] * e[3];
     acc += (long double)kw[24] * e[4];
     const long double delta = acc - (long double)m[2];
-    const std::size_t x = std::size_t(c) * 2;
-    SharpenPixel<L>(rowT, x, w, delta);
-    SharpenPixel<L>(rowT, x + 1, w, delta);
-    SharpenPixel<L>(rowU, x, w, delta);
-    SharpenPixel<L>(rowU, x + 1, w, delta);
+    if (!done0) SharpenPixel<L>(rowT, x, w, delta);
+    if (!done1) SharpenPixel<L>(rowT, x + 1, w, delta);
+    if (!done2) SharpenPixel<L>(rowU, x, w, delta);
+    if (!done3) SharpenPixel<L>(rowU, x + 1, w, delta);
   }
 }

@@ -10,10 +10,15 @@
 //
 // Byte-exactness: the luminance samples are computed and stored as doubles;
 // the kernel weights are computed in long double and stored as doubles; the
-// luminance delta and the whole YCbCr round trip of each pixel are computed
+// luminance delta and the whole YCbCr round trip of each pixel are defined
 // in long double (the x87 80-bit format, 64-bit mantissa), every sum left to
 // right, and truncated toward zero. This file is built with
 // -ffp-contract=off and without FMA so that no multiply-add is fused.
+//
+// Speed: each block is first evaluated in double; a pixel whose three
+// results all lie clearly away from an integer truncates exactly as the
+// extended evaluation would, so only the rare pixel whose result lies
+// within a hair of an integer is evaluated again in long double.
 #pragma once
 
 #include <cstddef>
@@ -90,6 +95,7 @@ class SharpenFilter {
   uint32_t m_rowBytes = 0;
   uint32_t m_samples = 0;  // width / 2 + 1 per luminance row
   double m_kernel[25] = {};
+  double m_tolerance = 0;  // distance from an integer below which the fast path defers
   void (SharpenFilter::*m_filter)(uint32_t) = &SharpenFilter::FilterA;
   std::unique_ptr<uint8_t[]> m_ring;
   std::unique_ptr<double[]> m_luma;

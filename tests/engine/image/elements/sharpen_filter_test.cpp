@@ -152,19 +152,26 @@ TEST(SharpenFilter, UntouchedBytesOfFourByteLayouts) {
 
 TEST(SharpenFilter, AgreesWithReferenceOnRandomImages) {
   std::mt19937 rng(20261212);
-  for (int iter = 0; iter < 300; ++iter) {
+  for (int iter = 0; iter < 600; ++iter) {
     Image img;
     img.format = 1 + rng() % 7;
     img.width = 1 + rng() % 70;
     const uint32_t rows = 9 + rng() % 20;
     const uint32_t strength = iter % 3 == 0 ? 5 : rng() % 60;
-    const int style = rng() % 3;
+    // Noise; noise with many 0 and 255 channels; a narrow range; flat
+    // blocks of grey or colour, whose results lie on or next to integers.
+    const int style = rng() % 4;
+    const uint8_t flat[3] = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+    const bool grey = rng() % 2;
     for (uint32_t r = 0; r < rows; ++r) {
       std::vector<uint8_t> row(img.width * Bpp(img.format));
-      for (auto& b : row) {
+      for (size_t i = 0; i < row.size(); ++i) {
         const uint32_t v = rng();
+        uint8_t& b = row[i];
         b = style == 0 ? uint8_t(v) : style == 1 ? uint8_t(v % 4 == 0 ? 0 : v % 4 == 1 ? 255 : v) : uint8_t(90 + v % 40);
+        if (style == 3) b = grey ? flat[0] : flat[i % 3];
       }
+      if (style == 3 && r % 5 == 2 && !row.empty()) row[row.size() / 2] ^= 0x40;
       img.rows.push_back(row);
       uint32_t s0 = rng() % (img.width + 1), e0 = rng() % (img.width + 1);
       if (rng() % 3 == 0) s0 = 0, e0 = img.width;
