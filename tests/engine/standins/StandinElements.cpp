@@ -10,7 +10,9 @@
 #include "engine/core/messages/QError.h"
 #include "engine/core/messages/QPrintCommand.h"
 #include "engine/core/messages/QRaster.h"
+#include "engine/core/messages/QStartDoc.h"
 #include "engine/core/messages/QStartPage.h"
+#include "framework/core/Framework.h"
 #include "framework/core/Pads.h"
 #include "framework/core/QObject.h"
 
@@ -72,6 +74,25 @@ VCOM::Byte4Type EStandinRecorder::DataArrived(VCOM::QObject* message, VCOM::Byte
     char abort[16] = "";
     message->m_Properties.GetProperty("AbortFlag", abort, sizeof abort, "");
     Trace(trace, abort[0] != 0 ? "%s AbortFlag=%s" : "%s", type, abort);
+  }
+  if (message->m_b2TypeId == QStartDoc::kTypeId) {
+    char file[512];
+    Setting(this, "StartDocFile", file, sizeof file);
+    if (file[0] != 0) {
+      auto* doc = static_cast<QStartDoc*>(message);
+      std::remove(file);
+      char key[256], value[1024];
+      for (VCOM::Byte2Type i = 0; i < doc->m_Properties.GetNumberOfProperties(); ++i) {
+        if (doc->m_Properties.GetKeyValuePair(i, "Standard", key, value)) Trace(file, "%s=%s", key, value);
+      }
+      Trace(file, "m_b4LengthDownloadData=%u", doc->m_b4LengthDownloadData);
+      if (m_pFramework != nullptr) {
+        m_pFramework->m_Properties.GetProperty("ColorTableFilename", value, sizeof value, "");
+        Trace(file, "framework ColorTableFilename=%s", value);
+        m_pFramework->m_Properties.GetProperty("CoCoDataFilename", value, sizeof value, "");
+        Trace(file, "framework CoCoDataFilename=%s", value);
+      }
+    }
   }
   if (message->m_b2TypeId == QStartPage::kTypeId) {
     char file[512];

@@ -3,7 +3,8 @@
 //
 // EStandinRecorder writes one line per message into the file named by its
 // property "Trace" (and every property of a start-of-page message in order
-// into "StartPageFile"), then passes the message on.
+// into "StartPageFile", and those of a start-of-document message with the
+// framework's file names into "StartDocFile"), then passes the message on.
 //
 // EStandinPrinter turns the messages into a small printer command stream
 // through QPrintCommand: "DOC\n", "PAGE <width> <format>\n", per raster

@@ -43,6 +43,12 @@ tagHPEStatus StandinPSS::Value(unsigned int* out, const char* key, unsigned int 
 
 tagHPEStatus StandinPSS::Initialize() {
   if (m_pFramework != nullptr) {
+    // The plug-ins the engine loaded, in load order, for the tests to check.
+    for (VCOM::Byte2Type i = 0; i < m_pFramework->m_b2PluginCount; ++i) {
+      const char* path = m_pFramework->m_ppPlugins[i]->m_achPath;
+      const char* base = std::strrchr(path, '/');
+      m_achPlugins += std::string(i == 0 ? "" : " ") + (base != nullptr ? base + 1 : path);
+    }
     m_pFramework->m_Properties.GetProperty("PMI", m_achPrintModeInfo, sizeof m_achPrintModeInfo, "TorveshPMI",
                                            "HPEP");
     m_pFramework->m_Properties.GetProperty("PCG", m_achPrinterCommand, sizeof m_achPrinterCommand,
@@ -227,6 +233,7 @@ tagHPEStatus StandinPSS::SetConfigFile(char* fileName) {
     if (descriptor.GetKeyValuePair(i, "StandinDescriptor", key, value)) m_Descriptor.SetProperty(key, value);
   }
   Trace(m_achTrace, "SetConfigFile");
+  Trace(m_achTrace, "Plugins %s", m_achPlugins.c_str());
   return ReadConfigFile();
 }
 

@@ -14,8 +14,11 @@
 //                        SendRGB, DovoVovo
 //   [StandinDescriptor]  copied as the descriptor block
 //
-// Every call is recorded as one line in the trace file.
+// Every call is recorded as one line in the trace file, and after
+// "SetConfigFile" the plug-ins the framework had loaded ("Plugins ...").
 #pragma once
+
+#include <string>
 
 #include "engine/core/interfaces/PSSBase.h"
 #include "framework/base/Properties.h"
@@ -72,6 +75,7 @@ class StandinPSS : public PSSBase {
   char m_achConfigFile[550] = {};
   char m_achPrintModeInfo[550] = {};
   char m_achPrinterCommand[550] = {};
+  std::string m_achPlugins;
   Printer* m_pPrinter = nullptr;
   PrintJob* m_pPrintJob = nullptr;
   VCOM::FRAMEWORK* m_pFramework = nullptr;

@@ -67,7 +67,8 @@ TEST_F(FlowTest, SettingsObjectIsMadeChecksAndIsDeletedAtDocumentEnd) {
   ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
   std::vector<std::string> calls;
   for (const std::string& l : ReadLines(pssTrace_)) {
-    if (l.rfind("Get", 0) != 0) calls.push_back(l);  // the page getters are the start-of-page test's
+    // The page getters are the start-of-page test's, the plug-ins the next test's.
+    if (l.rfind("Get", 0) != 0 && l.rfind("Plugins", 0) != 0) calls.push_back(l);
   }
   const std::vector<std::string> want = {
       "SetConfigFile", "ValidatePrinterID 7", "~PSS",  // the failed start is released by the next one
@@ -77,6 +78,33 @@ TEST_F(FlowTest, SettingsObjectIsMadeChecksAndIsDeletedAtDocumentEnd) {
   const std::vector<std::string> pipeline = {"QStartDoc", "QStartPage", "QEndPage AbortFlag=0", "QStartPage",
                                              "QEndPage AbortFlag=0", "QEndDoc AbortFlag=0"};
   EXPECT_EQ(ReadLines(messages_), pipeline);
+}
+
+TEST_F(FlowTest, FourPluginsLoadInOrderAndTheStartOfDocumentCarriesTheirNames) {
+  WriteConfig("", "", "StartDocFile=" + dir_ + "/startdoc.txt\n");
+  configWritten_ = true;
+  Init();
+  const uint8_t download[] = {7, 8, 9};
+  ASSERT_EQ(HPEStartDoc(engine_, reinterpret_cast<void*>(&CollectCommand), "colors.lut", download, 3, 1, &output_),
+            HPE_SUCCESS);
+  Settings();
+  ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
+  const std::string f = Family();
+  bool seen = false;
+  for (const std::string& l : ReadLines(pssTrace_)) {
+    if (l.rfind("Plugins", 0) != 0) continue;
+    EXPECT_EQ(l, "Plugins mechflib libvsd" + f + "hpec headhpeh mechhpep");
+    seen = true;
+  }
+  EXPECT_TRUE(seen);
+  const std::vector<std::string> want = {
+      "QObjectType=QStartDoc", "SendCommand=", "ColorTableFileName=", "UserContext=",
+      "CommonFileName=" + common_ + "hpec", "MovementManagerClassName=BrakkanMovement",
+      "PrintModeInfoClassName=StandinPMI", "PrinterCommandClassName=StandinPrinterCommand",
+      "DotManagementClassName=BrakkanDotManagement", "ColorTableFilename=colors.lut", "CoCoClassName=",
+      "m_b4LengthDownloadData=3", "framework ColorTableFilename=colors.lut",
+      "framework CoCoDataFilename=" + mech_ + "coco.lut"};
+  EXPECT_EQ(ReadLines(dir_ + "/startdoc.txt"), want);
 }
 
 TEST_F(FlowTest, ASecondDocumentLoadsThePluginsAgain) {
