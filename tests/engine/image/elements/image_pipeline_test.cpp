@@ -1,0 +1,142 @@
+// End to end through the engine interface: an RGB page of an edge-to-edge
+// job goes through EImageSharpen, EColorInline and ERasterExpansionAlgorithm
+// (built by the stand-in settings object from the engine core's factory)
+// into the stand-in printer, with a colour table made by the table writer.
+// The CMYK contone rows that reach the printer are checked against this
+// test's own reference: the sharpening reference, the curve lookup of the
+// table and the expansion rule.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "SharpenReference.h"
+#include "tests/engine/core/interface/EngineFixture.h"
+#include "tools/make-colortable/ColorTableWriter.h"
+
+namespace {
+
+using namespace sharpen_ref;
+
+constexpr uint32_t kWidth = 20, kHeight = 30;
+constexpr uint32_t kTop = 2, kLeft = 1, kBottom = 2, kRight = 1;
+
+// Ink set "H" (printer family 5, descriptor 126): four planes; the photo
+// natural bin holds plane p, entry i = (3 i + 17 p) mod 256.
+std::vector<uint8_t> Table() {
+  vsd::colortable::Lut3Writer w({{'D', "H"}, {'F', "N"}, {'C', "M"}});
+  std::vector<uint8_t> bin(4 * 256);
+  for (unsigned p = 0; p < 4; ++p)
+    for (unsigned i = 0; i < 256; ++i) bin[p * 256 + i] = uint8_t(3 * i + 17 * p);
+  const int id = w.AddBin(bin, 'D');
+  EXPECT_TRUE(w.Set("HNM", id)) << w.error();
+  return w.Build();
+}
+
+struct Row {
+  uint32_t y, first, end;
+  std::vector<uint8_t> bytes;
+  bool operator==(const Row& o) const { return y == o.y && first == o.first && end == o.end && bytes == o.bytes; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Row& r) {
+  return os << "ROW " << r.y << " " << r.first << " " << r.end << " (" << r.bytes.size() << " bytes)";
+}
+
+class ImagePipelineTest : public enginetest::EngineFixture {};
+
+TEST_F(ImagePipelineTest, RgbPageBecomesSharpenedExpandedCmykContone) {
+  WriteConfig("",
+              "Elements=EImageSharpen,EColorInline,ERasterExpansionAlgorithm,EStandinPrinter\n"
+              "PrinterFamily=5\nExpandRasters=1\nOverSprays=2,1,2,1\n"
+              "[StandinDescriptor]\nCMYKBinaryDescriptor=126\n");
+  configWritten_ = true;
+  const std::vector<uint8_t> table = Table();
+  const std::string tablePath = dir_ + "/table.lut";
+  {
+    std::FILE* f = std::fopen(tablePath.c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    std::fwrite(table.data(), 1, table.size(), f);
+    std::fclose(f);
+  }
+  Init();
+  ASSERT_EQ(HPEStartDoc(engine_, reinterpret_cast<void*>(&enginetest::CollectCommand), tablePath.c_str(), nullptr, 0,
+                        1, &output_),
+            HPE_SUCCESS);
+  Settings(RF_RGBCONTONE_RGBRGB, kWidth);
+  ASSERT_EQ(SetPrintableHeight(engine_, kHeight), HPE_SUCCESS);
+  ASSERT_EQ(SetInputResolution(engine_, IR_VERTICAL, 600), HPE_SUCCESS);
+  ASSERT_EQ(SetImageSharpeningLevel(engine_, tagHPEImageSharpeningLevel(5)), HPE_SUCCESS);
+  ASSERT_EQ(SetColorPreference(engine_, CP_NATURAL), HPE_SUCCESS);
+  ASSERT_EQ(SetPageIntent(engine_, PI_PHOTO), HPE_SUCCESS);
+  ASSERT_EQ(SetEdgeToEdge(engine_, 1), HPE_SUCCESS);
+  ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
+
+  // The page: random colours, white margins of varying width, no blank line.
+  std::mt19937 rng(99);
+  Image img = Uniform(1, kWidth, kHeight, 255);
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    const uint32_t s0 = rng() % 4, e0 = kWidth - rng() % 4;
+    for (uint32_t x = s0; x < e0; ++x) SetPixel(img, y, x, uint8_t(rng() % 255), uint8_t(rng()), uint8_t(rng()));
+    img.spans[y] = {s0, e0};
+  }
+  std::vector<uint8_t> band;
+  for (const auto& r : img.rows) band.insert(band.end(), r.begin(), r.end());
+  ASSERT_EQ(HPESendBand(engine_, 0, 0, kHeight, kWidth, kWidth * 3, band.data()), HPE_SUCCESS);
+  ASSERT_EQ(HPEEndPage(engine_, 0), HPE_SUCCESS);
+  ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
+
+  // Reference: sharpen, look up, expand. 30 x 20 with oversprays 2, 1, 2, 1:
+  // scale 1500, expanded width 22, 33 expanded rows, kept 34: no trim;
+  // 3 extra rows (rows 9, 19, 29 doubled), 2 extra columns (pixels 9, 19).
+  const auto sharp = Reference(img, 5);
+  const uint32_t W2 = kWidth + kLeft + kRight;
+  std::vector<Row> want;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    const uint32_t s0 = img.spans[y].first, e0 = img.spans[y].second;
+    std::vector<uint8_t> planes(4 * W2, 0);
+    uint32_t out = s0 + s0 * 2 / kWidth;
+    for (uint32_t x = s0; x < e0; ++x) {
+      const uint8_t* px = &sharp[y][x * 3];
+      const unsigned index = (3 * px[0] + 4 * px[1] + px[2]) >> 3;
+      const bool twice = (x + 1) * 2 / kWidth != x * 2 / kWidth;
+      for (unsigned p = 0; p < 4; ++p) {
+        planes[p * W2 + out] = uint8_t(3 * index + 17 * p);
+        if (twice) planes[p * W2 + out + 1] = uint8_t(3 * index + 17 * p);
+      }
+      out += twice ? 2 : 1;
+    }
+    const uint32_t row = y + 3 * y / kHeight;
+    const Row r{row, s0 + s0 * 2 / kWidth, e0 + 2 * e0 / kWidth, planes};
+    want.push_back(r);
+    if (3 * (y + 1) / kHeight != 3 * y / kHeight) {
+      Row again = r;
+      again.y = row + 1;
+      want.push_back(again);
+    }
+  }
+  ASSERT_EQ(33u, want.size());
+
+  // What the printer received.
+  const std::string& s = output_.bytes;
+  const std::string head = "DOC\nPAGE 20 1\n";
+  ASSERT_EQ(head, s.substr(0, head.size()));
+  std::vector<Row> got;
+  size_t pos = head.size();
+  while (s.compare(pos, 4, "ROW ") == 0) {
+    const size_t nl = s.find('\n', pos);
+    ASSERT_NE(std::string::npos, nl);
+    Row r{};
+    unsigned bytes = 0;
+    ASSERT_EQ(4, std::sscanf(s.substr(pos, nl - pos).c_str(), "ROW %u %u %u %u", &r.y, &r.first, &r.end, &bytes));
+    r.bytes.assign(s.begin() + long(nl + 1), s.begin() + long(nl + 1 + bytes));
+    got.push_back(r);
+    pos = nl + 1 + bytes;
+  }
+  EXPECT_EQ("ENDPAGE 0\nENDDOC 0\n", s.substr(pos));
+  ASSERT_EQ(want.size(), got.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(want[i], got[i]) << i;
+}
+
+}  // namespace
