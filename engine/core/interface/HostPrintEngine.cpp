@@ -224,9 +224,17 @@ tagHPEStatus HostPrintEngine::StartPage() {
     m_pFramework->m_Properties.SetProperty("ColorTableFilename", m_achColorTableFileName);
     m_pFramework->m_Properties.SetProperty("CoCoDataFilename", m_achCoCoDataFileName);
     if (!m_fPipelineConnected) {
+      if (m_pPipeline == nullptr) return HPE_INSUFFICIENT_MEMORY;
       // Only once per document: after a failed start-of-document push the
       // built pipeline is kept and wired again, not built a second time.
-      if (m_pPSS->GetPipeline(m_achPipeFileName, m_pPipeline) == 0) return HPE_FAILED;
+      if (m_pPSS->GetPipeline(m_achPipeFileName, m_pPipeline) == 0) {
+        // What a failed build left in the pipeline goes, so that the next
+        // page start builds into an empty one rather than adding twice.
+        delete m_pPipeline;
+        m_pPipeline = new (std::nothrow) VCOM::EPipeline();
+        if (m_pPipeline != nullptr) m_pPipeline->m_pFramework = m_pFramework;
+        return HPE_FAILED;
+      }
     }
     m_fPipelineConnected = 1;
     if (VCOM::SOURCEPAD* out = m_pPipeline->GetSourcePad(0)) out->m_pPeer = m_pExit->GetSinkPad(0);
@@ -324,7 +332,11 @@ tagHPEStatus HostPrintEngine::SendBand(std::uint32_t b4Xstart, std::uint32_t b4Y
     k->LogKeyValue("b4NumRasters", static_cast<unsigned int>(b4NumRasters));
     k->LogKeyValue("b4PixelsPerRaster", static_cast<unsigned int>(b4PixelsPerRaster));
     k->LogKeyValue("b4BytesPerRaster", static_cast<unsigned int>(b4BytesPerRaster));
-    if (pbRasterData != nullptr) k->LogKeyValueByteBuffer("pbRasterData", pbRasterData, b4BytesPerRaster);
+    // A line longer than the page's buffer is refused below; it is not read
+    // for the log either, since the caller's size cannot be trusted.
+    if (pbRasterData != nullptr && b4NumRasters != 0 && b4BytesPerRaster <= m_b4LineBufferSize) {
+      k->LogKeyValueByteBuffer("pbRasterData", pbRasterData, b4BytesPerRaster);
+    }
   }
   log.Entered();
   if (b4BytesPerRaster > m_b4LineBufferSize) return HPE_INVALID_VALUE;

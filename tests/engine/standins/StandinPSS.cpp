@@ -84,6 +84,13 @@ std::uint32_t StandinPSS::GetPipeline(char* pipeFileName, VCOM::EPipeline* pipel
     Trace(m_achTrace, "GetPipeline fails");
     return 0;
   }
+  if (m_b4PipelineFailuresLeft > 0) {
+    // Fails after building part of the chain, as a real build can.
+    --m_b4PipelineFailuresLeft;
+    Trace(m_achTrace, "GetPipeline fails after building");
+    BuildPipeline(pipeline);
+    return 0;
+  }
   std::FILE* f = pipeFileName != nullptr ? std::fopen(pipeFileName, "r") : nullptr;
   if (f != nullptr) {
     std::fclose(f);
@@ -232,6 +239,7 @@ tagHPEStatus StandinPSS::SetConfigFile(char* fileName) {
   for (VCOM::Byte2Type i = 0; i < descriptor.GetNumberOfProperties(); ++i) {
     if (descriptor.GetKeyValuePair(i, "StandinDescriptor", key, value)) m_Descriptor.SetProperty(key, value);
   }
+  m_b4PipelineFailuresLeft = Script("PipelineFailures", 0);
   Trace(m_achTrace, "SetConfigFile");
   Trace(m_achTrace, "Plugins %s", m_achPlugins.c_str());
   return ReadConfigFile();

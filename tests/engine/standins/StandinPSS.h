@@ -6,7 +6,8 @@
 //
 //   [StandinPSS]         Trace, PrinterIds (comma list, default 1),
 //                        MapResult, VerifyPrinterResult, VerifyJobResult,
-//                        ReadConfigResult, PipelineFails, Elements (comma
+//                        ReadConfigResult, PipelineFails, PipelineFailures
+//                        (this many builds fail half way), Elements (comma
 //                        list of the fixed chain), PrinterFamily,
 //                        PrinterSubFamily, Compression, Slot1CartridgeFamily,
 //                        Slot2CartridgeFamily, DualPrinting, FadeK,
@@ -76,6 +77,7 @@ class StandinPSS : public PSSBase {
   char m_achPrintModeInfo[550] = {};
   char m_achPrinterCommand[550] = {};
   std::string m_achPlugins;
+  unsigned int m_b4PipelineFailuresLeft = 0;
   Printer* m_pPrinter = nullptr;
   PrintJob* m_pPrintJob = nullptr;
   VCOM::FRAMEWORK* m_pFramework = nullptr;

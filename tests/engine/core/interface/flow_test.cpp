@@ -227,6 +227,21 @@ TEST_F(FlowTest, NoPipelineGives1AndThePageDoesNotStart) {
   EXPECT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
 }
 
+TEST_F(FlowTest, AHalfBuiltPipelineIsNotBuiltOnAtTheNextPage) {
+  WriteConfig("", "PipelineFailures=1\n");
+  configWritten_ = true;
+  Init();
+  ASSERT_EQ(StartDoc(), HPE_SUCCESS);
+  Settings();
+  EXPECT_EQ(HPEStartPage(engine_), HPE_FAILED);
+  ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
+  ASSERT_EQ(HPEEndPage(engine_, 0), HPE_SUCCESS);
+  ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
+  const std::vector<std::string> want = {"QStartDoc", "QStartPage", "QEndPage AbortFlag=0", "QEndDoc AbortFlag=0"};
+  EXPECT_EQ(ReadLines(messages_), want);
+  EXPECT_EQ(output_.bytes, "DOC\nPAGE 8 1\nENDPAGE 0\nENDDOC 0\n");
+}
+
 TEST_F(FlowTest, ValidationFailureKeepsState7) {
   Init();
   ASSERT_EQ(StartDoc(), HPE_SUCCESS);
