@@ -242,6 +242,31 @@ TEST_F(FlowTest, AHalfBuiltPipelineIsNotBuiltOnAtTheNextPage) {
   EXPECT_EQ(output_.bytes, "DOC\nPAGE 8 1\nENDPAGE 0\nENDDOC 0\n");
 }
 
+TEST_F(FlowTest, ValidationStopsAtTheFirstFailingCheck) {
+  struct Case {
+    const char* script;
+    tagHPEStatus want;
+    const char* lastCheck;
+  } cases[] = {
+      {"MapResult=1\n", HPE_FAILED, "MapRequestedPrintQuality"},
+      {"VerifyPrinterResult=23\n", HPE_INVALID_MEDIA_TYPE, "VerifyPrinterSettings"},
+      {"VerifyJobResult=14\n", HPE_INVALID_HORIZONTAL_RESOLUTION, "VerifyJobSettings"},
+      {"", HPE_SUCCESS, "VerifyJobSettings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    WriteConfig("", c.script);
+    configWritten_ = true;
+    ::unlink(pssTrace_.c_str());
+    Init();
+    ASSERT_EQ(StartDoc(), HPE_SUCCESS);
+    EXPECT_EQ(ValidateProperties(engine_), c.want);
+    EXPECT_EQ(ReadLines(pssTrace_).back(), c.lastCheck);
+    DestroyHostPrintEngine(engine_);
+    engine_ = nullptr;
+  }
+}
+
 TEST_F(FlowTest, ValidationFailureKeepsState7) {
   Init();
   ASSERT_EQ(StartDoc(), HPE_SUCCESS);
