@@ -564,7 +564,9 @@ std::uint32_t KeyLog::GetNextKeyAndValue(unsigned int& position, char* key, unsi
   char line[kEntryLineSize];
   std::uint32_t ok = ReadLine(position, line, sizeof line);
   long after = ok ? std::ftell(m_pLogFile) : -1;
-  if (after < 0 || keySize > kMaxKeyLength + 1) ok = 0;
+  // An entry line longer than the work buffer is refused whole: its rest
+  // must not be taken for the next line.
+  if (after < 0 || keySize > kMaxKeyLength + 1 || std::strchr(line, '\n') == nullptr) ok = 0;
   if (ok) {
     std::memset(key, 0, keySize);
     std::memset(value, 0, valueSize);

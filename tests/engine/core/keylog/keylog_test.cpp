@@ -360,6 +360,8 @@ TEST_F(KeyLogTest, RefusesWhatDoesNotFitTheCallersBuffers) {
       {"no number", "Key:k=Byte4Type:\n", 2, 4},
       {"no line feed", "Key:k=Byte4Type:5", 2, 4},
       {"key size over 256", "Key:k=Byte4Type:5\n", 300, 4},
+      {"entry line beyond work buffer",
+       "Key:k=ByteBufferSize:2;ByteBufferData:" + std::string(600, ' ') + "0102\n\t0102\n", 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
