@@ -31,6 +31,20 @@ constexpr Widening kWidenings[] = {
     {'U', 'V', 14739, 19652}, {'W', 'X', 29478, 34391}, {'a', 'b', 2187, 2916}, {'c', 'd', 4374, 5103},
 };
 
+// A bin comes from a file: the converters read its whole layout, so a bin
+// smaller than its letter's layout is refused before any converter sees it.
+// Called right after the bin is read (GetInfo describes the last bin read).
+bool BinFitsLetter(ReadLUT* reader, unsigned char letter) {
+    unsigned offsets[9];
+    unsigned char planes = 0;
+    if (!ReadLUT::GetInfo(letter, offsets, &planes)) return false;
+    const unsigned last = planes == 1 ? 0 : offsets[planes - 1];
+    const unsigned planeBytes = letter == 'A' ? 256 : letter == 'T' ? 4913 : offsets[1];
+    unsigned offset = 0, stored = 0, expanded = 0;
+    reader->GetInfo(&offset, &stored, &expanded);
+    return expanded >= last + planeBytes;
+}
+
 }  // namespace
 
 InputRaster::InputRaster() : m_pbLine(nullptr), m_pbNext(nullptr) {
@@ -69,7 +83,8 @@ int InputRasterOf<Derived>::GetBinList(ReadLUT* reader, unsigned char* types, un
     unsigned char* bin = reader->GetBin(types, values, count);
     if (bin == nullptr) return 0;
     unsigned char letter = 0;
-    if (!reader->GetInfo('H', &letter) || !SetupColorConvert(static_cast<tagColorAlgorithmType>(letter))) {
+    if (!reader->GetInfo('H', &letter) || !BinFitsLetter(reader, letter) ||
+        !SetupColorConvert(static_cast<tagColorAlgorithmType>(letter))) {
         GiveBack(reader, bin);
         return 0;
     }
@@ -142,7 +157,8 @@ int SingleBinList(InputRasterOf<Derived>* raster, ReadLUT* reader) {
     unsigned char* bin = reader->GetBin(args.intent, args.preference);
     if (bin == nullptr) return 0;
     unsigned char letter = 0;
-    if (!reader->GetInfo('H', &letter) || !raster->SetupColorConvert(static_cast<tagColorAlgorithmType>(letter))) {
+    if (!reader->GetInfo('H', &letter) || !BinFitsLetter(reader, letter) ||
+        !raster->SetupColorConvert(static_cast<tagColorAlgorithmType>(letter))) {
         reader->DeleteBin(bin);
         return 0;
     }
@@ -174,7 +190,7 @@ int RGBMInputRaster::GetBinList(ReadLUT* reader) {
     unsigned char graphicLetter = 0;
     unsigned char* photo = reader->GetBin(photoArgs.intent, photoArgs.preference);
     if (photo == nullptr) return 0;
-    if (!reader->GetInfo('H', &photoLetter)) {
+    if (!reader->GetInfo('H', &photoLetter) || !BinFitsLetter(reader, photoLetter)) {
         reader->DeleteBin(photo);
         return 0;
     }
@@ -183,7 +199,7 @@ int RGBMInputRaster::GetBinList(ReadLUT* reader) {
         reader->DeleteBin(photo);
         return 0;
     }
-    if (!reader->GetInfo('H', &graphicLetter)) {
+    if (!reader->GetInfo('H', &graphicLetter) || !BinFitsLetter(reader, graphicLetter)) {
         reader->DeleteBin(photo);
         reader->DeleteBin(graphic);
         return 0;

@@ -137,6 +137,17 @@ TEST(InputRaster, FailuresGiveEveryBinBack) {
     EXPECT_EQ(0, a.GetBinList(nullptr));
     EXPECT_EQ(0, a.DeleteBinList(nullptr));
     EXPECT_EQ(1, a.DeleteBinList(&t.reader));  // no converter: nothing to give back
+    // A bin smaller than its letter's layout never reaches a converter.
+    Table small(Grid('U', 3, 1), Lut3Record{{'H'}, {'V'}, MarkedCurve(1), 256}, Grid('V', 3, 3),
+                Grid('V', 4, 4));
+    small.Page(CP_VIVID, PI_PHOTO);  // "V" of 256 bytes
+    EXPECT_EQ(0, a.GetBinList(&small.reader));
+    small.Page(CP_NATURAL, PI_GRAPHIC);  // "V" of three planes only
+    EXPECT_EQ(0, a.GetBinList(&small.reader));
+    RGBMInputRaster m;
+    small.Page(CP_NATURAL, PI_PHOTO);  // photo "U" fits, graphic "V" does not
+    EXPECT_EQ(0, m.GetBinList(&small.reader));
+    EXPECT_EQ(nullptr, m.m_pColorConvert);
     EXPECT_EQ(0, a.SetupColorConvert(static_cast<tagColorAlgorithmType>('B')));
     EXPECT_EQ(1, a.SetupColorConvert(CAT_3D_17x4));
     EXPECT_EQ(nullptr, a.EnumBin());  // empty list
