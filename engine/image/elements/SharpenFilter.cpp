@@ -2,6 +2,8 @@
 // rules. This file is compiled with -ffp-contract=off -mno-fma.
 #include "engine/image/elements/SharpenFilter.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -84,33 +86,57 @@ constexpr double kYRd = 0.299, kYGd = 0.587, kYBd = 0.114;
 constexpr double kCbRd = -0.1687, kCbGd = 0.3313, kHalfd = 0.5f, kCrGd = 0.4187, kCrBd = 0.0813;
 constexpr double kRCrd = 1.402, kGCbd = 0.34414, kGCrd = 0.71414, kBCbd = 1.772;
 
-inline bool NearInteger(double v, long t, double tolerance) {
-  const double f = v - static_cast<double>(t);  // (-1, 1), sign of v
-  const double a = f < 0 ? -f : f;
-  return a < tolerance || a > 1.0 - tolerance;
-}
-
+// Two neighbouring pixels of one row through the fast path at once (SSE2,
+// the same operations lane by lane). done0 and done1 tell which pixels were
+// written; a pixel with a result next to an integer, or beyond the range the
+// conversion handles, is left to the extended evaluation.
 template <class L>
-inline bool SharpenPixelFast(uint8_t* row, std::size_t x, std::size_t w, double d, double tolerance) {
-  uint8_t& r = row[L::Red(x, w)];
-  uint8_t& g = row[L::Green(x, w)];
-  uint8_t& b = row[L::Blue(x, w)];
-  const double R = r, G = g, B = b;
-  const double y = kYRd * R + kYGd * G + kYBd * B;
-  const double cb = kCbRd * R - kCbGd * G + kHalfd * B;
-  const double cr = kHalfd * R - kCrGd * G - kCrBd * B;
-  const double y2 = y + d;
-  const double vr = y2 + kRCrd * cr;
-  const double vg = (y2 - kGCbd * cb) - kGCrd * cr;
-  const double vb = y2 + kBCbd * cb;
-  const long nr = static_cast<long>(vr), ng = static_cast<long>(vg), nb = static_cast<long>(vb);
-  if (NearInteger(vr, nr, tolerance) || NearInteger(vg, ng, tolerance) || NearInteger(vb, nb, tolerance))
-    return false;
-  const uint8_t oldR = r, oldG = g, oldB = b;
-  r = WriteBack(nr, oldR);
-  g = WriteBack(ng, oldG);
-  b = WriteBack(nb, oldB);
-  return true;
+inline void SharpenPairFast(uint8_t* row, std::size_t x, std::size_t w, double d, double tolerance, bool& done0,
+                            bool& done1) {
+  uint8_t& r0 = row[L::Red(x, w)];
+  uint8_t& g0 = row[L::Green(x, w)];
+  uint8_t& b0 = row[L::Blue(x, w)];
+  uint8_t& r1 = row[L::Red(x + 1, w)];
+  uint8_t& g1 = row[L::Green(x + 1, w)];
+  uint8_t& b1 = row[L::Blue(x + 1, w)];
+  const __m128d R = _mm_set_pd(r1, r0), G = _mm_set_pd(g1, g0), B = _mm_set_pd(b1, b0);
+  const __m128d y = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(kYRd), R), _mm_mul_pd(_mm_set1_pd(kYGd), G)),
+                               _mm_mul_pd(_mm_set1_pd(kYBd), B));
+  const __m128d cb = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(kCbRd), R), _mm_mul_pd(_mm_set1_pd(kCbGd), G)),
+                                _mm_mul_pd(_mm_set1_pd(kHalfd), B));
+  const __m128d cr = _mm_sub_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(kHalfd), R), _mm_mul_pd(_mm_set1_pd(kCrGd), G)),
+                                _mm_mul_pd(_mm_set1_pd(kCrBd), B));
+  const __m128d y2 = _mm_add_pd(y, _mm_set1_pd(d));
+  const __m128d v[3] = {
+      _mm_add_pd(y2, _mm_mul_pd(_mm_set1_pd(kRCrd), cr)),
+      _mm_sub_pd(_mm_sub_pd(y2, _mm_mul_pd(_mm_set1_pd(kGCbd), cb)), _mm_mul_pd(_mm_set1_pd(kGCrd), cr)),
+      _mm_add_pd(y2, _mm_mul_pd(_mm_set1_pd(kBCbd), cb)),
+  };
+  const __m128d sign = _mm_set1_pd(-0.0);
+  const __m128d low = _mm_set1_pd(tolerance), high = _mm_set1_pd(1.0 - tolerance), limit = _mm_set1_pd(1e9);
+  __m128i t[3];
+  __m128d bad = _mm_setzero_pd();
+  for (int c = 0; c < 3; ++c) {
+    t[c] = _mm_cvttpd_epi32(v[c]);
+    const __m128d f = _mm_andnot_pd(sign, _mm_sub_pd(v[c], _mm_cvtepi32_pd(t[c])));
+    bad = _mm_or_pd(bad, _mm_or_pd(_mm_cmplt_pd(f, low), _mm_cmpgt_pd(f, high)));
+    bad = _mm_or_pd(bad, _mm_cmpgt_pd(_mm_andnot_pd(sign, v[c]), limit));
+  }
+  const int mask = _mm_movemask_pd(bad);
+  done0 = (mask & 1) == 0;
+  done1 = (mask & 2) == 0;
+  if (done0) {
+    const uint8_t oR = r0, oG = g0, oB = b0;
+    r0 = WriteBack(_mm_cvtsi128_si32(t[0]), oR);
+    g0 = WriteBack(_mm_cvtsi128_si32(t[1]), oG);
+    b0 = WriteBack(_mm_cvtsi128_si32(t[2]), oB);
+  }
+  if (done1) {
+    const uint8_t oR = r1, oG = g1, oB = b1;
+    r1 = WriteBack(_mm_cvtsi128_si32(_mm_srli_si128(t[0], 4)), oR);
+    g1 = WriteBack(_mm_cvtsi128_si32(_mm_srli_si128(t[1], 4)), oG);
+    b1 = WriteBack(_mm_cvtsi128_si32(_mm_srli_si128(t[2], 4)), oB);
+  }
 }
 
 }  // namespace
@@ -269,10 +295,9 @@ void SharpenFilter::Step(uint32_t n) {
     const double re = (kw[20] * e[0] + kw[21] * e[1]) + (kw[22] * e[2] + (kw[23] * e[3] + kw[24] * e[4]));
     const double fast = ((ra + rb) + (rd + re)) + rm;
     const std::size_t x = std::size_t(c) * 2;
-    const bool done0 = SharpenPixelFast<L>(rowT, x, w, fast, tolerance);
-    const bool done1 = SharpenPixelFast<L>(rowT, x + 1, w, fast, tolerance);
-    const bool done2 = SharpenPixelFast<L>(rowU, x, w, fast, tolerance);
-    const bool done3 = SharpenPixelFast<L>(rowU, x + 1, w, fast, tolerance);
+    bool done0, done1, done2, done3;
+    SharpenPairFast<L>(rowT, x, w, fast, tolerance, done0, done1);
+    SharpenPairFast<L>(rowU, x, w, fast, tolerance, done2, done3);
     if (done0 && done1 && done2 && done3) continue;
 
     long double acc = 0.0L;
