@@ -580,6 +580,12 @@ void ColorLayer::CombineColorLayer(ColorLayer& other, Byte2Type planeRowBytes) {
   const std::ptrdiff_t end = a.m_pbEnd - a.m_pbBase;
   const std::ptrdiff_t aLimit = std::max(a.m_pbLimit - a.m_pbBase, end);
   const std::ptrdiff_t bLimit = std::max(b.m_pbLimit - b.m_pbBase, end);
+  // Plane 1 rows that would reach past a block (a row length that does not
+  // belong to these layers) are left alone.
+  if ((a.m_pbBlockHigh != nullptr && planeRowBytes + aLimit > a.m_pbBlockHigh - a.m_pbBase) ||
+      (b.m_pbBlockHigh != nullptr && planeRowBytes + bLimit > b.m_pbBlockHigh - b.m_pbBase)) {
+    return;
+  }
   ByteType* a0 = a.m_pbBase;
   ByteType* b0 = b.m_pbBase;
   ByteType* a1 = a.m_pbBase + planeRowBytes;
@@ -706,7 +712,15 @@ ColorLayer ColorLayer::CloneSpan(ByteType plane, Byte2Type planeRowBytes, ColorL
                                                     sourceFirst + length <= m_pbBlockHigh - m_pbBase);
   const bool fits = length > 0 && plane < std::max(PlaneCount(), 1) && inSource &&
                     first >= clone.m_pbBlockLow - base && first + length <= clone.m_pbBlockHigh - base;
-  if (!fits) return clone;
+  if (!fits) {
+    // An empty span, placed inside the new block so that shifting the
+    // clone stays there too.
+    if (first < clone.m_pbBlockLow - base || first > clone.m_pbBlockHigh - base) {
+      clone.m_pbFirst = base;
+      clone.m_pbEnd = base;
+    }
+    return clone;
+  }
   std::memcpy(clone.m_pbFirst, m_pbBase + sourceFirst, static_cast<std::size_t>(length));
   if (keepSpan || m_ab2PassesLeft[plane] != 0) clone.m_pbEnd = clone.m_pbFirst + length;
   return clone;

@@ -3,6 +3,7 @@
 // blocks come from the pool's ring, and repeated rows share one block.
 #include "engine/core/layers/ColorLayerQueue.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 
@@ -104,10 +105,19 @@ Byte4Type ColorLayerQueue::CopyColorLayerAfter(Byte4Type rasterLine, Byte2Type c
   return 1;
 }
 
+bool ColorLayerQueue::HoldsLine(const ColorLayer* layer, Byte4Type rasterLine) const {
+  if (m_pHead == nullptr || layer->GetRasterLineNumber() != rasterLine) return false;
+  const std::ptrdiff_t fromHead = (layer - m_pHead + m_b2Size) % m_b2Size;
+  return fromHead < m_b2Count;
+}
+
 void ColorLayerQueue::CombineColorLayers(Byte4Type rasterLineA, Byte4Type rasterLineB) {
   if (m_b2Size == 0) return;
   ColorLayer* a = Slot(rasterLineA);
   ColorLayer* b = Slot(rasterLineB);
+  // Both lines must be queued: a merge copies data pointers into an empty
+  // side, and a slot outside the queue would keep them past its block.
+  if (!HoldsLine(a, rasterLineA) || !HoldsLine(b, rasterLineB)) return;
   if (m_bPlanes < 2) {
     a->CombineColorLayer(*b);
   } else {

@@ -54,7 +54,7 @@ class ColorLayerQueue {
   // newest queued line or the copies would not fit the ring.
   VCOM::Byte4Type CopyColorLayerAfter(VCOM::Byte4Type rasterLine, VCOM::Byte2Type copies);
   // Merges line a with line b (the print controller's odd line and the even
-  // one before it).
+  // one before it); nothing when either line is not queued.
   void CombineColorLayers(VCOM::Byte4Type rasterLineA, VCOM::Byte4Type rasterLineB);
 
   // The stored layer of line n, or the blank layer when its slot holds
@@ -105,5 +105,6 @@ class ColorLayerQueue {
 
  private:
   ColorLayer* Slot(VCOM::Byte4Type rasterLine) const;
+  bool HoldsLine(const ColorLayer* layer, VCOM::Byte4Type rasterLine) const;
   void DropRing();
 };

@@ -739,6 +739,7 @@ TEST(ColorLayer, CloneIntoASmallerBlockOrOfAMissingPlaneCopiesNothing) {
   ASSERT_EQ(Store(layer, heap, 1, 16, line, 0, 16), 1u);
   ColorLayer clone = layer.Clone(0, 16, small);
   EXPECT_EQ(clone.m_pbFirst, clone.m_pbEnd);
+  EXPECT_EQ(clone.m_pbFirst, clone.m_pbBase);  // inside its block, where a shift stays too
   for (int i = -1; i < 5; ++i) EXPECT_EQ(clone.m_pbBase[i], 0) << i;
 
   ColorLayer missing = layer.Clone(3, 16, heap);  // the layer has one plane

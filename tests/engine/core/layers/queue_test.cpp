@@ -195,6 +195,17 @@ TEST_F(QueueTest, CombiningUsesTheFormOfTheQueuesPlanes) {
   EXPECT_EQ(Span(*single.GetColorLayer(1)), (Bytes{0x18}));
 }
 
+TEST_F(QueueTest, CombiningNeedsBothLinesQueued) {
+  Make(4);
+  ColorLayer* one = EnqueueDot(1);
+  // Slot 0 holds a never-used layer (line 0) outside the queue: it must not
+  // take over line 1's block.
+  queue_.CombineColorLayers(1, 0);
+  EXPECT_EQ(queue_.m_pLayers[0].m_pbBase, nullptr);
+  EXPECT_EQ(queue_.m_pLayers[0].IsEmpty(), 1u);
+  EXPECT_EQ(Span(*one), (Bytes{0x80}));
+}
+
 TEST_F(QueueTest, ClonesCountTheReadOnlyWhenAsked) {
   Make(4, 2);
   FakeShingler shingler(2);
