@@ -1,8 +1,10 @@
 // The colour-correction object as the colour element sees it. The family-r
 // platform plug-in implements it (made by the class name the settings object
 // puts into "CoCoClassName"); the other families name no class and have
-// none. The colour element owns the object it made and deletes it through
-// the virtual destructor at the end of the document.
+// none. The framework's CreateObject hands the object over as an untyped
+// pointer: the plug-in's factory returns the CoCoWrapper pointer itself. The
+// colour element owns the object it made and deletes it through the virtual
+// destructor at the end of the document.
 #pragma once
 
 #include "engine/core/status/HPETypes.h"
