@@ -2,7 +2,8 @@
 // group alignment, plane split into a fresh ring block) and counting its
 // dots, on a 600-dpi letter-width line (8.5 in x 600 = 5100 pixels, 638
 // bytes), for the split factors the heads use. Bytes processed are the
-// line's bytes; "allocs" counts heap allocations per stored line (must be 0).
+// line's bytes; "allocs_per_line" counts the heap allocations of one stored
+// line (0).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -46,7 +47,6 @@ void AddDataAndCountDots(benchmark::State& state) {
   ColorLayer layer;
   VCOM::ByteType* start = line.data();
   VCOM::Byte4Type row = 0;
-  const long before = g_allocations.load();
   for (auto _ : state) {
     layer.AddData(heap, row++, static_cast<VCOM::Byte2Type>(rowBytes), static_cast<VCOM::ByteType>(planes), start,
                   start + kLineBytes, start, start + kLineBytes);
@@ -54,8 +54,13 @@ void AddDataAndCountDots(benchmark::State& state) {
     benchmark::DoNotOptimize(layer.GetDotCount());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kLineBytes);
-  state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+
+  // One more line outside the timing, counting the allocations it makes.
+  const long before = g_allocations.load();
+  layer.AddData(heap, row++, static_cast<VCOM::Byte2Type>(rowBytes), static_cast<VCOM::ByteType>(planes), start,
+                start + kLineBytes, start, start + kLineBytes);
+  layer.CountDots();
+  state.counters["allocs_per_line"] = static_cast<double>(g_allocations.load() - before);
 }
 
 }  // namespace
