@@ -25,6 +25,11 @@ int MFColorTable::SetFilename(const char* baseName) {
     if (baseName == nullptr) {
         return 0;
     }
+    // A second call opens the new file in place of the first.
+    if (m_pStream != nullptr) {
+        fwfclose(m_pStream);
+        m_pStream = nullptr;
+    }
     // Base name cut to 255 characters, then the ending, the whole cut to 255.
     fwmemset(m_szFilename, 0, kNameSize);
     fwstrncpy(m_szFilename, baseName, kNameSize - 1);

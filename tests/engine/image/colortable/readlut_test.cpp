@@ -74,6 +74,13 @@ TEST(OpenLUT, NameEndingAndFormatRecognition) {
         EXPECT_EQ(c.result, r.OpenLUT(c.name.c_str()));
         EXPECT_EQ(c.type, r.GetLUTType());
     }
+    // A reader opened twice reads the second file.
+    ReadLUT twice;
+    EXPECT_EQ(1, twice.OpenLUT("table"));
+    EXPECT_EQ(1, twice.OpenLUT(".lut"));
+    EXPECT_EQ('3', twice.GetLUTType());
+    EXPECT_EQ(0, twice.OpenLUT("missing"));
+    EXPECT_EQ(0, twice.GetLUTType());
     ASSERT_EQ(0, chdir(cwd));
     ReadLUT none;
     EXPECT_EQ(0, none.OpenLUT(0u));
