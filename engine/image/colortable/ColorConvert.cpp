@@ -31,6 +31,24 @@ constexpr AxisTable MakeAxisTable() {
 
 constexpr AxisTable kAxis = MakeAxisTable();
 
+// Tetrahedra by the order of the fractions of R (0), G (1) and B (2):
+// index bit 0 fR >= fG, bit 1 fG >= fB, bit 2 fR >= fB.
+struct Tetrahedron {
+    unsigned c1, c2;                 // corners after c000 (offsets from the origin)
+    unsigned first, second, third;   // fractions in step order
+};
+
+constexpr Tetrahedron kTetrahedra[8] = {
+    {1, 18, 2, 1, 0},     // 0: B > G > R        c001, c011
+    {1, 290, 2, 0, 1},    // 1: B > R >= G       c001, c101
+    {17, 18, 1, 2, 0},    // 2: G >= B > R       c010, c011
+    {289, 306, 0, 1, 2},  // 3: cannot occur (R >= G >= B but B > R)
+    {17, 18, 1, 2, 0},    // 4: cannot occur (G > R, B > G, R >= B)
+    {289, 290, 0, 2, 1},  // 5: R >= B > G       c100, c101
+    {17, 306, 1, 0, 2},   // 6: G > R >= B       c010, c110
+    {289, 306, 0, 1, 2},  // 7: R >= G >= B      c100, c110
+};
+
 }  // namespace
 
 template <class T>
@@ -89,22 +107,18 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         const std::int32_t fB = kAxis.fraction[b];
         const unsigned origin = kAxis.cellOffset[0][r] + kAxis.cellOffset[1][g] + kAxis.cellOffset[2][b];
 
-        // The tetrahedron: corners after c000 and the fractions in step order.
-        unsigned c1, c2;
-        std::int32_t f1, f2, f3;
-        if (fR >= fG && fG >= fB) {
-            c1 = 289; c2 = 306; f1 = fR; f2 = fG; f3 = fB;
-        } else if (fR >= fB && fB >= fG) {
-            c1 = 289; c2 = 290; f1 = fR; f2 = fB; f3 = fG;
-        } else if (fB >= fR && fR >= fG) {
-            c1 = 1; c2 = 290; f1 = fB; f2 = fR; f3 = fG;
-        } else if (fG >= fR && fR >= fB) {
-            c1 = 17; c2 = 306; f1 = fG; f2 = fR; f3 = fB;
-        } else if (fG >= fB && fB >= fR) {
-            c1 = 17; c2 = 18; f1 = fG; f2 = fB; f3 = fR;
-        } else {
-            c1 = 1; c2 = 18; f1 = fB; f2 = fG; f3 = fR;
-        }
+        // The tetrahedron, from the order of the three fractions: the two
+        // corners between c000 and c111 and the fractions in step order.
+        // Where fractions tie, the tied tetrahedra give the same sum, so the
+        // table may pick either.
+        const unsigned order = (fR >= fG ? 1u : 0u) | (fG >= fB ? 2u : 0u) | (fR >= fB ? 4u : 0u);
+        const Tetrahedron& t = kTetrahedra[order];
+        const std::int32_t f[3] = {fR, fG, fB};
+        const unsigned c1 = t.c1;
+        const unsigned c2 = t.c2;
+        const std::int32_t f1 = f[t.first];
+        const std::int32_t f2 = f[t.second];
+        const std::int32_t f3 = f[t.third];
         const unsigned char* plane = this->m_pbBinList[S] + origin;
         for (unsigned p = 0; p < N; ++p, plane += 4913, o += stride) {
             const std::int32_t k0 = plane[0];
