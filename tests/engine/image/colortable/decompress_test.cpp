@@ -7,6 +7,7 @@
 
 #include "ColourTestFiles.h"
 #include "engine/image/colortable/Compression.h"
+#include "engine/image/colortable/ReadLUT.h"
 #include "tools/make-colortable/ColorTableWriter.h"
 
 using colourtest::Bytes;
@@ -320,4 +321,69 @@ TEST(WriterRoundTrip, CurvesUseTheDeltaFormWhenStepsFit) {
     curve[10] = 255;  // a step of more than 15: stored plain
     ASSERT_TRUE(vsd::colortable::EncodeBin(curve, 'A', &stored));
     EXPECT_EQ(curve, stored);
+}
+
+TEST(WriterRoundTrip, ThroughTheReaderInBothFormats) {
+    std::mt19937 rng(77);
+    const Bytes grid7 = SmoothGrid(7, rng);
+    const Bytes grid4 = NoisyGrid(4, rng, 20);
+    Bytes curves(768);
+    for (auto& v : curves) v = static_cast<std::uint8_t>(rng());
+    Bytes gray(256);
+    for (int i = 0; i < 256; ++i) gray[i] = static_cast<std::uint8_t>(i);
+
+    colourtest::TempDir dir;
+    vsd::colortable::Lut3Writer w3({{'D', "AB"}, {'R', "SD"}});
+    const int g = w3.AddBin(grid4, 'V', {{'J', 'q'}});
+    const int c = w3.AddBin(curves, 'C');
+    ASSERT_GE(g, 0) << w3.error();
+    ASSERT_GE(c, 0) << w3.error();
+    ASSERT_TRUE(w3.Set("BD", g));
+    ASSERT_TRUE(w3.Set("AS", c));
+    ASSERT_FALSE(w3.Set("CS", c));
+    dir.Write("three.lut", w3.Build());
+
+    vsd::colortable::Format2Writer w2;
+    const int x = w2.AddBin(grid7, 'X');
+    const int a = w2.AddBin(gray, 'A');
+    ASSERT_GE(x, 0) << w2.error();
+    ASSERT_TRUE(w2.Set(2, 5, 1, 3, 1, x));
+    ASSERT_TRUE(w2.Set(0, 0, 0, 0, 0, a));
+    ASSERT_FALSE(w2.Set(4, 0, 0, 0, 0, a));
+    EXPECT_EQ(-1, w2.AddBin(curves, 'C'));
+    dir.Write("two.lut", w2.Build());
+
+    struct Case {
+        const char* file;
+        const char* types;
+        const char* values;
+        const Bytes* expect;
+        char letter;
+    };
+    const Case cases[] = {
+        {"three", "DR", "BD", &grid4, 'V'}, {"three", "RD", "SA", &curves, 'C'}, {"three", "DR", "AD", nullptr, 0},
+        {"two", "DBFAC", "ChV3N", &grid7, 'X'}, {"two", "DBFAC", "Aa N0M", nullptr, 0},
+        {"two", "DBFAC", "AaN0M", &gray, 'A'},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.file) + " " + k.values);
+        ReadLUT reader;
+        ASSERT_EQ(1, reader.OpenLUT((dir.path() + "/" + k.file).c_str()));
+        ASSERT_EQ(1, reader.ReadLUTHeader());
+        std::string types = k.types;
+        std::string values = k.values;
+        unsigned char* bin = reader.GetBin(reinterpret_cast<unsigned char*>(&types[0]),
+                                           reinterpret_cast<unsigned char*>(&values[0]),
+                                           static_cast<unsigned char>(types.size()));
+        if (k.expect == nullptr) {
+            EXPECT_EQ(nullptr, bin);
+            continue;
+        }
+        ASSERT_NE(nullptr, bin);
+        EXPECT_EQ(*k.expect, Bytes(bin, bin + k.expect->size()));
+        unsigned char letter = 0;
+        EXPECT_EQ(1, reader.GetInfo('H', &letter));
+        EXPECT_EQ(k.letter, letter);
+        reader.DeleteBin(bin);
+    }
 }
