@@ -48,7 +48,9 @@ TEST(MFColorTable, HeaderSizeIsTheFirstFourBytesLittleEndian) {
         ASSERT_EQ(1, t.SetFilename((dir.path() + "/" + c.name).c_str()));
         VCOM::Byte4Type v = 0;
         EXPECT_EQ(c.result, t.GetHeaderSize(&v));
-        if (c.result == 1) EXPECT_EQ(c.value, v);
+        if (c.result == 1) {
+            EXPECT_EQ(c.value, v);
+        }
     }
 }
 

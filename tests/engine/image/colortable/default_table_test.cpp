@@ -74,7 +74,9 @@ TEST(DefaultTable, EveryInkSetOfTheLut3TableConverts) {
                 const Bytes out = page.Convert({255, 255, 255, 0, 0, 0, 128, 128, 128, 255, 0, 0}, c.planes);
                 auto at = [&](int plane, int pixel) { return static_cast<int>(out[plane * 4 + pixel]); };
                 for (unsigned p = 0; p < c.planes; ++p) EXPECT_EQ(0, at(p, 0)) << "white, plane " << p;
-                if (c.kPlane >= 0) EXPECT_GE(at(c.kPlane, 1), 200) << "black";
+                if (c.kPlane >= 0) {
+                    EXPECT_GE(at(c.kPlane, 1), 200) << "black";
+                }
                 if (c.cPlane >= 0) {
                     if (c.kPlane < 0) {
                         EXPECT_GE(at(c.cPlane, 1), 200);  // no black ink: composite black
