@@ -60,6 +60,12 @@ void Setting(const VCOM::EObject* e, const char* key, char* out, VCOM::Byte2Type
 
 EStandinRecorder::EStandinRecorder() { m_Properties.SetProperty("EObjectType", "EStandinRecorder"); }
 
+EStandinRecorder::~EStandinRecorder() {
+  char trace[512];
+  Setting(this, "LifeTrace", trace, sizeof trace);
+  Trace(trace, "~EStandinRecorder");
+}
+
 int EStandinRecorder::Initialize() { return VCOM::EObject::Initialize() && AddPads(this) ? 1 : 0; }
 
 VCOM::Byte4Type EStandinRecorder::DataArrived(VCOM::QObject* message, VCOM::Byte2Type) {

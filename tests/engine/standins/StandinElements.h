@@ -21,6 +21,8 @@ namespace standin {
 class EStandinRecorder : public VCOM::EObject {
  public:
   EStandinRecorder();
+  // Notes its end in the file named by "LifeTrace", if any.
+  ~EStandinRecorder() override;
   int Initialize() override;
   VCOM::Byte4Type DataArrived(VCOM::QObject* message, VCOM::Byte2Type sinkPadIndex) override;
 };

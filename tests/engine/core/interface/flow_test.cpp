@@ -107,6 +107,21 @@ TEST_F(FlowTest, FourPluginsLoadInOrderAndTheStartOfDocumentCarriesTheirNames) {
   EXPECT_EQ(ReadLines(dir_ + "/startdoc.txt"), want);
 }
 
+TEST_F(FlowTest, DocumentEndReleasesThePipelineBeforeTheSettingsObject) {
+  WriteConfig("", "", "LifeTrace=" + pssTrace_ + "\n");
+  configWritten_ = true;
+  Init();
+  ASSERT_EQ(StartDoc(), HPE_SUCCESS);
+  Settings();
+  ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
+  ASSERT_EQ(HPEEndPage(engine_, 0), HPE_SUCCESS);
+  ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
+  const std::vector<std::string> lines = ReadLines(pssTrace_);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "~EStandinRecorder");
+  EXPECT_EQ(lines.back(), "~PSS");
+}
+
 TEST_F(FlowTest, ASecondDocumentLoadsThePluginsAgain) {
   Init();
   for (int doc = 0; doc < 2; ++doc) {
