@@ -341,6 +341,11 @@ bool EncodeBin(const std::vector<std::uint8_t>& expanded, char letter, std::vect
         return !stored->empty();
     }
     if (size == 256 && EncodeDeltaCurve(expanded.data(), stored)) return true;
+    if (letter >= 'a' && letter <= 'e') {
+        // 729-byte planes are neither whole rows nor a size read plain.
+        Fail(error, std::string("bins of letter ") + letter + " have no stored form");
+        return false;
+    }
     *stored = expanded;  // plain
     return true;
 }
@@ -462,6 +467,12 @@ std::vector<std::uint8_t> Lut3Writer::Build() const {
     const std::size_t D = m_dims.size();
     std::size_t S = 0;
     for (const auto& d : m_dims) S += d.values.size();
+    // The header counts and offsets are 16-bit: at most 255 dimensions, 256
+    // value letters and 65535 bins.
+    if (D > 255 || S > 256 || m_entries.size() >= 65536) {
+        m_error = "too many dimensions, values or bins for a LUT3 file";
+        return {};
+    }
     const std::size_t sizesAt = 44;
     const std::size_t typesAt = sizesAt + D;
     const std::size_t valuesAt = typesAt + D;

@@ -90,6 +90,8 @@ public:
                      const std::vector<std::pair<char, char>>& pairs);
     // Points the bin of the key (one value letter per dimension) at a bin.
     bool Set(const std::string& key, int id);
+    // The file; empty (see error()) when the dimensions exceed the format's
+    // 16-bit counts.
     std::vector<std::uint8_t> Build() const;
     const std::string& error() const { return m_error; }
 
@@ -102,7 +104,7 @@ private:
     std::vector<Lut3Dimension> m_dims;
     std::vector<Bin> m_bins;
     std::vector<int> m_entries;
-    std::string m_error;
+    mutable std::string m_error;
 };
 
 // The default separation of one pixel into 1, 3, 4, 6, 7 or 9 ink planes

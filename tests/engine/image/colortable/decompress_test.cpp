@@ -351,6 +351,10 @@ TEST(WriterRoundTrip, ThroughTheReaderInBothFormats) {
     ASSERT_TRUE(w2.Set(0, 0, 0, 0, 0, a));
     ASSERT_FALSE(w2.Set(4, 0, 0, 0, 0, a));
     EXPECT_EQ(-1, w2.AddBin(curves, 'C'));
+    EXPECT_EQ(-1, w3.AddBin(Bytes(2187, 1), 'a'));
+    EXPECT_EQ(-1, w3.AddBin(Bytes(100, 1), 'V'));
+    vsd::colortable::Lut3Writer tooMany({{'A', std::string(200, 'x')}, {'B', std::string(100, 'y')}});
+    EXPECT_TRUE(tooMany.Build().empty());
     dir.Write("two.lut", w2.Build());
 
     struct Case {
