@@ -1,5 +1,5 @@
 // Colour conversion speed: megapixels per second of every converter kind on
-// a photo-like image and on noise (with the cache hit rate of the 3D
+// a photo-like image, on flat business graphics and on noise (with the cache hit rate of the 3D
 // converters' direct-mapped cache on that image), and the time to open a
 // colour table and expand the bins of one page.
 #include <benchmark/benchmark.h>
@@ -44,6 +44,20 @@ Bytes PhotoImage() {
     return img;
 }
 
+// Business graphics: flat fills of a few colours.
+Bytes FlatImage() {
+    Bytes img(kWidth * kLines * 3);
+    std::mt19937 rng(5);
+    std::vector<std::uint8_t> palette(16 * 3);
+    for (auto& v : palette) v = static_cast<std::uint8_t>(rng());
+    for (unsigned y = 0; y < kLines; ++y)
+        for (unsigned x = 0; x < kWidth; ++x) {
+            const unsigned c = ((x / 150) * 7 + (y / 16) * 3) % 16;
+            for (unsigned k = 0; k < 3; ++k) img[(y * kWidth + x) * 3 + k] = palette[c * 3 + k];
+        }
+    return img;
+}
+
 Bytes NoiseImage() {
     Bytes img(kWidth * kLines * 3);
     std::mt19937 rng(11);
@@ -51,10 +65,12 @@ Bytes NoiseImage() {
     return img;
 }
 
-const Bytes& Image(bool photo) {
-    static const Bytes p = PhotoImage();
-    static const Bytes n = NoiseImage();
-    return photo ? p : n;
+enum Kind { kPhoto, kFlat, kNoise };
+const char* const kKindNames[] = {"photo", "flat", "noise"};
+
+const Bytes& Image(Kind kind) {
+    static const Bytes images[] = {PhotoImage(), FlatImage(), NoiseImage()};
+    return images[kind];
 }
 
 // The share of pixels that the 4096-slot cache serves, replayed with the
@@ -72,11 +88,11 @@ double HitRate(const Bytes& img) {
     return double(hits) / double(img.size() / 3);
 }
 
-void Convert(benchmark::State& state, char letter, bool photo) {
+void Convert(benchmark::State& state, char letter, Kind kind) {
     const Bytes bin = vsd::colortable::MakeBin(letter, [](int r, int g, int b, unsigned planes, std::uint8_t* out) {
         vsd::colortable::DefaultSeparation(r, g, b, planes == 1 ? 1 : planes, false, false, out);
     });
-    const Bytes& img = Image(photo);
+    const Bytes& img = Image(kind);
     const unsigned planes = vsd::colortable::PlanesOfLetter(letter);
     Bytes out(planes * kWidth);
     for (auto _ : state) {
@@ -134,9 +150,9 @@ void OpenAndExpand(benchmark::State& state, vsd::colortable::TableFormat format)
 
 void Register() {
     for (char letter : std::string("ACDEFGTUVWXY")) {
-        for (bool photo : {true, false}) {
-            const std::string name = std::string("Convert/") + letter + (photo ? "/photo" : "/noise");
-            benchmark::RegisterBenchmark(name.c_str(), [letter, photo](benchmark::State& s) { Convert(s, letter, photo); })
+        for (Kind kind : {kPhoto, kFlat, kNoise}) {
+            const std::string name = std::string("Convert/") + letter + "/" + kKindNames[kind];
+            benchmark::RegisterBenchmark(name.c_str(), [letter, kind](benchmark::State& s) { Convert(s, letter, kind); })
                 ->Unit(benchmark::kMillisecond);
         }
     }
