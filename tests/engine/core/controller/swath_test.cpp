@@ -1,0 +1,389 @@
+// Swath building: the records and swath bytes of small pages traced by hand
+// through the rules (eight-nozzle colour head, 16-byte rows, overflow 8 so
+// columns count from 4 bytes before the row, 8 position units per column).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/layers/ColorLayerQueue.h"
+#include "framework/base/Properties.h"
+#include "tests/engine/core/controller/ControllerRig.h"
+
+namespace vsd::test {
+namespace {
+
+using Bytes = std::vector<std::pair<std::size_t, int>>;
+
+// Cyan at row 0 (pixel 0), magenta at row 3 (pixel 15), yellow at row 9
+// (pixels 16 and 17); the head prints rows 0..7, then 8..15.
+TEST(SwathBuild, OnePassPageRecordsAndBytes) {
+  ControllerRig rig(StandInMode::OnePassColour());
+  ASSERT_EQ(rig.Begin(), 1u);
+  rig.Line(0, {{0, 0x80}});
+  rig.BlankLines(1, 2);
+  rig.Line(3, {{16 + 1, 0x01}});
+  rig.BlankLines(4, 7);
+  // The first swath is made at row 7 but not sent.
+  EXPECT_EQ(rig.sent.size(), 0u);
+  EXPECT_EQ(rig.controller.m_b4NextSwathRow, 15u);
+  rig.Line(8, {});
+  rig.Line(9, {{32 + 2, 0xC0}});
+  rig.BlankLines(10, 15);
+  ASSERT_EQ(rig.sent.size(), 1u);
+  rig.controller.EndPage(0);
+  ASSERT_EQ(rig.sent.size(), 2u);
+
+  const auto& a = rig.sent[0].record;
+  // Cyan 4..5 and magenta 5..6 widened to 39 columns; yellow empty.
+  EXPECT_EQ(rig.sent[0].dataOffset, 32);
+  EXPECT_EQ(a.m_b2Resolution, 600);
+  EXPECT_EQ(a.m_b2FiregroupCount, 16);
+  EXPECT_EQ(a.m_b2CyanFiregroupCount, 312);
+  EXPECT_EQ(a.m_b2MagentaFiregroupCount, 312);
+  EXPECT_EQ(a.m_b2YellowFiregroupCount, 0);
+  EXPECT_EQ(a.m_b2LeftPrintPos, 256);
+  EXPECT_EQ(a.m_b2RightPrintPos, 384);
+  EXPECT_EQ(a.m_b2CyanStartPos, 0);
+  EXPECT_EQ(a.m_b2MagentaStartPos, 8);
+  EXPECT_EQ(a.m_b2YellowStartPos, 65504);  // (0 - 4) * 8 as 16 bits
+  EXPECT_EQ(a.m_ab4DotCount[0], 1u);
+  EXPECT_EQ(a.m_ab4DotCount[1], 1u);
+  EXPECT_EQ(a.m_ab4DotCount[2], 0u);
+  EXPECT_EQ(a.m_b4SwathLength, 255u);
+  EXPECT_EQ(a.m_b4VertMoveBeforePrint, 128u);  // 8 rows of 16 units
+  EXPECT_EQ(a.m_bBytesPerFireGroup, 1);
+  EXPECT_EQ(a.m_eCompression, 1u);
+  EXPECT_EQ(a.m_fEmptySwath, 0u);
+  EXPECT_EQ(a.m_ePrintHead, CT_CMY);
+  EXPECT_EQ(a.m_ePrintDirection, PD_LTOR);
+  EXPECT_EQ(a.m_b2SwathNozzelByteSize, 16);
+  EXPECT_EQ(a.m_bOverflow, 8);
+  EXPECT_EQ(a.m_b4SwathByteSize, 20480u);  // (16 + 2 * 8) * 8 * 80
+  EXPECT_EQ(a.m_eSlotType, CL_SLOT1);
+  EXPECT_EQ(a.m_b2CarriageSpeed, 30);
+  EXPECT_EQ(a.m_bNumPasses, 1);
+  // Its following-swath fields are the second swath's.
+  EXPECT_EQ(a.m_b2NextLeftPrintPos, 384);
+  EXPECT_EQ(a.m_b2NextRightPrintPos, 448);
+  EXPECT_EQ(a.m_b4NextVertMoveBeforePrint, 128u);
+  EXPECT_EQ(a.m_eNextPrintHead, CT_CMY);
+  EXPECT_EQ(a.m_eNextPrintDirection, PD_LTOR);
+  EXPECT_EQ(a.m_b2NextFiregroupCount, 8);
+  EXPECT_EQ(a.m_b2NextCyanFiregroupCount, 0);
+  EXPECT_EQ(a.m_b2NextYellowFiregroupCount, 312);
+  EXPECT_EQ(a.m_b2NextMagentaFiregroupCount, 0);
+  EXPECT_EQ(a.m_b2NextCyanStartPos, 65488);
+  EXPECT_EQ(a.m_b2NextMagentaStartPos, 65488);
+  EXPECT_EQ(a.m_b2NextYellowStartPos, 0);
+  EXPECT_EQ(a.m_eNextSlotType, CL_SLOT1);
+  EXPECT_EQ(a.m_b2NextCarriageSpeed, 30);
+  // Nozzle k prints row k: cyan row 0 pixel 0 in bit 7 at column 4; magenta
+  // (colour offset 32 * 8) row 3 pixel 15 in bit 4 at column 5.
+  EXPECT_EQ(NonZero(rig.sent[0].buffer), (Bytes{{32, 0x80}, {256 + 40 + 7, 0x10}}));
+
+  const auto& b = rig.sent[1].record;
+  EXPECT_EQ(rig.sent[1].dataOffset, 48);
+  EXPECT_EQ(b.m_b2LeftPrintPos, 384);
+  EXPECT_EQ(b.m_b2RightPrintPos, 448);
+  EXPECT_EQ(b.m_ab4DotCount[2], 2u);
+  EXPECT_EQ(b.m_b4VertMoveBeforePrint, 128u);
+  // The last record points at itself and turns round.
+  EXPECT_EQ(b.m_b2NextLeftPrintPos, 384);
+  EXPECT_EQ(b.m_b2NextRightPrintPos, 448);
+  EXPECT_EQ(b.m_b2NextYellowFiregroupCount, 312);
+  EXPECT_EQ(b.m_b4NextVertMoveBeforePrint, 0u);
+  EXPECT_EQ(b.m_eNextPrintDirection, PD_RTOL);
+  EXPECT_EQ(b.m_b2NextCarriageSpeed, 30);
+  // Yellow (offset 512) row 9 = nozzle 1, bit 6, pixels 0 and 1 of column 6.
+  EXPECT_EQ(NonZero(rig.sent[1].buffer), (Bytes{{512 + 48, 0x40}, {512 + 49, 0x40}}));
+
+  VCOM::Byte4Type page[12];
+  rig.controller.GetDotCountsForThePage(page);
+  EXPECT_EQ(page[0], 1u);
+  EXPECT_EQ(page[1], 1u);
+  EXPECT_EQ(page[2], 2u);
+  EXPECT_EQ(rig.controller.m_bPendingRecords, 0);
+}
+
+// Two passes of masks 55 and AA, half a head apart: row 0 (all dots) is
+// printed by nozzle 4 with mask 55, then by nozzle 0 with AA.
+TEST(SwathBuild, TwoPassPageSplitsTheDots) {
+  ControllerRig rig(StandInMode::TwoPassColour());
+  ASSERT_EQ(rig.Begin(), 1u);
+  EXPECT_EQ(rig.controller.m_b4NextSwathRow, 3u);
+  rig.Line(0, {{0, 0xFF}});
+  rig.BlankLines(1, 7);
+  rig.controller.EndPage(0);
+  ASSERT_EQ(rig.sent.size(), 2u);
+  EXPECT_EQ(NonZero(rig.sent[0].buffer), (Bytes{{33, 0x08}, {35, 0x08}, {37, 0x08}, {39, 0x08}}));
+  EXPECT_EQ(NonZero(rig.sent[1].buffer), (Bytes{{32, 0x80}, {34, 0x80}, {36, 0x80}, {38, 0x80}}));
+  for (const SentSwath& s : rig.sent) {
+    EXPECT_EQ(s.record.m_ab4DotCount[0], 4u);
+    EXPECT_EQ(s.record.m_b4VertMoveBeforePrint, 64u);
+    EXPECT_EQ(s.record.m_b2LeftPrintPos, 256);
+    EXPECT_EQ(s.record.m_b2RightPrintPos, 320);
+  }
+  EXPECT_EQ(rig.sent[0].record.m_b4NextVertMoveBeforePrint, 64u);
+  EXPECT_EQ(rig.sent[1].record.m_b4NextVertMoveBeforePrint, 0u);
+  EXPECT_EQ(rig.controller.m_ab2SwathCount[0], 2);
+}
+
+// A page without dots sends nothing, yet every step hands the turn on.
+TEST(SwathBuild, EmptySwathsSendNoRecord) {
+  for (VCOM::Byte4Type alignment : {0u, 1u}) {
+    StandInMode m = StandInMode::TwoHeads();
+    m.slot[0].segments = 2;
+    m.slot[0].alignmentFlag = alignment;
+    ControllerRig rig(m);
+    rig.descriptor.Slot2NumberOfPlanes = 1;
+    ASSERT_EQ(rig.Begin(), 1u);
+    rig.mode.log = true;
+    rig.BlankLines(0, 15);
+    rig.controller.EndPage(0);
+    EXPECT_EQ(rig.sent.size(), 0u);
+    // Two swath steps (rows 7 and 15), each giving both heads a turn.
+    EXPECT_EQ(rig.mode.swathTypeSteps, 4);
+    EXPECT_EQ(rig.mode.segmentSteps[0], 2);
+    EXPECT_EQ(rig.mode.segmentSteps[1], 2);
+    // An aligned slot still takes its direction for the skipped swath.
+    const auto directions = std::count(rig.mode.calls.begin(), rig.mode.calls.end(), "GetPrintDirection");
+    EXPECT_EQ(directions, alignment != 0 ? 2 : 0) << alignment;
+  }
+}
+
+// Descriptor 20 in one-pass printing: the black head waits while the mode
+// lets it (no record), and prints at page end. Edge-to-edge keeps the blank
+// rows from being skipped so the rows stay where the trace puts them.
+TEST(SwathBuild, BlackHeadWaitsThenPrintsAtPageEnd) {
+  StandInMode m = StandInMode::TwoHeads();
+  m.onePass = 1;
+  m.advances = {8, 4};
+  ControllerRig rig(m);
+  rig.descriptor.CMYKBinaryDescriptor = static_cast<tagBinaryCMYKDescriptor>(20);
+  rig.descriptor.Slot2NumberOfPlanes = 1;
+  rig.page.fEdgeToEdge = 1;
+  ASSERT_EQ(rig.Begin(), 1u);
+  rig.BlankLines(0, 4);
+  rig.Line(5, {{48, 0x80}});
+  rig.BlankLines(6, 7);
+  EXPECT_EQ(rig.sent.size(), 0u);
+  ASSERT_EQ(rig.mode.waitQueries.size(), 1u);
+  EXPECT_EQ(rig.mode.waitQueries[0].first, CL_SLOT2);
+  // The head's window starts at row 0; row 5 owes its one pass: 5 - 0 - 0.
+  EXPECT_EQ(rig.mode.waitQueries[0].second, 5);
+  EXPECT_EQ(rig.mode.onePassSwitches, (std::vector<VCOM::Byte4Type>{1}));
+  ASSERT_FALSE(rig.mode.dataPresent.empty());
+  EXPECT_EQ(rig.mode.dataPresent[0], (std::vector<VCOM::Byte4Type>{0, 1}));
+  rig.controller.EndPage(0);
+  ASSERT_EQ(rig.sent.size(), 1u);
+  const auto& r = rig.sent[0].record;
+  EXPECT_EQ(r.m_eSlotType, CL_SLOT2);
+  EXPECT_EQ(r.m_ePrintHead, CT_K);
+  EXPECT_EQ(r.m_b4VertMoveBeforePrint, 192u);  // 8 + 4 rows
+  // Rows 4..11 under the nozzles: row 5 is nozzle 1 (bit 6), column 4.
+  EXPECT_EQ(NonZero(rig.sent[0].buffer), (Bytes{{32, 0x40}}));
+  VCOM::Byte4Type page[12];
+  rig.controller.GetDotCountsForThePage(page);
+  EXPECT_EQ(page[6], 1u);
+}
+
+// Narrow colour ranges are widened to 39 columns.
+TEST(SwathBuild, ColourRangesWidenTo39Columns) {
+  struct Case {
+    VCOM::Byte4Type start, end, swathStart;
+    VCOM::Byte4Type wantStart, wantEnd, wantSwathStart;
+  };
+  const Case cases[] = {
+      {5, 15, 5, 5, 44, 5},      // near the left: the end moves
+      {50, 60, 30, 21, 60, 21},  // further right: the start moves and pulls the swath start
+      {50, 60, 10, 21, 60, 10},  // a swath start already left of it stays
+      {10, 49, 10, 10, 49, 10},  // 39 columns already
+      {7, 7, 7, 7, 7, 7},        // empty
+  };
+  for (const Case& c : cases) {
+    ControllerRig rig(StandInMode::OnePassColour());
+    ASSERT_EQ(rig.Begin(), 1u);
+    PrintController& ctl = rig.controller;
+    ctl.m_ab4ColourStart[0] = c.start;
+    ctl.m_ab4ColourEnd[0] = c.end;
+    ctl.m_b4SwathStart = c.swathStart;
+    ctl.m_b4SwathEnd = 70;
+    VCOM::Byte4Type counts[13] = {};
+    ctl.BuildSwathHeader(rig.mode.Head(0), 0, counts);
+    EXPECT_EQ(ctl.m_ab4ColourStart[0], c.wantStart) << c.start << ".." << c.end;
+    EXPECT_EQ(ctl.m_ab4ColourEnd[0], c.wantEnd) << c.start << ".." << c.end;
+    EXPECT_EQ(ctl.m_b4SwathStart, c.wantSwathStart) << c.start << ".." << c.end;
+    const auto& record = ctl.m_aSwathInfo[ctl.m_bPreviousRecord];
+    EXPECT_EQ(record.m_b2CyanFiregroupCount, (c.wantEnd - c.wantStart) * 8);
+    EXPECT_EQ(record.m_b2CyanStartPos, static_cast<VCOM::Byte2Type>((c.wantStart - c.wantSwathStart) * 8));
+  }
+}
+
+// The alternating horizontal shift of the offset modes, read from the left
+// print position of swaths that start at column 0.
+TEST(SwathBuild, OffsetModeSequences) {
+  struct Case {
+    std::int32_t descriptor;
+    int useOffsetModes;
+    std::vector<int> shifts;
+  };
+  const Case cases[] = {
+      {76, 0, {0, 1, 0, 1, 0}},
+      {79, 0, {0, 0, 1, 1, 0, 0}},
+      {52, 0, {0, 0, 0, 0, 0}},
+      {52, 1, {0, 0, 2, 2, 2, 2}},
+      {33, 1, {0, 4, 4, 4}},
+      {6, 1, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ControllerRig rig(StandInMode::OnePassColour());
+    VCOM::PROPERTIES props;
+    props.SetProperty("UseOffsetModes", c.useOffsetModes, "ESwathBuilder");
+    rig.controller.SetDebugProperties(&props);
+    rig.descriptor.CMYKBinaryDescriptor = static_cast<tagBinaryCMYKDescriptor>(c.descriptor);
+    ASSERT_EQ(rig.Begin(), 1u);
+    PrintController& ctl = rig.controller;
+    std::vector<int> got;
+    for (std::size_t i = 0; i < c.shifts.size(); ++i) {
+      ctl.m_b4SwathStart = 0;
+      ctl.m_b4SwathEnd = 10;
+      VCOM::Byte4Type counts[13] = {};
+      ctl.BuildSwathHeader(rig.mode.Head(0), 0, counts);
+      got.push_back(ctl.m_aSwathInfo[ctl.m_bPreviousRecord].m_b2LeftPrintPos);
+    }
+    EXPECT_EQ(got, c.shifts) << c.descriptor << " " << c.useOffsetModes;
+  }
+}
+
+// "PrintCyanMarker": r = 600, rows of 600 bytes; bit 0 of fire groups 33..182
+// and 4683..4832 of the buffer (one-byte fire groups), and the swath widened
+// to 0..604.
+TEST(SwathBuild, CyanMarker) {
+  ControllerRig rig(StandInMode::OnePassColour());
+  VCOM::PROPERTIES props;
+  props.SetProperty("PrintCyanMarker", 1, "ESwathBuilder");
+  rig.controller.SetDebugProperties(&props);
+  rig.page.b4Slot1RowPixels = 4800;
+  ASSERT_EQ(rig.Begin(), 1u);
+  PrintController& ctl = rig.controller;
+  VCOM::Byte4Type counts[13] = {};
+  ctl.BuildSwathHeader(rig.mode.Head(0), 0, counts);
+  Bytes expected;
+  for (std::size_t i = 33; i < 183; ++i) expected.emplace_back(i, 1);
+  for (std::size_t i = 4683; i < 4833; ++i) expected.emplace_back(i, 1);
+  std::vector<VCOM::ByteType> buffer(ctl.m_apbSwathBuffer[0].get(), ctl.m_apbSwathBuffer[0].get() + ctl.GetSwathByteSize());
+  EXPECT_EQ(NonZero(buffer), expected);
+  const auto& record = ctl.m_aSwathInfo[ctl.m_bPreviousRecord];
+  EXPECT_EQ(record.m_b2FiregroupCount, 8 * 604);
+  EXPECT_EQ(record.m_b2CyanFiregroupCount, 8 * 604);
+  EXPECT_EQ(record.m_b2LeftPrintPos, 0);
+  EXPECT_EQ(record.m_b2RightPrintPos, 8 * 604 * 8);
+}
+
+// Page dot counters by head type and drops.
+TEST(SwathBuild, ArrangeDotCounts) {
+  struct Case {
+    const char* what;
+    tagHPECartridgeLocationType slot;
+    tagHPECartridgeType type;
+    int drops1, drops2;
+    std::vector<VCOM::Byte4Type> page;
+  };
+  const Case cases[] = {
+      {"none", CL_SLOT2, CT_NONE, 1, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"black", CL_SLOT2, CT_K, 1, 1, {0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6}},
+      {"colour one drop", CL_SLOT1, CT_CMY, 1, 1, {1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0}},
+      {"colour two drops", CL_SLOT1, CT_CMY, 2, 1, {3, 7, 11, 15, 19, 23, 0, 0, 0, 0, 0, 0}},
+      {"photo, colour two drops", CL_SLOT2, CT_Kcm, 2, 1, {0, 0, 0, 0, 0, 0, 11, 3, 7, 0, 0, 0}},
+      {"photo two drops", CL_SLOT2, CT_Kcm, 1, 2, {0, 0, 0, 0, 0, 0, 11, 3, 7, 0, 0, 0}},
+      {"photo one drop", CL_SLOT2, CT_Kcm, 1, 1, {0, 0, 0, 0, 0, 0, 3, 1, 2, 4, 5, 6}},
+      {"colour, black two drops", CL_SLOT1, CT_CMY, 1, 2, {1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ControllerRig rig(StandInMode::TwoHeads());
+    ASSERT_EQ(rig.Begin(), 1u);
+    rig.mode.Head(0)->SetDrops(static_cast<VCOM::ByteType>(c.drops1));
+    rig.mode.Head(1)->SetDrops(static_cast<VCOM::ByteType>(c.drops2));
+    VCOM::Byte4Type counts[13] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    rig.controller.ArrangeDotCounts(c.slot, c.type, counts);
+    VCOM::Byte4Type page[12];
+    rig.controller.GetDotCountsForThePage(page);
+    EXPECT_EQ(std::vector<VCOM::Byte4Type>(page, page + 12), c.page) << c.what;
+  }
+}
+
+// In one-pass printing blank rows at the top of every queue are moved over
+// instead of printed: 8 blank rows and an advance of 6 move the paper 6 rows.
+// (Row 8 holds cyan, so the cyan queue has 8 blank rows on top; the other
+// queues count their whole ring.)
+TEST(SwathBuild, OnePassSkipsBlankRows) {
+  struct Case {
+    VCOM::Byte4Type advance, bottom;
+    VCOM::Byte4Type rows;  // rows skipped
+  };
+  const Case cases[] = {{6, 0, 6}, {10, 0, 8}, {7, 0, 6}, {10, 14, 4}, {10, 10, 0}};
+  for (const Case& c : cases) {
+    StandInMode m = StandInMode::OnePassColour();
+    m.onePass = 1;
+    m.advances = {10};
+    m.bottomRasterLine = c.bottom;
+    ControllerRig rig(m);
+    ASSERT_EQ(rig.Begin(), 1u);
+    rig.BlankLines(0, 7);
+    rig.Line(8, {{0, 0x80}});
+    PrintController& ctl = rig.controller;
+    ASSERT_EQ(ctl.m_b4NextSwathRow, 9u);
+    ctl.m_b4Advance = c.advance;
+    const std::size_t advancesAsked = rig.mode.movementPositions.size();
+    ctl.Print();
+    if (c.rows != 0) {
+      EXPECT_EQ(ctl.m_b4VerticalMove, 16 * c.rows) << c.advance << " " << c.bottom;
+      EXPECT_EQ(ctl.m_b4CurrentRow, c.rows - 1);
+      EXPECT_EQ(ctl.m_b4NextSwathRow, 9 + c.rows);
+      EXPECT_EQ(rig.mode.movementPositions.size(), advancesAsked);  // no new advance
+    } else {
+      // Too close to the bottom: an ordinary step.
+      EXPECT_EQ(ctl.m_b4CurrentRow, c.advance - 1);
+    }
+    EXPECT_EQ(rig.sent.size(), 0u);
+  }
+}
+
+// HeadCantWait asks the mode only for a black head in a black-waiting mode.
+TEST(SwathBuild, HeadCantWaitAsksOnlyInBlackModes) {
+  struct Case {
+    const char* what;
+    std::int32_t descriptor;
+    VCOM::Byte4Type onePass, mayWait, notOk;
+    int slot;
+    VCOM::Byte4Type expected;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"black may wait", 20, 1, 1, 0, 1, 0, true},
+      {"black must print", 20, 1, 1, 1, 1, 1, true},
+      {"colour head", 20, 1, 1, 0, 0, 1, false},
+      {"other mode", 6, 1, 1, 0, 1, 1, false},
+      {"not one pass", 7, 0, 1, 0, 1, 1, false},
+      {"after dots", 34, 1, 0, 0, 1, 1, false},
+  };
+  for (const Case& c : cases) {
+    StandInMode m = StandInMode::TwoHeads();
+    m.notOkForHeadToWait = c.notOk;
+    ControllerRig rig(m);
+    rig.descriptor.CMYKBinaryDescriptor = static_cast<tagBinaryCMYKDescriptor>(c.descriptor);
+    rig.descriptor.Slot2NumberOfPlanes = 1;
+    ASSERT_EQ(rig.Begin(), 1u);
+    rig.mode.Mode().onePass = c.onePass;
+    PrintController& ctl = rig.controller;
+    ColorLayerQueue** queues = &ctl.m_apQueue[c.slot == 0 ? 0 : 3];
+    EXPECT_EQ(ctl.HeadCantWait(rig.mode.Head(c.slot), queues, c.mayWait), c.expected) << c.what;
+    EXPECT_EQ(rig.mode.waitQueries.size(), c.asked ? 1u : 0u) << c.what;
+    if (c.asked) {
+      EXPECT_EQ(rig.mode.waitQueries[0].second, 8) << c.what;  // nothing queued: the head's rows
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vsd::test
