@@ -181,7 +181,7 @@ void StandInPrintMode::GetSkewPattern(tagHPECartridgeLocationType slot, ByteType
 
 void StandInPrintMode::SetOnePassPrinting(Byte4Type onePass) {
   m_mode.onePass = onePass;
-  onePassSwitches.push_back(onePass);
+  if (record) onePassSwitches.push_back(onePass);
 }
 
 Byte4Type StandInPrintMode::OneHeadPrinting(tagHPECartridgeLocationType slot) {
@@ -269,7 +269,7 @@ void StandInPrintMode::IncrementSwathTypeToBuild() {
 }
 
 Byte2Type StandInPrintMode::GetVerticalMovement(std::int32_t position) {
-  movementPositions.push_back(position);
+  if (record) movementPositions.push_back(position);
   if (m_mode.advances.empty()) return 0;
   const std::size_t i = std::min(m_advanceIndex, m_mode.advances.size() - 1);
   ++m_advanceIndex;
@@ -277,7 +277,7 @@ Byte2Type StandInPrintMode::GetVerticalMovement(std::int32_t position) {
 }
 
 Byte4Type StandInPrintMode::NotOKForHeadToWait(tagHPECartridgeLocationType slot, Byte2Type movementLimit) {
-  waitQueries.emplace_back(slot, movementLimit);
+  if (record) waitQueries.emplace_back(slot, movementLimit);
   return m_mode.notOkForHeadToWait;
 }
 
@@ -344,7 +344,9 @@ void StandInPrintMode::GetNozzleOffsets(std::int16_t* a, std::int16_t* b, std::i
 }
 
 #if !defined(VSD_FAMILY_M)
-void StandInPrintMode::SetDataPresent(Byte4Type* flags) { dataPresent.push_back({flags[0], flags[1]}); }
+void StandInPrintMode::SetDataPresent(Byte4Type* flags) {
+  if (record) dataPresent.push_back({flags[0], flags[1]});
+}
 #endif
 
 }  // namespace vsd::test

@@ -136,6 +136,9 @@ class StandInPrintMode : public PrintModeInfo {
 
   // --- what the controller asked ---------------------------------------------
   bool log = false;
+  // Off: the per-swath answers below are not kept, so the stand-in itself
+  // allocates nothing while pages run (for allocation counts).
+  bool record = true;
   std::vector<std::string> calls;
   std::vector<std::int32_t> movementPositions;
   std::vector<std::vector<VCOM::Byte4Type>> dataPresent;

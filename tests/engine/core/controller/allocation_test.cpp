@@ -1,0 +1,73 @@
+// Raster lines and the swaths they trigger allocate nothing: every buffer
+// is sized at page set-up. Counts every operator new of the program while a
+// two-pass page of random lines runs through the controller.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+
+#include "engine/core/swath/PrintController.h"
+#include "tests/support/StandInPrintMode.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  ++g_allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace vsd::test {
+namespace {
+
+TEST(ControllerAllocation, LinesAndSwathsAllocateNothing) {
+  StandInMode m = StandInMode::TwoPassColour(16);
+  StandInPrintMode mode(m);
+  mode.record = false;
+  PrintController controller;
+  controller.StartDocument(nullptr, &mode, nullptr);
+  PrintController::tagPrinterCntlPageInfo page{};
+  page.b4Slot1RowPixels = page.b4Slot2RowPixels = 8 * 64;
+  page.eCompression = 1;
+  tagBinaryDescriptorInfo d{};
+  d.CMYKBinaryDescriptor = static_cast<tagBinaryCMYKDescriptor>(6);
+  d.Slot1Type = CT_CMY;
+  d.Slot2Type = CT_K;
+  d.Slot1NumberOfPlanes = 3;
+  d.Slot1HorizontalInputRes = d.Slot2HorizontalInputRes = 600;
+  ASSERT_EQ(controller.StartPage(&page, &d), 1u);
+
+  std::mt19937 random(7);
+  std::vector<VCOM::ByteType> line(3 * 64);
+  VCOM::Byte4Type bytesPerRow[2] = {64, 64};
+  const long before = g_allocations;
+  for (VCOM::Byte4Type row = 0; row < 200; ++row) {
+    for (auto& b : line) b = static_cast<VCOM::ByteType>(random() & random());
+    if (row % 50 == 49) {
+      controller.SkipWhiteSpace(3);
+      row += 3;
+    }
+    controller.OutputRaster(line.data(), row, 0, 64, bytesPerRow, static_cast<VCOM::Byte4Type>(line.size()));
+  }
+  EXPECT_GT(controller.m_ab4PageDotCount[0], 0u);  // swaths were built
+  EXPECT_EQ(g_allocations - before, 0);
+  controller.EndPage(0);
+  controller.EndDocument(0);
+}
+
+}  // namespace
+}  // namespace vsd::test
