@@ -234,7 +234,11 @@ bool PrintController::SetUpBuffers() {
     m_b4ScratchBytes = m_pbSplitScratch ? scratch : 0;
     if (!m_pbSplitScratch) return false;
   }
-  const Byte4Type size = wide * 8 * m_PrinterInfo.b2ColumnByteSize;
+  // A mode whose swath buffer would not fit the 32-bit size the records
+  // carry cannot be printed.
+  const std::uint64_t wantedSize = static_cast<std::uint64_t>(wide) * 8 * m_PrinterInfo.b2ColumnByteSize;
+  if (wantedSize > 0xFFFFFFFFu) return false;
+  const Byte4Type size = static_cast<Byte4Type>(wantedSize);
   for (int b = 0; b < 2; ++b) {
     if (!m_apbSwathBuffer[b] || m_ab4SwathBufferBytes[b] < size) {
       m_apbSwathBuffer[b].reset(new (std::nothrow) ByteType[size == 0 ? 1 : size]());

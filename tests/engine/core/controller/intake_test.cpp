@@ -236,6 +236,14 @@ TEST(RasterIntake, CompositeBlackModesOfTheFamily) {
       EXPECT_EQ(rig.sent[0].record.m_ab4DotCount[0], dots) << d;
       EXPECT_EQ(rig.sent[0].record.m_ab4DotCount[1], dots) << d;
       EXPECT_EQ(rig.sent[0].record.m_ab4DotCount[2], dots) << d;
+      if (!folded) {
+        // The colour record announces the black swath that follows it.
+        EXPECT_EQ(rig.sent[0].record.m_eSlotType, CL_SLOT1) << d;
+        EXPECT_EQ(rig.sent[0].record.m_eNextSlotType, CL_SLOT2) << d;
+        EXPECT_EQ(rig.sent[0].record.m_eNextPrintHead, CT_K) << d;
+        EXPECT_EQ(rig.sent[1].record.m_ab4DotCount[0], 1u) << d;
+        EXPECT_EQ(rig.sent[1].record.m_eNextSlotType, CL_SLOT2) << d;
+      }
     }
   }
 }

@@ -108,7 +108,9 @@ TEST(SwathBuild, OnePassPageRecordsAndBytes) {
 // Two passes of masks 55 and AA, half a head apart: row 0 (all dots) is
 // printed by nozzle 4 with mask 55, then by nozzle 0 with AA.
 TEST(SwathBuild, TwoPassPageSplitsTheDots) {
-  ControllerRig rig(StandInMode::TwoPassColour());
+  StandInMode m = StandInMode::TwoPassColour();
+  m.slot[0].directionType = 0;  // alternating, starting right to left
+  ControllerRig rig(m);
   ASSERT_EQ(rig.Begin(), 1u);
   EXPECT_EQ(rig.controller.m_b4NextSwathRow, 3u);
   rig.Line(0, {{0, 0xFF}});
@@ -125,6 +127,10 @@ TEST(SwathBuild, TwoPassPageSplitsTheDots) {
   }
   EXPECT_EQ(rig.sent[0].record.m_b4NextVertMoveBeforePrint, 64u);
   EXPECT_EQ(rig.sent[1].record.m_b4NextVertMoveBeforePrint, 0u);
+  EXPECT_EQ(rig.sent[0].record.m_ePrintDirection, PD_RTOL);
+  EXPECT_EQ(rig.sent[0].record.m_eNextPrintDirection, PD_LTOR);
+  EXPECT_EQ(rig.sent[1].record.m_ePrintDirection, PD_LTOR);
+  EXPECT_EQ(rig.sent[1].record.m_eNextPrintDirection, PD_RTOL);
   EXPECT_EQ(rig.controller.m_ab2SwathCount[0], 2);
 }
 
