@@ -134,6 +134,44 @@ TEST(SwathBuild, TwoPassPageSplitsTheDots) {
   EXPECT_EQ(rig.controller.m_ab2SwathCount[0], 2);
 }
 
+// A head firing two drop sizes: the second drop's row is ORed into the
+// first's and the columns widen to cover both; a row with only the second
+// drop is printed from it. Cyan drop 1 holds F0 in byte 0, drop 2 0F in
+// byte 1, both on row 0 (nozzle 0, bit 7).
+TEST(SwathBuild, TwoDropsAreOredIntoOneRow) {
+  struct Case {
+    const char* what;
+    bool first;
+    Bytes bytes;
+    VCOM::Byte4Type dots;
+  };
+  const Case cases[] = {
+      {"both drops", true,
+       {{32, 0x80}, {33, 0x80}, {34, 0x80}, {35, 0x80}, {44, 0x80}, {45, 0x80}, {46, 0x80}, {47, 0x80}}, 8},
+      {"second drop only", false, {{44, 0x80}, {45, 0x80}, {46, 0x80}, {47, 0x80}}, 4},
+  };
+  for (const Case& c : cases) {
+    StandInMode m = StandInMode::OnePassColour();
+    m.slot[0].queues = 6;
+    m.slot[0].drops = 2;
+    for (auto& mode : m.slot[0].secondShingleMode[0]) mode = 1;  // counts every dot
+    ControllerRig rig(m);
+    rig.descriptor.Slot1NumberOfPlanes = 6;
+    ASSERT_EQ(rig.Begin(), 1u);
+    if (c.first) {
+      rig.Line(0, {{0, 0xF0}, {16 + 1, 0x0F}});
+    } else {
+      rig.Line(0, {{16 + 1, 0x0F}});
+    }
+    rig.BlankLines(1, 7);
+    rig.controller.EndPage(0);
+    ASSERT_EQ(rig.sent.size(), 1u) << c.what;
+    EXPECT_EQ(NonZero(rig.sent[0].buffer), c.bytes) << c.what;
+    // The two drop counters of cyan are summed in pairs for a two-drop head.
+    EXPECT_EQ(rig.sent[0].record.m_ab4DotCount[0], c.dots) << c.what;
+  }
+}
+
 // A page without dots sends nothing, yet every step hands the turn on.
 TEST(SwathBuild, EmptySwathsSendNoRecord) {
   for (VCOM::Byte4Type alignment : {0u, 1u}) {
