@@ -12,6 +12,7 @@
 
 #include "engine/core/exit/EProcessedData.h"
 #include "engine/core/messages/QObjectsFactory.h"
+#include "engine/core/swathbuilder/SwathBuilderFactory.h"
 #include "engine/image/elements/EColorInline.h"
 #include "engine/image/elements/EImageSharpen.h"
 #include "engine/image/elements/ERasterExpansionAlgorithm.h"
@@ -59,6 +60,7 @@ namespace {
 
 FACTORY::HPESFactory s_hpesFactory;
 FACTORY::QObjectsFactory s_qObjectsFactory;
+FACTORY::SwathBuilderFactory s_swathBuilderFactory;
 FACTORY::REAFactory s_reaFactory;
 FACTORY::ImageSharpenFactory s_imageSharpenFactory;
 FACTORY::EDSFactory s_edsFactory;
@@ -69,6 +71,7 @@ FACTORY::ColorInlineEnhancedLUTFactory s_colorInlineFactory;
 VCOM::Factory* hpecfactory::hpecfactorylist[] = {
     &s_hpesFactory,
     &s_qObjectsFactory,
+    &s_swathBuilderFactory,
     &s_reaFactory,
     &s_imageSharpenFactory,
     &s_edsFactory,

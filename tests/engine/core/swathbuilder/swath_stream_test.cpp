@@ -1,0 +1,191 @@
+// One small two-pass page through a pipeline built from a pipe file: a
+// player feeds the text form of a synthetic binary CMYK page into the swath
+// builder and a recorder writes the text form of what leaves it. The
+// recording is compared with a golden file worked out by hand from the
+// swath-building rules for the stand-in two-pass mode (see the golden file's
+// notes). In the comparison each swath's data block is shown as its size
+// and its non-zero bytes (offset:value, hexadecimal); every other line is
+// the recorded text as it stands, except the print-head addresses of the
+// start of page, shown as "<head>".
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/messages/QObjectsFactory.h"
+#include "engine/core/messages/QSwath.h"
+#include "framework/builtins/FWElementsFactory.h"
+#include "framework/core/EPipeline.h"
+#include "framework/text/SRead.h"
+#include "framework/text/SWrite.h"
+#include "tests/engine/core/swathbuilder/SwathBuilderFixture.h"
+
+namespace vsd::test {
+namespace {
+
+// A plug-in with the stand-ins, the swath builder's factory, the message
+// classes and the framework's built-in elements.
+class PipelinePlugin : public VCOM::FWPLUGIN {
+ public:
+  PipelinePlugin() : FWPLUGIN("in-process") {}
+  int Initialize(VCOM::FRAMEWORK* framework) override {
+    static TestObjectsFactory objects;
+    static FACTORY::SwathBuilderFactory swathBuilder;
+    static FACTORY::QObjectsFactory messages;
+    static FACTORY::FWElementsFactory builtins;
+    static VCOM::Factory* list[] = {&objects, &swathBuilder, &messages, &builtins, nullptr};
+    static struct Plugin : VCOM::PluginFactory {
+      using PluginFactory::PluginFactory;
+    } factory(list);
+    m_pFramework = framework;
+    m_pFactory = &factory;
+    return 1;
+  }
+};
+
+std::unique_ptr<VCOM::FRAMEWORK> MakePipelineFramework() {
+  auto framework = std::make_unique<VCOM::FRAMEWORK>();
+  auto* plugin = new PipelinePlugin;
+  plugin->Initialize(framework.get());
+  framework->m_ppPlugins = static_cast<VCOM::FWPLUGIN**>(std::malloc(16 * sizeof(VCOM::FWPLUGIN*)));
+  if (framework->m_ppPlugins == nullptr) std::abort();
+  framework->m_ppPlugins[0] = plugin;
+  framework->m_b2PluginCapacity = 16;
+  framework->m_b2PluginCount = 1;
+  return framework;
+}
+
+// A fresh folder, made current for the life of the object.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    char pattern[] = "/tmp/vsdswathstreamXXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    m_dir = pattern;
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr) std::abort();
+    m_previous = here;
+    if (chdir(m_dir.c_str()) != 0) std::abort();
+  }
+  ~ScratchFolder() {
+    if (chdir(m_previous.c_str()) != 0) std::abort();
+    for (const char* f : {"page.txt", "swaths.txt"}) std::remove((m_dir + "/" + f).c_str());
+    rmdir(m_dir.c_str());
+  }
+
+ private:
+  std::string m_dir, m_previous;
+};
+
+// The page: 8 pixels wide, 4 rows, slot 1 only (cyan, magenta, yellow
+// planes of one byte each).
+void WritePage(const char* path) {
+  VCOM::SFileWrite out(path, 1);
+  MakeStartDoc()->Serialize(&out);
+  auto page = MakeStartPage(8, 4);
+  page->Serialize(&out);
+  const VCOM::ByteType planes[4][3] = {
+      {0xFF, 0x00, 0x00},
+      {0xFF, 0x00, 0x00},
+      {0xFF, 0x81, 0x00},
+      {0xF0, 0x00, 0x00},
+  };
+  for (unsigned row = 0; row < 4; ++row) {
+    std::vector<VCOM::ByteType> line(planes[row], planes[row] + 3);
+    MakeRaster(row, line, 8)->Serialize(&out);
+  }
+  MakeEndPage()->Serialize(&out);
+  QEndDoc().Serialize(&out);
+}
+
+// The recording in the comparison form described at the top.
+std::string ReviewForm(VCOM::FRAMEWORK& framework, const char* path) {
+  // The swaths read back, for their data blocks.
+  std::vector<std::unique_ptr<QSwath>> swaths;
+  {
+    VCOM::SFileRead in(path);
+    while (const char* type = in.ReadLine()) {
+      std::unique_ptr<VCOM::QObject> m(framework.CreateQObject(type));
+      if (!m) break;
+      m->Deserialize(&in);
+      if (m->m_b2TypeId == QSwath::kTypeId) swaths.emplace_back(static_cast<QSwath*>(m.release()));
+    }
+  }
+  std::ifstream text(path);
+  std::ostringstream review;
+  std::string line;
+  std::size_t swath = 0;
+  while (std::getline(text, line)) {
+    if (line.rfind("m_pbSwathStart=", 0) == 0 && swath < swaths.size()) {
+      const QSwath& s = *swaths[swath++];
+      review << "m_pbSwathStart: " << s.m_b4SwathByteSize << " bytes, non-zero:";
+      char item[32];
+      for (VCOM::Byte4Type i = 0; s.m_pbSwathStart != nullptr && i < s.m_b4SwathByteSize; ++i)
+        if (s.m_pbSwathStart[i] != 0) {
+          std::snprintf(item, sizeof item, " %X:%02X", i, s.m_pbSwathStart[i]);
+          review << item;
+        }
+      review << "\n";
+    } else if (line.rfind("Slot1PrintHead=", 0) == 0 || line.rfind("Slot2PrintHead=", 0) == 0) {
+      // Addresses differ from run to run: only whether one is there.
+      const std::string value = line.substr(line.find('=') + 1);
+      review << line.substr(0, line.find('=') + 1) << (value == "(nil)" || value == "0" ? "(nil)" : "<head>")
+             << "\n";
+    } else {
+      review << line << "\n";
+    }
+  }
+  return review.str();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// The golden file without its comment lines ("#" first).
+std::string GoldenBody(const std::string& path) {
+  std::istringstream in(ReadFile(path));
+  std::ostringstream body;
+  std::string line;
+  while (std::getline(in, line))
+    if (line.empty() || line[0] != '#') body << line << "\n";
+  return body.str();
+}
+
+TEST(SwathStreamTest, ATwoPassPageGivesTheSwathsWorkedOutFromTheRules) {
+  const char* data = std::getenv("VSD_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  const std::string pipeFile = std::string(data) + "/data/swath_page.pipe";
+  const std::string golden = std::string(data) + "/data/swath_page.golden";
+
+  TestObjects::mode = StandInMode::TwoPassColour(8);
+  TestObjects::failDropCounts = false;
+  auto framework = MakePipelineFramework();
+  ScratchFolder folder;
+  WritePage("page.txt");
+  {
+    VCOM::EPipeline pipeline;
+    pipeline.m_pFramework = framework.get();
+    ASSERT_EQ(pipeline.BuildPipe(pipeFile.c_str()), 1);
+    ASSERT_EQ(pipeline.Initialize(), 1);
+    int runs = 0;
+    while (pipeline.Run() != 0) ++runs;
+    EXPECT_EQ(runs, 8);  // start of document and page, 4 rasters, end of page and document
+  }
+  const std::string review = ReviewForm(*framework, "swaths.txt");
+  const std::string expected = GoldenBody(golden);
+  EXPECT_EQ(review, expected);
+  if (review != expected) std::fprintf(stderr, "--- recorded ---\n%s", review.c_str());
+}
+
+}  // namespace
+}  // namespace vsd::test
