@@ -298,6 +298,23 @@ TEST(RasterIntake, BlackReshingling) {
   EXPECT_EQ(ctl.m_apQueue[3]->GetColorLayer(0)->m_pShingler, ctl.m_pShingleManager->GetShingler(1, 0, 1));
   EXPECT_NE(ctl.m_pShingleManager->GetShingler(1, 0, 1), ctl.m_pShingleManager->GetShingler(1, 0, 0));
   EXPECT_EQ(ctl.m_apQueue[0]->GetColorLayer(0)->m_pShingler, colour);
+
+  // A line whose passes have begun keeps its shingler; one not yet printed
+  // takes the direction-1 shingler.
+  StandInMode m = StandInMode::TwoPassColour();
+  for (auto& mode : m.slot[0].shingleMode[1]) mode = 4;
+  ControllerRig two(m);
+  ASSERT_EQ(two.Begin(), 1u);
+  two.Line(0, {{0, 0xFF}});
+  two.BlankLines(1, 3);  // the first swath prints row 0 once
+  two.Line(4, {{0, 0xFF}});
+  PrintController& c2 = two.controller;
+  Shingler* first = c2.m_pShingleManager->GetShingler(0, 0, 0);
+  ASSERT_TRUE(c2.m_apQueue[0]->GetColorLayer(0)->AlreadyInUse());
+  c2.ReassignShingler(CL_SLOT1, 5, 0);
+  EXPECT_EQ(c2.m_apQueue[0]->GetColorLayer(0)->m_pShingler, first);
+  EXPECT_EQ(c2.m_apQueue[0]->GetColorLayer(4)->m_pShingler, c2.m_pShingleManager->GetShingler(0, 0, 1));
+  EXPECT_EQ(c2.m_apQueue[0]->GetColorLayer(4)->m_b2Passes, 4);
 }
 
 // The nine fade masks from both edges of the black plane.

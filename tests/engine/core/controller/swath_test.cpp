@@ -23,8 +23,10 @@ TEST(SwathBuild, OnePassPageRecordsAndBytes) {
   rig.BlankLines(1, 2);
   rig.Line(3, {{16 + 1, 0x01}});
   rig.BlankLines(4, 7);
-  // The first swath is made at row 7 but not sent.
+  // The first swath is made at row 7 but not sent; after dots the head may
+  // not wait at its next turn.
   EXPECT_EQ(rig.sent.size(), 0u);
+  EXPECT_EQ(rig.controller.m_fHeadMayWait, 0u);
   EXPECT_EQ(rig.controller.m_b4NextSwathRow, 15u);
   rig.Line(8, {});
   rig.Line(9, {{32 + 2, 0xC0}});
@@ -183,6 +185,7 @@ TEST(SwathBuild, EmptySwathsSendNoRecord) {
     ASSERT_EQ(rig.Begin(), 1u);
     rig.mode.log = true;
     rig.BlankLines(0, 15);
+    EXPECT_EQ(rig.controller.m_fHeadMayWait, 1u);
     rig.controller.EndPage(0);
     EXPECT_EQ(rig.sent.size(), 0u);
     // Two swath steps (rows 7 and 15), each giving both heads a turn.
