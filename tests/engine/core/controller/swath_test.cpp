@@ -174,6 +174,34 @@ TEST(SwathBuild, TwoDropsAreOredIntoOneRow) {
   }
 }
 
+// The mono head's layout: two nozzle columns (two fire groups of two bytes
+// reading the same rows here, the stand-in having no column offsets),
+// multiplier 2 and Rotator4aa, which keeps the pixels of mask AA. Black C0
+// on row 0: pixel 0 lands in bit 7 of the first output byte of each fire
+// group at column 4, (4 * 8 / 2) * 2 = 32; pixel 1 is not fired.
+TEST(SwathBuild, MonoHeadLayout) {
+  StandInMode m = StandInMode::TwoHeads();
+  m.shape[1] = StandInHeadShape::SmallMono(8);
+  ControllerRig rig(m);
+  rig.descriptor.Slot2NumberOfPlanes = 1;
+  ASSERT_EQ(rig.Begin(), 1u);
+  rig.Line(0, {{48, 0xC0}});
+  rig.BlankLines(1, 7);
+  rig.controller.EndPage(0);
+  ASSERT_EQ(rig.sent.size(), 1u);
+  const SentSwath& s = rig.sent[0];
+  EXPECT_EQ(NonZero(s.buffer), (Bytes{{32, 0x80}, {33, 0x80}}));
+  EXPECT_EQ(s.dataOffset, 32);  // 4 fire groups per byte * column 4 * 2 bytes
+  EXPECT_EQ(s.record.m_eSlotType, CL_SLOT2);
+  EXPECT_EQ(s.record.m_ePrintHead, CT_K);
+  EXPECT_EQ(s.record.m_b2FiregroupCount, 4);
+  EXPECT_EQ(s.record.m_bBytesPerFireGroup, 2);
+  EXPECT_EQ(s.record.m_b2LeftPrintPos, 256);
+  EXPECT_EQ(s.record.m_b2RightPrintPos, 320);
+  // Two reads make the pass; the first counts the two set bits of C0.
+  EXPECT_EQ(s.record.m_ab4DotCount[0], 2u);
+}
+
 // A page without dots sends nothing, yet every step hands the turn on.
 TEST(SwathBuild, EmptySwathsSendNoRecord) {
   for (VCOM::Byte4Type alignment : {0u, 1u}) {
