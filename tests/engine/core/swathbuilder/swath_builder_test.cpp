@@ -150,6 +150,19 @@ TEST_F(SwathBuilderTest, WithoutItsDocumentObjectsTheElementRefusesPagesAndRaste
   }
 }
 
+TEST_F(SwathBuilderTest, WithoutADropCountMessageThePageEndSaysSoInsteadOfDroppingTheCounts) {
+  TestObjects::failDropCounts = true;
+  Builder b;
+  EXPECT_EQ(b.Push(MakeStartDoc()), 0u);
+  b.Out().Clear();
+  EXPECT_EQ(b.Push(MakeStartPage()), 0u);
+  b.Out().Clear();
+  EXPECT_EQ(b.Push(MakeEndPage()), 0u);
+  EXPECT_EQ(TypesIn(b.Out()), (std::vector<std::string>{"QEndPage", "QError"}));
+  EXPECT_EQ(ErrorsIn(b.Out()), (std::vector<ErrorSeen>{
+                                   {"8", "ESwathBuilder", "Can not create QDropCounts object in start document."}}));
+}
+
 TEST_F(SwathBuilderTest, ASecondDocumentReplacesTheObjectsAndTheElementDeletesThem) {
   const int before = StandInMovement::s_iLive;
   {
