@@ -30,10 +30,10 @@
 // working on without them.
 #pragma once
 
-#include "engine/core/swath/PrintController.h"
 #include "engine/core/interfaces/BinaryDescriptor.h"
 #include "engine/core/messages/QError.h"
 #include "engine/core/status/HPETypes.h"
+#include "engine/core/swath/PrintController.h"
 #include "engine/core/swath/SendSwath.h"
 #include "framework/base/Types.h"
 #include "framework/core/EObject.h"
@@ -58,7 +58,7 @@ class ESwathBuilder : public VCOM::EObject {
   // keeps a message it receives.
   VCOM::Byte4Type DataArrived(VCOM::QObject* message, VCOM::Byte2Type padIndex) override;
 
-  QError m_Error;                             // reused for start-of-document failures
+  QError m_Error;                             // reused for the document-level errors
   PrintController* m_pPrintController;        // owned
   PrintModeInfo* m_pPrintModeInfo;            // owned; created by class name
   Movement* m_pMovement;                      // owned; created by class name
@@ -97,8 +97,8 @@ class ESwathBuilder : public VCOM::EObject {
 
   // Through source pad 0; 0 (reported) before Initialize made the pad.
   VCOM::Byte4Type Push(VCOM::QObject* message);
-  // Ends and deletes the controller, then deletes the print-mode and the
-  // movement object.
+  // Deletes the controller (which gives back the buffers of a document that
+  // never ended), then the print-mode and the movement object.
   void ReleaseDocumentObjects();
 
   // Pushes m_Error with the id, "EObjectName" := the element's "EObjectType"
