@@ -490,6 +490,7 @@ TEST_F(SwathBuilderTest, RastersOutOfRangeOrNotFittingThePageAreRefusedWithError
     const char* what;
     unsigned horizontalInputRes;
     std::vector<Line> lines;
+    unsigned slot2VerticalRes = 600;
   } cases[] = {
       {"in order", 600, {{0, 24, 1}, {1, 24, 1}, {5, 24, 1}, {16, 24, 1}}},
       {"same row twice", 600, {{0, 24, 1}, {0, 24, 0}, {1, 24, 1}}},
@@ -499,6 +500,9 @@ TEST_F(SwathBuilderTest, RastersOutOfRangeOrNotFittingThePageAreRefusedWithError
       {"long line", 600, {{0, 25, 0}, {0, 4096, 0}, {0, 24, 1}}},
       {"blank line", 600, {{0, 0, 1}, {1, 24, 1}}},
       {"page without input resolution", 0, {{0, 24, 0}, {0, 0, 1}}},
+      // Without a slot-2 vertical resolution the page has no row limit: a
+      // far row restarts the paper schedule instead of storing blank rows.
+      {"no row limit, far row", 600, {{0, 24, 1}, {100000, 24, 1}, {100001, 24, 1}, {100000, 24, 0}}, 0},
   };
   const std::string longName(40, 'n');
   for (const Case& c : cases) {
@@ -508,6 +512,7 @@ TEST_F(SwathBuilderTest, RastersOutOfRangeOrNotFittingThePageAreRefusedWithError
     b.StartDocument();
     auto page = MakeStartPage(64, 16);
     page->m_Properties.SetProperty("HorizontalInputResolution", c.horizontalInputRes);
+    page->m_DescriptorBlock.SetProperty("Slot2VerticalRes", c.slot2VerticalRes);
     ASSERT_EQ(b.Push(page), 1u);
     for (const Line& l : c.lines) {
       SCOPED_TRACE(l.row);
