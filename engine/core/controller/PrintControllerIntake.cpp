@@ -371,10 +371,12 @@ Byte4Type PrintController::SkipWhiteSpace(Byte4Type rows) {
     }
     const Byte4Type lastRow = FinishPrintingCurrentData();
     m_b4UnderfeedAdjust = 0;
-    const std::int32_t skip =
-        (static_cast<std::int32_t>(target) - static_cast<std::int32_t>(lastRow + 1)) / 4 * 4;
+    // Row numbers are 32-bit counters: the skip and the paper move wrap as
+    // such counters do rather than overflowing a signed int on far rows.
+    const std::int32_t skip = static_cast<std::int32_t>(
+        (static_cast<std::int64_t>(target) - static_cast<std::int64_t>(lastRow) - 1) / 4 * 4);
     const ByteType ratio = static_cast<ByteType>(m_PrinterInfo.b2PaperAdvanceRes / m_JobInfo[0].b2VerticalRes);
-    m_b4VerticalMove += static_cast<Byte4Type>(ratio * r * skip);
+    m_b4VerticalMove += static_cast<Byte4Type>(ratio) * r * static_cast<Byte4Type>(skip);
     ResetPrinter(static_cast<Byte4Type>(skip) + m_b4LastInputRow + 1);
   }
   Byte4Type noBytes[2] = {0, 0};

@@ -503,6 +503,8 @@ TEST_F(SwathBuilderTest, RastersOutOfRangeOrNotFittingThePageAreRefusedWithError
       // Without a slot-2 vertical resolution the page has no row limit: a
       // far row restarts the paper schedule instead of storing blank rows.
       {"no row limit, far row", 600, {{0, 24, 1}, {100000, 24, 1}, {100001, 24, 1}, {100000, 24, 0}}, 0},
+      // The paper move of a skip that far wraps as a 32-bit counter would.
+      {"no row limit, very far row", 600, {{0, 24, 1}, {4000000000u, 24, 1}}, 0},
   };
   const std::string longName(40, 'n');
   for (const Case& c : cases) {
