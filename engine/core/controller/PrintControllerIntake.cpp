@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ControllerFamily.h"
+#include "engine/core/interfaces/DescriptorNumbering.h"
 #include "engine/core/heads/Printhead.h"
 #include "engine/core/layers/ColorLayer.h"
 #include "engine/core/layers/ColorLayerQueue.h"
@@ -38,7 +38,11 @@ constexpr int kMaxStepsPerLine = 4096;
 }  // namespace
 
 bool PrintController::IsCompositeBlackMode(std::int32_t descriptor) const {
-  for (std::int32_t m : vsd::family::controller::kCompositeBlackModes) {
+  // Print-mode ids whose black is folded into the composite colour of the
+  // slot-1 head when only that head prints colour (family-u numbering).
+  static constexpr std::int32_t kCompositeBlackModes[] = {vsd::DescriptorFromFamilyU(7), vsd::DescriptorFromFamilyU(126),
+                                                          vsd::DescriptorFromFamilyU(139)};
+  for (std::int32_t m : kCompositeBlackModes) {
     if (descriptor == m) return true;
   }
   return false;

@@ -1,11 +1,11 @@
 // Job and page settings of HostPrintEngine: every setter checks the engine
 // state and its value, stores it in the job or printer record and marks the
 // settings as changed; the getters read the records back. The accepted
-// ranges that differ between families come from EngineFamily.h.
+// ranges that differ between families come from FamilySettings.h.
 #include <cstdlib>
 #include <cstring>
 
-#include "EngineFamily.h"
+#include "FamilySettings.h"
 #include "engine/core/interface/HostPrintEngine.h"
 #include "engine/core/interface/MethodLog.h"
 #include "engine/core/interfaces/PSSBase.h"

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "MessagesFamily.h"
+#include "FamilySettings.h"
 #include "engine/core/messages/MessageText.h"
 #include "framework/base/FwWrappers.h"
 #include "framework/text/SRead.h"
@@ -102,7 +102,7 @@ QStartPage::QStartPage()
   m_Properties.SetProperty("QObjectType", "QStartPage");
   m_b2TypeId = kTypeId;
   for (const PageProperty& p : kPageProperties) {
-    if (Is(p.name, "SmartCopy") && !vsd::family::kStartPageHasSmartCopy) continue;
+    if (Is(p.name, "SmartCopy") && !vsd::family::kHasSmartCopy) continue;
     if (Is(p.name, "GrayscaleOutput") && vsd::family::kStartPageGrayscaleAfterSharpening) continue;
     m_Properties.SetProperty(p.name, p.defaultValue);
     if (Is(p.name, "ImageSharpeningLevel") && vsd::family::kStartPageGrayscaleAfterSharpening) {

@@ -4,7 +4,7 @@
 // key/value pairs (key "H": the bin's algorithm letter) before its bytes.
 #include <climits>
 
-#include "ColourFamily.h"
+#include "FamilySettings.h"
 #include "engine/image/colortable/ColorTableLUT.h"
 #include "framework/base/FwWrappers.h"
 #include "framework/colortable/MFColorTable.h"
@@ -172,7 +172,7 @@ unsigned char* ColorTableLUT3::ReadBinByKey(const unsigned char* key) {
 }
 
 unsigned char* ColorTableLUT3::ReadBin(tagHPEPageIntentType intent, tagHPEColorPreferenceType preference) {
-    namespace fam = vsd::family::colour;
+    namespace fam = vsd::family;
     if (m_pHeader == nullptr) return nullptr;
     unsigned char key[256];
     for (unsigned d = 0; d < m_pHeader->b2Dimensions; ++d) {

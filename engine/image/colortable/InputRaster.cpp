@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "ColourFamily.h"
+#include "FamilySettings.h"
 #include "engine/image/colortable/ColorConvert.h"
 #include "engine/image/colortable/ReadLUT.h"
 #include "framework/base/FwWrappers.h"
@@ -229,7 +229,7 @@ int RGBMInputRaster::GetBinList(ReadLUT* reader) {
 
     unsigned char** list = m_pColorConvert->m_pbBinList;
     tagHPEPageIntentType intent = reader->GetPageIntent();
-    if (!vsd::family::colour::kRgbmBinsByPageIntent) intent = PI_NOT_SET;
+    if (!vsd::family::kRgbmBinsByPageIntent) intent = PI_NOT_SET;
     if (intent == PI_PHOTO) {
         for (unsigned i = 0; i < kEntries; ++i) list[i] = photo;
         reader->DeleteBin(graphic);

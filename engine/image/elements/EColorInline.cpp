@@ -211,7 +211,7 @@ VCOM::Byte4Type EColorInline::StartPage(QStartPage* page) {
   m_OutputRaster.m_eHPERasterFormatType = RF_CMYKCONTONE_CCCMMMYYYKKK;
   m_OutputRaster.m_b4PixelsPerRaster = m_b4PrintableWidth;
   const auto* inkRow =
-      image_elements::FindDescriptorRow(vsd::family::image::kInkSetRows, m_ePrinterFamily, m_eDescriptor);
+      image_elements::FindDescriptorRow(image_elements::kInkSetRows, m_ePrinterFamily, m_eDescriptor);
   const VCOM::Byte2Type planes = inkRow ? PlanesForInkSet(inkRow->value) : 0;
   // A kept buffer serves only while it holds the new page's planes at its
   // width.
@@ -240,7 +240,7 @@ VCOM::Byte4Type EColorInline::StartPage(QStartPage* page) {
 
   // 12. Line repeat count; a resolution of 0 cannot divide.
   const auto* repeatRow =
-      image_elements::FindDescriptorRow(vsd::family::image::kLineRepeatRows, m_ePrinterFamily, m_eDescriptor);
+      image_elements::FindDescriptorRow(image_elements::kLineRepeatRows, m_ePrinterFamily, m_eDescriptor);
   if (repeatRow && image_elements::NominalResolution(*repeatRow, m_b2AlternateModes) != 0 &&
       m_b4VerticalInputResolution == 0)
     return Fail(15, "VerticalInputResolution is set to zero");
@@ -256,7 +256,7 @@ VCOM::Byte4Type EColorInline::StartPage(QStartPage* page) {
 }
 
 int EColorInline::GetColorCartridgeSetType() {
-  const auto* row = image_elements::FindDescriptorRow(vsd::family::image::kInkSetRows, m_ePrinterFamily, m_eDescriptor);
+  const auto* row = image_elements::FindDescriptorRow(image_elements::kInkSetRows, m_ePrinterFamily, m_eDescriptor);
   if (row != nullptr) {
     m_eInkSet = tagColorCartridgeSetType(row->value);
     return 1;
@@ -266,7 +266,7 @@ int EColorInline::GetColorCartridgeSetType() {
 }
 
 int EColorInline::AllocateMemory() {
-  const auto* row = image_elements::FindDescriptorRow(vsd::family::image::kInkSetRows, m_ePrinterFamily, m_eDescriptor);
+  const auto* row = image_elements::FindDescriptorRow(image_elements::kInkSetRows, m_ePrinterFamily, m_eDescriptor);
   if (row == nullptr) return m_ePrinterFamily == kFamilyWithKeptLetter ? 1 : 0;
   const VCOM::Byte2Type planes = PlanesForInkSet(row->value);
   const std::uint64_t size = std::uint64_t(planes) * m_b4PrintableWidth;
@@ -283,7 +283,7 @@ int EColorInline::AllocateMemory() {
 
 int EColorInline::GetNumPix(VCOM::Byte2Type alternateModes) {
   const auto* row =
-      image_elements::FindDescriptorRow(vsd::family::image::kLineRepeatRows, m_ePrinterFamily, m_eDescriptor);
+      image_elements::FindDescriptorRow(image_elements::kLineRepeatRows, m_ePrinterFamily, m_eDescriptor);
   if (row == nullptr) return m_ePrinterFamily == kFamilyWithKeptLetter ? 1 : 0;
   const std::uint32_t nominal = image_elements::NominalResolution(*row, alternateModes);
   if (nominal == 0) {

@@ -5,7 +5,7 @@
 //
 // At every page start it opens the colour table named by the framework
 // property "ColorTableFilename", works out the page's ink-set letter from the
-// printer family and the print-mode descriptor (ImageFamily.h), has an input
+// printer family and the print-mode descriptor (DescriptorTables.h), has an input
 // raster load the page's bins and choose a converter, and sizes its output
 // line (planes by ink-set letter, each the printable width long). Each input
 // line leaves as the line repeat count's copies (the mode's nominal vertical

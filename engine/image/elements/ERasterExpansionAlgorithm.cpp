@@ -105,7 +105,7 @@ VCOM::Byte4Type ERasterExpansionAlgorithm::StartPage(QStartPage* page) {
   // A resolution of 0 cannot divide: the factor is kept as well, and an
   // expanded page refuses it below.
   bool resolutionMissing = false;
-  if (const auto* row = image_elements::FindDescriptorRow(vsd::family::image::kRowFactorRows, printerFamily,
+  if (const auto* row = image_elements::FindDescriptorRow(image_elements::kRowFactorRows, printerFamily,
                                                           descriptor)) {
     const std::uint32_t nominal = image_elements::NominalResolution(*row, alternateModes);
     if (nominal == 0) {

@@ -13,7 +13,7 @@
 //
 // Row numbers are compared with the top trim and the kept height multiplied
 // by the row factor, which the printer family and the print-mode descriptor
-// give (ImageFamily.h). The plane buffer (7 planes, 9 with a "CT_Kcm"
+// give (DescriptorTables.h). The plane buffer (7 planes, 9 with a "CT_Kcm"
 // cartridge in the second slot) exists from the start of an expanded page to
 // its end.
 #pragma once

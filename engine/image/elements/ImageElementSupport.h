@@ -1,12 +1,13 @@
 // Small pieces the three contone image elements share: sending through
 // source pad 0, building their error messages, and looking a print-mode
-// descriptor up in the family's descriptor tables (ImageFamily.h).
+// descriptor up in the descriptor tables (DescriptorTables.h).
 #pragma once
 
 #include <cstdint>
 #include <iterator>
 
-#include "ImageFamily.h"
+#include "engine/core/interfaces/DescriptorNumbering.h"
+#include "engine/image/elements/DescriptorTables.h"
 #include "engine/core/messages/QError.h"
 #include "framework/base/Types.h"
 #include "framework/core/EObject.h"
@@ -35,10 +36,11 @@ inline void SetError(QError& error, VCOM::Byte4Type id, const char* text, const 
 }
 
 // The first row of a descriptor table that lists the printer family and the
-// descriptor; null when none does.
+// descriptor (in this family's numbering); null when none does.
 template <std::size_t N>
-const vsd::family::image::DescriptorRow* FindDescriptorRow(const vsd::family::image::DescriptorRow (&table)[N],
-                                                           std::int32_t printerFamily, std::int32_t descriptor) {
+const DescriptorRow* FindDescriptorRow(const DescriptorRow (&table)[N], std::int32_t printerFamily,
+                                       std::int32_t descriptor) {
+  descriptor = vsd::DescriptorToFamilyU(descriptor);
   for (const auto& row : table) {
     if (row.printerFamily != printerFamily) continue;
     for (std::uint32_t i = 0; i < row.count; ++i)
@@ -50,9 +52,9 @@ const vsd::family::image::DescriptorRow* FindDescriptorRow(const vsd::family::im
 // The nominal resolution of a resolution-table row: kAlternate rows give 600
 // when "UseAlternateModes" is 2, else 1200; kCountOne rows give 0 (no
 // division: the count or factor is 1).
-inline std::uint32_t NominalResolution(const vsd::family::image::DescriptorRow& row, std::uint16_t alternateModes) {
-  if (row.value == vsd::family::image::kCountOne) return 0;
-  if (row.value == vsd::family::image::kAlternate) return alternateModes == 2 ? 600 : 1200;
+inline std::uint32_t NominalResolution(const DescriptorRow& row, std::uint16_t alternateModes) {
+  if (row.value == kCountOne) return 0;
+  if (row.value == kAlternate) return alternateModes == 2 ? 600 : 1200;
   return static_cast<std::uint32_t>(row.value);
 }
 

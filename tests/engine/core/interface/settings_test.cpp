@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFamily.h"
+#include "FamilySettings.h"
 #include "EngineFixture.h"
 
 namespace enginetest {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "ColourFamily.h"
+#include "FamilySettings.h"
 #include "TableBuilders.h"
 #include "engine/image/colortable/ColorConvert.h"
 #include "engine/image/colortable/InputRaster.h"
@@ -229,7 +229,7 @@ TEST(InputRaster, RgbmSelectorsByPageIntentAndFamily) {
         int intent;
         int sel0, sel1, sel2, sel255;
     };
-    const bool byIntent = vsd::family::colour::kRgbmBinsByPageIntent;
+    const bool byIntent = vsd::family::kRgbmBinsByPageIntent;
     const Case cases[] = {
         {PI_PHOTO, 1, 1, byIntent ? 1 : 4, byIntent ? 1 : 4},
         {PI_GRAPHIC, byIntent ? 4 : 1, byIntent ? 4 : 1, 4, 4},
@@ -248,21 +248,4 @@ TEST(InputRaster, RgbmSelectorsByPageIntentAndFamily) {
         EXPECT_EQ(c.sel255, WhiteThrough(m, 255));
         EXPECT_EQ(1, m.DeleteBinList(&t.reader));
     }
-}
-
-TEST(FamilySettings, DescriptorNumbering) {
-    namespace fam = vsd::family::colour;
-#if defined(VSD_FAMILY_Q) || defined(VSD_FAMILY_M)
-    EXPECT_FALSE(fam::kRgbmBinsByPageIntent);
-    EXPECT_EQ(-1, fam::DescriptorFromFamilyU(120));
-    EXPECT_EQ(119, fam::DescriptorFromFamilyU(122));
-    EXPECT_EQ(146, fam::DescriptorFromFamilyU(149));
-    EXPECT_EQ(149, fam::DescriptorToFamilyU(146));
-#else
-    EXPECT_TRUE(fam::kRgbmBinsByPageIntent);
-    EXPECT_EQ(120, fam::DescriptorFromFamilyU(120));
-    EXPECT_EQ(149, fam::DescriptorToFamilyU(149));
-#endif
-    EXPECT_EQ(118, fam::DescriptorFromFamilyU(118));
-    EXPECT_EQ(118, fam::DescriptorToFamilyU(118));
 }

@@ -9,7 +9,7 @@ namespace {
 
 using image_elements::FindDescriptorRow;
 using image_elements::NominalResolution;
-namespace fam = vsd::family::image;
+namespace fam = image_elements;
 
 #if defined(VSD_FAMILY_Q) || defined(VSD_FAMILY_M)
 constexpr bool kShifted = true;

@@ -1,6 +1,6 @@
-// Descriptor tables of the contone image elements, family r: the values of
-// family u (print-mode descriptors, tagBinaryCMYKDescriptor, numbered as in
-// family u).
+// Descriptor tables of the contone image elements, in the family-u
+// numbering of the print-mode ids (tagBinaryCMYKDescriptor); a page's id is
+// translated to that numbering before the look-up (DescriptorNumbering.h).
 //
 // A row names a printer family, a value and the descriptors it applies to;
 // the first row that lists the printer family and the descriptor wins.
@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace vsd::family::image {
+namespace image_elements {
 
 struct DescriptorRow {
   std::int32_t printerFamily;
@@ -87,4 +87,4 @@ inline constexpr DescriptorRow kRowFactorRows[] = {
 
 #undef VSD_IMAGE_ROW
 
-}  // namespace vsd::family::image
+}  // namespace image_elements
