@@ -11,6 +11,7 @@
 #include <new>
 
 #include "engine/core/exit/EProcessedData.h"
+#include "engine/core/interface/HostPrintEngine.h"
 #include "engine/core/messages/QObjectsFactory.h"
 #include "engine/core/swathbuilder/SwathBuilderFactory.h"
 #include "engine/image/elements/EColorInline.h"
@@ -32,7 +33,15 @@ class HPESFactory : public VCOM::LibraryFactory {
       default: return nullptr;
     }
   }
-  // "HostPrintEngine" is listed here by the engine interface.
+  // The caller owns the engine object and deletes it as a HostPrintEngine.
+  void* CreateObject(const char* className) override
+  {
+    static const char* const kObjects[] = {"HostPrintEngine", nullptr};
+    switch (FindClass(kObjects, className)) {
+      case 0: return new (std::nothrow) HostPrintEngine;
+      default: return nullptr;
+    }
+  }
 };
 
 // The engine's entry element: a pass-through under the name "EDS".

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FamilySettings.h"
+#include "engine/core/interface/HostPrintEngine.h"
 #include "framework/core/EObject.h"
 #include "framework/core/Framework.h"
 #include "framework/core/QObject.h"
@@ -63,13 +64,20 @@ TEST_F(Registration, MakesTheEnginesAndTheFrameworksElements) {
   } cases[] = {{"EProcessedData", "EProcessedData"}, {"EDS", "EPassthrough"}, {"EDevNull", "EDevNull"},
                {"EPassthrough", "EPassthrough"},     {"ETee", "ETee"},         {"ESource", "ESource"},
                {"ESink", "ESink"},                   {"ESerialize", "ESerialize"},
-               {"EDeserialize", "EDeserialize"}};
+               {"EDeserialize", "EDeserialize"}, {"ESwathBuilder", "ESwathBuilder"}};
   for (const Case& c : cases) {
     std::unique_ptr<VCOM::EObject> element(m_framework.CreateElement(c.name));
     ASSERT_NE(element, nullptr) << c.name;
     EXPECT_EQ(Text(element->m_Properties, "EObjectType"), c.type);
     EXPECT_EQ(element->m_pFramework, &m_framework);
   }
+}
+
+TEST_F(Registration, MakesTheEngineObjectByName) {
+  void* engine = m_framework.CreateObject("HostPrintEngine");
+  ASSERT_NE(engine, nullptr);
+  delete static_cast<HostPrintEngine*>(engine);
+  EXPECT_EQ(m_framework.CreateObject("HostPrintEngineX"), nullptr);
 }
 
 }  // namespace
