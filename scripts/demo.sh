@@ -4,8 +4,11 @@
 # one recording) from samples/tee.pipe and runs it, then shows what flowed.
 # Then prints samples/test-page.ppm through the family-u engine core with
 # hpe-print, the sample print filter, into the printer command file
-# <build dir>/test-page.prn (the platform and print-mode parts are the
-# stand-in plug-ins until the real ones exist).
+# <build dir>/test-page.prn: the page is sharpened, colour-converted through
+# a colour table made by make-colortable and expanded by the engine's image
+# elements; the platform and print-mode parts are the stand-in plug-ins
+# until the real ones exist, so the command stream is the stand-in
+# printer's (one ROW of CMYK contone per raster line).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build/release}" && pwd)
@@ -41,11 +44,19 @@ mkdir plugins
 ln -s "$build/lib/libvsduflib.so" plugins/vsdflib
 ln -s "$build/lib/libvsdstandinuhpep.so" plugins/vsdhpep
 ln -s "$build/lib/libvsdstandinuhpeh.so" plugins/vsdhpeh
-printf '[Configuration]\n' > plugins/vsdcfg.ini
+cat > plugins/vsdcfg.ini <<'INI'
+[Configuration]
+[StandinPSS]
+Elements=EImageSharpen,EColorInline,ERasterExpansionAlgorithm,EStandinPrinter
+PrinterFamily=5
+[StandinDescriptor]
+CMYKBinaryDescriptor=126
+INI
+"$build/bin/make-colortable" "$work/colors.lut"
 echo "printing samples/test-page.ppm with hpe-print:"
 "$build/bin/hpe-print" --engine "$build/lib/libvsduhpec.so" \
   --mechanism "$work/plugins/vsd" --printhead "$work/plugins/vsd" --common "$build/lib/libvsdu" \
-  --color-table colors.lut --printer-id 1 --media 1 --quality 2 --resolution 300 \
+  --color-table "$work/colors.lut" --printer-id 1 --media 1 --quality 2 --resolution 300 \
   --input "$root/samples/test-page.ppm" --output "$build/test-page.prn" || status=$?
 if [ -f "$build/test-page.prn" ]; then
   echo "printer command file $build/test-page.prn: $(wc -c < "$build/test-page.prn") bytes; its commands:"
