@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "framework/base/FwWrappers.h"
 #include "framework/core/Framework.h"
 #include "framework/core/Pads.h"
 #include "framework/core/PipeFileReader.h"
@@ -344,8 +345,10 @@ int EPipeline::RunTokens(const char* const* tokens, Byte2Type readConfig, const 
     const char* a4 = a3 != nullptr ? Arg(tokens, 4) : nullptr;
     if (a4 == nullptr) return Missing(keyword);
     std::printf("Connecting %s(%s) -> %s(%s)\n", a1, a2, a3, a4);
-    Byte2Type sourcePad = static_cast<Byte2Type>(std::strtol(a2, nullptr, 10));
-    Byte2Type sinkPad = static_cast<Byte2Type>(std::strtol(a4, nullptr, 10));
+    // Decimal as a 32-bit long: text past its range gives the nearest limit
+    // before the cut to 16 bits, never a wrapped, valid-looking pad number.
+    Byte2Type sourcePad = static_cast<Byte2Type>(fwatol(a2));
+    Byte2Type sinkPad = static_cast<Byte2Type>(fwatol(a4));
     if (Connect(a1, sourcePad, a3, sinkPad) == 0) {
       std::printf("Unable to connect pipe\n");
       return 0;

@@ -115,6 +115,35 @@ TEST(PipeFilesWithPlugins, PadNumbersAreDecimalCutTo16Bits) {
   EXPECT_EQ(b.pipeline.m_ppElements[0]->GetSourcePad(2)->m_pPeer, b.pipeline.m_ppElements[1]->GetSinkPad(2));
 }
 
+// Pad numbers are read as the 32-bit long of the platform the pipe files
+// were written for: text past its range gives the nearest limit before the
+// cut to 16 bits, so a huge number never wraps round to a real pad.
+TEST(PipeFilesWithPlugins, PadNumbersBeyondThe32BitRangeClampBeforeTheCut) {
+  struct Case {
+    const char* text;
+    Byte2Type pad;
+  };
+  const Case cases[] = {
+      {"4294967296", 65535},   // 2147483647 & 0xFFFF
+      {"2147483648", 65535},   // 2147483647 & 0xFFFF
+      {"-4294967297", 0},      // -2147483648 & 0xFFFF
+      {"-1", 65535},
+      {"65538", 2},
+      {"2x", 2},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    std::string file = dir.Write("p.pipe", Fill(Fill(
+        "plugin @LIB@\nelement EToySource\nproperty Name src\nelement EToyResult\nproperty Name end\n"
+        "connect src @PAD@ end @PAD@\n", "LIB", ToyA()), "PAD", c.text));
+    Built b(file);
+    ASSERT_EQ(b.result, 1) << c.text;
+    ASSERT_EQ(b.pipeline.m_b2ConnectionCount, 1) << c.text;
+    EXPECT_EQ(b.pipeline.m_ppConnections[0]->m_b2SourcePad, c.pad) << c.text;
+    EXPECT_EQ(b.pipeline.m_ppConnections[0]->m_b2SinkPad, c.pad) << c.text;
+  }
+}
+
 TEST(PipeFilesWithPlugins, NestedPipeStandsAsOneElement) {
   ScratchDir dir;
   dir.Write("inner.pipe",
