@@ -81,7 +81,9 @@ VSD_RANGE_SETTER(HalftoneAlgorithm, tagHPEHalftoneAlgorithmType, "eHalftoneAlgor
                  m_PrintJob.m_eHalftoneAlgorithm)
 VSD_RANGE_SETTER(HPERasterFormat, tagHPERasterFormatType, "eHPERasterFormat", 27u, m_PrintJob.m_eHPERasterFormat)
 VSD_RANGE_SETTER(ColorPreference, tagHPEColorPreferenceType, "eColorPreference", 3u, m_PrintJob.m_eColorPreference)
-VSD_FLAG_SETTER(PrintMaximumResolution, "fPrintMaximumResolution", m_PrintJob.m_fPrintMaximumResolution)
+// Logged as a plain unsigned argument, unlike the four switches below.
+VSD_RANGE_SETTER(PrintMaximumResolution, std::uint32_t, "fPrintMaximumResolution", 0u,
+                 m_PrintJob.m_fPrintMaximumResolution)
 VSD_FLAG_SETTER(QuickPick, "fQuickPick", m_PrintJob.m_fQuickPick)
 VSD_FLAG_SETTER(EdgeDetection, "fEdgeDetection", m_PrintJob.m_fEdgeDetection)
 VSD_FLAG_SETTER(UseBothTrays, "fUseBothTrays", m_Printer.m_Media.m_fUseBothTrays)

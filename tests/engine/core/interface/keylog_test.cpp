@@ -118,6 +118,91 @@ TEST_F(KeyLogEngineTest, AFilterRunReadsBackCallByCall) {
   EXPECT_EQ(st.st_mode & 022, 0u);  // nobody else may write it
 }
 
+// Every setter's entries as lines of the file, written by hand from the
+// argument table: enumerations and numbers as "Byte4Type", margins as
+// "Sbyte4Type", the four switches as "BoolType", texts as "CharTypeBuffer".
+// A refused call is logged as well; getters and SetPipefilePath write nothing.
+TEST_F(KeyLogEngineTest, SetterEntriesLineByLine) {
+  const std::string logFile = dir_ + "/engine.klg";
+  WriteConfig("LogData=1\nLogFile=" + logFile + "\nLogBinaryData=1\nHeads=1\n");
+  configWritten_ = true;
+  Init();
+  EXPECT_EQ(SetPaperSize(engine_, 3), HPE_INVALID_STATE);
+  ASSERT_EQ(StartDoc(), HPE_SUCCESS);
+  const uint8_t block[] = {0x01, 0xAB, 0xFF};
+  uint32_t got = 0;
+  struct Call {
+    tagHPEStatus status;
+    const char* lines;
+  } calls[] = {
+      {SetDuplexType(engine_, tagHPEDuplexType(2)), "SetDuplexType\nKey:eDuplexType=Byte4Type:2\n"},
+      {SetDuplexDryTimeDelay(engine_, tagHPEDuplexDryTimeDelayType(1)),
+       "SetDuplexDryTimeDelay\nKey:eDuplexDryTimeDelay=Byte4Type:1\n"},
+      {SetPaperSize(engine_, 7), "SetPaperSize\nKey:b4PaperSize=Byte4Type:7\n"},
+      {SetImageSharpeningLevel(engine_, tagHPEImageSharpeningLevel(5)),
+       "SetImageSharpeningLevel\nKey:eImageSharpeningLevel=Byte4Type:5\n"},
+      {SetPageCharacteristics(engine_, tagPageCharacteristicsType(3)),
+       "SetPageCharacteristics\nKey:ePageCharacteristics=Byte4Type:3\n"},
+#if !defined(VSD_FAMILY_M)
+      {SetSmartCopy(engine_, tagSmartCopyType(1)), "SetSmartCopy\nKey:eSmartCopy=Byte4Type:1\n"},
+#endif
+      {SetGrayscaleOutput(engine_, tagGrayScaleType(1)), "SetGrayscaleOutput\nKey:eGrayscaleOutput=Byte4Type:1\n"},
+      {SetPaperCharacteristics(engine_, tagHPEPaperCharacteristicsType(8)),
+       "SetPaperCharacteristics\nKey:ePaperCharacteristics=Byte4Type:8\n"},
+      {SetPaperTray(engine_, tagHPEPaperTrayLocationType(2)), "SetPaperTray\nKey:ePaperTrayLocation=Byte4Type:2\n"},
+      {SetMediaType(engine_, tagHPEMediaType(7)), "SetMediaType\nKey:eMediaType=Byte4Type:7\n"},
+      {SetMediaType(engine_, tagHPEMediaType(99)), "SetMediaType\nKey:eMediaType=Byte4Type:99\n"},
+      {SetPhysicalWidth(engine_, 2550), "SetPhysicalWidth\nKey:b4PhysicalWidth=Byte4Type:2550\n"},
+      {SetPrintableWidth(engine_, 2400), "SetPrintableWidth\nKey:b4PrintableWidth=Byte4Type:2400\n"},
+      {SetPrintableHeight(engine_, 3300), "SetPrintableHeight\nKey:b4PrintableHeight=Byte4Type:3300\n"},
+      {SetTopMargin(engine_, -3), "SetTopMargin\nKey:sb4TopMargin=Sbyte4Type:-3\n"},
+      {SetLeftMargin(engine_, 4), "SetLeftMargin\nKey:sb4LeftMargin=Sbyte4Type:4\n"},
+      {SetPageIntent(engine_, tagHPEPageIntentType(1)), "SetPageIntent\nKey:ePageIntent=Byte4Type:1\n"},
+      {SetColorContent(engine_, tagHPEcolorContentType(2)), "SetColorContent\nKey:eColorContent=Byte4Type:2\n"},
+      {SetHalftoneAlgorithm(engine_, tagHPEHalftoneAlgorithmType(3)),
+       "SetHalftoneAlgorithm\nKey:eHalftoneAlgorithm=Byte4Type:3\n"},
+      // A plain unsigned argument, not one of the four switches.
+      {SetPrintMaximumResolution(engine_, 1),
+       "SetPrintMaximumResolution\nKey:fPrintMaximumResolution=Byte4Type:1\n"},
+      {SetHPERasterFormat(engine_, tagHPERasterFormatType(1)), "SetHPERasterFormat\nKey:eHPERasterFormat=Byte4Type:1\n"},
+      {SetColorPreference(engine_, tagHPEColorPreferenceType(3)),
+       "SetColorPreference\nKey:eColorPreference=Byte4Type:3\n"},
+      {SetOutputPrintQuality(engine_, tagHPEOutputPrintQualityType(5)),
+       "SetOutputPrintQuality\nKey:eOutputPrintQuality=Byte4Type:5\n"},
+      {SetEdgeToEdge(engine_, 1), "SetEdgeToEdge\nKey:fEdgeToEdge=BoolType:TRUE\n"},
+      {SetQuickPick(engine_, 2), "SetQuickPick\nKey:fQuickPick=BoolType:FALSE\n"},
+      {SetEdgeDetection(engine_, 0), "SetEdgeDetection\nKey:fEdgeDetection=BoolType:FALSE\n"},
+      {SetUseBothTrays(engine_, 1), "SetUseBothTrays\nKey:fUseBothTrays=BoolType:TRUE\n"},
+      {SetInputResolution(engine_, IR_VERTICAL, 600),
+       "SetInputResolution\nKey:eInputResolutionType=Byte4Type:1\nKey:b4InputResolution=Byte4Type:600\n"},
+      {SetAlignmentInformation(engine_, tagHPEAlignmentFieldType(36), 0xFFFFFFFFu),
+       "SetAlignmentInformation\nKey:eAlignmentFieldIndex=Byte4Type:36\nKey:b4AlignmentValue=Byte4Type:4294967295\n"},
+      // "Heads" 1 turns the photo cartridge into a black one before it is logged.
+      {SetInstalledCartridge(engine_, CL_SLOT2, CT_Kcm, 1),
+       "SetInstalledCartridge\nKey:eLocation=Byte4Type:1\nKey:eCartridge=Byte4Type:3\nKey:fUseCartridge=BoolType:TRUE\n"},
+      {SetPrintheadCoCoData(engine_, CT_CMY, block, 3),
+       "SetPrintheadCoCoData\nKey:eCartridge=Byte4Type:4\nKey:b4DataLength=Byte4Type:3\n"
+       "Key:pbPrintheadCoCoData=ByteBufferSize:3;ByteBufferData:\n\t01ABFF\n"},
+      {SetPrinterSerialNumber(engine_, "SN1"), "SetPrinterSerialNumber\nKey:acPrinterSerialNumber=CharTypeBuffer:SN1\n"},
+      {SetCocoBinPathName(engine_, "/x/coco.lut"),
+       "SetCoCoBinPathName\nKey:pchCocoBinPathName=CharTypeBuffer:/x/coco.lut\n"},
+      {GetPaperSize(engine_, &got), ""},
+      {SetPipefilePath(engine_, "/x/"), ""},
+      {ValidateProperties(engine_), "ValidateProperties\n"},
+      {HPEEndDoc(engine_, 1), "EndDoc\nKey:fAbortFlag=BoolType:TRUE\n"},
+  };
+  std::string want = "Key:Method=MethodName:InitializeHPE\nKey:pchMechanismPrefix=CharTypeBuffer:" + mech_ +
+                     "\nKey:pchPrintheadPrefix=CharTypeBuffer:" + head_ +
+                     "\nKey:pchCommonPrefix=CharTypeBuffer:" + common_ +
+                     "\nKey:Method=MethodName:SetPaperSize\nKey:b4PaperSize=Byte4Type:3\n"
+                     "Key:Method=MethodName:StartDoc\nKey:pchColorDataFileName=CharTypeBuffer:colors.lut\n"
+                     "Key:b4LengthDownloadData=Byte4Type:0\nKey:b4PrinterID=Byte4Type:1\n";
+  for (const Call& c : calls) {
+    if (c.lines[0] != 0) want += std::string("Key:Method=MethodName:") + c.lines;
+  }
+  EXPECT_EQ(ReadFile(logFile), want);
+}
+
 TEST_F(KeyLogEngineTest, ByteBuffersOnlyWithLogBinaryDataAndNoTimeStampsByDefault) {
   const std::string logFile = dir_ + "/engine.klg";
   WriteConfig("LogData=1\nLogFile=" + logFile + "\n");
