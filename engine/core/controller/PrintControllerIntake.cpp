@@ -57,7 +57,9 @@ Byte4Type PrintController::OutputRaster(ByteType* data, Byte4Type row, Byte4Type
     const Byte4Type b = bytesPerRaster / m_bQueueCount;
     if (bytesPerRow[0] != b) bytesPerRow[0] = bytesPerRow[1] = b;
   }
+  m_b4LineBytes = data != nullptr ? bytesPerRaster : 0xFFFFFFFFu;
   StoreRaster(data, row, startByte, endByte, m_apQueue, bytesPerRow);
+  m_b4LineBytes = 0xFFFFFFFFu;
 
   const Byte4Type r = m_ab4RowsPerInputRow[0];
   Byte4Type last = r * row + r - 1;
@@ -130,16 +132,20 @@ void PrintController::StoreRaster(ByteType* data, Byte4Type row, Byte4Type start
       ByteType* rowEnd = nullptr;
       ByteType* first = nullptr;
       ByteType* end = nullptr;
-      if (!blank) {
+      // A plane that would run past the caller's line (the family-4 plane
+      // width comes from the line) is stored as a blank row.
+      const bool planeData =
+          !blank && std::uint64_t{planeOffset} + planeBytes <= std::uint64_t{m_b4LineBytes};
+      if (planeData) {
         rowStart = data + planeOffset;
         rowEnd = rowStart + planeBytes;
         const Byte4Type firstByte = startByte * m_ab4ColumnScale[s] / m_ab4ColumnDivisor[s];
         const Byte4Type endByteScaled = endByte * m_ab4ColumnScale[s] / m_ab4ColumnDivisor[s];
         first = rowStart + std::min(firstByte, planeBytes);
         end = rowStart + std::min(endByteScaled, planeBytes);
-        planeOffset += planeBytes;
         if (m_b4FirstDataRow == kNoRow) m_b4FirstDataRow = outRow;
       }
+      if (!blank) planeOffset += planeBytes;
       ByteType* partStart = rowStart;
       ByteType* partEnd = rowEnd;
       ByteType* partFirst = first;
@@ -153,7 +159,7 @@ void PrintController::StoreRaster(ByteType* data, Byte4Type row, Byte4Type start
         ByteType* lf = nullptr;
         ByteType* ld = nullptr;
         if (splitType == 1) {
-          if (!blank) {
+          if (planeData) {
             if (k == 0) {
               SplitMonoRasterData(static_cast<Byte2Type>(partBytes), static_cast<ByteType>(parts), rowStart,
                                   rowEnd, first, end);
@@ -294,10 +300,10 @@ void PrintController::FadeKForEdgeToEdge(ByteType* data, Byte4Type, Byte4Type, B
     stop = static_cast<Byte2Type>(m_bQueueCount * b0);
   }
   // The black plane must lie inside the caller's line: its planes and their
-  // widths bound it.
+  // widths bound it, and so does the line's own byte count.
   const Byte4Type lineBytes = m_Descriptor.Slot1NumberOfPlanes * bytesPerRow[0] +
                               m_Descriptor.Slot2NumberOfPlanes * bytesPerRow[1];
-  if (stop <= start || stop > lineBytes) return;
+  if (stop <= start || stop > lineBytes || stop > m_b4LineBytes) return;
   const Byte4Type wl = std::max<Byte4Type>(1, (left + 8) / 9);
   const Byte4Type wr = std::max<Byte4Type>(1, (right + 8) / 9);
   Byte4Type t = 0;

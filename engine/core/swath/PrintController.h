@@ -270,6 +270,11 @@ class PrintController {
   VCOM::Byte4Type m_ab4SwathBufferBytes[2] = {};
   // 1 between a successful StartPage and the next one.
   VCOM::Byte4Type m_fPageReady = 0;
+  // Bytes of the line being stored (its bytesPerRaster), the bound of the
+  // black fade; all ones outside OutputRaster. On family-4 pages the plane
+  // width is derived from the line, and a plane the fade names may lie past
+  // its end.
+  VCOM::Byte4Type m_b4LineBytes = 0xFFFFFFFFu;
 
   void ReleaseDocument();
   // Page set-up steps; false when the page cannot be printed.

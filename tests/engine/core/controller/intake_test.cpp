@@ -400,6 +400,50 @@ TEST(RasterIntake, FadeGateAndDescriptor109) {
   EXPECT_EQ(shortLine, std::vector<VCOM::ByteType>(4 * 16, 0xFF));
 }
 
+// On a family-4 page the plane width becomes the line's bytes over the queue
+// count: with seven planes over four queues (28-byte planes in a 112-byte
+// line) the 109 black plane would lie at 140..196, past the line's end. The
+// fade leaves such a line alone instead of writing past it.
+TEST(RasterIntake, FadeStaysInsideTheCallersLine) {
+  ControllerRig rig(StandInMode::TwoHeads());
+  rig.descriptor.CMYKBinaryDescriptor = static_cast<tagBinaryCMYKDescriptor>(109);
+  rig.descriptor.Slot2NumberOfPlanes = 4;
+  rig.page.ePrinterFamily = PF_TORVESH;
+  rig.page.fEdgeToEdge = 1;
+  rig.page.fFadeKEdgeToEdge = 1;
+  rig.page.b2LeftOverSprayPixels = 48;
+  ASSERT_EQ(rig.Begin(), 1u);
+  std::vector<VCOM::ByteType> line(7 * 16, 0xFF);
+  rig.controller.OutputRaster(line.data(), 0, 0, 16, rig.bytesPerRow, static_cast<VCOM::Byte4Type>(line.size()));
+  EXPECT_EQ(rig.bytesPerRow[0], 28u);
+  EXPECT_EQ(line, std::vector<VCOM::ByteType>(7 * 16, 0xFF));
+}
+
+// A family-4 black-only page: the slot-1 head prints nothing but its three
+// planes are in the line, so the two black queues make the planes 32 bytes
+// wide and the black plane would lie at 96..128 of a 64-byte line. Planes
+// past the line's end are stored as blank rows: nothing beyond the line is
+// read or split in place.
+TEST(RasterIntake, PlanesPastTheCallersLineStayBlank) {
+  StandInMode m = StandInMode::TwoHeads();
+  m.slot[0].queues = 0;
+  m.slot[1].queues = 2;
+  m.slot[1].splitType = 1;
+  m.swathTypes = {CL_SLOT2};
+  ControllerRig rig(m);
+  rig.descriptor.Slot2NumberOfPlanes = 1;
+  rig.page.ePrinterFamily = PF_TORVESH;
+  ASSERT_EQ(rig.Begin(), 1u);
+  ASSERT_EQ(rig.controller.m_bQueueCount, 2);
+  // The 64-byte line sits in front of bytes that are not the caller's.
+  std::vector<VCOM::ByteType> buffer(4 * 64, 0x5A);
+  std::fill(buffer.begin(), buffer.begin() + 64, 0xFF);
+  rig.controller.OutputRaster(buffer.data(), 0, 0, 16, rig.bytesPerRow, 64);
+  EXPECT_EQ(rig.bytesPerRow[0], 32u);
+  EXPECT_EQ(std::vector<VCOM::ByteType>(buffer.begin() + 64, buffer.end()), std::vector<VCOM::ByteType>(3 * 64, 0x5A));
+  for (int q = 0; q < 2; ++q) EXPECT_TRUE(rig.controller.m_apQueue[q]->GetColorLayer(0)->IsEmpty()) << q;
+}
+
 // A gap up to the large-skip limit is filled with blank lines.
 TEST(RasterIntake, SkipWhiteSpaceFillsSmallGaps) {
   ControllerRig rig(StandInMode::OnePassColour());
