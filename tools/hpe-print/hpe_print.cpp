@@ -185,35 +185,41 @@ int main(int argc, char** argv) {
   uint32_t pages = 0, bands = 0;
   const char* step = "CreateHostPrintEngine";
   tagHPEStatus s = h != nullptr ? HPE_SUCCESS : HPE_INSUFFICIENT_MEMORY;
-  // Each step runs only while every step before it succeeded.
-  auto run = [&](const char* name, tagHPEStatus status) {
+  // Each step runs only while every step before it succeeded: the call is
+  // made inside, so nothing reaches the engine after a refusal.
+  auto run = [&](const char* name, auto&& call) {
     if (s != HPE_SUCCESS) return;
     step = name;
-    s = status;
+    s = call();
   };
-  run("HPEInitialize", h ? e.HPEInitialize(h, o.mechanism.c_str(), o.printhead.c_str(), o.common.c_str()) : s);
-  run("HPEStartDoc", e.HPEStartDoc(h, reinterpret_cast<void*>(&SendCommand), o.colorTable.c_str(), nullptr, 0,
-                                   o.printerId, &sink));
+  run("HPEInitialize", [&] { return e.HPEInitialize(h, o.mechanism.c_str(), o.printhead.c_str(), o.common.c_str()); });
+  run("HPEStartDoc", [&] {
+    return e.HPEStartDoc(h, reinterpret_cast<void*>(&SendCommand), o.colorTable.c_str(), nullptr, 0, o.printerId,
+                         &sink);
+  });
   const bool docStarted = s == HPE_SUCCESS;
-  run("SetHPERasterFormat", e.SetHPERasterFormat(h, static_cast<tagHPERasterFormatType>(o.format)));
-  run("SetPrintableWidth", e.SetPrintableWidth(h, image.width));
-  run("SetPrintableHeight", e.SetPrintableHeight(h, image.height));
-  run("SetPhysicalWidth", e.SetPhysicalWidth(h, image.width));
-  run("SetMediaType", e.SetMediaType(h, static_cast<tagHPEMediaType>(o.media)));
-  run("SetOutputPrintQuality", e.SetOutputPrintQuality(h, static_cast<tagHPEOutputPrintQualityType>(o.quality)));
-  run("SetInputResolution", e.SetInputResolution(h, IR_HORIZONTAL, o.resolution));
-  run("SetInputResolution", e.SetInputResolution(h, IR_VERTICAL, o.resolution));
-  run("SetLeftMargin", e.SetLeftMargin(h, o.leftMargin));
-  run("SetTopMargin", e.SetTopMargin(h, o.topMargin));
-  run("SetInstalledCartridge", e.SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1));
-  run("SetInstalledCartridge", e.SetInstalledCartridge(h, CL_SLOT2, CT_K, 1));
-  run("HPEStartPage", e.HPEStartPage(h));
+  run("SetHPERasterFormat", [&] { return e.SetHPERasterFormat(h, static_cast<tagHPERasterFormatType>(o.format)); });
+  run("SetPrintableWidth", [&] { return e.SetPrintableWidth(h, image.width); });
+  run("SetPrintableHeight", [&] { return e.SetPrintableHeight(h, image.height); });
+  run("SetPhysicalWidth", [&] { return e.SetPhysicalWidth(h, image.width); });
+  run("SetMediaType", [&] { return e.SetMediaType(h, static_cast<tagHPEMediaType>(o.media)); });
+  run("SetOutputPrintQuality",
+      [&] { return e.SetOutputPrintQuality(h, static_cast<tagHPEOutputPrintQualityType>(o.quality)); });
+  run("SetInputResolution", [&] { return e.SetInputResolution(h, IR_HORIZONTAL, o.resolution); });
+  run("SetInputResolution", [&] { return e.SetInputResolution(h, IR_VERTICAL, o.resolution); });
+  run("SetLeftMargin", [&] { return e.SetLeftMargin(h, o.leftMargin); });
+  run("SetTopMargin", [&] { return e.SetTopMargin(h, o.topMargin); });
+  run("SetInstalledCartridge", [&] { return e.SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1); });
+  run("SetInstalledCartridge", [&] { return e.SetInstalledCartridge(h, CL_SLOT2, CT_K, 1); });
+  run("HPEStartPage", [&] { return e.HPEStartPage(h); });
   const bool pageStarted = s == HPE_SUCCESS;
   const uint32_t rowBytes = image.width * image.channels;
   for (uint32_t y = 0; s == HPE_SUCCESS && y < image.height; y += o.bandLines) {
     const uint32_t lines = image.height - y < o.bandLines ? image.height - y : o.bandLines;
-    run("HPESendBand", e.HPESendBand(h, 0, y, lines, image.width, rowBytes,
-                                     image.pixels.data() + static_cast<size_t>(y) * rowBytes));
+    run("HPESendBand", [&] {
+      return e.HPESendBand(h, 0, y, lines, image.width, rowBytes,
+                           image.pixels.data() + static_cast<size_t>(y) * rowBytes);
+    });
     if (s == HPE_SUCCESS) ++bands;
   }
   if (pageStarted) {

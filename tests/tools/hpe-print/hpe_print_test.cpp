@@ -102,6 +102,7 @@ TEST_F(HpePrintRun, ReportsAnEngineRefusalByName) {
   EXPECT_EQ(Read("summary"), "hpe-print: HPEStartDoc failed: status 49 (49)\n");
   EXPECT_NE(Run("--printer-id 1 --media 99"), 0);
   EXPECT_EQ(Read("summary"), "hpe-print: SetMediaType failed: HPE_INVALID_VALUE (13)\n");
+  EXPECT_EQ(Read("out.prn"), "");  // no call follows a refused one: no page starts
   EXPECT_NE(Run("--printer-id 1 --format 8"), 0);
   EXPECT_EQ(Read("summary"), "hpe-print: raster format 8 does not fit a P6 image\n");
 }
