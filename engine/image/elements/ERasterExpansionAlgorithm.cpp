@@ -2,6 +2,7 @@
 #include "engine/image/elements/ERasterExpansionAlgorithm.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -151,6 +152,14 @@ VCOM::Byte4Type ERasterExpansionAlgorithm::StartPage(QStartPage* page) {
                          m_b4KeptHeight, T, L, R, B);
 
   m_b2PlaneCapacity = slot2Cartridge == kCartridgeKcm ? kPlanesKcm : kPlanes;
+  // An expanded width that wrapped past 32 bits would size the buffer
+  // smaller than the rows expanded into it, and a row's byte count must fit
+  // its 32-bit field: such a page gets no buffer.
+  const std::uint64_t fullWidth = std::uint64_t(W) + L + R;
+  if (fullWidth * m_b2PlaneCapacity > UINT32_MAX) {
+    ClosePage();
+    return Fail(8, "Cannot allocate the expansion buffer");
+  }
   m_pbPlaneBuffer.reset(new (std::nothrow) VCOM::ByteType[std::size_t(m_b2PlaneCapacity) * m_b4ExpandedWidth]);
   if (!m_pbPlaneBuffer) {
     ClosePage();

@@ -329,6 +329,48 @@ TEST(ERasterExpansionAlgorithm, TopTrimNeverWraps) {
   EXPECT_EQ(0u, f.Rasters()[0].y);
 }
 
+// The top trim for oversprays around the worked page (W 1000, H 1500, left
+// and right 10: q 1530, t / 2000 = 765, H / 2 = 750): the offset when it
+// lies within the excess, the whole excess when the bottom overspray takes
+// more than half the growth, and 0 where the offset is negative.
+TEST(ERasterExpansionAlgorithm, TopTrimByOversprays) {
+  struct Case {
+    unsigned top, bottom, kept, trim;
+  } cases[] = {
+      {12, 12, 1524, 3},  // extra 6, offset 3
+      {0, 0, 1500, 15},   // extra 30, offset 15, bottom cut 15
+      {0, 20, 1520, 10},  // extra 10, offset 15: no bottom cut, the excess at the top
+      {20, 0, 1520, 0},   // extra 10, offset -5: nothing cut at the top
+      {30, 30, 1560, 0},  // q 1530 not above the kept height
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    PageSettings s;
+    s.top = c.top;
+    s.bottom = c.bottom;
+    ASSERT_EQ(1u, f.StartPage(s)) << c.top << "/" << c.bottom;
+    EXPECT_EQ(c.kept, f.E().m_b4KeptHeight) << c.top << "/" << c.bottom;
+    EXPECT_EQ(c.trim, f.E().m_b2TopTrim) << c.top << "/" << c.bottom;
+  }
+}
+
+// A printable width whose expanded width does not fit 32 bits cannot be
+// given a plane buffer: the page is refused instead of expanding rows into a
+// buffer sized by the wrapped width.
+TEST(ERasterExpansionAlgorithm, ExpandedWidthBeyond32BitsIsRefused) {
+  Fixture f;
+  PageSettings s;
+  s.width = 0xFFFFFFF0u;
+  s.height = 0xFFFFFFFFu;
+  EXPECT_EQ(0u, f.StartPage(s));
+  ASSERT_EQ(1u, f.lines.size());
+  EXPECT_EQ(11, f.lines[0].typeId);
+  EXPECT_EQ(8u, f.lines[0].errorId);
+  EXPECT_EQ(nullptr, f.E().m_pbPlaneBuffer.get());
+  EXPECT_EQ(0u, f.Row(0, 100, 1));
+  EXPECT_EQ(0u, f.RasterCount());
+}
+
 TEST(ERasterExpansionAlgorithm, ControlMessagesAndResults) {
   Fixture f;
   QEndPage end;
