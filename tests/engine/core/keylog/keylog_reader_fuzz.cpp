@@ -11,14 +11,18 @@
 #include <vector>
 
 namespace {
+// A file of this process's own, made once with an unpredictable name so no
+// other user can plant a link where the inputs are written.
 const char* LogPath() {
-  static char path[64] = "";
-  if (path[0] == 0) std::snprintf(path, sizeof path, "/tmp/keylog-fuzz-%d.klg", static_cast<int>(::getpid()));
+  static char path[] = "/tmp/keylog-fuzz-XXXXXX";
+  static const int fd = ::mkstemp(path);
+  if (fd < 0) return nullptr;
   return path;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (LogPath() == nullptr) return 0;
   std::FILE* f = std::fopen(LogPath(), "wb");
   if (f == nullptr) return 0;
   std::fwrite(data, 1, size, f);
