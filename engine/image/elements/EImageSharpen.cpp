@@ -96,8 +96,11 @@ VCOM::Byte4Type EImageSharpen::StartPage(QStartPage* page) {
     // Without its buffers the page cannot be sharpened: the page start stops
     // here, and the error says why instead of a silent 0.
     ClosePage();
+    // An error without an element name would not count at the pipeline's
+    // end: an unnamed element signs with its type.
     char name[32];
     m_Properties.GetProperty("Name", name, sizeof name, "");
+    if (name[0] == 0) m_Properties.GetProperty("EObjectType", name, sizeof name, "EImageSharpen");
     image_elements::SetError(m_Error, 8, "Cannot allocate the sharpening buffers", name);
     m_fPageFailed = true;
     PushOn(this, &m_Error);

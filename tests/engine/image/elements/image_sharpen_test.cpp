@@ -19,9 +19,9 @@ using image_test::Line;
 using namespace sharpen_ref;
 
 struct Fixture {
-  explicit Fixture(bool withFactory = true) : h(new EImageSharpen) {
+  explicit Fixture(bool withFactory = true, bool named = true) : h(new EImageSharpen) {
     if (withFactory) image_test::InstallTestFactory(h.Framework());
-    h.Element().m_Properties.SetProperty("Name", "sharpen");
+    if (named) h.Element().m_Properties.SetProperty("Name", "sharpen");
     EXPECT_EQ(1, h.Start());
     image_test::RecordLines(h.Output(), &lines);
   }
@@ -259,6 +259,16 @@ TEST(EImageSharpen, FailedSetUpFailsThePageRows) {
   EXPECT_EQ(3, f.lines.back().typeId);
   EXPECT_EQ(1u, f.StartPage(0, 1, 16));
   EXPECT_EQ(1u, f.Row(img, 0, 0));
+}
+
+// An error whose element name is empty does not count as an error at the
+// end of the pipeline: an element without a "Name" signs with its type.
+TEST(EImageSharpen, FailedSetUpOfAnUnnamedElementStillNamesTheError) {
+  Fixture f(false, false);
+  EXPECT_EQ(0u, f.StartPage(5, 1, 16));
+  ASSERT_EQ(1u, f.lines.size());
+  EXPECT_EQ(8u, f.lines[0].errorId);
+  EXPECT_EQ("EImageSharpen", f.lines[0].errorElement);
 }
 
 TEST(EImageSharpen, OtherMessagesPassThrough) {
