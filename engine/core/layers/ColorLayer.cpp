@@ -529,18 +529,41 @@ bool AlignForMerge(ColorLayer& a, ColorLayer& b) {
   return true;
 }
 
-void TrimAfterMerge(ColorLayer& a, ColorLayer& b) {
+// Whether the span byte at `at` holds no dot. With several planes (rows
+// rowBytes apart) the byte must be blank in every plane of the layer: the
+// edge byte of a split line can hold dots of the odd columns, or of a plane
+// that the merge leaves alone, while its plane-0 byte is zero, and trimming
+// it would drop them. Plane bytes outside the layer's block are not read;
+// without a known block only the two planes the merge itself wrote are.
+bool BlankByte(const ColorLayer& layer, const ByteType* at, std::ptrdiff_t rowBytes) {
+  if (*at != 0) return false;
+  if (rowBytes <= 0) return true;
+  int planes = std::min<int>(layer.m_bPlanes, ColorLayer::kMaxPlanes);
+  if (layer.m_pbBlockLow == nullptr) planes = std::min(planes, 2);
+  for (int p = 1; p < planes; ++p) {
+    const std::ptrdiff_t ahead = p * rowBytes;
+    if (layer.m_pbBlockLow != nullptr &&
+        (at < layer.m_pbBlockLow || at >= layer.m_pbBlockHigh || ahead >= layer.m_pbBlockHigh - at)) {
+      continue;
+    }
+    if (at[ahead] != 0) return false;
+  }
+  return true;
+}
+
+// rowBytes 0 for the one-plane merge.
+void TrimAfterMerge(ColorLayer& a, ColorLayer& b, std::ptrdiff_t rowBytes) {
   ByteType* bFirst = b.m_pbFirst;
   ByteType* bEnd = b.m_pbEnd;
-  if (a.m_pbFirst < a.m_pbEnd && *a.m_pbFirst == 0) {
+  if (a.m_pbFirst < a.m_pbEnd && BlankByte(a, a.m_pbFirst, rowBytes)) {
     ++a.m_pbFirst;
-    if (bFirst < bEnd && *bFirst == 0) ++bFirst;
+    if (bFirst < bEnd && BlankByte(b, bFirst, rowBytes)) ++bFirst;
   }
   // A span trimmed down to nothing stays empty rather than ending before it
   // starts.
-  if (a.m_pbEnd > a.m_pbFirst && a.m_pbEnd[-1] == 0) {
+  if (a.m_pbEnd > a.m_pbFirst && BlankByte(a, a.m_pbEnd - 1, rowBytes)) {
     --a.m_pbEnd;
-    if (bEnd > bFirst && bEnd[-1] == 0) --bEnd;
+    if (bEnd > bFirst && BlankByte(b, bEnd - 1, rowBytes)) --bEnd;
   }
   b.SetData(b.m_pbBase, bFirst, bEnd, b.m_pbLimit);
 }
@@ -568,7 +591,7 @@ void ColorLayer::CombineColorLayer(ColorLayer& other) {
     rb[k] = static_cast<ByteType>(r >> 8);
     carry = t;
   }
-  TrimAfterMerge(a, b);
+  TrimAfterMerge(a, b, 0);
 }
 
 void ColorLayer::CombineColorLayer(ColorLayer& other, Byte2Type planeRowBytes) {
@@ -606,7 +629,7 @@ void ColorLayer::CombineColorLayer(ColorLayer& other, Byte2Type planeRowBytes) {
     a1[k] = b1[k] = static_cast<ByteType>(r1 >> 8);
     carry = t1;
   }
-  TrimAfterMerge(a, b);
+  TrimAfterMerge(a, b, planeRowBytes);
 }
 
 // --- OR operations ---------------------------------------------------------

@@ -558,6 +558,46 @@ TEST(ColorLayer, MergingSplitRowsAppliesTheRuleAcrossTheTwoPlanes) {
   }
 }
 
+TEST(ColorLayer, MergingSplitRowsTrimsOnlyBytesThatAreBlankInEveryPlane) {
+  // The span is trimmed back after the merge where its edge byte holds no
+  // dot. With several planes that byte must be blank in all of them: a line
+  // whose edge dots fall in the odd columns (plane 1) or in a plane that the
+  // merge leaves alone (plane 2 of four) keeps them.
+  struct Case {
+    const char* what;
+    int planes, rowBytes;
+    Bytes a, b;                  // four-byte lines
+    std::vector<Bytes> planesA;  // a's plane rows after the merge
+    long first, end;
+  };
+  const Case cases[] = {
+      // Columns 1 and 3 (plane 1, pixels 0 and 1) at the line start: the
+      // span cannot widen to the left and its first byte is blank in plane 0.
+      {"odd columns at the line start", 2, 2, {0x40, 0, 0, 0}, {0x10, 0, 0, 0}, {{0, 0}, {0xC0, 0}}, 0, 1},
+      // Columns 29 and 31 (plane 1, pixels 14 and 15) at the line end: the
+      // span cannot widen to the right.
+      {"odd columns at the line end", 2, 2, {0, 0, 0, 0x01}, {0, 0, 0, 0x04}, {{0, 0}, {0, 0x03}}, 1, 2},
+      // Column 2 (plane 2, pixel 0) in both rows: planes 0 and 1 stay blank.
+      {"a plane the merge does not touch", 4, 1, {0x20, 0, 0, 0}, {0x20, 0, 0, 0}, {{0}, {0}, {0x80}, {0}}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    ColorLayerDataHeap heap;
+    ASSERT_EQ(heap.InitializePool(4, 2, 1), 1u);
+    ColorLayer a, b;
+    Bytes la = c.a, lb = c.b;
+    ASSERT_EQ(Store(a, heap, c.planes, c.rowBytes, la, 0, 4, 5), 1u) << c.what;
+    ASSERT_EQ(Store(b, heap, c.planes, c.rowBytes, lb, 0, 4, 4), 1u) << c.what;
+    a.CombineColorLayer(b, static_cast<Byte2Type>(c.rowBytes));
+    for (int p = 0; p < c.planes; ++p) {
+      EXPECT_EQ(PlaneBytes(a, p, c.rowBytes, 0, c.rowBytes), c.planesA[p]) << c.what << " plane " << p;
+    }
+    EXPECT_EQ(FirstOffset(a), c.first) << c.what;
+    EXPECT_EQ(EndOffset(a), c.end) << c.what;
+    EXPECT_EQ(FirstOffset(b), c.first) << c.what;
+    EXPECT_EQ(EndOffset(b), c.end) << c.what;
+  }
+}
+
 TEST(ColorLayer, MergeLooksAheadOnlyWithinItsOwnRow) {
   // No guard bytes: the byte after a's line is the first byte of the next
   // block, here another line's dot. It must not reach a's row.
