@@ -364,7 +364,9 @@ tagHPEStatus HostPrintEngine::SetCocoBinPathName(const char* pchCocoBinPathName)
   return Accept();
 }
 
-tagHPEStatus HostPrintEngine::GetCocoBinPathName(char** text) { return Read(text, m_achCoCoDataFileName); }
+// The name the caller set, kept in the printer record; the engine's own
+// data file name (from the mechanism prefix until a name is set) is another.
+tagHPEStatus HostPrintEngine::GetCocoBinPathName(char** text) { return Read(text, m_Printer.m_acCoCoFileName); }
 
 tagHPEStatus HostPrintEngine::ValidateProperties() {
   MethodLog log(*this, "ValidateProperties");

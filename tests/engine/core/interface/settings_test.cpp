@@ -261,9 +261,15 @@ TEST_F(SettingsTest, SerialNumberAndColourCorrectionFileNames) {
   ASSERT_EQ(GetPrinterSerialNumber(engine_, &text), HPE_SUCCESS);
   EXPECT_STREQ(text, "0123456789ABCDEF");
 
+  // The getter gives the printer record's name, empty until one is set (the
+  // engine's own data file name, mechanism prefix + "coco.lut", is another).
   ASSERT_EQ(GetCocoBinPathName(engine_, &text), HPE_SUCCESS);
-  EXPECT_EQ(std::string(text), mech_ + "coco.lut");
+  EXPECT_STREQ(text, "");
   EXPECT_EQ(SetCocoBinPathName(engine_, "/opt/x/my.lut"), HPE_SUCCESS);
+  ASSERT_EQ(GetCocoBinPathName(engine_, &text), HPE_SUCCESS);
+  EXPECT_STREQ(text, "/opt/x/my.lut");
+  // A repeated initialisation forms the data file name again, not the record's.
+  EXPECT_EQ(HPEInitialize(engine_, mech_.c_str(), head_.c_str(), common_.c_str()), HPE_INVALID_STATE);
   ASSERT_EQ(GetCocoBinPathName(engine_, &text), HPE_SUCCESS);
   EXPECT_STREQ(text, "/opt/x/my.lut");
   const std::string fits(549, 'a'), tooLong(550, 'b');
