@@ -489,6 +489,10 @@ void ESwathBuilder::PullUpRow(Byte4Type* row) {
 
 bool ESwathBuilder::LineFitsPage(const QRaster& raster) const {
   if (raster.m_pbRasterData == nullptr) return true;  // a blank line stores nothing
+  // On family-4 pages the controller takes the plane width from the line
+  // itself (its bytes over the queue count), so any length is the page's
+  // own; the controller reads and splits nothing past the line's bytes.
+  if (m_pPrintModeInfo->GetPrinterFamily() == PF_TORVESH) return true;
   return raster.m_b4BytesPerRaster >= m_b4PageLineBytesRead && raster.m_b4BytesPerRaster <= m_b4PageLineBytes;
 }
 

@@ -111,6 +111,7 @@ class ESwathBuilder : public VCOM::EObject {
   bool HasDocumentObjects() const;
   // Shortens white gaps on fast plain-paper pages; the row in place.
   void PullUpRow(VCOM::Byte4Type* row);
-  // 1 when the line's bytes fit the page's rows.
+  // 1 when the line's bytes fit the page's rows (on family-4 pages the rows
+  // are cut from the line, so every line fits).
   bool LineFitsPage(const QRaster& raster) const;
 };

@@ -491,6 +491,7 @@ TEST_F(SwathBuilderTest, RastersOutOfRangeOrNotFittingThePageAreRefusedWithError
     unsigned horizontalInputRes;
     std::vector<Line> lines;
     unsigned slot2VerticalRes = 600;
+    unsigned printerFamily = 2;
   } cases[] = {
       {"in order", 600, {{0, 24, 1}, {1, 24, 1}, {5, 24, 1}, {16, 24, 1}}},
       {"same row twice", 600, {{0, 24, 1}, {0, 24, 0}, {1, 24, 1}}},
@@ -505,6 +506,9 @@ TEST_F(SwathBuilderTest, RastersOutOfRangeOrNotFittingThePageAreRefusedWithError
       {"no row limit, far row", 600, {{0, 24, 1}, {100000, 24, 1}, {100001, 24, 1}, {100000, 24, 0}}, 0},
       // The paper move of a skip that far wraps as a 32-bit counter would.
       {"no row limit, very far row", 600, {{0, 24, 1}, {4000000000u, 24, 1}}, 0},
+      // On family-4 pages the planes are the line's bytes over the queues
+      // (10 and 7 bytes here): lines of other lengths are the page's own.
+      {"family 4, planes from the line", 600, {{0, 30, 1}, {1, 23, 1}, {2, 24, 1}}, 600, 4},
   };
   const std::string longName(40, 'n');
   for (const Case& c : cases) {
@@ -515,6 +519,7 @@ TEST_F(SwathBuilderTest, RastersOutOfRangeOrNotFittingThePageAreRefusedWithError
     auto page = MakeStartPage(64, 16);
     page->m_Properties.SetProperty("HorizontalInputResolution", c.horizontalInputRes);
     page->m_DescriptorBlock.SetProperty("Slot2VerticalRes", c.slot2VerticalRes);
+    page->m_Properties.SetProperty("PrinterFamily", c.printerFamily);
     ASSERT_EQ(b.Push(page), 1u);
     for (const Line& l : c.lines) {
       SCOPED_TRACE(l.row);
