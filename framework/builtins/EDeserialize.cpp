@@ -25,6 +25,11 @@ int EDeserialize::Initialize()
   delete m_pReader;
   m_pReader = nullptr;
   char filename[256];
+  Byte2Type length = 0;
+  if (m_Properties.GetPropertyLength("Filename", &length) && length >= sizeof filename) {
+    ErrorMessage("Filename is too long\n");
+    return 0;
+  }
   if (!m_Properties.GetProperty("Filename", filename, sizeof filename, nullptr)) {
     m_pReader = new (std::nothrow) SFileRead(nullptr);
     return m_pReader != nullptr ? 1 : 0;

@@ -35,6 +35,11 @@ int ESerialize::Initialize()
   }
   m_b2PassthroughPads = passthrough;
   char filename[256];
+  Byte2Type length = 0;
+  if (m_Properties.GetPropertyLength("Filename", &length) && length >= sizeof filename) {
+    ErrorMessage("Filename is too long\n");
+    return 0;
+  }
   const int named = m_Properties.GetProperty("Filename", filename, sizeof filename, nullptr);
   delete m_pWriter;
   m_pWriter = new (std::nothrow) SFileWrite(named ? filename : nullptr, 0);

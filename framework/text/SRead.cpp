@@ -120,6 +120,8 @@ SFileRead::SFileRead(const char* name) : SFileRead() {
     m_pStream = stdin;
     return;
   }
+  // A name that does not fit is refused: cut, it would name another file.
+  if (std::strlen(name) >= static_cast<std::size_t>(kNameSize)) return;
   std::strncpy(m_szFileName, name, kNameSize - 1);
   m_pStream = std::fopen(m_szFileName, "r");
 }
@@ -150,7 +152,7 @@ Byte4Type SFileRead::ReadBlock(char* buffer, Byte4Type count) {
 int SFileRead::OpenFile(const char* name) {
   CloseOwned();
   std::memset(m_szFileName, 0, sizeof m_szFileName);
-  if (name == nullptr) return 0;
+  if (name == nullptr || std::strlen(name) >= static_cast<std::size_t>(kNameSize)) return 0;
   std::strncpy(m_szFileName, name, kNameSize - 1);
   m_pStream = std::fopen(m_szFileName, "r");
   return m_pStream != nullptr ? 1 : 0;

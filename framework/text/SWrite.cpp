@@ -152,6 +152,8 @@ SFileWrite::SFileWrite(const char* name, int binary) : m_szFileName{}, m_pStream
     m_pStream = stdout;
     return;
   }
+  // A name that does not fit is refused: cut, it would name another file.
+  if (std::strlen(name) >= static_cast<std::size_t>(kNameSize)) return;
   std::strncpy(m_szFileName, name, kNameSize - 1);
   m_pStream = std::fopen(m_szFileName, binary ? "wb" : "w");
 }

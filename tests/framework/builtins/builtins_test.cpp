@@ -3,6 +3,8 @@
 // they pass on, what they print and what they return.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 
@@ -17,6 +19,8 @@
 #include "framework/core/FlibFactory.h"
 #include "framework/core/Pads.h"
 #include "framework/core/QObject.h"
+#include "framework/text/SRead.h"
+#include "framework/text/SWrite.h"
 #include "tests/engine/core/messages/MessageTestSupport.h"
 #include "tests/framework/core/CoreTestSupport.h"
 #include "tests/support/ElementHarness.h"
@@ -259,6 +263,23 @@ TEST_F(Recorder, AFileThatCannotBeMadeWritesNothing) {
   EXPECT_EQ(h.Push(&message), 1u);
 }
 
+// A file name longer than the element's 255-character buffer is refused:
+// cut to fit, it would name (and overwrite) another file.
+TEST_F(Recorder, RefusesAFileNameTooLongToHold) {
+  const std::string cut = m_dir.File(std::string(255, 'r'));
+  const std::string name = cut + "-and-more";
+  ElementHarness h(new VCOM::ESerialize);
+  h.Element().m_Properties.SetProperty("Name", "rec");
+  h.Element().m_Properties.SetProperty("Filename", name.c_str());
+  vsd::test::Printed printed = Capture([&] { EXPECT_EQ(h.Start(), 0); });
+  EXPECT_EQ(printed.err, "ERROR: ESerialize - rec: Filename is too long\n");
+  EXPECT_NE(access(cut.substr(0, 255).c_str(), F_OK), 0) << "the cut name was created";
+  VCOM::SFileWrite writer(name.c_str(), 0);
+  EXPECT_EQ(writer.WriteData("x", 1), 0u);
+  VCOM::SFileRead reader(name.c_str());
+  EXPECT_EQ(reader.ReadLine(), nullptr);
+}
+
 class Player : public Recorder {
  protected:
   void SetUp() override { vsd::test::InstallFactories(m_framework, {&m_messages, &m_elements}); }
@@ -302,6 +323,14 @@ TEST_F(Player, ReportsAClassNoPluginKnows) {
             "FRAMEWORK::CreateQObject: Could not instantiate: QNoSuchThing\n"
             "ERROR: EDeserialize - play: Unable to instantiate QObject: QNoSuchThing\n");
   EXPECT_EQ(h.Output(0).Count(), 0u);
+}
+
+TEST_F(Player, RefusesAFileNameTooLongToHold) {
+  const std::string name = m_dir.File(std::string(300, 'p'));
+  ElementHarness h(m_framework.CreateElement("EDeserialize"), &m_framework);
+  h.Element().m_Properties.SetProperty("Filename", name.c_str());
+  EXPECT_EQ(h.Start(), 0);
+  EXPECT_EQ(static_cast<VCOM::EDeserialize&>(h.Element()).m_pReader, nullptr);
 }
 
 TEST_F(Player, FailsToStartOnAMissingFile) {

@@ -334,12 +334,20 @@ TEST(SFileWrite, SetFileWritesToTheGivenStreamAndClosesItAtTheEnd) {
   }  // the writer closes f
 }
 
-TEST(SFileWrite, AnOverlongNameIsCutTo255Characters) {
+// A name longer than the 255 characters the stream keeps is refused: cut to
+// fit, it would name another file and overwrite it.
+TEST(SFileWrite, AnOverlongNameIsRefusedNotCut) {
   vsdtest::TempDir dir;
   std::string name = dir.path() + "/";
   std::string full = name + std::string(400, 'f');
-  { VCOM::SFileWrite w(full.c_str(), 0); w.WriteData("x", 1); }
-  EXPECT_TRUE(vsdtest::FileExists(full.substr(0, 255)));
+  {
+    VCOM::SFileWrite w(full.c_str(), 0);
+    EXPECT_EQ(w.WriteData("x", 1), 0u);
+  }
+  EXPECT_FALSE(vsdtest::FileExists(full.substr(0, 255)));
+  const std::string fits = name + std::string(255 - name.size(), 'f');
+  { VCOM::SFileWrite w(fits.c_str(), 0); EXPECT_EQ(w.WriteData("x", 1), 1u); }
+  EXPECT_TRUE(vsdtest::FileExists(fits));
 }
 
 TEST(SFileRead, LinesKeepCarriageReturnsAndTheLastLineNeedsNoLineFeed) {
