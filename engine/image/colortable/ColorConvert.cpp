@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <new>
 
 #include "engine/image/colortable/InputRaster.h"
 
@@ -133,21 +134,23 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     }
 }
 
+// A converter that cannot be allocated is null, as for a letter without
+// one: the input raster then gives its bins back and fails.
 template <class T>
 ColorConvert<T>* ChooseConvertFunction(tagColorAlgorithmType letter) {
     switch (static_cast<int>(letter)) {
-        case 'A': return new _1D_256x1ColorConvert<T>();
-        case 'C': return new _1D_256x3ColorConvert<T>();
-        case 'D': return new _1D_256x4ColorConvert<T>();
-        case 'E': return new _1D_256x6ColorConvert<T>();
-        case 'F': return new _1D_256x7ColorConvert<T>();
-        case 'G': return new _1D_256x9ColorConvert<T>();
-        case 'T': return new _3D_17x1ColorConvert<T>();
-        case 'U': return new _3D_17x3ColorConvert<T>();
-        case 'V': return new _3D_17x4ColorConvert<T>();
-        case 'W': return new _3D_17x6ColorConvert<T>();
-        case 'X': return new _3D_17x7ColorConvert<T>();
-        case 'Y': return new _3D_17x9ColorConvert<T>();
+        case 'A': return new (std::nothrow) _1D_256x1ColorConvert<T>();
+        case 'C': return new (std::nothrow) _1D_256x3ColorConvert<T>();
+        case 'D': return new (std::nothrow) _1D_256x4ColorConvert<T>();
+        case 'E': return new (std::nothrow) _1D_256x6ColorConvert<T>();
+        case 'F': return new (std::nothrow) _1D_256x7ColorConvert<T>();
+        case 'G': return new (std::nothrow) _1D_256x9ColorConvert<T>();
+        case 'T': return new (std::nothrow) _3D_17x1ColorConvert<T>();
+        case 'U': return new (std::nothrow) _3D_17x3ColorConvert<T>();
+        case 'V': return new (std::nothrow) _3D_17x4ColorConvert<T>();
+        case 'W': return new (std::nothrow) _3D_17x6ColorConvert<T>();
+        case 'X': return new (std::nothrow) _3D_17x7ColorConvert<T>();
+        case 'Y': return new (std::nothrow) _3D_17x9ColorConvert<T>();
         default: return nullptr;
     }
 }

@@ -3,6 +3,7 @@
 // first dimension varying fastest, and a record per bin that carries
 // key/value pairs (key "H": the bin's algorithm letter) before its bytes.
 #include <climits>
+#include <new>
 
 #include "FamilySettings.h"
 #include "engine/image/colortable/ColorTableLUT.h"
@@ -61,7 +62,11 @@ int ColorTableLUT3::ReadLUTHeader() {
     VCOM::ByteType* fixed = nullptr;
     if (!m_pTable->GetData(0, kFileHeaderBytes, &fixed)) return 0;
 
-    CT3FileHeader* h = new CT3FileHeader{};
+    CT3FileHeader* h = new (std::nothrow) CT3FileHeader{};
+    if (h == nullptr) {
+        m_pTable->DeleteData(fixed);
+        return 0;
+    }
     h->b2Dimensions = Le16(fixed + 34);
     h->b2SizesOffset = Le16(fixed + 36);
     h->b2TypesOffset = Le16(fixed + 38);
@@ -260,7 +265,11 @@ unsigned char* ColorTableLUT3::ReadBin(unsigned int offset) {
     if (m_pTable == nullptr || offset > static_cast<unsigned int>(INT_MAX - kRecordBytes)) return nullptr;
     VCOM::ByteType* fixed = nullptr;
     if (!m_pTable->GetData(static_cast<int>(offset), kRecordBytes, &fixed)) return nullptr;
-    CT3Header* r = new CT3Header{};
+    CT3Header* r = new (std::nothrow) CT3Header{};
+    if (r == nullptr) {
+        m_pTable->DeleteData(fixed);
+        return nullptr;
+    }
     for (int i = 0; i < 4; ++i) r->abReserved[i] = fixed[i];
     r->b4StoredRecordSize = Le32(fixed + 4);
     r->b4ExpandedRecordSize = Le32(fixed + 8);

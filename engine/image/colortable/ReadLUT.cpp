@@ -2,6 +2,7 @@
 #include "engine/image/colortable/ReadLUT.h"
 
 #include <cstring>
+#include <new>
 
 #include "framework/base/FwWrappers.h"
 
@@ -30,11 +31,12 @@ int ReadLUT::OpenLUT(const char* name) {
     // A file of fewer than four bytes holds no table of either format.
     if (!m_Table.GetHeaderSize(&first)) return 0;
     if (first == kLut3Magic) {
-        m_pLUT.reset(new ColorTableLUT3(&m_Table));
+        m_pLUT.reset(new (std::nothrow) ColorTableLUT3(&m_Table));
     } else {
-        m_pLUT.reset(new ColorTableLUT2(&m_Table, first));
+        m_pLUT.reset(new (std::nothrow) ColorTableLUT2(&m_Table, first));
     }
-    return 1;
+    // Without a format object the reader is as if the file had not opened.
+    return m_pLUT ? 1 : 0;
 }
 
 int ReadLUT::ReadLUTHeader() {
