@@ -81,14 +81,6 @@ int fwfprintf(void* stream, const char* format, ...) {
   return static_cast<int>(written);
 }
 
-int fwsprintf(char* buffer, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  int n = std::vsprintf(buffer, format, args);
-  va_end(args);
-  return n;
-}
-
 int fwsnprintf(char* buffer, std::size_t size, const char* format, ...) {
   va_list args;
   va_start(args, format);

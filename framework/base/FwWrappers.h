@@ -47,12 +47,17 @@ void* fwfopen(const char* path, const char* mode);
 // fwrite. Returns the bytes written, or -1 when the buffer cannot be had.
 // Text of 512 bytes or more is cut to 511 bytes.
 int fwfprintf(void* stream, const char* format, ...) VSD_PRINTF_FORMAT(2, 3);
-// vsprintf: no size limit; the caller's buffer must hold the whole text.
-// Prefer fwsnprintf wherever the buffer size is known.
-int fwsprintf(char* buffer, const char* format, ...) VSD_PRINTF_FORMAT(2, 3);
 // vsnprintf: at most size - 1 characters and a terminator (size > 0);
 // returns the length the whole text would have.
 int fwsnprintf(char* buffer, std::size_t size, const char* format, ...) VSD_PRINTF_FORMAT(3, 4);
+// sprintf into a character array: the array's own size bounds the text
+// (cut and terminated), so formatting can never run past the buffer. There
+// is deliberately no form that takes a bare pointer. Returns the length the
+// whole text would have.
+template <std::size_t N, typename... Args>
+int fwsprintf(char (&buffer)[N], const char* format, Args... args) {
+  return fwsnprintf(buffer, N, format, args...);
+}
 
 void* fwmalloc(std::size_t size);
 // A null pointer is ignored.

@@ -108,6 +108,11 @@ TEST(FwWrappers, SprintfAndBoundedSnprintf) {
   EXPECT_EQ(fwsnprintf(buffer, 6, "%s", "abcdefgh"), 8);
   EXPECT_STREQ(buffer, "abcde");
   EXPECT_EQ(buffer[6], '#');
+  // fwsprintf is bounded by the array it writes into.
+  char small[4];
+  std::memset(buffer, '#', sizeof buffer);
+  EXPECT_EQ(fwsprintf(small, "%s", "abcdefgh"), 8);
+  EXPECT_STREQ(small, "abc");
 }
 
 TEST(FwWrappers, ReallocAllocatesCopiesAndFrees) {
