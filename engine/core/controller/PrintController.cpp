@@ -139,6 +139,10 @@ Byte4Type PrintController::StartPage(tagPrinterCntlPageInfo* page, tagBinaryDesc
     m_ab4RowsPerNozzle[s] = j.b2NozzleRes != 0 ? j.b2VerticalRes / j.b2NozzleRes : 0;
   }
 
+  // Paper and swath positions count output rows of the slot-1 head: a mode
+  // without them would never reach a swath row and print nothing.
+  if (m_b2Heads != 0 && m_ab4RowsPerInputRow[0] == 0) return 0;
+
   // 13-15, 17: queues, buffers and column scale.
   if (!SetUpQueues(makeNew, &result)) return 0;
   if (!SetUpBuffers()) return 0;

@@ -198,6 +198,15 @@ TEST(ControllerSetup, RefusedPages) {
       {"no nozzle resolution", [](StandInMode& m) { m.slot[0].job.b2NozzleRes = 0; }},
       {"no split factor", [](StandInMode& m) { m.slot[0].job.b2BytesPerUnit = 0; }},
       {"queue set-up refused (32 planes)", [](StandInMode& m) { m.slot[0].job.b2BytesPerUnit = 32; }},
+      // Paper and swath positions count slot-1 rows: a black-only mode whose
+      // slot 1 has no vertical resolution would never reach a swath row.
+      {"no slot-1 rows",
+       [](StandInMode& m) {
+         m.slot[0].queues = 0;
+         m.slot[0].job.b2VerticalRes = 0;
+         m.slot[1].queues = 1;
+         m.swathTypes = {CL_SLOT2};
+       }},
   };
   for (const Case& c : cases) {
     StandInMode m = StandInMode::OnePassColour();
