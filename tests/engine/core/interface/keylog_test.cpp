@@ -203,6 +203,31 @@ TEST_F(KeyLogEngineTest, SetterEntriesLineByLine) {
   EXPECT_EQ(ReadFile(logFile), want);
 }
 
+// A document end closes the log; calls after it write nothing until
+// HPEInitialize, refused with 4, starts the log again (emptied at its first
+// entry) from the configuration read anew.
+TEST_F(KeyLogEngineTest, RepeatedInitialisationRestartsAClosedLog) {
+  const std::string logFile = dir_ + "/engine.klg";
+  WriteConfig("LogData=1\nLogFile=" + logFile + "\n");
+  configWritten_ = true;
+  Init();
+  ASSERT_EQ(StartDoc(), HPE_SUCCESS);
+  ASSERT_EQ(HPEEndDoc(engine_, 1), HPE_SUCCESS);
+  EXPECT_EQ(SetPaperSize(engine_, 1), HPE_INVALID_STATE);  // not logged: the log is closed
+  const std::string second = dir_ + "/second.klg";
+  WriteConfig("LogData=1\nLogFile=" + second + "\n");
+  EXPECT_EQ(HPEInitialize(engine_, mech_.c_str(), head_.c_str(), common_.c_str()), HPE_INVALID_STATE);
+  EXPECT_EQ(SetPaperSize(engine_, 2), HPE_INVALID_STATE);
+  const std::string init = "Key:Method=MethodName:InitializeHPE\nKey:pchMechanismPrefix=CharTypeBuffer:" + mech_ +
+                           "\nKey:pchPrintheadPrefix=CharTypeBuffer:" + head_ +
+                           "\nKey:pchCommonPrefix=CharTypeBuffer:" + common_ + "\n";
+  EXPECT_EQ(ReadFile(logFile), init +
+                                   "Key:Method=MethodName:StartDoc\nKey:pchColorDataFileName=CharTypeBuffer:colors.lut\n"
+                                   "Key:b4LengthDownloadData=Byte4Type:0\nKey:b4PrinterID=Byte4Type:1\n"
+                                   "Key:Method=MethodName:EndDoc\nKey:fAbortFlag=BoolType:TRUE\n");
+  EXPECT_EQ(ReadFile(second), init + "Key:Method=MethodName:SetPaperSize\nKey:b4PaperSize=Byte4Type:2\n");
+}
+
 TEST_F(KeyLogEngineTest, ByteBuffersOnlyWithLogBinaryDataAndNoTimeStampsByDefault) {
   const std::string logFile = dir_ + "/engine.klg";
   WriteConfig("LogData=1\nLogFile=" + logFile + "\n");
