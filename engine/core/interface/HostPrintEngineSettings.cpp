@@ -81,7 +81,7 @@ VSD_RANGE_SETTER(HalftoneAlgorithm, tagHPEHalftoneAlgorithmType, "eHalftoneAlgor
                  m_PrintJob.m_eHalftoneAlgorithm)
 VSD_RANGE_SETTER(HPERasterFormat, tagHPERasterFormatType, "eHPERasterFormat", 27u, m_PrintJob.m_eHPERasterFormat)
 VSD_RANGE_SETTER(ColorPreference, tagHPEColorPreferenceType, "eColorPreference", 3u, m_PrintJob.m_eColorPreference)
-// Logged as a plain unsigned argument, unlike the four switches below.
+// Logged as a plain unsigned argument, not as a switch like those below.
 VSD_RANGE_SETTER(PrintMaximumResolution, std::uint32_t, "fPrintMaximumResolution", 0u,
                  m_PrintJob.m_fPrintMaximumResolution)
 VSD_FLAG_SETTER(QuickPick, "fQuickPick", m_PrintJob.m_fQuickPick)
