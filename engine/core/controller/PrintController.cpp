@@ -49,6 +49,7 @@ Byte4Type PrintController::StartDocument(SendSwath* sender, PrintModeInfo* print
 
 Byte4Type PrintController::StartPage(tagPrinterCntlPageInfo* page, tagBinaryDescriptorInfo* descriptor) {
   m_fPageReady = 0;
+  m_b4SetUpError = kSetUpFailed;
   if (page == nullptr || descriptor == nullptr || m_pPrintModeInfo == nullptr) return 0;
   PrintModeInfo& mode = *m_pPrintModeInfo;
 
@@ -82,7 +83,7 @@ Byte4Type PrintController::StartPage(tagPrinterCntlPageInfo* page, tagBinaryDesc
   }
   if (!m_pShingleManager) {
     m_pShingleManager.reset(new (std::nothrow) ShingleManager);
-    if (!m_pShingleManager) return 0;
+    if (!m_pShingleManager) return OutOfMemory();
   }
 
   // 6-9: the mode.
@@ -107,8 +108,12 @@ Byte4Type PrintController::StartPage(tagPrinterCntlPageInfo* page, tagBinaryDesc
   for (ByteType s = 0; s < 2; ++s) {
     for (ByteType c = 0; c < 3; ++c) {
       for (Byte4Type d = 0; d < 2; ++d) {
-        m_pShingleManager->SetShingler(s, c, mode.GetShingleMode(s, c, d), d);
-        m_pShingleManager->SetSecondShingler(s, c, mode.GetSecondShingleMode(s, c, d), d);
+        // Mode 0 asks for no shingler; any other mode without its shingler
+        // would print every dot in one pass.
+        const ByteType first = mode.GetShingleMode(s, c, d);
+        const ByteType second = mode.GetSecondShingleMode(s, c, d);
+        if (!m_pShingleManager->SetShingler(s, c, first, d) && first != 0) return OutOfMemory();
+        if (!m_pShingleManager->SetSecondShingler(s, c, second, d) && second != 0) return OutOfMemory();
       }
     }
   }
@@ -127,6 +132,7 @@ Byte4Type PrintController::StartPage(tagPrinterCntlPageInfo* page, tagBinaryDesc
       if (j.b2BytesPerUnit != 0) widest = std::max<Byte4Type>(widest, j.b2BytesPerRow / j.b2BytesPerUnit);
     }
     ResizeScratchArea(16, static_cast<Byte2Type>(widest), m_JobInfo[0].bMarginUnits);
+    if (m_DataHeap.m_fOutOfMemory) return OutOfMemory();
     if (m_DataHeap.m_pbPool == nullptr || m_DataHeap.m_b2BlockCount == 0) return 0;
   }
 
@@ -169,6 +175,11 @@ Byte4Type PrintController::StartPage(tagPrinterCntlPageInfo* page, tagBinaryDesc
   return result;
 }
 
+Byte4Type PrintController::OutOfMemory() {
+  m_b4SetUpError = kSetUpOutOfMemory;
+  return 0;
+}
+
 bool PrintController::SetUpQueues(Byte4Type makeNew, Byte4Type* result) {
   ByteType next = 0;
   bool ok = true;
@@ -203,6 +214,7 @@ bool PrintController::SetUpQueues(Byte4Type makeNew, Byte4Type* result) {
       }
       m_abReadsPerPass[i] = head->GetReadsPerPass();
       if (m_apQueue[i] == nullptr) {
+        OutOfMemory();
         ok = false;
         continue;
       }
@@ -212,7 +224,10 @@ bool PrintController::SetUpQueues(Byte4Type makeNew, Byte4Type* result) {
                                               static_cast<ByteType>(job.b2BytesPerUnit),
                                               static_cast<Byte2Type>(job.b2BytesPerRow / job.b2BytesPerUnit),
                                               &m_DataHeap);
-      if (*result == 0) ok = false;
+      if (*result == 0) {
+        if (m_apQueue[i]->m_fOutOfMemory) OutOfMemory();
+        ok = false;
+      }
     }
     next = static_cast<ByteType>(next + queues);
   }
@@ -236,7 +251,7 @@ bool PrintController::SetUpBuffers() {
   if (!m_pbSplitScratch || m_b4ScratchBytes < scratch) {
     m_pbSplitScratch.reset(new (std::nothrow) ByteType[scratch == 0 ? 1 : scratch]);
     m_b4ScratchBytes = m_pbSplitScratch ? scratch : 0;
-    if (!m_pbSplitScratch) return false;
+    if (!m_pbSplitScratch) return OutOfMemory();
   }
   // A mode whose swath buffer would not fit the 32-bit size the records
   // carry cannot be printed.
@@ -247,7 +262,7 @@ bool PrintController::SetUpBuffers() {
     if (!m_apbSwathBuffer[b] || m_ab4SwathBufferBytes[b] < size) {
       m_apbSwathBuffer[b].reset(new (std::nothrow) ByteType[size == 0 ? 1 : size]());
       m_ab4SwathBufferBytes[b] = m_apbSwathBuffer[b] ? size : 0;
-      if (!m_apbSwathBuffer[b]) return false;
+      if (!m_apbSwathBuffer[b]) return OutOfMemory();
     }
   }
   m_b4SwathBufferSize = size;
@@ -276,7 +291,7 @@ bool PrintController::SetUpBuffers() {
   if (!m_pbBlankRow || m_b4BlankRowBytes < blank) {
     m_pbBlankRow.reset(new (std::nothrow) ByteType[blank]);
     m_b4BlankRowBytes = m_pbBlankRow ? blank : 0;
-    if (!m_pbBlankRow) return false;
+    if (!m_pbBlankRow) return OutOfMemory();
   }
   std::memset(m_pbBlankRow.get(), 0, m_b4BlankRowBytes);
   m_b4HalfRowBytes = rowBytes / 2;

@@ -22,6 +22,7 @@ void ColorLayerDataHeap::FreePool() {
 Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type blockCount, Byte2Type guard) {
   const std::uint64_t stride = std::uint64_t(blockSize) + 2u * std::uint64_t(guard);
   const std::uint64_t size = stride * blockCount;
+  m_fOutOfMemory = 0;
 
   // Sizes that cannot be handed out or held refuse the set-up: the heap is
   // left handing out nothing rather than a block it does not have.
@@ -38,6 +39,7 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
     FreePool();
     ByteType* array = new (std::nothrow) ByteType[size + 2u * kSlack];
     if (array == nullptr) {
+      m_fOutOfMemory = 1;
       m_b2Guard = 0;
       m_b2BlockSize = 0;
       m_b2BlockCount = 0;

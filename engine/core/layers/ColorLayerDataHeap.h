@@ -47,6 +47,9 @@ class ColorLayerDataHeap {
   VCOM::Byte4Type m_b4AllocatedSize = 0;  // bytes of blocks the array holds
   VCOM::ByteType* m_pbPoolEnd = nullptr;
   VCOM::ByteType* m_pbNext = nullptr;
+  // 1 when the last InitializePool failed for want of memory (not for its
+  // sizes).
+  VCOM::Byte4Type m_fOutOfMemory = 0;
 
   // Bytes a single shift can move a line by (255 bits) plus the byte a
   // bit shift appends.

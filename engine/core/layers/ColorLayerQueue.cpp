@@ -43,18 +43,23 @@ Byte4Type ColorLayerQueue::Reinitialize(Byte2Type capacity, Byte2Type layerBytes
   // kept ring would go on pointing into the old one.
   const std::uint64_t poolBytes = (std::uint64_t(layerBytes) + 2u * guard) * capacity;
   const bool keepsQueuedLines = capacity <= m_b2Size && m_b2Count != 0;
+  m_fOutOfMemory = 0;
   if (capacity == 0 || (keepsQueuedLines && poolBytes > m_Heap.m_b4AllocatedSize)) {
     DropRing();
     return 0;
   }
   if (m_Heap.InitializePool(layerBytes, capacity, guard) == 0) {
+    m_fOutOfMemory = m_Heap.m_fOutOfMemory;
     DropRing();
     return 0;
   }
   if (capacity > m_b2Size) {
     DropRing();
     m_pLayers.reset(new (std::nothrow) ColorLayer[capacity]);
-    if (!m_pLayers) return 0;
+    if (!m_pLayers) {
+      m_fOutOfMemory = 1;
+      return 0;
+    }
     m_b2Size = capacity;
     m_pTail = &m_pLayers[0];
     m_pLast = &m_pLayers[capacity - 1];

@@ -98,6 +98,9 @@ class ColorLayerQueue {
   ColorLayer* m_pHead = nullptr;
   ColorLayer* m_pTail = nullptr;
   ColorLayer* m_pLast = nullptr;
+  // 1 when the last set-up was refused for want of memory (its pool or its
+  // ring slots could not be had), 0 otherwise.
+  VCOM::Byte4Type m_fOutOfMemory = 0;
   VCOM::ByteType m_bPlanes = 0;
   VCOM::Byte2Type m_b2PlaneRowBytes = 0;
   VCOM::ByteType m_bColorBank;

@@ -147,6 +147,10 @@ class PrintController {
   // Restarts the paper schedule at input row `row`.
   void ResetPrinter(VCOM::Byte4Type row);
 
+  // Why the last StartPage refused its page: 8 (HPE_INSUFFICIENT_MEMORY)
+  // when a buffer, queue or shingler could not be had, else 1 (a page or
+  // mode that cannot be printed).
+  VCOM::Byte4Type GetSetUpError() const { return m_b4SetUpError; }
   VCOM::Byte4Type GetSwathByteSize() const { return m_b4SwathBufferSize; }
   // Copies the 12 page dot counts (slot 1 in 0..5, slot 2 in 6..11).
   void GetDotCountsForThePage(VCOM::Byte4Type* out) const;
@@ -270,6 +274,7 @@ class PrintController {
   VCOM::Byte4Type m_ab4SwathBufferBytes[2] = {};
   // 1 between a successful StartPage and the next one.
   VCOM::Byte4Type m_fPageReady = 0;
+  VCOM::Byte4Type m_b4SetUpError = 0;
   // Bytes of the line being stored (its bytesPerRaster), the bound of the
   // black fade; all ones outside OutputRaster. On family-4 pages the plane
   // width is derived from the line, and a plane the fade names may lie past
@@ -277,6 +282,10 @@ class PrintController {
   VCOM::Byte4Type m_b4LineBytes = 0xFFFFFFFFu;
 
   void ReleaseDocument();
+  // Notes a failed allocation as the page's set-up error; returns 0.
+  VCOM::Byte4Type OutOfMemory();
+  static constexpr VCOM::Byte4Type kSetUpFailed = 1;        // HPE_FAILED
+  static constexpr VCOM::Byte4Type kSetUpOutOfMemory = 8;   // HPE_INSUFFICIENT_MEMORY
   // Page set-up steps; false when the page cannot be printed.
   bool SetUpQueues(VCOM::Byte4Type makeNew, VCOM::Byte4Type* result);
   bool SetUpBuffers();

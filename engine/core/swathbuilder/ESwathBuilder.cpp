@@ -445,8 +445,9 @@ Byte4Type ESwathBuilder::StartPage(VCOM::QObject* message) {
 
   if (m_pPrintController->StartPage(&page, &d) == 0) {
     // The controller could not set the page up and will ignore its lines;
-    // the page is refused here rather than printed blank.
-    PushNameError(kErrorFailed, kPageNotSetUp);
+    // the page is refused here rather than printed blank, with 8 when memory
+    // was short.
+    PushNameError(m_pPrintController->GetSetUpError(), kPageNotSetUp);
     return 0;
   }
   m_fPageReady = 1;

@@ -1,6 +1,8 @@
 // Raster lines and the swaths they trigger allocate nothing: every buffer
 // is sized at page set-up. Counts every operator new of the program while a
-// two-pass page of random lines runs through the controller.
+// two-pass page of random lines runs through the controller. The same
+// replacement can make the n-th non-throwing allocation fail, to show that
+// page set-up reports memory it could not have.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +15,9 @@
 
 namespace {
 std::atomic<long> g_allocations{0};
+// When above 0, counts non-throwing allocations down; the one that reaches 0
+// fails.
+std::atomic<long> g_failNothrowIn{0};
 }
 
 void* operator new(std::size_t size) {
@@ -23,6 +28,7 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   ++g_allocations;
+  if (g_failNothrowIn > 0 && --g_failNothrowIn == 0) return nullptr;
   return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
@@ -67,6 +73,54 @@ TEST(ControllerAllocation, LinesAndSwathsAllocateNothing) {
   EXPECT_EQ(g_allocations - before, 0);
   controller.EndPage(0);
   controller.EndDocument(0);
+}
+
+TEST(ControllerAllocation, PageSetUpWithoutMemoryFailsWith8) {
+  int failures = 0;
+  for (long n = 1; n < 200; ++n) {
+    SCOPED_TRACE(n);
+    StandInMode m = StandInMode::TwoPassColour(16);
+    StandInPrintMode mode(m);
+    mode.record = false;
+    PrintController controller;
+    controller.StartDocument(nullptr, &mode, nullptr);
+    PrintController::tagPrinterCntlPageInfo page{};
+    page.b4Slot1RowPixels = page.b4Slot2RowPixels = 8 * 64;
+    page.eCompression = 1;
+    tagBinaryDescriptorInfo d{};
+    d.CMYKBinaryDescriptor = static_cast<tagBinaryCMYKDescriptor>(6);
+    d.Slot1Type = CT_CMY;
+    d.Slot2Type = CT_K;
+    d.Slot1NumberOfPlanes = 3;
+    d.Slot1HorizontalInputRes = d.Slot2HorizontalInputRes = 600;
+    g_failNothrowIn = n;
+    const VCOM::Byte4Type started = controller.StartPage(&page, &d);
+    const bool failedOne = g_failNothrowIn == 0;
+    g_failNothrowIn = 0;
+    if (!failedOne) {
+      // Every allocation of the set-up has been failed once: this one had
+      // them all.
+      EXPECT_EQ(started, 1u);
+      EXPECT_GT(failures, 0);
+      controller.EndPage(0);
+      controller.EndDocument(0);
+      return;
+    }
+    EXPECT_EQ(started, 0u);
+    EXPECT_EQ(controller.GetSetUpError(), 8u);
+    ++failures;
+    controller.EndDocument(0);
+  }
+  ADD_FAILURE() << "page set-up never succeeded";
+}
+
+TEST(ControllerAllocation, AModeThatCannotPrintFailsWith1) {
+  StandInMode m = StandInMode::TwoPassColour(16);
+  StandInPrintMode mode(m);
+  PrintController controller;
+  controller.StartDocument(nullptr, &mode, nullptr);
+  EXPECT_EQ(controller.StartPage(nullptr, nullptr), 0u);
+  EXPECT_EQ(controller.GetSetUpError(), 1u);
 }
 
 }  // namespace
