@@ -61,7 +61,7 @@ echo "printing samples/test-page.ppm with hpe-print:"
 if [ -f "$build/test-page.prn" ]; then
   echo "printer command file $build/test-page.prn: $(wc -c < "$build/test-page.prn") bytes; its commands:"
   LC_ALL=C grep -a -o -E '(DOC|PAGE [0-9]+ [0-9]+|ROW [0-9]+ [0-9]+ [0-9]+ [0-9]+|ENDPAGE [0-9]+|ENDDOC [0-9]+)' "$build/test-page.prn" |
-    awk '/^ROW/ { rows++; if (rows <= 2) print "    " $0; next } { print "    " $0 }
-         END { if (rows > 2) print "    ... " rows " ROW commands in all" }'
+    awk '/^ROW/ { rows++; if (rows <= 2) print "    " $0; next }
+         { if (rows > 2) print "    ... " rows " ROW commands in all"; rows = 0; print "    " $0 }'
 fi
 exit $status
