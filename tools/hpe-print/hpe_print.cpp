@@ -2,9 +2,9 @@
 // program outside the package: loads one family's engine core by path,
 // initialises it with the three path prefixes, starts a document with a
 // colour-table file name and a printer id, sets the job and page properties
-// given on its command line, sends a PNM image band by band as one page and
-// writes every byte the engine hands to its send-command callback into the
-// output file. At the end it prints one line: pages, bands, bytes out and
+// given on its command line, sends a PNM image (or a page of pre-separated
+// binary CMYK lines) band by band as one page and writes every byte the
+// engine hands to its send-command callback into the output file. At the end it prints one line: pages, bands, bytes out and
 // seconds.
 #include <dlfcn.h>
 
@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "BinaryPage.h"
 #include "PnmImage.h"
 #include "engine/core/interface/HPEInterface.h"
 
@@ -23,17 +24,31 @@ namespace {
 
 const char kUsage[] =
     "usage: hpe-print --engine LIB --mechanism PREFIX --printhead PREFIX --common PREFIX\n"
-    "                 --color-table NAME --printer-id N --input IMAGE.pnm --output FILE\n"
+    "                 --color-table NAME --printer-id N --input FILE --output FILE\n"
     "                 [--media N] [--quality N] [--resolution DPI] [--format N]\n"
     "                 [--left-margin N] [--top-margin N] [--band-lines N]\n"
-    "Prints a P6 (RGB) or P5 (gray) image as one page; raster format 1 (RGB) or 8 (gray)\n"
-    "by default, 2 (BGR) is accepted for RGB input.\n";
+    "                 [--sharpening N] [--color-preference N] [--page-intent N] [--edge-to-edge 0|1]\n"
+    "                 [--width PIXELS --height LINES --planes N]\n"
+    "Prints one page. With raster format 1 (RGB, the default for P6), 2 (BGR) or 8 (gray,\n"
+    "the default for P5) the input is a binary PNM image (P6 or P5, maximum value 255).\n"
+    "With a binary CMYK format (11 to 22) the input is a raw file of pre-separated lines:\n"
+    "--width, --height and --planes are then required, every line is N one-bit planes\n"
+    "in the format's plane order, each plane (PIXELS + 7) / 8 bytes, most significant\n"
+    "bit first, and the file must hold exactly LINES such lines.\n"
+    "--sharpening, --color-preference, --page-intent and --edge-to-edge are passed to\n"
+    "the engine only when given.\n";
 
 struct Options {
   std::string engine, mechanism, printhead, common, colorTable, input, output;
   uint32_t printerId = 0, media = 1, quality = 2, resolution = 300, format = 0, bandLines = 64;
   int32_t leftMargin = 0, topMargin = 0;
   bool havePrinterId = false;
+  // Shape of a binary CMYK input (0: not given).
+  uint32_t width = 0, height = 0, planes = 0;
+  bool haveShape = false;
+  // Job properties set only when given.
+  uint32_t sharpening = 0, colorPreference = 0, pageIntent = 0, edgeToEdge = 0;
+  bool haveSharpening = false, haveColorPreference = false, havePageIntent = false, haveEdgeToEdge = false;
 };
 
 bool ParseNumber(const char* text, long long min, long long max, long long& out) {
@@ -74,6 +89,13 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (name == "--band-lines") { if (!number(1, 65535)) return false; o.bandLines = static_cast<uint32_t>(n); }
     else if (name == "--left-margin") { if (!number(INT32_MIN, INT32_MAX)) return false; o.leftMargin = static_cast<int32_t>(n); }
     else if (name == "--top-margin") { if (!number(INT32_MIN, INT32_MAX)) return false; o.topMargin = static_cast<int32_t>(n); }
+    else if (name == "--width") { if (!number(1, hpeprint::kMaxSide)) return false; o.width = static_cast<uint32_t>(n); o.haveShape = true; }
+    else if (name == "--height") { if (!number(1, hpeprint::kMaxSide)) return false; o.height = static_cast<uint32_t>(n); o.haveShape = true; }
+    else if (name == "--planes") { if (!number(1, hpeprint::kMaxPlanes)) return false; o.planes = static_cast<uint32_t>(n); o.haveShape = true; }
+    else if (name == "--sharpening") { if (!number(0, 0xFFFFFFFFll)) return false; o.sharpening = static_cast<uint32_t>(n); o.haveSharpening = true; }
+    else if (name == "--color-preference") { if (!number(0, 0xFFFFFFFFll)) return false; o.colorPreference = static_cast<uint32_t>(n); o.haveColorPreference = true; }
+    else if (name == "--page-intent") { if (!number(0, 0xFFFFFFFFll)) return false; o.pageIntent = static_cast<uint32_t>(n); o.havePageIntent = true; }
+    else if (name == "--edge-to-edge") { if (!number(0, 1)) return false; o.edgeToEdge = static_cast<uint32_t>(n); o.haveEdgeToEdge = true; }
     else {
       std::fprintf(stderr, "hpe-print: unknown option %s\n", name.c_str());
       return false;
@@ -97,7 +119,8 @@ struct Engine {
   VSD_FN(HPEStartPage) VSD_FN(HPESendBand) VSD_FN(HPEEndPage) VSD_FN(HPEEndDoc) VSD_FN(SetHPERasterFormat)
   VSD_FN(SetPrintableWidth) VSD_FN(SetPrintableHeight) VSD_FN(SetPhysicalWidth) VSD_FN(SetMediaType)
   VSD_FN(SetOutputPrintQuality) VSD_FN(SetInputResolution) VSD_FN(SetLeftMargin) VSD_FN(SetTopMargin)
-  VSD_FN(SetInstalledCartridge)
+  VSD_FN(SetInstalledCartridge) VSD_FN(SetImageSharpeningLevel) VSD_FN(SetColorPreference) VSD_FN(SetPageIntent)
+  VSD_FN(SetEdgeToEdge)
 #undef VSD_FN
 
   bool Load(const std::string& path) {
@@ -117,7 +140,8 @@ struct Engine {
     VSD_FN(HPEStartPage) VSD_FN(HPESendBand) VSD_FN(HPEEndPage) VSD_FN(HPEEndDoc) VSD_FN(SetHPERasterFormat)
     VSD_FN(SetPrintableWidth) VSD_FN(SetPrintableHeight) VSD_FN(SetPhysicalWidth) VSD_FN(SetMediaType)
     VSD_FN(SetOutputPrintQuality) VSD_FN(SetInputResolution) VSD_FN(SetLeftMargin) VSD_FN(SetTopMargin)
-    VSD_FN(SetInstalledCartridge)
+    VSD_FN(SetInstalledCartridge) VSD_FN(SetImageSharpeningLevel) VSD_FN(SetColorPreference) VSD_FN(SetPageIntent)
+    VSD_FN(SetEdgeToEdge)
 #undef VSD_FN
     statusNames = static_cast<const char* const*>(::dlsym(library, "HPEStatusStrings"));
     return ok;
@@ -148,7 +172,19 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  const bool binary = o.format >= RF_CMYKBINARY_K && o.format <= RF_CMYKBINARY_CcMmYyCcMmKk;
+  if (binary && (o.width == 0 || o.height == 0 || o.planes == 0)) {
+    std::fprintf(stderr, "hpe-print: raster format %u needs --width, --height and --planes\n", o.format);
+    return 2;
+  }
+  if (!binary && o.haveShape) {
+    std::fputs("hpe-print: --width, --height and --planes belong to a binary CMYK format (11 to 22)\n", stderr);
+    return 2;
+  }
+  // The page as the bands are cut from it: either input is read whole and
+  // checked before the engine is even loaded.
   hpeprint::PnmImage image;
+  hpeprint::BinaryPage binaryPage;
   {
     std::FILE* in = std::fopen(o.input.c_str(), "rb");
     if (in == nullptr) {
@@ -156,21 +192,28 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::string error;
-    const bool ok = hpeprint::ReadPnm(in, image, error);
+    const bool ok = binary ? hpeprint::ReadBinaryPage(in, o.width, o.height, o.planes, binaryPage, error)
+                           : hpeprint::ReadPnm(in, image, error);
     std::fclose(in);
     if (!ok) {
       std::fprintf(stderr, "hpe-print: %s: %s\n", o.input.c_str(), error.c_str());
       return 1;
     }
   }
-  if (o.format == 0) o.format = image.channels == 3 ? RF_RGBCONTONE_RGBRGB : RF_RGBCONTONE_GRAY;
-  const bool fits = image.channels == 3 ? (o.format == RF_RGBCONTONE_RGBRGB || o.format == RF_RGBCONTONE_BGRBGR)
-                                        : o.format == RF_RGBCONTONE_GRAY;
-  if (!fits) {
-    std::fprintf(stderr, "hpe-print: raster format %u does not fit a %s image\n", o.format,
-                 image.channels == 3 ? "P6" : "P5");
-    return 2;
+  if (!binary) {
+    if (o.format == 0) o.format = image.channels == 3 ? RF_RGBCONTONE_RGBRGB : RF_RGBCONTONE_GRAY;
+    const bool fits = image.channels == 3 ? (o.format == RF_RGBCONTONE_RGBRGB || o.format == RF_RGBCONTONE_BGRBGR)
+                                          : o.format == RF_RGBCONTONE_GRAY;
+    if (!fits) {
+      std::fprintf(stderr, "hpe-print: raster format %u does not fit a %s image\n", o.format,
+                   image.channels == 3 ? "P6" : "P5");
+      return 2;
+    }
   }
+  const uint32_t width = binary ? binaryPage.width : image.width;
+  const uint32_t height = binary ? binaryPage.height : image.height;
+  const uint32_t rowBytes = binary ? binaryPage.lineBytes : image.width * image.channels;
+  const uint8_t* const pixels = binary ? binaryPage.bytes.data() : image.pixels.data();
 
   Engine e;
   if (!e.Load(o.engine)) return 1;
@@ -199,9 +242,9 @@ int main(int argc, char** argv) {
   });
   const bool docStarted = s == HPE_SUCCESS;
   run("SetHPERasterFormat", [&] { return e.SetHPERasterFormat(h, static_cast<tagHPERasterFormatType>(o.format)); });
-  run("SetPrintableWidth", [&] { return e.SetPrintableWidth(h, image.width); });
-  run("SetPrintableHeight", [&] { return e.SetPrintableHeight(h, image.height); });
-  run("SetPhysicalWidth", [&] { return e.SetPhysicalWidth(h, image.width); });
+  run("SetPrintableWidth", [&] { return e.SetPrintableWidth(h, width); });
+  run("SetPrintableHeight", [&] { return e.SetPrintableHeight(h, height); });
+  run("SetPhysicalWidth", [&] { return e.SetPhysicalWidth(h, width); });
   run("SetMediaType", [&] { return e.SetMediaType(h, static_cast<tagHPEMediaType>(o.media)); });
   run("SetOutputPrintQuality",
       [&] { return e.SetOutputPrintQuality(h, static_cast<tagHPEOutputPrintQualityType>(o.quality)); });
@@ -211,14 +254,24 @@ int main(int argc, char** argv) {
   run("SetTopMargin", [&] { return e.SetTopMargin(h, o.topMargin); });
   run("SetInstalledCartridge", [&] { return e.SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1); });
   run("SetInstalledCartridge", [&] { return e.SetInstalledCartridge(h, CL_SLOT2, CT_K, 1); });
+  if (o.haveSharpening) {
+    run("SetImageSharpeningLevel",
+        [&] { return e.SetImageSharpeningLevel(h, static_cast<tagHPEImageSharpeningLevel>(o.sharpening)); });
+  }
+  if (o.haveColorPreference) {
+    run("SetColorPreference",
+        [&] { return e.SetColorPreference(h, static_cast<tagHPEColorPreferenceType>(o.colorPreference)); });
+  }
+  if (o.havePageIntent) {
+    run("SetPageIntent", [&] { return e.SetPageIntent(h, static_cast<tagHPEPageIntentType>(o.pageIntent)); });
+  }
+  if (o.haveEdgeToEdge) run("SetEdgeToEdge", [&] { return e.SetEdgeToEdge(h, o.edgeToEdge); });
   run("HPEStartPage", [&] { return e.HPEStartPage(h); });
   const bool pageStarted = s == HPE_SUCCESS;
-  const uint32_t rowBytes = image.width * image.channels;
-  for (uint32_t y = 0; s == HPE_SUCCESS && y < image.height; y += o.bandLines) {
-    const uint32_t lines = image.height - y < o.bandLines ? image.height - y : o.bandLines;
+  for (uint32_t y = 0; s == HPE_SUCCESS && y < height; y += o.bandLines) {
+    const uint32_t lines = height - y < o.bandLines ? height - y : o.bandLines;
     run("HPESendBand", [&] {
-      return e.HPESendBand(h, 0, y, lines, image.width, rowBytes,
-                           image.pixels.data() + static_cast<size_t>(y) * rowBytes);
+      return e.HPESendBand(h, 0, y, lines, width, rowBytes, pixels + static_cast<size_t>(y) * rowBytes);
     });
     if (s == HPE_SUCCESS) ++bands;
   }
