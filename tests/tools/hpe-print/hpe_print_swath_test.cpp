@@ -1,0 +1,121 @@
+// The sample print filter program printing a page of pre-separated binary
+// CMYK from a raw file. A pipe file beside the mechanism prefix replaces the
+// pipeline: it loads the stand-in two-pass print mode and movement, chains
+// the swath builder into a recorder, and the swath stream the recorder
+// wrote must be the one worked out by hand for this page in the swath
+// builder's golden file. Raw files of the wrong shape are refused before the
+// engine sees anything.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "HpePrintRunner.h"
+#include "framework/core/Framework.h"
+#include "tests/engine/core/swathbuilder/SwathReview.h"
+
+namespace hpeprinttest {
+namespace {
+
+// Rows of cyan, magenta and yellow bytes, 8 pixels each: the golden file's
+// page (cyan FF FF FF F0, magenta 81 on row 2, no yellow).
+const std::string kPage("\xFF\x00\x00\xFF\x00\x00\xFF\x81\x00\xF0\x00\x00", 12);
+
+// From the line `from` to the end.
+std::string From(const std::string& text, const std::string& from) {
+  const std::size_t at = text.find("\n" + from + "\n");
+  return at == std::string::npos ? std::string() : text.substr(at + 1);
+}
+
+class HpePrintSwathTest : public HpePrintRunner {
+ protected:
+  // The stand-in settings object describes the two-pass colour mode of the
+  // golden file; the pipe file records what leaves the swath builder.
+  void WriteEngineFiles() const {
+    Write("mcfg.ini",
+          "[Configuration]\n[StandinPSS]\nPrinterFamily=2\n"
+          "[StandinDescriptor]\nCMYKBinaryDescriptor=1\nFileType=0\nSlot1Type=4\nSlot2Type=1\n"
+          "Slot1NumberOfPlanes=3\nSlot2NumberOfPlanes=0\nSlot1NumPasses=2\nSlot2NumPasses=0\n"
+          "Slot1VerticalRes=600\nSlot1HorizontalRes=600\nSlot1VerticalInputRes=600\n"
+          "Slot1HorizontalInputRes=600\nSlot2VerticalRes=600\nSlot2HorizontalRes=600\n"
+          "Slot2VerticalInputRes=600\nSlot2HorizontalInputRes=600\n");
+    Write("mpipe.dbg", "plugin " + lib_ + "/libvsdswathstandinu.so\n" +
+                           "element ESwathBuilder\nproperty Name swaths\n"
+                           "element ESerialize\nproperty Name recorder\nproperty Filename " +
+                           Path("swaths.txt") +
+                           "\nproperty Passthrough 1\n"
+                           "connect swaths 0 recorder 0\nsink swaths\nsource recorder\n");
+  }
+  std::vector<std::string> Options(std::vector<std::string> extra) const {
+    std::vector<std::string> o = {"--color-table", "colors.lut", "--printer-id", "1", "--input", Path("page.raw"),
+                                  "--resolution", "600"};
+    o.insert(o.end(), extra.begin(), extra.end());
+    return o;
+  }
+};
+
+TEST_F(HpePrintSwathTest, ABinaryPageGivesTheHandWorkedSwathStream) {
+  const char* source = std::getenv("VSD_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  WriteEngineFiles();
+  Write("page.raw", kPage);
+  // Bands of 3 and 1 lines: the second band starts at row 3.
+  ASSERT_EQ(Run(Options({"--format", "12", "--width", "8", "--height", "4", "--planes", "3", "--band-lines", "3"})),
+            0)
+      << Read("stderr");
+  // No command generator in the chain: no printer command byte.
+  EXPECT_EQ(Read("out.prn"), "");
+  EXPECT_EQ(Summary().rfind("pages 1 bands 2 bytes 0 seconds ", 0), 0u) << Summary();
+
+  // From the swath size to the end of the document (the start messages are
+  // the engine's own, not the hand-written ones of the golden file).
+  VCOM::FRAMEWORK framework;
+  ASSERT_EQ(framework.AddPlugin((lib_ + "/libvsduhpec").c_str()), 1);
+  const std::string review = From(vsd::test::ReviewForm(framework, Path("swaths.txt").c_str()), "QSwathSize");
+  const std::string golden =
+      From(vsd::test::GoldenBody(std::string(source) + "/tests/engine/core/swathbuilder/data/swath_page.golden"),
+           "QSwathSize");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(review, golden);
+}
+
+TEST_F(HpePrintSwathTest, RefusesARawPageOfTheWrongShapeBeforeTheEngineRuns) {
+  WriteEngineFiles();
+  const std::string input = Path("page.raw");
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> options;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {kPage.substr(0, 11), {"--format", "12", "--width", "8", "--height", "4", "--planes", "3"}, 1,
+       "hpe-print: " + input + ": file holds 11 bytes, 4 lines of 3 bytes need 12\n"},
+      {kPage + std::string(1, '\0'), {"--format", "12", "--width", "8", "--height", "4", "--planes", "3"}, 1,
+       "hpe-print: " + input + ": file holds more than 4 lines of 3 bytes\n"},
+      // 9 pixels take two bytes per plane: 24 bytes wanted.
+      {kPage, {"--format", "12", "--width", "9", "--height", "4", "--planes", "3"}, 1,
+       "hpe-print: " + input + ": file holds 12 bytes, 4 lines of 6 bytes need 24\n"},
+      {kPage, {"--format", "12", "--width", "8", "--height", "4"}, 2,
+       "hpe-print: raster format 12 needs --width, --height and --planes\n"},
+      {kPage, {"--format", "1", "--width", "8"}, 2,
+       "hpe-print: --width, --height and --planes belong to a binary CMYK format (11 to 22)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Write("page.raw", c.bytes);
+    std::remove(Path("out.prn").c_str());
+    EXPECT_EQ(Run(Options(c.options)), c.status);
+    EXPECT_EQ(Read("stderr"), c.message);
+    EXPECT_EQ(Read("stdout"), "");
+    EXPECT_FALSE(Exists("out.prn"));
+  }
+  // Out-of-range shape values are refused as option values.
+  for (const char* bad : {"0", "17"}) {
+    EXPECT_EQ(Run(Options({"--format", "12", "--width", "8", "--height", "4", "--planes", bad})), 2);
+    EXPECT_EQ(Read("stderr").rfind(std::string("hpe-print: bad value for --planes: ") + bad + "\n", 0), 0u);
+  }
+  EXPECT_FALSE(Exists("out.prn"));
+}
+
+}  // namespace
+}  // namespace hpeprinttest
