@@ -29,6 +29,7 @@ const char kUsage[] =
     "                 [--left-margin N] [--top-margin N] [--band-lines N]\n"
     "                 [--sharpening N] [--color-preference N] [--page-intent N] [--edge-to-edge 0|1]\n"
     "                 [--width PIXELS --height LINES --planes N]\n"
+    "       hpe-print --help\n"
     "Prints one page. With raster format 1 (RGB, the default for P6), 2 (BGR) or 8 (gray,\n"
     "the default for P5) the input is a binary PNM image (P6 or P5, maximum value 255).\n"
     "With a binary CMYK format (11 to 22) the input is a raw file of pre-separated lines:\n"
@@ -43,6 +44,7 @@ struct Options {
   uint32_t printerId = 0, media = 1, quality = 2, resolution = 300, format = 0, bandLines = 64;
   int32_t leftMargin = 0, topMargin = 0;
   bool havePrinterId = false;
+  bool help = false;
   // Shape of a binary CMYK input (0: not given).
   uint32_t width = 0, height = 0, planes = 0;
   bool haveShape = false;
@@ -63,6 +65,10 @@ bool ParseNumber(const char* text, long long min, long long max, long long& out)
 bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
+    if (name == "--help") {
+      o.help = true;
+      return true;
+    }
     if (i + 1 >= argc) {
       std::fprintf(stderr, "hpe-print: %s needs a value\n", name.c_str());
       return false;
@@ -171,6 +177,10 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, o)) {
     std::fputs(kUsage, stderr);
     return 2;
+  }
+  if (o.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   const bool binary = o.format >= RF_CMYKBINARY_K && o.format <= RF_CMYKBINARY_CcMmYyCcMmKk;
   if (binary && (o.width == 0 || o.height == 0 || o.planes == 0)) {

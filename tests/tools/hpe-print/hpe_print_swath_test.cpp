@@ -117,5 +117,13 @@ TEST_F(HpePrintSwathTest, RefusesARawPageOfTheWrongShapeBeforeTheEngineRuns) {
   EXPECT_FALSE(Exists("out.prn"));
 }
 
+TEST_F(HpePrintSwathTest, HelpDescribesTheRawInput) {
+  ASSERT_EQ(Run({"--help"}), 0);
+  const std::string text = Read("stdout");
+  EXPECT_EQ(text.rfind("usage: hpe-print ", 0), 0u) << text;
+  EXPECT_NE(text.find("every line is N one-bit planes"), std::string::npos) << text;
+  EXPECT_EQ(Read("stderr"), "");
+}
+
 }  // namespace
 }  // namespace hpeprinttest
