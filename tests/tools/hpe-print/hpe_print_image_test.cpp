@@ -12,6 +12,7 @@
 
 #include "HpePrintRunner.h"
 #include "engine/core/status/HPETypes.h"
+#include "tests/engine/image/elements/ExpandedPageReference.h"
 #include "tests/engine/image/elements/SharpenReference.h"
 #include "tools/make-colortable/ColorTableWriter.h"
 
@@ -40,48 +41,13 @@ std::string Table() {
   return std::string(file.begin(), file.end());
 }
 
-struct Row {
-  uint32_t y, first, end;
-  std::vector<uint8_t> bytes;
-  bool operator==(const Row& o) const { return y == o.y && first == o.first && end == o.end && bytes == o.bytes; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Row& r) {
-  return os << "ROW " << r.y << " " << r.first << " " << r.end << " (" << r.bytes.size() << " bytes)";
-}
+using expanded_ref::Row;
 
 // Sharpen, look up, expand. 30 x 20 with oversprays 2, 1, 2, 1: expanded
 // width 22 and 33 rows with nothing trimmed; rows 9, 19 and 29 are doubled
-// (3 extra rows), pixels 9 and 19 are doubled (2 extra columns). Every
-// plane of an expanded row is 22 bytes, white (0) outside the row's span.
+// (3 extra rows), pixels 9 and 19 are doubled (2 extra columns).
 std::vector<Row> Expected(const Image& img) {
-  const auto sharp = Reference(img, kStrength);
-  const uint32_t W2 = kWidth + kLeft + kRight;
-  std::vector<Row> want;
-  for (uint32_t y = 0; y < kHeight; ++y) {
-    const uint32_t s0 = img.spans[y].first, e0 = img.spans[y].second;
-    std::vector<uint8_t> planes(4 * W2, 0);
-    uint32_t out = s0 + s0 * 2 / kWidth;
-    for (uint32_t x = s0; x < e0; ++x) {
-      const uint8_t* px = &sharp[y][x * 3];
-      const unsigned index = (3 * px[0] + 4 * px[1] + px[2]) >> 3;
-      const bool twice = (x + 1) * 2 / kWidth != x * 2 / kWidth;
-      for (unsigned p = 0; p < 4; ++p) {
-        planes[p * W2 + out] = Curve(p, index);
-        if (twice) planes[p * W2 + out + 1] = Curve(p, index);
-      }
-      out += twice ? 2 : 1;
-    }
-    const uint32_t row = y + 3 * y / kHeight;
-    const Row r{row, s0 + s0 * 2 / kWidth, e0 + 2 * e0 / kWidth, planes};
-    want.push_back(r);
-    if (3 * (y + 1) / kHeight != 3 * y / kHeight) {
-      Row again = r;
-      again.y = row + 1;
-      want.push_back(again);
-    }
-  }
-  return want;
+  return expanded_ref::ExpectedRows(img, kStrength, {kWidth, kHeight, kLeft, kRight, 2, 3}, Curve);
 }
 
 class HpePrintImageTest : public HpePrintRunner {};

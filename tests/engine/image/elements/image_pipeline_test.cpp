@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ExpandedPageReference.h"
 #include "SharpenReference.h"
 #include "tests/engine/core/interface/EngineFixture.h"
 #include "tools/make-colortable/ColorTableWriter.h"
@@ -34,15 +35,7 @@ std::vector<uint8_t> Table() {
   return w.Build();
 }
 
-struct Row {
-  uint32_t y, first, end;
-  std::vector<uint8_t> bytes;
-  bool operator==(const Row& o) const { return y == o.y && first == o.first && end == o.end && bytes == o.bytes; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Row& r) {
-  return os << "ROW " << r.y << " " << r.first << " " << r.end << " (" << r.bytes.size() << " bytes)";
-}
+using expanded_ref::Row;
 
 class ImagePipelineTest : public enginetest::EngineFixture {};
 
@@ -90,32 +83,9 @@ TEST_F(ImagePipelineTest, RgbPageBecomesSharpenedExpandedCmykContone) {
   // Reference: sharpen, look up, expand. 30 x 20 with oversprays 2, 1, 2, 1:
   // scale 1500, expanded width 22, 33 expanded rows, kept 34: no trim;
   // 3 extra rows (rows 9, 19, 29 doubled), 2 extra columns (pixels 9, 19).
-  const auto sharp = Reference(img, 5);
-  const uint32_t W2 = kWidth + kLeft + kRight;
-  std::vector<Row> want;
-  for (uint32_t y = 0; y < kHeight; ++y) {
-    const uint32_t s0 = img.spans[y].first, e0 = img.spans[y].second;
-    std::vector<uint8_t> planes(4 * W2, 0);
-    uint32_t out = s0 + s0 * 2 / kWidth;
-    for (uint32_t x = s0; x < e0; ++x) {
-      const uint8_t* px = &sharp[y][x * 3];
-      const unsigned index = (3 * px[0] + 4 * px[1] + px[2]) >> 3;
-      const bool twice = (x + 1) * 2 / kWidth != x * 2 / kWidth;
-      for (unsigned p = 0; p < 4; ++p) {
-        planes[p * W2 + out] = uint8_t(3 * index + 17 * p);
-        if (twice) planes[p * W2 + out + 1] = uint8_t(3 * index + 17 * p);
-      }
-      out += twice ? 2 : 1;
-    }
-    const uint32_t row = y + 3 * y / kHeight;
-    const Row r{row, s0 + s0 * 2 / kWidth, e0 + 2 * e0 / kWidth, planes};
-    want.push_back(r);
-    if (3 * (y + 1) / kHeight != 3 * y / kHeight) {
-      Row again = r;
-      again.y = row + 1;
-      want.push_back(again);
-    }
-  }
+  const std::vector<Row> want =
+      expanded_ref::ExpectedRows(img, 5, {kWidth, kHeight, kLeft, kRight, 2, 3},
+                                 [](unsigned p, unsigned i) { return uint8_t(3 * i + 17 * p); });
   ASSERT_EQ(33u, want.size());
 
   // What the printer received.
