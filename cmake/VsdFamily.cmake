@@ -1,7 +1,7 @@
 # One source, four family builds.
 #
 # vsd_family_library(<component>
-#     SOURCES <files...>          sources compiled once per family
+#     [SOURCES <files...>]        sources compiled once per family
 #     [FAMILIES r q u m]          the families to build (default: all four)
 #     [LINK <components...>]      family libraries of other components to
 #                                 link, named by component ("flib", "hpec")
@@ -62,6 +62,9 @@ function(vsd_family_library component)
       list(APPEND objects $<TARGET_OBJECTS:${a}>)
     endforeach()
     add_library(${target} SHARED ${ARG_SOURCES} ${objects})
+    # A library made of its areas' objects alone has no source to name its
+    # linker.
+    set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
     vsd_apply_family(${target} ${f})
     foreach(a IN LISTS areas)
       get_target_property(alibs ${a} LINK_LIBRARIES)

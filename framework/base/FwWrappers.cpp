@@ -89,6 +89,10 @@ int fwsnprintf(char* buffer, std::size_t size, const char* format, ...) {
   return n;
 }
 
+int fwvsnprintf(char* buffer, std::size_t size, const char* format, va_list args) {
+  return std::vsnprintf(buffer, size, format, args);
+}
+
 void* fwmalloc(std::size_t size) { return std::malloc(size); }
 
 void fwfree(void* pointer) {

@@ -8,6 +8,7 @@
 // places where a wrapper behaves differently from its name.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -50,13 +51,22 @@ int fwfprintf(void* stream, const char* format, ...) VSD_PRINTF_FORMAT(2, 3);
 // vsnprintf: at most size - 1 characters and a terminator (size > 0);
 // returns the length the whole text would have.
 int fwsnprintf(char* buffer, std::size_t size, const char* format, ...) VSD_PRINTF_FORMAT(3, 4);
+int fwvsnprintf(char* buffer, std::size_t size, const char* format, va_list args)
+    VSD_PRINTF_FORMAT(3, 0);
 // sprintf into a character array: the array's own size bounds the text
 // (cut and terminated), so formatting can never run past the buffer. There
 // is deliberately no form that takes a bare pointer. Returns the length the
 // whole text would have.
-template <std::size_t N, typename... Args>
-int fwsprintf(char (&buffer)[N], const char* format, Args... args) {
-  return fwsnprintf(buffer, N, format, args...);
+// The format is checked against the arguments like printf's.
+template <std::size_t N>
+int fwsprintf(char (&buffer)[N], const char* format, ...) VSD_PRINTF_FORMAT(2, 3);
+template <std::size_t N>
+int fwsprintf(char (&buffer)[N], const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = fwvsnprintf(buffer, N, format, args);
+  va_end(args);
+  return n;
 }
 
 void* fwmalloc(std::size_t size);

@@ -32,8 +32,6 @@ class EPipeline : public EObject {
   // "EObjectType", "Name", "SinkElement", "SourceElement", "SingleThreaded", null.
   static const char* const m_pachProperties[];
 
-  // A pipe file line holds at most this many tokens; a longer line is refused.
-  static constexpr int kMaxTokens = 14;
   // Pipe files nest at most this deep, so a file that names itself (or a
   // cycle of files) ends with an error instead of exhausting the stack.
   static constexpr int kMaxNesting = 32;

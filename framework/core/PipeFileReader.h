@@ -2,7 +2,7 @@
 //
 // Pipe files are outside input: a line is held in a fixed 256-byte buffer
 // (255 characters) and split into at most 14 tokens. A longer line, or one
-// with more tokens, is refused rather than cut into pieces, so that the tail
+// with more tokens, is refused rather than cut apart, so that the tail
 // of a long line is never run as a command of its own. Comment lines may be
 // of any length and hold any number of words: they are skipped whole.
 #pragma once

@@ -1,6 +1,6 @@
 // The text-form reader and its file connection. Every line goes through
 // one fixed buffer of kLineBufferSize bytes, so a line of any length in a
-// file is read in bounded pieces; block lines are checked against the
+// file is read in bounded chunks; block lines are checked against the
 // number of bytes the caller expects before anything is decoded.
 #include "framework/text/SRead.h"
 

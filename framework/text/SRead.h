@@ -3,7 +3,7 @@
 // block readers ignore the text before "=". Every reader returns 0 at the
 // first missing or malformed line, and the caller stops reading.
 // VCOM::SFileRead reads from a named file or standard input through a
-// fixed line buffer of 262144 bytes; longer lines come back in pieces.
+// fixed line buffer of 262144 bytes; longer lines come back in chunks.
 #pragma once
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The text-form writer and its file connection. Number lines are formatted
 // in a 256-byte buffer; blocks are asciized into one heap buffer per block
-// and handed to WriteData in one piece.
+// and handed to WriteData in one go.
 #include "framework/text/SWrite.h"
 
 #include <cstdlib>

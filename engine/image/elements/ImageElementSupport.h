@@ -1,4 +1,4 @@
-// Small pieces the three contone image elements share: sending through
+// Small helpers the three contone image elements share: sending through
 // source pad 0, building their error messages, and looking a print-mode
 // descriptor up in the descriptor tables (DescriptorTables.h).
 #pragma once

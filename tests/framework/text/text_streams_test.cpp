@@ -369,12 +369,12 @@ TEST(SFileRead, LinesKeepCarriageReturnsAndTheLastLineNeedsNoLineFeed) {
 TEST(SFileRead, ALongLineComesBackInBoundedPieces) {
   vsdtest::TempDir dir;
   std::string path = dir.File("long.txt");
-  const size_t piece = VCOM::SFileRead::kLineBufferSize - 1;
-  vsdtest::WriteFile(path, "b=" + std::string(piece + 8, 'Q') + "\nnext\n");
+  const size_t chunk = VCOM::SFileRead::kLineBufferSize - 1;
+  vsdtest::WriteFile(path, "b=" + std::string(chunk + 8, 'Q') + "\nnext\n");
   VCOM::SFileRead r(path.c_str());
   const char* line = r.ReadLine();
   ASSERT_NE(line, nullptr);
-  EXPECT_EQ(std::strlen(line), piece);
+  EXPECT_EQ(std::strlen(line), chunk);
   line = r.ReadLine();
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(std::string(line), std::string(10, 'Q'));

@@ -1,4 +1,4 @@
-// Shared pieces of the colour-layer tests: a shingler whose behaviour the
+// Shared helpers of the colour-layer tests: a shingler whose behaviour the
 // tests set, and helpers that read a layer's planes as byte vectors.
 #pragma once
 
