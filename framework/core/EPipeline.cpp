@@ -28,6 +28,8 @@ const char* const EPipeline::m_pachProperties[] = {"EObjectType", "Name", "SinkE
 struct EPipeline::BuildState {
   EObject* current;
   int depth;
+  const char* path;  // the pipe file being run, null for a line run alone
+  int line;          // its line being run, from 1
 };
 
 EPipeline::EPipeline()
@@ -152,11 +154,44 @@ int EPipeline::AddElement(EObject* element) {
   return 1;
 }
 
+bool EPipeline::ClosesCycle(Byte2Type source, Byte2Type sink) const {
+  // Whatever enters an element may leave by any of its source pads, so the
+  // elements are the nodes: the new connection closes a cycle when the sink
+  // element already reaches the source element. A message pushed round a
+  // cycle would never come back.
+  if (source == sink) return true;
+  bool* seen = new (std::nothrow) bool[static_cast<std::size_t>(m_i4ElementCount)]();
+  Byte2Type* todo = new (std::nothrow) Byte2Type[static_cast<std::size_t>(m_i4ElementCount)];
+  bool closes = seen == nullptr || todo == nullptr;  // refuse what cannot be checked
+  int32_t pending = 0;
+  if (!closes) {
+    seen[sink] = true;
+    todo[pending++] = sink;
+  }
+  while (!closes && pending > 0) {
+    Byte2Type from = todo[--pending];
+    for (Byte2Type i = 0; i < m_b2ConnectionCount; ++i) {
+      const Connection* c = m_ppConnections[i];
+      if (c->m_b2SourceElement != from || seen[c->m_b2SinkElement]) continue;
+      if (c->m_b2SinkElement == source) {
+        closes = true;
+        break;
+      }
+      seen[c->m_b2SinkElement] = true;
+      todo[pending++] = c->m_b2SinkElement;
+    }
+  }
+  delete[] seen;
+  delete[] todo;
+  return closes;
+}
+
 int EPipeline::Connect(const char* sourceName, Byte2Type sourcePad, const char* sinkName,
                        Byte2Type sinkPad) {
   Byte2Type source = 0;
   Byte2Type sink = 0;
   if (FindElement(sourceName, &source) == 0 || FindElement(sinkName, &sink) == 0) return 0;
+  if (ClosesCycle(source, sink)) return 0;
   if (m_b2ConnectionCount == m_b2ConnectionCapacity) {
     if (m_b2ConnectionCapacity >= kMaxConnections) return 0;
     Byte2Type capacity = static_cast<Byte2Type>(m_b2ConnectionCapacity + kGrowStep);
@@ -174,7 +209,7 @@ int EPipeline::Connect(const char* sourceName, Byte2Type sourcePad, const char* 
 int EPipeline::BuildPipe(const char* path) { return BuildPipe(path, 0, nullptr); }
 
 int EPipeline::BuildPipe(const char* path, Byte2Type readConfig, const char* configPath) {
-  BuildState state{nullptr, 0};
+  BuildState state{nullptr, 0, nullptr, 0};
   int result = RunPipeFile(path, readConfig, configPath, &state);
   m_pCurrentElement = state.current;
   return result;
@@ -194,9 +229,14 @@ int EPipeline::RunPipeFile(const char* path, Byte2Type readConfig, const char* c
     return 0;
   }
   PipeFileReader reader(file);
+  const char* outerPath = state->path;
+  const int outerLine = state->line;
+  state->path = path;
+  state->line = 0;
   int result = 1;
   for (;;) {
     PipeFileReader::Result line = reader.Next();
+    ++state->line;
     if (line == PipeFileReader::kEnd) break;
     if (line == PipeFileReader::kLineTooLong) {
       std::fprintf(stderr, "Pipe file line longer than %d characters in %s\n",
@@ -214,6 +254,8 @@ int EPipeline::RunPipeFile(const char* path, Byte2Type readConfig, const char* c
     result = RunTokens(reader.Tokens(), readConfig, configPath, state);
     if (result == 0) break;
   }
+  state->path = outerPath;
+  state->line = outerLine;
   std::fclose(file);
   return result;
 }
@@ -222,7 +264,7 @@ int EPipeline::ProcessTokens(const char* const* tokens) { return ProcessTokens(t
 
 int EPipeline::ProcessTokens(const char* const* tokens, Byte2Type readConfig,
                              const char* configPath) {
-  BuildState state{m_pCurrentElement, 0};
+  BuildState state{m_pCurrentElement, 0, nullptr, 0};
   int result = RunTokens(tokens, readConfig, configPath, &state);
   m_pCurrentElement = state.current;
   return result;
@@ -349,6 +391,16 @@ int EPipeline::RunTokens(const char* const* tokens, Byte2Type readConfig, const 
     // before the cut to 16 bits, never a wrapped, valid-looking pad number.
     Byte2Type sourcePad = static_cast<Byte2Type>(fwatol(a2));
     Byte2Type sinkPad = static_cast<Byte2Type>(fwatol(a4));
+    Byte2Type source = 0;
+    Byte2Type sink = 0;
+    if (FindElement(a1, &source) != 0 && FindElement(a3, &sink) != 0 && ClosesCycle(source, sink)) {
+      if (state->path != nullptr) {
+        std::fprintf(stderr, "Connection %s(%s) -> %s(%s) would close a cycle: line %d of %s\n", a1,
+                     a2, a3, a4, state->line, state->path);
+      } else {
+        std::fprintf(stderr, "Connection %s(%s) -> %s(%s) would close a cycle\n", a1, a2, a3, a4);
+      }
+    }
     if (Connect(a1, sourcePad, a3, sinkPad) == 0) {
       std::printf("Unable to connect pipe\n");
       return 0;

@@ -60,6 +60,9 @@ class EPipeline : public EObject {
   // does. Connections record element positions in 16 bits, so a pipeline
   // holds at most 65536 elements.
   virtual int AddElement(EObject* element);
+  // Records a connection between two named elements; 0 when either name is
+  // unknown or when the connection would close a cycle (a message pushed
+  // into a cycle would travel round it for ever).
   virtual int Connect(const char* sourceName, Byte2Type sourcePad, const char* sinkName,
                       Byte2Type sinkPad);
 
@@ -94,6 +97,9 @@ class EPipeline : public EObject {
   int RunTokens(const char* const* tokens, Byte2Type readConfig, const char* configPath,
                 BuildState* state);
   EObject* FindNamed(const char* nameKey);
+  // True when a connection from element source to element sink would let a
+  // message come back to where it started.
+  bool ClosesCycle(Byte2Type source, Byte2Type sink) const;
 
   // The element "property" and "config" lines apply to. Carries over across
   // the lines of a nested pipe file; none when a top-level build starts.

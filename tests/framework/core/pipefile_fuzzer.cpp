@@ -1,7 +1,12 @@
 // Fuzz target of the pipe-file reader and interpreter: any bytes as a pipe
-// file. Lines that would open other files ("plugin", "pipe", "config") get
-// fixed paths in a scratch folder, so the input cannot reach arbitrary
-// files or block on a device; every other line runs as it stands.
+// file, built, initialised and run. Lines that would open other files get
+// fixed paths: "plugin" loads the framework library itself, "pipe" and
+// "config" name scratch files, and a "Filename" property names a scratch
+// recording, so the input cannot reach arbitrary files or block on a
+// device; every other line runs as it stands. The framework's own elements
+// are the real ones; any other class name gives a relay that hands on what
+// it gets, so connections (cycles among them) carry real pushes.
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
+#include "framework/builtins/FWElementsFactory.h"
 #include "framework/core/EPipeline.h"
 #include "framework/core/Factory.h"
 #include "framework/core/Framework.h"
@@ -23,6 +30,7 @@ struct Scratch {
   std::string pipe;    // the input as a pipe file
   std::string nested;  // what "pipe" lines name
   std::string config;  // what "config" lines and the flag name
+  std::string recording;  // what "Filename" properties name
   Scratch() {
     char pattern[] = "/tmp/vsdpipefuzzXXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
@@ -30,11 +38,13 @@ struct Scratch {
     pipe = dir + "/input.pipe";
     nested = dir + "/nested.pipe";
     config = dir + "/cfg.ini";
-    Write(nested, "# nested\nsink a\nsource b\nproperty Name nested\nconnect a 0 b 0\n");
+    recording = dir + "/recording.txt";
+    Write(nested, "# nested\nelement EPassthrough\nproperty Name a\nelement ETee\nproperty Name b\n"
+                  "sink a\nsource b\nconnect a 0 b 0\n");
     Write(config, "[Extra]\nKey=value\n[EToy]\nDebug=1\n");
   }
   ~Scratch() {
-    for (const std::string* f : {&pipe, &nested, &config}) std::remove(f->c_str());
+    for (const std::string* f : {&pipe, &nested, &config, &recording}) std::remove(f->c_str());
     rmdir(dir.c_str());
   }
   static void Write(const std::string& path, const std::string& text) {
@@ -45,9 +55,9 @@ struct Scratch {
   }
 };
 
-// Stand-in element for every class name a pipe file may use: "SinkPads"
-// and "SourcePads" (at most 8 each) pads; Initialize fails when "Fail" is
-// set. Nothing is pushed, so connection cycles do no harm here.
+// Stand-in element for every class name the framework does not know:
+// "SinkPads" and "SourcePads" (at most 8 each) pads; Initialize fails when
+// "Fail" is set. What arrives goes on through source pad 0.
 class EFuzz : public VCOM::EObject {
  public:
   EFuzz() { m_Properties.SetProperty("EObjectType", "EFuzz"); }
@@ -61,14 +71,15 @@ class EFuzz : public VCOM::EObject {
     int fail = 0;
     return m_Properties.GetProperty("Fail", &fail, 0) ? 0 : 1;
   }
-  VCOM::Byte4Type DataArrived(VCOM::QObject*, VCOM::Byte2Type) override { return 1; }
+  VCOM::Byte4Type DataArrived(VCOM::QObject* message, VCOM::Byte2Type) override {
+    return GetSourcePadCount() > 0 ? GetSourcePad(0)->Push(message) : 1;
+  }
 };
 
 class FuzzElements : public VCOM::LibraryFactory {
  public:
   VCOM::EObject* CreateElement(const char* className) override {
-    static const char* const names[] = {"EFuzz", "ESource", "ETee", "ESink", "EDevNull", "EImageSharpen", nullptr};
-    return FindClass(names, className) < 6 ? new EFuzz : nullptr;
+    return className != nullptr && className[0] == 'E' ? new EFuzz : nullptr;
   }
 };
 
@@ -78,8 +89,9 @@ class InProcessPlugin : public VCOM::FWPLUGIN {
  public:
   InProcessPlugin() : FWPLUGIN("in-process") {}
   int Initialize(VCOM::FRAMEWORK* framework) override {
+    static FACTORY::FWElementsFactory builtins;
     static FuzzElements elements;
-    static VCOM::Factory* list[] = {&elements, nullptr};
+    static VCOM::Factory* list[] = {&builtins, &elements, nullptr};
     static struct Plugin : VCOM::PluginFactory {
       using PluginFactory::PluginFactory;
     } factory(list);
@@ -99,15 +111,34 @@ void AddInProcessPlugin(VCOM::FRAMEWORK* framework) {
   framework->m_b2PluginCount = 1;
 }
 
+// "property Filename ..." in any letter case.
+bool IsFilenameLine(const std::string& rest) {
+  std::size_t k = rest.find_first_not_of(" \t", 8);
+  return k != std::string::npos && k > 8 && strncasecmp(rest.c_str() + k, "filename", 8) == 0;
+}
+
+// Pushes fan out through tees; with few connections a run stays short
+// however the elements are wired.
+constexpr VCOM::Byte2Type kMaxConnectionsToRun = 12;
+
 Scratch& TheScratch() {
   static Scratch s;
   return s;
+}
+
+// The framework library is instrumented: unloading it would take its
+// coverage counters away under the fuzzer, so it is held for the whole run
+// and the plug-in loader's own loads and unloads only count.
+void HoldFrameworkLibrary() {
+  static void* held = dlopen(VSD_FUZZ_FLIB_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (held == nullptr) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Scratch& s = TheScratch();
+  HoldFrameworkLibrary();
 
   // First the reader alone, on the raw bytes.
   if (size > 0) {
@@ -139,11 +170,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t k = line.find_first_not_of(" \t");
     std::string rest = k == std::string::npos ? "" : line.substr(k);
     if (rest.compare(0, 6, "plugin") == 0) {
-      line = "# " + line;
+      line = "plugin " VSD_FUZZ_FLIB_PATH;
+    } else if (rest.compare(0, 8, "property") == 0 && IsFilenameLine(rest)) {
+      line = "property Filename " + s.recording;
     } else if (rest.compare(0, 4, "pipe") == 0) {
       line = "pipe " + s.nested;
     } else if (rest.compare(0, 6, "config") == 0) {
       line = "config " + s.config + " Extra";
+    } else if (rest.compare(0, 7, "element") == 0 && rest.find("EDeserialize") != std::string::npos) {
+      line += "\nproperty Filename " + s.recording;  // never standard input
     }
     safe += line;
     if (end == std::string::npos) break;
@@ -151,6 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
   Scratch::Write(s.pipe, safe);
+  Scratch::Write(s.recording, "QObject\nQObjectType=QObject\n");
 
   static std::FILE* quiet = std::freopen("/dev/null", "w", stdout);  // progress lines
   (void)quiet;
@@ -159,7 +195,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   VCOM::EPipeline pipeline;
   pipeline.m_pFramework = &framework;
   pipeline.BuildPipe(s.pipe.c_str(), static_cast<VCOM::Byte2Type>(size & 1), s.config.c_str());
-  pipeline.Initialize();
+  if (pipeline.Initialize() != 0 && pipeline.m_b2ConnectionCount <= kMaxConnectionsToRun) {
+    pipeline.Run();
+  }
   pipeline.GetSinkPad(0);
   pipeline.GetSourcePad(0);
   return 0;

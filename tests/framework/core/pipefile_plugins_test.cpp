@@ -177,6 +177,34 @@ TEST(PipeFilesWithPlugins, NestedPipeStandsAsOneElement) {
   EXPECT_EQ(Get(b.pipeline, "end", "LastPath"), "/r1/r2");
 }
 
+// A cycle in a pipe file is refused at the line that would close it (the
+// line is named, in a nested file too), so the build fails instead of the
+// first push running round the cycle until the stack is gone.
+TEST(PipeFilesWithPlugins, ConnectionClosingACycleIsRefusedAtItsLine) {
+  ScratchDir dir;
+  const std::string loop = dir.Write("loop.pipe", Fill(
+      "plugin @LIB@\nelement EToyRelay\nproperty Name r\nconnect r 0 r 0\nfwprop After 1\n", "LIB", ToyA()));
+  Built self(loop);
+  EXPECT_EQ(self.result, 0);
+  EXPECT_EQ(self.printed.err, "Connection r(0) -> r(0) would close a cycle: line 4 of " + loop + "\n");
+  EXPECT_NE(self.printed.out.find("Connecting r(0) -> r(0)\nUnable to connect pipe\n"), std::string::npos);
+  char v[4];
+  EXPECT_EQ(self.framework.m_Properties.GetProperty("After", v, sizeof v, nullptr), 0);
+  EXPECT_EQ(self.pipeline.m_b2ConnectionCount, 0);
+
+  const std::string inner = dir.Write("ring.pipe",
+      "# three relays in a ring\n"
+      "element EToyRelay\nproperty Name r1\nelement EToyRelay\nproperty Name r2\n"
+      "element EToyRelay\nproperty Name r3\n"
+      "connect r1 0 r2 0\nconnect r2 0 r3 0\nconnect r3 0 r1 0\n");
+  const std::string outer = dir.Write("outer.pipe", Fill(Fill(
+      "plugin @LIB@\npipe @DIR@/ring.pipe\n", "LIB", ToyA()), "DIR", dir.Path()));
+  Built ring(outer);
+  EXPECT_EQ(ring.result, 0);
+  EXPECT_EQ(ring.printed.err, "Connection r3(0) -> r1(0) would close a cycle: line 10 of " + inner +
+                                  "\nCould not build pipe " + inner + "\n");
+}
+
 TEST(PipeFilesWithPlugins, FailureInsideNestedFileStopsTheOuterOne) {
   ScratchDir dir;
   dir.Write("inner.pipe", "element EToyRelay\nproperty Name r1\nelement ENoSuchClass\n");

@@ -192,6 +192,45 @@ TEST(PipelineInCode, ConnectionsGrowPastSixteen) {
   for (Byte2Type i = 0; i < 20; ++i) EXPECT_EQ(pipeline.m_ppElements[0]->GetSourcePad(i)->m_pPeer, b->GetSinkPad(i));
 }
 
+// A push into a cycle would never return: a connection that closes one is
+// refused, whether it is a loop on one element, a longer ring, or a ring
+// through a nested pipeline. Paths that join again without a ring stay.
+TEST(PipelineInCode, ConnectionClosingACycleIsRefused) {
+  EPipeline pipeline;
+  for (const char* name : {"a", "b", "c", "d"}) pipeline.AddElement(new EBox(name, 2, 2));
+  EPipeline* inner = new EPipeline;
+  inner->m_Properties.SetProperty("Name", "inner");
+  inner->AddElement(new EBox("i1", 1, 1));
+  inner->AddElement(new EBox("i2", 1, 1));
+  ASSERT_EQ(inner->Connect("i1", 0, "i2", 0), 1);
+  EXPECT_EQ(inner->Connect("i2", 0, "i1", 0), 0);
+  inner->m_Properties.SetProperty("SinkElement", "i1");
+  inner->m_Properties.SetProperty("SourceElement", "i2");
+  pipeline.AddElement(inner);
+
+  struct Step {
+    const char* from;
+    const char* to;
+    int result;
+  };
+  const Step steps[] = {
+      {"a", "a", 0},          // a loop on one element
+      {"a", "b", 1}, {"b", "c", 1},
+      {"c", "a", 0},          // a ring of three
+      {"a", "c", 1},          // a second path into c, no ring
+      {"c", "d", 1}, {"b", "d", 1},
+      {"d", "b", 0},          // a ring through two paths
+      {"inner", "inner", 0},  // i2 feeds i1 again
+      {"d", "inner", 1},
+      {"inner", "a", 0},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(pipeline.Connect(s.from, 0, s.to, 1), s.result) << s.from << " -> " << s.to;
+  }
+  EXPECT_EQ(pipeline.m_b2ConnectionCount, 6);
+  EXPECT_EQ(inner->m_b2ConnectionCount, 1);
+}
+
 TEST(PipelineInCode, PropertyTableInOrder) {
   std::vector<std::string> names;
   for (const char* const* p = EPipeline::m_pachProperties; *p != nullptr; ++p) names.push_back(*p);
