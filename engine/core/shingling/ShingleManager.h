@@ -42,6 +42,11 @@ class ShingleManager {
   Shingler* GetShingler(VCOM::ByteType slot, VCOM::ByteType bank, VCOM::Byte4Type direction) const;
   Shingler* GetSecondShingler(VCOM::ByteType slot, VCOM::ByteType bank, VCOM::Byte4Type direction) const;
 
+  // Shinglers taken out of their entry by a later Set call and kept alive
+  // for the colour layers that may still point at them; a manager kept for
+  // another page of the same mode holds the previous page's here.
+  std::size_t GetRetiredCount() const { return m_replaced.size(); }
+
   void TestInvariant(char*, int) {}
 
  private:

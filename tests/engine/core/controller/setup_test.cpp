@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/layers/ColorLayerQueue.h"
+#include "engine/core/shingling/ShingleManager.h"
 #include "tests/engine/core/controller/ControllerRig.h"
 
 namespace vsd::test {
@@ -149,20 +150,23 @@ TEST(ControllerSetup, PagesReuseWhatTheyCan) {
   ControllerRig rig(StandInMode::OnePassColour());
   ASSERT_EQ(rig.Begin(), 1u);
   PrintController& ctl = rig.controller;
-  const ShingleManager* manager = ctl.m_pShingleManager.get();
-  const ColorLayerQueue* queue = ctl.m_apQueue[0];
   const VCOM::ByteType* buffer = ctl.m_apbSwathBuffer[0].get();
   ctl.EndPage(0);
+  // Identity is told by state, not by address (a freed address may come
+  // back): a kept queue keeps a mark the set-up never writes, and a kept
+  // shingle manager still holds the previous page's shinglers.
+  constexpr VCOM::ByteType kMark = 0xA5;
+  ctl.m_apQueue[0]->m_bColorBank = kMark;
   ASSERT_EQ(rig.StartPage(), 1u);
-  EXPECT_EQ(ctl.m_pShingleManager.get(), manager);
-  EXPECT_EQ(ctl.m_apQueue[0], queue);
+  EXPECT_EQ(ctl.m_apQueue[0]->m_bColorBank, kMark);
+  EXPECT_GT(ctl.m_pShingleManager->GetRetiredCount(), 0u);
   EXPECT_EQ(ctl.m_apbSwathBuffer[0].get(), buffer);
   ctl.EndPage(0);
 
   rig.descriptor.CMYKBinaryDescriptor = static_cast<tagBinaryCMYKDescriptor>(7);
   ASSERT_EQ(rig.StartPage(), 1u);
-  EXPECT_NE(ctl.m_pShingleManager.get(), manager);
-  EXPECT_NE(ctl.m_apQueue[0], queue);
+  EXPECT_EQ(ctl.m_apQueue[0]->m_bColorBank, 0);
+  EXPECT_EQ(ctl.m_pShingleManager->GetRetiredCount(), 0u);
   EXPECT_EQ(ctl.m_apbSwathBuffer[0].get(), buffer);
   ctl.EndPage(0);
 
