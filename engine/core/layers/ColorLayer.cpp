@@ -650,7 +650,9 @@ void ColorLayer::OrWith(const ColorLayer& other) {
     m_pbLimit = m_pbBase + std::min(other.m_pbLimit - ob, hi);
     m_fEmpty = 0;
     SetMaxPasses(GetMaxPass());
-    if (end > first) std::memcpy(m_pbFirst, ob + first, static_cast<std::size_t>(end - first));
+    // Repeated rows share one block, so the other's bytes may be these very
+    // bytes.
+    if (end > first) std::memmove(m_pbFirst, ob + first, static_cast<std::size_t>(end - first));
     return;
   }
 

@@ -39,21 +39,31 @@ Byte4Type ColorLayerQueue::InitializeQueue(Byte2Type capacity, Byte2Type layerBy
 }
 
 Byte4Type ColorLayerQueue::Reinitialize(Byte2Type capacity, Byte2Type layerBytes, Byte2Type guard) {
-  // A pool that has to grow moves to a new array: layers kept queued in a
-  // kept ring would go on pointing into the old one.
-  const std::uint64_t poolBytes = (std::uint64_t(layerBytes) + 2u * guard) * capacity;
-  const bool keepsQueuedLines = capacity <= m_b2Size && m_b2Count != 0;
   m_fOutOfMemory = 0;
-  if (capacity == 0 || (keepsQueuedLines && poolBytes > m_Heap.m_b4AllocatedSize)) {
+  if (capacity == 0) {
     DropRing();
     return 0;
   }
-  if (m_Heap.InitializePool(layerBytes, capacity, guard) == 0) {
+  const bool keepsRing = capacity <= m_b2Size;
+  if (keepsRing && m_b2Count != 0) {
+    // Queued lines stay in their blocks: the pool keeps its blocks and its
+    // place in the block ring, so a new line never takes a block a queued
+    // line still uses. Blocks of another size would cut across the queued
+    // lines' blocks, so such a set-up is refused.
+    if (layerBytes == m_Heap.m_b2BlockSize && guard == m_Heap.m_b2Guard && m_Heap.m_b2BlockCount >= m_b2Size) {
+      return 1;
+    }
+    DropRing();
+    return 0;
+  }
+  // One block per ring slot: a kept ring still holds as many lines as its
+  // own size, more than a smaller capacity asks for.
+  if (m_Heap.InitializePool(layerBytes, keepsRing ? m_b2Size : capacity, guard) == 0) {
     m_fOutOfMemory = m_Heap.m_fOutOfMemory;
     DropRing();
     return 0;
   }
-  if (capacity > m_b2Size) {
+  if (!keepsRing) {
     DropRing();
     m_pLayers.reset(new (std::nothrow) ColorLayer[capacity]);
     if (!m_pLayers) {

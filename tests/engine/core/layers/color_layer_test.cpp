@@ -682,6 +682,30 @@ TEST(ColorLayer, OrWithAnotherLayer) {
   EXPECT_EQ(Span(filled), (Bytes{0x01, 0x12, 0x20, 0x30}));
 }
 
+// Layers whose blocks overlap (a repeated row shares its block; a pool cut
+// anew lays other blocks over old ones): ORing one into the other once it
+// has been emptied copies bytes within one array, and the copy must take
+// the other's bytes as they were before it started.
+TEST(ColorLayer, OrWithALayerWhoseBlockOverlaps) {
+  for (int offset : {0, 1, -1}) {
+    SCOPED_TRACE(offset);
+    ColorLayerDataHeap heap;
+    ASSERT_EQ(heap.InitializePool(8, 2, 2), 1u);
+    ColorLayer row;
+    Bytes data = {0, 0x0F, 0xF0, 0x33, 0x3C, 0};
+    ASSERT_EQ(Store(row, heap, 1, 6, data, 0, 6), 1u);
+    ColorLayer over = row;
+    over.Finish();
+    for (ByteType** p : {&over.m_pbBase, &over.m_pbFirst, &over.m_pbEnd, &over.m_pbLimit, &over.m_pbBlockLow,
+                         &over.m_pbBlockHigh}) {
+      *p += offset;
+    }
+    over.OrWith(row);
+    EXPECT_EQ(over.IsEmpty(), 0u);
+    EXPECT_EQ(Span(over), (Bytes{0x0F, 0xF0, 0x33, 0x3C}));
+  }
+}
+
 TEST(ColorLayer, OrWithAWiderRowStaysInsideTheLayersBlock) {
   // A row of another head, eight bytes wide, ORed into a layer whose blocks
   // hold four bytes and one guard byte: only the block is written.

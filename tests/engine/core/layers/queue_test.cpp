@@ -335,14 +335,19 @@ TEST_F(QueueTest, SettingUpAgainGrowsOnly) {
   EXPECT_EQ(queue_.GetCurrentQueueSize(), 2);
   EXPECT_EQ(queue_.GetColorLayer(2)->GetRasterLineNumber(), 2u);
 
-  // Smaller: the ring stays, the pool is cut to the new count of blocks.
+  // Smaller: the ring stays, and so does its pool of one block per slot,
+  // since the ring can still hold four lines.
   ASSERT_EQ(queue_.InitializeQueue(2, 8, 2, 1, 8, &cloneHeap_), 1u);
   EXPECT_EQ(queue_.GetMaximumQueueSize(), 4);
-  EXPECT_EQ(queue_.m_Heap.m_b2BlockCount, 2);
+  EXPECT_EQ(queue_.m_Heap.m_b2BlockCount, 4);
   EXPECT_EQ(queue_.GetCurrentQueueSize(), 2);
 
-  // A kept ring whose pool would have to move away from its queued lines
-  // is refused.
+  // A kept ring whose pool would have to be cut into other blocks under
+  // its queued lines is refused, larger or smaller.
+  EXPECT_EQ(queue_.Reinitialize(4, 4, 2), 0u);
+  EXPECT_EQ(queue_.GetMaximumQueueSize(), 0);
+  Make(4);
+  EnqueueDot(1);
   EXPECT_EQ(queue_.Reinitialize(4, 64, 2), 0u);
   EXPECT_EQ(queue_.GetMaximumQueueSize(), 0);
   EXPECT_EQ(queue_.GetColorLayer(2), &queue_.m_BlankLayer);
@@ -354,6 +359,45 @@ TEST_F(QueueTest, SettingUpAgainGrowsOnly) {
   EXPECT_EQ(queue_.IsEmpty(), 1u);
   EXPECT_EQ(queue_.m_b2LayerBytes, 8);
   EXPECT_EQ(queue_.m_pLast, &queue_.m_pLayers[5]);
+}
+
+// A queue set up again with lines still queued keeps them: the lines that
+// follow take other blocks, so the queued bytes read back unchanged, also
+// once the new lines have gone round the whole ring.
+TEST(ColorLayerQueueSetUp, SettingUpAgainNeverHandsOutAQueuedLinesBlock) {
+  for (Byte2Type capacity : {Byte2Type{4}, Byte2Type{2}}) {
+    SCOPED_TRACE(capacity);
+    ColorLayerDataHeap clones;
+    ASSERT_EQ(clones.InitializePool(8, 16, 2), 1u);
+    ColorLayerQueue queue(CL_SLOT1, 0);
+    std::vector<Bytes> lines = {{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88},
+                                {1, 2, 3, 4, 5, 6, 7, 8},
+                                Bytes(8, 9),
+                                Bytes(8, 7)};
+    auto enqueue = [&](Byte4Type n) {
+      Bytes& l = lines[n];
+      return queue.EnqueueColorLayer(n, l.data(), l.data() + 8, l.data(), l.data() + 8);
+    };
+    ASSERT_EQ(queue.InitializeQueue(4, 8, 2, 1, 8, &clones), 1u);
+    ASSERT_NE(enqueue(0), nullptr);
+    ASSERT_EQ(queue.InitializeQueue(capacity, 8, 2, 1, 8, &clones), 1u);
+    for (Byte4Type n = 1; n < 4; ++n) ASSERT_NE(enqueue(n), nullptr) << n;
+    for (Byte4Type n = 0; n < 4; ++n) EXPECT_EQ(Span(*queue.GetColorLayer(n)), lines[n]) << n;
+  }
+}
+
+// A ring kept empty for a smaller capacity can still be filled to its own
+// size: every one of its lines has a block of its own.
+TEST_F(QueueTest, KeptEmptyRingHasABlockForEverySlot) {
+  Make(4);
+  ASSERT_EQ(queue_.InitializeQueue(2, 8, 2, 1, 8, &cloneHeap_), 1u);
+  ASSERT_EQ(queue_.GetMaximumQueueSize(), 4);
+  for (Byte4Type n = 0; n < 4; ++n) {
+    ASSERT_NE(Enqueue(n, Bytes(8, static_cast<ByteType>(0x10 + n))), nullptr) << n;
+  }
+  for (Byte4Type n = 0; n < 4; ++n) {
+    EXPECT_EQ(Span(*queue_.GetColorLayer(n)), Bytes(8, static_cast<ByteType>(0x10 + n))) << n;
+  }
 }
 
 TEST_F(QueueTest, IncrementWrapsFromTheLastSlot) {
