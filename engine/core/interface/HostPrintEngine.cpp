@@ -157,22 +157,33 @@ tagHPEStatus HostPrintEngine::StartDoc(void* sendCommand, const char* pchColorDa
   std::memset(m_achColorTableFileName, 0, sizeof m_achColorTableFileName);
   std::strcpy(m_achColorTableFileName, pchColorDataFileName);
 
-  m_pStartDoc = static_cast<QStartDoc*>(m_pFramework->CreateQObject("QStartDoc"));
-  if (m_pStartDoc == nullptr) return HPE_INSUFFICIENT_MEMORY;
-  m_pStartDoc->m_Properties.SetProperty("ColorTableFilename", m_achColorTableFileName);
-  m_pStartDoc->m_b4LengthDownloadData = b4LengthDownloadData;
+  // The engine keeps its own copy of the download data: a start of the
+  // document that has to be sent again at the next page carries it too.
   if (b4LengthDownloadData != 0) {
-    m_pStartDoc->m_pbDownloadData = static_cast<VCOM::ByteType*>(VCOM::fwmalloc(b4LengthDownloadData));
-    if (m_pStartDoc->m_pbDownloadData == nullptr) {
-      m_pStartDoc->m_b4LengthDownloadData = 0;
-      return HPE_INSUFFICIENT_MEMORY;
-    }
-    std::memcpy(m_pStartDoc->m_pbDownloadData, pbDownloadData, b4LengthDownloadData);
+    m_pbDownloadData = static_cast<VCOM::ByteType*>(VCOM::fwmalloc(b4LengthDownloadData));
+    if (m_pbDownloadData == nullptr) return HPE_INSUFFICIENT_MEMORY;
+    std::memcpy(m_pbDownloadData, pbDownloadData, b4LengthDownloadData);
+    m_b4DownloadBytes = b4LengthDownloadData;
   }
+  status = MakeStartDoc();
+  if (status != HPE_SUCCESS) return status;
   status = m_pPSS->ValidatePrinterID(b4PrinterID);
   if (status != HPE_SUCCESS) return status;
   m_b4State = kDocStarted;
   m_Printer.m_b4PrinterID = b4PrinterID;
+  return HPE_SUCCESS;
+}
+
+tagHPEStatus HostPrintEngine::MakeStartDoc() {
+  m_pStartDoc = static_cast<QStartDoc*>(m_pFramework->CreateQObject("QStartDoc"));
+  if (m_pStartDoc == nullptr) return HPE_INSUFFICIENT_MEMORY;
+  m_pStartDoc->m_Properties.SetProperty("ColorTableFilename", m_achColorTableFileName);
+  if (m_b4DownloadBytes != 0) {
+    m_pStartDoc->m_pbDownloadData = static_cast<VCOM::ByteType*>(VCOM::fwmalloc(m_b4DownloadBytes));
+    if (m_pStartDoc->m_pbDownloadData == nullptr) return HPE_INSUFFICIENT_MEMORY;
+    std::memcpy(m_pStartDoc->m_pbDownloadData, m_pbDownloadData, m_b4DownloadBytes);
+    m_pStartDoc->m_b4LengthDownloadData = m_b4DownloadBytes;
+  }
   return HPE_SUCCESS;
 }
 
@@ -277,9 +288,8 @@ tagHPEStatus HostPrintEngine::SendStartDoc() {
   if (m_pStartDoc == nullptr) {
     // The message of this document was deleted by an earlier failed push;
     // the elements still learn the document's settings from a new one.
-    m_pStartDoc = static_cast<QStartDoc*>(m_pFramework->CreateQObject("QStartDoc"));
-    if (m_pStartDoc == nullptr) return HPE_INSUFFICIENT_MEMORY;
-    m_pStartDoc->m_Properties.SetProperty("ColorTableFilename", m_achColorTableFileName);
+    const tagHPEStatus made = MakeStartDoc();
+    if (made != HPE_SUCCESS) return made;
   }
   char names[5][kNameSize] = {};
   m_pPSS->GetCoCoClassName(names[0], kNameSize);
@@ -434,6 +444,9 @@ void HostPrintEngine::ReleaseDocument() {
   // Objects from the plug-ins go before the framework that unloads them.
   delete m_pStartDoc;
   m_pStartDoc = nullptr;
+  VCOM::fwfree(m_pbDownloadData);
+  m_pbDownloadData = nullptr;
+  m_b4DownloadBytes = 0;
   delete m_pRaster;
   m_pRaster = nullptr;
   VCOM::fwfree(m_pbLineBuffer);

@@ -149,6 +149,9 @@ class HostPrintEngine {
   class MethodLog;
 
   tagHPEStatus CreateAll();
+  // A new start-of-document message with the colour table name and a copy
+  // of the download data, as m_pStartDoc.
+  tagHPEStatus MakeStartDoc();
   tagHPEStatus CreatePSS();
   tagHPEStatus SendStartDoc();
   tagHPEStatus AllocateRasters();
@@ -179,6 +182,10 @@ class HostPrintEngine {
   PSSBase* m_pPSS = nullptr;
   VCOM::EPipeline* m_pPipeline = nullptr;
   QStartDoc* m_pStartDoc = nullptr;
+  // The document's download data as the caller gave it (owned, fwmalloc);
+  // every start-of-document message carries a copy of its own.
+  std::uint8_t* m_pbDownloadData = nullptr;
+  std::uint32_t m_b4DownloadBytes = 0;
   QRaster* m_pRaster = nullptr;
   std::uint8_t* m_pbLineBuffer = nullptr;
   VCOM::EObject* m_pEntry = nullptr;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -92,6 +93,11 @@ VCOM::Byte4Type EStandinRecorder::DataArrived(VCOM::QObject* message, VCOM::Byte
         if (doc->m_Properties.GetKeyValuePair(i, "Standard", key, value)) Trace(file, "%s=%s", key, value);
       }
       Trace(file, "m_b4LengthDownloadData=%u", doc->m_b4LengthDownloadData);
+      std::string bytes;
+      for (VCOM::Byte4Type i = 0; doc->m_pbDownloadData != nullptr && i < doc->m_b4LengthDownloadData; ++i) {
+        bytes += std::to_string(doc->m_pbDownloadData[i]) + ",";
+      }
+      Trace(file, "m_pbDownloadData=%s", bytes.c_str());
       if (m_pFramework != nullptr) {
         m_pFramework->m_Properties.GetProperty("ColorTableFilename", value, sizeof value, "");
         Trace(file, "framework ColorTableFilename=%s", value);

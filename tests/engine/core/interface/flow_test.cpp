@@ -2,6 +2,7 @@
 // the pipeline and in which order, what the settings object is asked, how
 // bands become raster messages, which pipeline is built, and the decided
 // behaviour after failed pushes and failed document starts.
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -102,7 +103,7 @@ TEST_F(FlowTest, FourPluginsLoadInOrderAndTheStartOfDocumentCarriesTheirNames) {
       "CommonFileName=" + common_ + "hpec", "MovementManagerClassName=BrakkanMovement",
       "PrintModeInfoClassName=StandinPMI", "PrinterCommandClassName=StandinPrinterCommand",
       "DotManagementClassName=BrakkanDotManagement", "ColorTableFilename=colors.lut", "CoCoClassName=",
-      "m_b4LengthDownloadData=3", "framework ColorTableFilename=colors.lut",
+      "m_b4LengthDownloadData=3", "m_pbDownloadData=7,8,9,", "framework ColorTableFilename=colors.lut",
       "framework CoCoDataFilename=" + mech_ + "coco.lut"};
   EXPECT_EQ(ReadLines(dir_ + "/startdoc.txt"), want);
 }
@@ -414,6 +415,28 @@ TEST_F(FlowTest, FailedStartOfDocumentPushIsRepeatedAtTheNextPage) {
   EXPECT_EQ(builds, 1u);
   const std::vector<std::string> want = {"QStartDoc", "QStartDoc"};
   EXPECT_EQ(ReadLines(messages_), want);
+}
+
+// The repeated start of the document carries the caller's download data
+// again, byte for byte, though the caller's buffer is gone by then.
+TEST_F(FlowTest, RepeatedStartOfDocumentCarriesTheDownloadDataAgain) {
+  WriteConfig("", "", "StartDocFile=" + dir_ + "/startdoc.txt\n[EStandinPrinter]\nFailOnType=1\nFailErrorId=30\n");
+  configWritten_ = true;
+  Init();
+  std::vector<uint8_t> download = {0xAB, 0x00, 0x7F, 0x01};
+  ASSERT_EQ(HPEStartDoc(engine_, reinterpret_cast<void*>(&CollectCommand), "colors.lut", download.data(), 4, 1,
+                        &output_),
+            HPE_SUCCESS);
+  download.assign(download.size(), 0xEE);
+  Settings();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    EXPECT_EQ(HPEStartPage(engine_), 30u);
+    const std::vector<std::string> lines = ReadLines(dir_ + "/startdoc.txt");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "m_b4LengthDownloadData=4"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "m_pbDownloadData=171,0,127,1,"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ColorTableFilename=colors.lut"), lines.end());
+  }
 }
 
 }  // namespace
