@@ -43,7 +43,15 @@ int ESerialize::Initialize()
   const int named = m_Properties.GetProperty("Filename", filename, sizeof filename, nullptr);
   delete m_pWriter;
   m_pWriter = new (std::nothrow) SFileWrite(named ? filename : nullptr, 0);
-  return m_pWriter != nullptr ? 1 : 0;
+  if (m_pWriter == nullptr) return 0;
+  // A recording that cannot be made is an error, not an empty success.
+  if (!m_pWriter->IsOpen()) {
+    ErrorMessage("Unable to open %s\n", filename);
+    delete m_pWriter;
+    m_pWriter = nullptr;
+    return 0;
+  }
+  return 1;
 }
 
 Byte4Type ESerialize::DataArrived(QObject* message, Byte2Type sinkPadIndex)
@@ -58,6 +66,17 @@ Byte4Type ESerialize::DataArrived(QObject* message, Byte2Type sinkPadIndex)
   const int serialized = m_pWriter != nullptr ? message->Serialize(m_pWriter) : 0;
   if (serialized == 0) {
     ErrorMessage("DataArrived(%d): QObject failed to serialize: QObjectType = %s\n", sinkPadIndex, type);
+    return 0;
+  }
+  // The recording is only as good as what reached the file and what can
+  // be read back from it.
+  if (m_pWriter->HasWriteFailed()) {
+    ErrorMessage("DataArrived(%d): QObject could not be written: QObjectType = %s\n", sinkPadIndex, type);
+    return 0;
+  }
+  if (m_pWriter->HasUnreadableBlock()) {
+    ErrorMessage("DataArrived(%d): QObject holds a block too long to be read back: QObjectType = %s\n",
+                 sinkPadIndex, type);
     return 0;
   }
   if (m_b2PassthroughPads == 0) return static_cast<Byte4Type>(serialized);

@@ -8,7 +8,7 @@
 
 namespace VCOM {
 
-class SWrite;
+class SFileWrite;
 
 class ESerialize : public EObject {
  public:
@@ -16,13 +16,14 @@ class ESerialize : public EObject {
   // Deletes the writer, which closes the file (never standard output).
   ~ESerialize() override;
   // Debug level, one sink pad, "Passthrough" source pads and the writer. 1;
-  // 0 when the base set-up or a pad fails. A file that cannot be created
-  // leaves a writer that writes nothing.
+  // 0 when the base set-up or a pad fails or the file cannot be created.
   int Initialize() override;
-  // Writes the message and passes it on; see the element's description.
+  // Writes the message and passes it on; see the element's description. 0
+  // with an error once a write has not reached the file or a block was too
+  // long to be read back.
   Byte4Type DataArrived(QObject* message, Byte2Type sinkPadIndex) override;
 
-  SWrite* m_pWriter;  // owned; null until Initialize
+  SFileWrite* m_pWriter;  // owned; null until Initialize
   Byte2Type m_b2PassthroughPads;
 };
 

@@ -3,8 +3,12 @@
 // and handed to WriteData in one go.
 #include "framework/text/SWrite.h"
 
+#include <cstdint>
+
 #include <cstdlib>
 #include <cstring>
+
+#include "framework/text/SRead.h"
 
 namespace VCOM {
 
@@ -93,6 +97,8 @@ Byte4Type SWrite::WriteAsciized(const void* bytes, int count) {
 
 int SWrite::SerializeBlock(const char* name, const void* bytes, int count) {
   if (name == nullptr) return 1;
+  const std::uint64_t text = bytes != nullptr && count > 0 ? 4 * ((std::uint64_t(count) + 2) / 3) : 0;
+  if (std::strlen(name) + 1 + text > SFileRead::kLineBufferSize - 1) m_fUnreadableBlock = 1;
   WriteData(name, static_cast<Byte4Type>(std::strlen(name)));
   WriteData("=", 1);
   if (bytes != nullptr && count > 0) WriteAsciized(bytes, count);
@@ -165,9 +171,13 @@ SFileWrite::~SFileWrite() {
 void SFileWrite::SetFile(void* stream) { m_pStream = static_cast<std::FILE*>(stream); }
 
 Byte4Type SFileWrite::WriteData(const char* data, Byte4Type length) {
-  if (m_pStream == nullptr) return 0;
+  if (m_pStream == nullptr) {
+    if (length != 0) m_fWriteFailed = 1;
+    return 0;
+  }
   std::size_t written = length == 0 ? 0 : std::fwrite(data, 1, length, m_pStream);
-  std::fflush(m_pStream);
+  // A full disk often shows only when the buffer is flushed.
+  if (std::fflush(m_pStream) != 0 || written != length) m_fWriteFailed = 1;
   return static_cast<Byte4Type>(written);
 }
 

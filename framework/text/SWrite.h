@@ -29,8 +29,12 @@ class SWrite {
   int Serialize(const char* name, unsigned char value);
 
   // "name=" + the count bytes asciized (nothing when bytes is null) + "\n".
-  // A null name writes nothing. A negative count counts as 0. Always 1.
+  // A null name writes nothing. A negative count counts as 0. Always 1. A
+  // line longer than the file reader's line can hold is written all the
+  // same and noted (HasUnreadableBlock): it could not be read back.
   int SerializeBlock(const char* name, const void* bytes, int count);
+  // 1 once a block line too long to be read back has been written.
+  int HasUnreadableBlock() const { return m_fUnreadableBlock; }
   // Asciizes count bytes into 4 * ceil(count / 3) characters and writes
   // them with one WriteData; returns its result, 0 when the buffer cannot
   // be had.
@@ -43,6 +47,9 @@ class SWrite {
   // size, or 0 when there is no full block or the output would not be
   // smaller than the input. output must hold size bytes.
   static Byte2Type Compress(ByteType* output, const ByteType* input, Byte2Type size, ByteType mode);
+
+ private:
+  int m_fUnreadableBlock = 0;
 };
 
 class SFileWrite : public SWrite {
@@ -67,10 +74,16 @@ class SFileWrite : public SWrite {
   void SetFile(void* stream);
   // 0 without a stream; otherwise writes, flushes and returns the bytes written.
   Byte4Type WriteData(const char* data, Byte4Type length) override;
+  // 1 when there is a stream to write to.
+  int IsOpen() const { return m_pStream != nullptr ? 1 : 0; }
+  // 1 once bytes given to WriteData did not all reach the file (no stream,
+  // a short write, a failed flush such as a full disk).
+  int HasWriteFailed() const { return m_fWriteFailed; }
 
  private:
   char m_szFileName[kNameSize];
   std::FILE* m_pStream;
+  int m_fWriteFailed = 0;
 };
 
 }  // namespace VCOM

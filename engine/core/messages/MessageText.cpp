@@ -23,11 +23,19 @@ int SkipMemberVariablesLine(VCOM::SRead* reader) { return reader->ReadLine() != 
 int ReadNewBlock(VCOM::SRead* reader, VCOM::Byte4Type length, VCOM::ByteType** out)
 {
   *out = nullptr;
-  if (length > kMaxTextBlockBytes) return 0;
+  // A refused block still takes its line with it: left behind, the line
+  // would be read as the start of the next message.
+  if (length > kMaxTextBlockBytes) {
+    reader->ReadLine();
+    return 0;
+  }
   VCOM::ByteType* buffer = nullptr;
   if (length != 0) {
     buffer = static_cast<VCOM::ByteType*>(VCOM::fwmalloc(length));
-    if (buffer == nullptr) return 0;
+    if (buffer == nullptr) {
+      reader->ReadLine();
+      return 0;
+    }
   }
   if (!reader->DeserializeBlock(buffer, static_cast<int>(length))) {
     VCOM::fwfree(buffer);

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/builtins/EDeserialize.h"
 #include "framework/builtins/EDevNull.h"
@@ -255,12 +257,75 @@ TEST_F(Recorder, ReportsWhatItCannotWrite) {
   EXPECT_EQ(printed.err, "ERROR: ESerialize - rec: DataArrived(0): QObject pointer is NULL\n");
 }
 
-TEST_F(Recorder, AFileThatCannotBeMadeWritesNothing) {
+// A recording that cannot be made, or whose bytes do not reach the file,
+// fails with an error instead of ending as a success with nothing recorded.
+TEST_F(Recorder, AFileThatCannotBeMadeFailsTheStart) {
+  for (const std::string& path : {m_dir.File("no/such/folder/rec.txt"), m_dir.Path()}) {
+    ElementHarness h(new VCOM::ESerialize);
+    h.Element().m_Properties.SetProperty("Name", "rec");
+    h.Element().m_Properties.SetProperty("Filename", path.c_str());
+    vsd::test::Printed printed = Capture([&] { EXPECT_EQ(h.Start(), 0) << path; });
+    EXPECT_EQ(printed.err, "ERROR: ESerialize - rec: Unable to open " + path + "\n");
+  }
+}
+
+TEST_F(Recorder, AWriteThatDoesNotReachTheFileFailsTheMessage) {
   ElementHarness h(new VCOM::ESerialize);
-  h.Element().m_Properties.SetProperty("Filename", m_dir.File("no/such/folder/rec.txt").c_str());
+  h.Element().m_Properties.SetProperty("Name", "rec");
+  h.Element().m_Properties.SetProperty("Filename", "/dev/full");
+  h.Element().m_Properties.SetProperty("Passthrough", 1);
   ASSERT_EQ(h.Start(), 1);
   VCOM::QObject message;
-  EXPECT_EQ(h.Push(&message), 1u);
+  vsd::test::Printed printed = Capture([&] { EXPECT_EQ(h.Push(&message), 0u); });
+  EXPECT_EQ(printed.err, "ERROR: ESerialize - rec: DataArrived(0): QObject could not be written: QObjectType = QObject\n");
+  EXPECT_EQ(h.Output(0).Count(), 0u);
+}
+
+// A message with one block: "b" (or a longer name) with count bytes.
+class OneBlock : public VCOM::QObject {
+ public:
+  OneBlock(std::string name, int count) : m_name(std::move(name)), m_bytes(count, 0x5A) {
+    m_Properties.SetProperty("QObjectType", "OneBlock");
+  }
+  int Serialize(VCOM::SWrite* writer) override {
+    return writer->SerializeBlock(m_name.c_str(), m_bytes.data(), static_cast<int>(m_bytes.size()));
+  }
+  std::string m_name;
+  std::vector<VCOM::ByteType> m_bytes;
+};
+
+// The file reader holds lines of 262143 characters: "name=" and the block's
+// 4 characters per 3 bytes must fit, or the recording could not be played.
+TEST_F(Recorder, ReportsABlockTooLongToBeReadBack) {
+  struct Case {
+    const char* name;
+    int count;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"bb", 196605, true},    // 2 + 1 + 262140 = 262143
+      {"bbb", 196605, false},  // 262144
+      {"b", 196606, false},    // 1 + 1 + 262144
+      {"b", 196604, true},     // 4 * 65535 all the same
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.count));
+    ElementHarness h(new VCOM::ESerialize);
+    h.Element().m_Properties.SetProperty("Name", "rec");
+    h.Element().m_Properties.SetProperty("Filename", Recording().c_str());
+    ASSERT_EQ(h.Start(), 1);
+    OneBlock message(c.name, c.count);
+    vsd::test::Printed printed = Capture([&] { EXPECT_EQ(h.Push(&message), c.readable ? 1u : 0u); });
+    EXPECT_EQ(printed.err, c.readable ? std::string()
+                                      : "ERROR: ESerialize - rec: DataArrived(0): QObject holds a block too long "
+                                        "to be read back: QObjectType = OneBlock\n");
+    if (c.readable) {
+      VCOM::SFileRead reader(Recording().c_str());
+      std::vector<VCOM::ByteType> back(c.count);
+      EXPECT_EQ(reader.DeserializeBlock(back.data(), c.count), 1);
+      EXPECT_EQ(back, message.m_bytes);
+    }
+  }
 }
 
 // A file name longer than the element's 255-character buffer is refused:

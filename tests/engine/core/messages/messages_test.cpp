@@ -390,4 +390,30 @@ TEST(MessageBadInput, MalformedTextIsRefused) {
   EXPECT_EQ(vsd::messages::kMaxTextBlockBytes, 196605u);
 }
 
+// A block refused for its length takes its line with it, so the reader
+// goes on at the next message's type line rather than reading the block
+// line as one.
+TEST(MessageBadInput, ARefusedBlockTakesItsLine) {
+  struct Case {
+    const char* className;
+    std::string text;
+  } cases[] = {
+      {"QPrintCommand",
+       "m_b2PropertyCount=1\nQObjectType=QPrintCommand\nMember Variables\nm_b4CommandByteLength=196606\n"
+       "m_pbCommand=A2;8\n"},
+      {"QStartDoc", "m_b2PropertyCount=0\nMember Variables\nm_b4LengthDownloadData=4294967295\nm_pbDownloadData=\n"},
+  };
+  FACTORY::QObjectsFactory factory;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className);
+    std::unique_ptr<VCOM::QObject> m(factory.CreateQObject(c.className));
+    ASSERT_NE(m, nullptr);
+    StringReader reader(c.text + "QEndDoc\n");
+    EXPECT_EQ(m->Deserialize(&reader), 0);
+    const char* next = reader.ReadLine();
+    ASSERT_NE(next, nullptr);
+    EXPECT_STREQ(next, "QEndDoc");
+  }
+}
+
 }  // namespace
