@@ -494,7 +494,9 @@ bool ESwathBuilder::LineFitsPage(const QRaster& raster) const {
   // itself (its bytes over the queue count), so any length is the page's
   // own; the controller reads and splits nothing past the line's bytes.
   if (m_pPrintModeInfo->GetPrinterFamily() == PF_TORVESH) return true;
-  return raster.m_b4BytesPerRaster >= m_b4PageLineBytesRead && raster.m_b4BytesPerRaster <= m_b4PageLineBytes;
+  // A longer line is read as far as the page needs; the controller is
+  // bounded by the page's plane widths.
+  return raster.m_b4BytesPerRaster >= m_b4PageLineBytesRead;
 }
 
 Byte4Type ESwathBuilder::BinaryRaster(VCOM::QObject* message) {

@@ -21,6 +21,7 @@
 #include "engine/core/messages/QSwath.h"
 #include "engine/core/swathbuilder/ESwathBuilder.h"
 #include "framework/core/Pads.h"
+#include "tests/engine/core/messages/MessageTestSupport.h"
 #include "tests/engine/core/swathbuilder/SwathBuilderFixture.h"
 #include "tests/support/ElementHarness.h"
 
@@ -498,9 +499,12 @@ TEST_F(SwathBuilderTest, RastersOutOfRangeOrNotFittingThePageAreRefusedWithError
       {"backwards", 600, {{0, 24, 1}, {1, 24, 1}, {2, 24, 1}, {1, 24, 0}, {3, 24, 1}}},
       {"past the page", 600, {{17, 24, 0}, {0, 24, 1}, {4000000000u, 24, 0}}},
       {"short line", 600, {{0, 23, 0}, {0, 24, 1}}},
-      {"long line", 600, {{0, 25, 0}, {0, 4096, 0}, {0, 24, 1}}},
+      // Longer lines are read as far as the page needs.
+      {"long line", 600, {{0, 25, 1}, {1, 4096, 1}, {2, 24, 1}}},
       {"blank line", 600, {{0, 0, 1}, {1, 24, 1}}},
-      {"page without input resolution", 0, {{0, 24, 0}, {0, 0, 1}}},
+      // A page without input resolution has lines of no bytes: any line
+      // holds them.
+      {"page without input resolution", 0, {{0, 24, 1}, {1, 0, 1}}},
       // Without a slot-2 vertical resolution the page has no row limit: a
       // far row restarts the paper schedule instead of storing blank rows.
       {"no row limit, far row", 600, {{0, 24, 1}, {100000, 24, 1}, {100001, 24, 1}, {100000, 24, 0}}, 0},
@@ -540,6 +544,35 @@ TEST_F(SwathBuilderTest, RastersOutOfRangeOrNotFittingThePageAreRefusedWithError
     }
     EXPECT_EQ(b.Push(MakeEndPage()), 1u);
   }
+}
+
+// Bytes past the page's line are never read: a page of lines with junk
+// after their 24 bytes builds the very swaths of the same page without it.
+TEST_F(SwathBuilderTest, LongerLinesBuildTheSwathsOfTheirPagePart) {
+  auto build = [](std::size_t junk) {
+    Builder b;
+    b.StartDocument();
+    std::string swaths;
+    b.Out().OnArrival([&](VCOM::QObject* m, VCOM::Byte2Type) {
+      if (auto* swath = dynamic_cast<QSwath*>(m)) {
+        StringWriter text;
+        swath->Serialize(&text);
+        swaths += text.text;
+      }
+    });
+    EXPECT_EQ(b.Push(MakeStartPage(64, 16)), 1u);
+    for (unsigned row = 0; row < 16; ++row) {
+      std::vector<VCOM::ByteType> line(24 + junk, 0xFF);
+      for (std::size_t i = 0; i < 24; ++i) line[i] = static_cast<VCOM::ByteType>((row * 37 + i * 11) & 0x5A);
+      EXPECT_EQ(b.Push(MakeRaster(row, line, 64)), 1u);
+    }
+    EXPECT_EQ(b.Push(MakeEndPage()), 1u);
+    return swaths;
+  };
+  const std::string exact = build(0);
+  EXPECT_NE(exact.find("QSwath"), std::string::npos);
+  EXPECT_EQ(build(1), exact);
+  EXPECT_EQ(build(500), exact);
 }
 
 TEST_F(SwathBuilderTest, AFirstRasterBelowTheTopSkipsTheWhiteRowsBeforeIt) {
