@@ -260,8 +260,10 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
         start = std::min(start, firstCol[0]);
         end = std::max(end, endCol[0]);
       }
-      if (anyData && end > start) {
-        const Byte4Type columns = (end - start) * 8 / multiplier;
+      // A row whose layer still owes another plane gives an empty span at
+      // its column: it rotates nothing but still widens the colour's range.
+      if (anyData) {
+        const Byte4Type columns = end > start ? (end - start) * 8 / multiplier : 0;
         const Byte4Type at = colourOffset + (start * 8 / multiplier) * fireBytes + g;
         // Whole rotator columns (eight output bytes) land in the buffer, or
         // none of the group does.

@@ -174,6 +174,63 @@ TEST(SwathBuild, TwoDropsAreOredIntoOneRow) {
   }
 }
 
+// Split layers of two planes (8 bytes each from the 16-byte rows), every
+// nozzle reading plane 0, one pass, the head moving half its height. Row 0
+// holds cyan pixel 0 (plane 0 byte 0, column 4); row 4 magenta pixel 32
+// (plane 0 byte 2, column 6). Swath 1 (row 3) prints row 0 with nozzle 4.
+// In swath 2 (row 7) nozzle 0 reads row 0 again: its plane 0 has no pass
+// left while plane 1 still owes one, so the copy is an empty span at
+// column 4. It prints nothing but widens cyan's range to 4..4, and so the
+// swath to columns 4..7 (magenta 6..7 from nozzle 4).
+TEST(SwathBuild, ExhaustedPlaneOfASplitLayerWidensTheColourRange) {
+  StandInMode m = StandInMode::OnePassColour();
+  m.advances = {4};
+  m.slot[0].job.b2BytesPerUnit = 2;
+  ControllerRig rig(m);
+  ASSERT_EQ(rig.Begin(), 1u);
+  rig.Line(0, {{0, 0x80}});
+  rig.BlankLines(1, 3);
+  rig.Line(4, {{16 + 4, 0x80}});
+  rig.BlankLines(5, 7);
+  rig.controller.EndPage(0);
+  ASSERT_GE(rig.sent.size(), 2u);
+
+  const SentSwath& first = rig.sent[0];
+  EXPECT_EQ(first.dataOffset, 32);
+  EXPECT_EQ(first.record.m_b2LeftPrintPos, 4 * 64);
+  EXPECT_EQ(first.record.m_b2RightPrintPos, 5 * 64);
+  EXPECT_EQ(first.record.m_b2FiregroupCount, 8);
+  EXPECT_EQ(first.record.m_b2CyanFiregroupCount, 39 * 8);
+  EXPECT_EQ(first.record.m_ab4DotCount[0], 1u);
+  EXPECT_EQ(NonZero(first.buffer), (Bytes{{32, 0x08}}));  // row 0 under nozzle 4
+
+  const SentSwath& second = rig.sent[1];
+  EXPECT_EQ(second.dataOffset, 4 * 8);
+  EXPECT_EQ(second.record.m_b2LeftPrintPos, 4 * 64);
+  EXPECT_EQ(second.record.m_b2RightPrintPos, 7 * 64);
+  EXPECT_EQ(second.record.m_b2FiregroupCount, (7 - 4) * 8);
+  EXPECT_EQ(second.record.m_b2CyanFiregroupCount, 0);  // 4..4, too empty to widen
+  EXPECT_EQ(second.record.m_b2CyanStartPos, 0);
+  EXPECT_EQ(second.record.m_b2MagentaFiregroupCount, 39 * 8);
+  EXPECT_EQ(second.record.m_b2MagentaStartPos, (6 - 4) * 8);
+  EXPECT_EQ(second.record.m_b2YellowFiregroupCount, 0);
+  EXPECT_EQ(second.record.m_b2YellowStartPos, static_cast<VCOM::Byte2Type>((0 - 4) * 8));
+  EXPECT_EQ(second.record.m_ab4DotCount[0], 0u);
+  EXPECT_EQ(second.record.m_ab4DotCount[1], 1u);
+  // Magenta (colour offset (8 + 2 * 8) * 8, the split rows being 8 bytes)
+  // row 4 under nozzle 4 at column 6; the exhausted cyan row writes nothing.
+  EXPECT_EQ(NonZero(second.buffer), (Bytes{{192 + 48, 0x08}}));
+
+  // The first record announces the second.
+  EXPECT_EQ(first.record.m_b2NextLeftPrintPos, 4 * 64);
+  EXPECT_EQ(first.record.m_b2NextRightPrintPos, 7 * 64);
+  EXPECT_EQ(first.record.m_b2NextFiregroupCount, 24);
+  EXPECT_EQ(first.record.m_b2NextCyanFiregroupCount, 0);
+  EXPECT_EQ(first.record.m_b2NextCyanStartPos, 0);
+  EXPECT_EQ(first.record.m_b2NextMagentaFiregroupCount, 39 * 8);
+  EXPECT_EQ(first.record.m_b2NextMagentaStartPos, 16);
+}
+
 // The mono head's layout: two nozzle columns (two fire groups of two bytes
 // reading the same rows here, the stand-in having no column offsets),
 // multiplier 2 and Rotator4aa, which keeps the pixels of mask AA. Black C0
