@@ -245,6 +245,9 @@ VCOM::Byte4Type EColorInline::StartPage(QStartPage* page) {
       m_b4VerticalInputResolution == 0)
     return Fail(15, "VerticalInputResolution is set to zero");
   GetNumPix(m_b2AlternateModes);
+  // Input rows finer than the mode's would each be repeated 0 times: every
+  // line dropped and an empty page reported as printed.
+  if (m_b4LineRepeat == 0) return Fail(15, "VerticalInputResolution is above the mode's");
 
   // 13. Colour correction (family r).
   VCOM::Byte2Type cocoOnOff = 0;
@@ -315,14 +318,9 @@ void EColorInline::ColorCorrection(QStartPage* page) {
     std::fclose(file);
     return;
   }
-  const std::size_t got = std::fread(data.get(), 1, kCoCoDataSize, file);
+  // A short file is used as read: the rest of the zeroed data stays zero.
+  std::fread(data.get(), 1, kCoCoDataSize, file);
   std::fclose(file);
-  // A short file holds no complete correction data: the bins stay as the
-  // table has them, as when the file is missing.
-  if (got < kCoCoDataSize) {
-    Message(1, "colour-correction data file %s holds %zu of %u bytes: not used\n", fileName, got, kCoCoDataSize);
-    return;
-  }
   m_pInputRaster->ResetEnum();
   while (unsigned char* bin = m_pInputRaster->EnumBin()) {
     m_pCoCo->ModifyBin(page->m_pbColorCoCoData, page->m_b4ColorCoCoDataLength, page->m_pbPhotoCoCoData,

@@ -108,6 +108,20 @@ TEST_F(FlowTest, FourPluginsLoadInOrderAndTheStartOfDocumentCarriesTheirNames) {
   EXPECT_EQ(ReadLines(dir_ + "/startdoc.txt"), want);
 }
 
+// The colour-correction file named through the engine is the one the
+// colour element opens: the framework property it reads at its page set-up.
+TEST_F(FlowTest, ColourCorrectionFileNamedThroughTheEngineReachesTheElements) {
+  WriteConfig("", "", "StartDocFile=" + dir_ + "/startdoc.txt\n");
+  configWritten_ = true;
+  Init();
+  ASSERT_EQ(StartDoc(), HPE_SUCCESS);
+  Settings();
+  ASSERT_EQ(SetCocoBinPathName(engine_, "/opt/x/my.lut"), HPE_SUCCESS);
+  ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
+  const std::vector<std::string> lines = ReadLines(dir_ + "/startdoc.txt");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "framework CoCoDataFilename=/opt/x/my.lut"), lines.end());
+}
+
 TEST_F(FlowTest, DocumentEndReleasesThePipelineBeforeTheSettingsObject) {
   WriteConfig("", "", "LifeTrace=" + pssTrace_ + "\n");
   configWritten_ = true;

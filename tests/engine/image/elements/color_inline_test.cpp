@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -312,6 +313,10 @@ TEST(EColorInline, SetUpErrors) {
        MakeTable('A', 'D'), 44, "EColorInline::m_eAlgorithmType not supported"},
       {"resolution 0", [] { Page p; p.resolution = 0; return p; }(), MakeTable(), 15,
        "VerticalInputResolution is set to zero"},
+      // 600 dpi rows at 1200 dpi input: each line would be repeated 0 times,
+      // and the page would print empty.
+      {"resolution above the mode's", [] { Page p; p.family = 4; p.descriptor = 8; p.resolution = 1200; return p; }(),
+       MakeTable(), 15, "VerticalInputResolution is above the mode's"},
   };
   for (const Case& c : cases) {
     Fixture f(c.table);
@@ -362,7 +367,7 @@ TEST(EColorInline, LineRepeatCount) {
     unsigned resolution, alternate, repeat;
   } cases[] = {
       {4, 48, 600, 0, 2}, {4, 5, 600, 0, 1},  {4, 52, 300, 2, 2},  {4, 52, 300, 0, 4},  {4, 52, 300, 1, 4},
-      {5, 2, 300, 0, 1},  {5, 81, 600, 0, 4}, {6, 145, 600, 0, 4}, {6, 6, 600, 0, 1},   {4, 8, 1200, 0, 0},
+      {5, 2, 300, 0, 1},  {5, 81, 600, 0, 4}, {6, 145, 600, 0, 4}, {6, 6, 600, 0, 1},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -481,7 +486,6 @@ TEST(EColorInline, ColourCorrectionSkipped) {
       {"unknown class", "NoSuchCoCo", 1, {1, 2}, kCoCoDataSize},
       {"switched off", "HollundCoCo", 0, {1, 2}, kCoCoDataSize},
       {"no colour block", "HollundCoCo", 1, {}, kCoCoDataSize},
-      {"short data file", "HollundCoCo", 1, {1, 2}, kCoCoDataSize - 1},
       {"no data file", "HollundCoCo", 1, {1, 2}, 0},
   };
   for (const Case& c : cases) {
@@ -497,6 +501,27 @@ TEST(EColorInline, ColourCorrectionSkipped) {
     pg.colourBlock = c.colour;
     EXPECT_EQ(1u, f.StartPage(pg)) << c.why;
     EXPECT_EQ(0u, g_cocoLog.calls.size()) << c.why;
+  }
+}
+
+// A short correction data file is used as read: its bytes, then zeros up
+// to the full size, reach every bin's correction.
+TEST(EColorInline, ShortColourCorrectionFileIsUsedAsRead) {
+  for (size_t size : {size_t{1}, size_t{kCoCoDataSize - 1}}) {
+    SCOPED_TRACE(size);
+    Fixture f;
+    std::vector<uint8_t> file(size);
+    for (size_t i = 0; i < size; ++i) file[i] = uint8_t(0x80 | (i * 13));
+    f.h.Framework().m_Properties.SetProperty("CoCoDataFilename", f.dir.Write("coco.lut", file).c_str());
+    ASSERT_EQ(1u, f.StartDoc("HollundCoCo"));
+    Page pg;
+    pg.cocoOnOff = 1;
+    pg.colourBlock = {1, 2};
+    ASSERT_EQ(1u, f.StartPage(pg));
+    ASSERT_FALSE(g_cocoLog.calls.empty());
+    std::vector<uint8_t> want(kCoCoDataSize, 0);
+    std::copy(file.begin(), file.end(), want.begin());
+    for (const auto& c : g_cocoLog.calls) EXPECT_EQ(want, c.data);
   }
 }
 
