@@ -54,6 +54,8 @@ CMYKBinaryDescriptor=126
 INI
 "$build/bin/make-colortable" "$work/colors.lut"
 echo "printing samples/test-page.ppm with hpe-print:"
+# The command file of an earlier run must not pass for this run's.
+rm -f "$build/test-page.prn"
 "$build/bin/hpe-print" --engine "$build/lib/libvsduhpec.so" \
   --mechanism "$work/plugins/vsd" --printhead "$work/plugins/vsd" --common "$build/lib/libvsdu" \
   --color-table "$work/colors.lut" --printer-id 1 --media 1 --quality 2 --resolution 300 \

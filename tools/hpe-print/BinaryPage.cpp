@@ -5,8 +5,21 @@
 
 namespace hpeprint {
 
-bool ReadBinaryPage(std::FILE* in, uint32_t width, uint32_t height, uint32_t planes, BinaryPage& page,
-                    std::string& error) {
+namespace {
+
+std::string Lines(const BinaryPage& page) {
+  return std::to_string(page.height) + " lines of " + std::to_string(page.lineBytes) + " bytes";
+}
+
+std::string TooShort(const BinaryPage& page, uint64_t got) {
+  return "file holds " + std::to_string(got) + " bytes, " + Lines(page) + " need " +
+         std::to_string(uint64_t{page.lineBytes} * page.height);
+}
+
+}  // namespace
+
+bool CheckBinaryPage(std::FILE* in, uint32_t width, uint32_t height, uint32_t planes, BinaryPage& page,
+                     std::string& error) {
   if (width == 0 || height == 0 || planes == 0) {
     error = "width, height and planes must all be at least 1";
     return false;
@@ -15,27 +28,59 @@ bool ReadBinaryPage(std::FILE* in, uint32_t width, uint32_t height, uint32_t pla
     error = "page too large";
     return false;
   }
-  const uint64_t lineBytes = uint64_t{planes} * ((uint64_t{width} + 7) / 8);
-  const uint64_t bytes = lineBytes * height;
-  if (bytes > kMaxBytes) {
-    error = "page too large";
-    return false;
-  }
   page.width = width;
   page.height = height;
-  page.lineBytes = static_cast<uint32_t>(lineBytes);
-  page.bytes.resize(static_cast<size_t>(bytes));
-  const size_t got = std::fread(page.bytes.data(), 1, page.bytes.size(), in);
-  if (got != page.bytes.size()) {
-    error = "file holds " + std::to_string(got) + " bytes, " + std::to_string(height) + " lines of " +
-            std::to_string(lineBytes) + " bytes need " + std::to_string(bytes);
+  page.planes = planes;
+  page.planeBytes = (width + 7) / 8;
+  page.lineBytes = planes * page.planeBytes;
+  page.lineWidth = page.planeBytes * 8;
+  const uint64_t bytes = uint64_t{page.lineBytes} * height;
+  const int64_t left = BytesLeft(in);
+  if (left >= 0 && static_cast<uint64_t>(left) < bytes) {
+    error = TooShort(page, static_cast<uint64_t>(left));
     return false;
   }
-  if (std::fgetc(in) != EOF) {
-    error = "file holds more than " + std::to_string(height) + " lines of " + std::to_string(lineBytes) + " bytes";
+  if (left >= 0 && static_cast<uint64_t>(left) > bytes) {
+    error = "file holds more than " + Lines(page);
     return false;
   }
   return true;
+}
+
+bool ReadBinaryLines(std::FILE* in, const BinaryPage& page, uint32_t lines, uint8_t* out, std::string& error) {
+  const size_t bytes = size_t{lines} * page.lineBytes;
+  const size_t got = std::fread(out, 1, bytes, in);
+  if (got != bytes) {
+    error = "the page's lines end early";
+    return false;
+  }
+  // Bits past the width would print as dots of the padding pixels.
+  const uint8_t keep = static_cast<uint8_t>(0xFF00u >> (page.width % 8 == 0 ? 8 : page.width % 8));
+  for (size_t p = page.planeBytes - 1; p < bytes; p += page.planeBytes) out[p] &= keep;
+  return true;
+}
+
+bool BinaryPageEnds(std::FILE* in, const BinaryPage& page, std::string& error) {
+  if (std::fgetc(in) == EOF) return true;
+  error = "file holds more than " + Lines(page);
+  return false;
+}
+
+bool ReadBinaryPage(std::FILE* in, uint32_t width, uint32_t height, uint32_t planes, BinaryPage& page,
+                    std::string& error) {
+  if (!CheckBinaryPage(in, width, height, planes, page, error)) return false;
+  page.bytes.clear();
+  // One line at a time: a stream without a known length never gets more
+  // memory than it has bytes.
+  for (uint32_t y = 0; y < height; ++y) {
+    const size_t have = page.bytes.size();
+    page.bytes.resize(have + page.lineBytes);
+    if (!ReadBinaryLines(in, page, 1, page.bytes.data() + have, error)) {
+      page.bytes.clear();
+      return false;
+    }
+  }
+  return BinaryPageEnds(in, page, error);
 }
 
 }  // namespace hpeprint

@@ -2,10 +2,11 @@
 // program outside the package: loads one family's engine core by path,
 // initialises it with the three path prefixes, starts a document with a
 // colour-table file name and a printer id, sets the job and page properties
-// given on its command line, sends a PNM image (or a page of pre-separated
-// binary CMYK lines) band by band as one page and writes every byte the
-// engine hands to its send-command callback into the output file. At the end it prints one line: pages, bands, bytes out and
-// seconds.
+// given on its command line, reads a PNM image (or a page of pre-separated
+// binary CMYK lines) band by band, sending each band as it is read, as one
+// page, and writes every byte the engine hands to its send-command callback
+// into the output file. A print that fails leaves no output file. At the
+// end it prints one line: pages, bands, bytes out and seconds.
 #include <dlfcn.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "BinaryPage.h"
 #include "PnmImage.h"
@@ -30,12 +32,13 @@ const char kUsage[] =
     "                 [--sharpening N] [--color-preference N] [--page-intent N] [--edge-to-edge 0|1]\n"
     "                 [--width PIXELS --height LINES --planes N]\n"
     "       hpe-print --help\n"
-    "Prints one page. With raster format 1 (RGB, the default for P6), 2 (BGR) or 8 (gray,\n"
-    "the default for P5) the input is a binary PNM image (P6 or P5, maximum value 255).\n"
+    "Prints one page. With raster format 1 (RGB, the default for P6) or 8 (gray, the\n"
+    "default for P5) the input is a binary PNM image (P6 or P5, maximum value 255).\n"
     "With a binary CMYK format (11 to 22) the input is a raw file of pre-separated lines:\n"
     "--width, --height and --planes are then required, every line is N one-bit planes\n"
     "in the format's plane order, each plane (PIXELS + 7) / 8 bytes, most significant\n"
-    "bit first, and the file must hold exactly LINES such lines.\n"
+    "bit first, and the file must hold exactly LINES such lines. A width that is not a\n"
+    "multiple of 8 is printed as the next multiple of 8, the added pixels blank.\n"
     "--sharpening, --color-preference, --page-intent and --edge-to-edge are passed to\n"
     "the engine only when given.\n";
 
@@ -152,8 +155,20 @@ struct Engine {
     statusNames = static_cast<const char* const*>(::dlsym(library, "HPEStatusStrings"));
     return ok;
   }
+  // The status's name, or for a code without one what it means.
   std::string Name(tagHPEStatus s) const {
     if (statusNames != nullptr && s < kHPEStatusNameCount) return statusNames[s];
+    static const char* const kMeanings[] = {
+        "banner paper cannot be printed edge to edge",
+        "the pipeline's entry element could not be set up",
+        "the end of the page failed, the page still ended",
+        "no paper size has been set",
+        "the printer id is not one the printer's settings know",
+    };
+    const uint32_t unnamed = static_cast<uint32_t>(s) - kHPEStatusNameCount;
+    if (unnamed < sizeof kMeanings / sizeof kMeanings[0]) {
+      return kMeanings[unnamed];
+    }
     return "status " + std::to_string(s);
   }
 };
@@ -191,46 +206,61 @@ int main(int argc, char** argv) {
     std::fputs("hpe-print: --width, --height and --planes belong to a binary CMYK format (11 to 22)\n", stderr);
     return 2;
   }
-  // The page as the bands are cut from it: either input is read whole and
-  // checked before the engine is even loaded.
+  // The input is checked (its header or shape, and for a file its length)
+  // before the engine is even loaded; its lines are then read band by band.
+  std::FILE* in = std::fopen(o.input.c_str(), "rb");
+  if (in == nullptr) {
+    std::fprintf(stderr, "hpe-print: cannot open %s\n", o.input.c_str());
+    return 1;
+  }
   hpeprint::PnmImage image;
   hpeprint::BinaryPage binaryPage;
-  {
-    std::FILE* in = std::fopen(o.input.c_str(), "rb");
-    if (in == nullptr) {
-      std::fprintf(stderr, "hpe-print: cannot open %s\n", o.input.c_str());
-      return 1;
-    }
-    std::string error;
-    const bool ok = binary ? hpeprint::ReadBinaryPage(in, o.width, o.height, o.planes, binaryPage, error)
-                           : hpeprint::ReadPnm(in, image, error);
+  std::string error;
+  const bool ok = binary ? hpeprint::CheckBinaryPage(in, o.width, o.height, o.planes, binaryPage, error)
+                         : hpeprint::ReadPnmHeader(in, image, error);
+  if (!ok) {
+    std::fprintf(stderr, "hpe-print: %s: %s\n", o.input.c_str(), error.c_str());
     std::fclose(in);
-    if (!ok) {
-      std::fprintf(stderr, "hpe-print: %s: %s\n", o.input.c_str(), error.c_str());
-      return 1;
-    }
+    return 1;
   }
   if (!binary) {
     if (o.format == 0) o.format = image.channels == 3 ? RF_RGBCONTONE_RGBRGB : RF_RGBCONTONE_GRAY;
-    const bool fits = image.channels == 3 ? (o.format == RF_RGBCONTONE_RGBRGB || o.format == RF_RGBCONTONE_BGRBGR)
-                                          : o.format == RF_RGBCONTONE_GRAY;
+    if (o.format != RF_RGBCONTONE_RGBRGB && o.format != RF_RGBCONTONE_GRAY) {
+      std::fprintf(stderr, "hpe-print: raster format %u is not supported (1, 8 and 11 to 22 are)\n", o.format);
+      std::fclose(in);
+      return 2;
+    }
+    const bool fits = image.channels == 3 ? o.format == RF_RGBCONTONE_RGBRGB : o.format == RF_RGBCONTONE_GRAY;
     if (!fits) {
       std::fprintf(stderr, "hpe-print: raster format %u does not fit a %s image\n", o.format,
                    image.channels == 3 ? "P6" : "P5");
+      std::fclose(in);
       return 2;
     }
   }
-  const uint32_t width = binary ? binaryPage.width : image.width;
+  const uint32_t width = binary ? binaryPage.lineWidth : image.width;
   const uint32_t height = binary ? binaryPage.height : image.height;
   const uint32_t rowBytes = binary ? binaryPage.lineBytes : image.width * image.channels;
-  const uint8_t* const pixels = binary ? binaryPage.bytes.data() : image.pixels.data();
+  // One band's lines, never more than a few megabytes.
+  constexpr uint64_t kBandBufferBytes = 16u << 20;
+  uint32_t bandLines = o.bandLines < height ? o.bandLines : height;
+  while (bandLines > 1 && uint64_t{bandLines} * rowBytes > kBandBufferBytes) bandLines /= 2;
+  std::vector<uint8_t> band(static_cast<size_t>(bandLines) * rowBytes);
+  auto readBand = [&](uint32_t lines) {
+    return binary ? hpeprint::ReadBinaryLines(in, binaryPage, lines, band.data(), error)
+                  : hpeprint::ReadPnmRows(in, image, lines, band.data(), error);
+  };
 
   Engine e;
-  if (!e.Load(o.engine)) return 1;
+  if (!e.Load(o.engine)) {
+    std::fclose(in);
+    return 1;
+  }
   Sink sink;
   sink.file = std::fopen(o.output.c_str(), "wb");
   if (sink.file == nullptr) {
     std::fprintf(stderr, "hpe-print: cannot write %s\n", o.output.c_str());
+    std::fclose(in);
     return 1;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -278,15 +308,24 @@ int main(int argc, char** argv) {
   if (o.haveEdgeToEdge) run("SetEdgeToEdge", [&] { return e.SetEdgeToEdge(h, o.edgeToEdge); });
   run("HPEStartPage", [&] { return e.HPEStartPage(h); });
   const bool pageStarted = s == HPE_SUCCESS;
-  for (uint32_t y = 0; s == HPE_SUCCESS && y < height; y += o.bandLines) {
-    const uint32_t lines = height - y < o.bandLines ? height - y : o.bandLines;
-    run("HPESendBand", [&] {
-      return e.HPESendBand(h, 0, y, lines, width, rowBytes, pixels + static_cast<size_t>(y) * rowBytes);
-    });
+  bool inputFailed = false;
+  for (uint32_t y = 0; s == HPE_SUCCESS && y < height; y += bandLines) {
+    const uint32_t lines = height - y < bandLines ? height - y : bandLines;
+    if (!readBand(lines)) {
+      inputFailed = true;
+      break;
+    }
+    run("HPESendBand", [&] { return e.HPESendBand(h, 0, y, lines, width, rowBytes, band.data()); });
     if (s == HPE_SUCCESS) ++bands;
   }
+  if (binary && s == HPE_SUCCESS && !inputFailed && !hpeprint::BinaryPageEnds(in, binaryPage, error)) {
+    inputFailed = true;
+  }
+  std::fclose(in);
+  // A page cut short by its input is aborted like a refused one.
+  const bool aborted = s != HPE_SUCCESS || inputFailed;
   if (pageStarted) {
-    const tagHPEStatus end = e.HPEEndPage(h, s != HPE_SUCCESS ? 1 : 0);
+    const tagHPEStatus end = e.HPEEndPage(h, aborted ? 1 : 0);
     if (s == HPE_SUCCESS) {
       step = "HPEEndPage";
       s = end;
@@ -294,7 +333,7 @@ int main(int argc, char** argv) {
     if (end == HPE_SUCCESS) ++pages;
   }
   if (docStarted) {
-    const tagHPEStatus end = e.HPEEndDoc(h, s != HPE_SUCCESS ? 1 : 0);
+    const tagHPEStatus end = e.HPEEndDoc(h, aborted ? 1 : 0);
     if (s == HPE_SUCCESS) {
       step = "HPEEndDoc";
       s = end;
@@ -304,12 +343,20 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const bool closed = std::fclose(sink.file) == 0;
   ::dlclose(e.library);
-  if (s != HPE_SUCCESS) {
+  // What a failed print wrote is no print: the output goes, so that nothing
+  // takes it (or an older file of that name) for the page.
+  bool failed = true;
+  if (inputFailed) {
+    std::fprintf(stderr, "hpe-print: %s: %s\n", o.input.c_str(), error.c_str());
+  } else if (s != HPE_SUCCESS) {
     std::fprintf(stderr, "hpe-print: %s failed: %s (%u)\n", step, e.Name(s).c_str(), static_cast<unsigned>(s));
-    return 1;
-  }
-  if (sink.failed || !closed) {
+  } else if (sink.failed || !closed) {
     std::fprintf(stderr, "hpe-print: writing %s failed\n", o.output.c_str());
+  } else {
+    failed = false;
+  }
+  if (failed) {
+    std::remove(o.output.c_str());
     return 1;
   }
   std::printf("pages %u bands %u bytes %llu seconds %.3f\n", pages, bands,

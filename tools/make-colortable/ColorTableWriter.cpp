@@ -1,6 +1,9 @@
 // Colour-table writer; see ColorTableWriter.h.
 #include "tools/make-colortable/ColorTableWriter.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -690,14 +693,29 @@ std::vector<std::uint8_t> DefaultColorTable(TableFormat format, std::string* err
 bool WriteDefaultColorTable(const std::string& path, TableFormat format, std::string* error) {
     const std::vector<std::uint8_t> bytes = DefaultColorTable(format, error);
     if (bytes.empty()) return false;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
+    // The table is written beside its place under a name of its own and
+    // renamed over the old one only once it is whole, so a write that fails
+    // (a full disk) leaves the existing table as it was.
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(&temporary[0]);
+    if (fd < 0) {
         Fail(error, "cannot create " + path);
         return false;
     }
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (f == nullptr) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        Fail(error, "cannot create " + path);
+        return false;
+    }
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
     const bool closed = std::fclose(f) == 0;
-    if (!ok || !closed) {
+    if (!ok || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
         Fail(error, "cannot write " + path);
         return false;
     }

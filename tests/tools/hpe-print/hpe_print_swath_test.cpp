@@ -78,6 +78,28 @@ TEST_F(HpePrintSwathTest, ABinaryPageGivesTheHandWorkedSwathStream) {
   EXPECT_EQ(review, golden);
 }
 
+// Three planes of 5 pixels: the engine takes the lines as 8 pixels wide,
+// and the bits of the three padding pixels, set in the file, never print.
+// The page prints exactly as the 8-pixel page whose padding bits are clear.
+TEST_F(HpePrintSwathTest, AWidthThatIsNotAMultipleOf8PrintsWithBlankPadding) {
+  WriteEngineFiles();
+  VCOM::FRAMEWORK framework;
+  ASSERT_EQ(framework.AddPlugin((lib_ + "/libvsduhpec").c_str()), 1);
+  auto print = [&](const std::string& page, const char* width) {
+    Write("page.raw", page);
+    std::remove(Path("swaths.txt").c_str());
+    EXPECT_EQ(Run(Options({"--format", "12", "--width", width, "--height", "4", "--planes", "3"})), 0)
+        << Read("stderr");
+    EXPECT_EQ(Summary().rfind("pages 1 bands 1 bytes 0 seconds ", 0), 0u) << Summary();
+    return From(vsd::test::ReviewForm(framework, Path("swaths.txt").c_str()), "QSwathSize");
+  };
+  const std::string clear("\xF8\x00\x00\xF8\x00\x00\xF8\x80\x00\xF0\x00\x00", 12);
+  const std::string junk("\xFF\x07\x00\xFF\x00\x03\xF9\x81\x00\xF0\x00\x06", 12);
+  const std::string wide = print(clear, "8");
+  ASSERT_NE(wide.find("QSwath\n"), std::string::npos) << wide;
+  EXPECT_EQ(print(junk, "5"), wide);
+}
+
 TEST_F(HpePrintSwathTest, RefusesARawPageOfTheWrongShapeBeforeTheEngineRuns) {
   WriteEngineFiles();
   const std::string input = Path("page.raw");

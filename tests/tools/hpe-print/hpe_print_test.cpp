@@ -99,12 +99,49 @@ TEST_F(HpePrintRun, WritesEveryCommandByteOfAGrayPage) {
 TEST_F(HpePrintRun, ReportsAnEngineRefusalByName) {
   std::ofstream(dir_ + "/in.pnm", std::ios::binary) << std::string("P6\n1 1\n255\n") + "\x01\x02\x03";
   EXPECT_NE(Run("--printer-id 9"), 0);
-  EXPECT_EQ(Read("summary"), "hpe-print: HPEStartDoc failed: status 49 (49)\n");
+  // A status without a name says what it means.
+  EXPECT_EQ(Read("summary"),
+            "hpe-print: HPEStartDoc failed: the printer id is not one the printer's settings know (49)\n");
   EXPECT_NE(Run("--printer-id 1 --media 99"), 0);
   EXPECT_EQ(Read("summary"), "hpe-print: SetMediaType failed: HPE_INVALID_VALUE (13)\n");
-  EXPECT_EQ(Read("out.prn"), "");  // no call follows a refused one: no page starts
+  // The document had started when the call was refused; what it wrote is
+  // removed with the failed print.
+  EXPECT_NE(::access((dir_ + "/out.prn").c_str(), F_OK), 0);
   EXPECT_NE(Run("--printer-id 1 --format 8"), 0);
   EXPECT_EQ(Read("summary"), "hpe-print: raster format 8 does not fit a P6 image\n");
+  // BGR lines are not something the engine prints: refused up front.
+  EXPECT_NE(Run("--printer-id 1 --format 2"), 0);
+  EXPECT_EQ(Read("summary"), "hpe-print: raster format 2 is not supported (1, 8 and 11 to 22 are)\n");
+}
+
+// A print that fails after its output was begun leaves no output file,
+// and a header that promises more pixels than the file holds is refused
+// from the file's length, before anything is sized from the header.
+TEST_F(HpePrintRun, FailedPrintsLeaveNoOutput) {
+  std::ofstream(dir_ + "/out.prn") << "an older print";
+  std::ofstream(dir_ + "/in.pnm", std::ios::binary) << std::string("P6\n60000 60000\n255\n") + "\x01\x02\x03";
+  EXPECT_NE(Run("--printer-id 1"), 0);
+  EXPECT_EQ(Read("summary"), "hpe-print: " + dir_ + "/in.pnm: image data ends early\n");
+  EXPECT_EQ(Read("out.prn"), "an older print");  // not begun, not touched
+  std::ofstream(dir_ + "/in.pnm", std::ios::binary) << std::string("P6\n1 1\n255\n") + "\x01\x02\x03";
+  EXPECT_NE(Run("--printer-id 1 --media 99"), 0);
+  EXPECT_NE(::access((dir_ + "/out.prn").c_str(), F_OK), 0);
+}
+
+TEST(PnmImage, HeaderIsCheckedAgainstTheFileLength) {
+  char path[] = "/tmp/pnmlengthXXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const std::string text = std::string("P5\n4 2\n255\n") + "1234567";  // one byte short
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(fd);
+  std::FILE* f = std::fopen(path, "rb");
+  hpeprint::PnmImage image;
+  std::string error;
+  EXPECT_FALSE(hpeprint::ReadPnmHeader(f, image, error));
+  EXPECT_EQ(error, "image data ends early");
+  std::fclose(f);
+  ::unlink(path);
 }
 
 }  // namespace
