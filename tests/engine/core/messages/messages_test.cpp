@@ -4,7 +4,10 @@
 // length, and refusal of malformed text.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -414,6 +417,30 @@ TEST(MessageBadInput, ARefusedBlockTakesItsLine) {
     ASSERT_NE(next, nullptr);
     EXPECT_STREQ(next, "QEndDoc");
   }
+}
+
+// The binary CMYK raster seed of the reader's fuzz target is a message the
+// reader takes whole, so the fuzzer starts from a working binary line.
+TEST(MessageReaderSeeds, BinaryRasterSeedReadsBack) {
+  const char* dir = std::getenv("VSD_TEST_DATA");
+  ASSERT_NE(dir, nullptr);
+  std::ifstream in(std::string(dir) + "/reader_corpus/binary-raster.txt", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  StringReader reader(text.str());
+  const char* type = reader.ReadLine();
+  ASSERT_NE(type, nullptr);
+  ASSERT_STREQ(type, "QCMYKBinaryRaster");
+  FACTORY::QObjectsFactory factory;
+  std::unique_ptr<VCOM::QObject> m(factory.CreateQObject(type));
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->Deserialize(&reader), 1);
+  auto* raster = dynamic_cast<QRaster*>(m.get());
+  ASSERT_NE(raster, nullptr);
+  EXPECT_EQ(raster->m_eHPERasterFormatType, RF_CMYKBINARY_CMY);
+  ASSERT_EQ(raster->m_b4BytesPerRaster, 6u);
+  EXPECT_EQ(std::vector<VCOM::ByteType>(raster->m_pbRasterData, raster->m_pbRasterData + 6),
+            (std::vector<VCOM::ByteType>{0xF0, 0x0F, 0x00, 0x00, 0x80, 0x01}));
 }
 
 }  // namespace
