@@ -70,6 +70,24 @@ TEST(PluginLoading, EveryLoaderPath) {
   }
 }
 
+// Plug-ins are bound at once and keep their symbols to themselves: one
+// with a call that nothing defines is refused at load even though the call
+// never runs, and one plug-in's symbols never complete another's.
+TEST(PluginLoading, BindsEverySymbolAtOnceAndKeepsEachPluginsSymbolsLocal) {
+  FRAMEWORK framework;
+  Printed p = Capture([&] { EXPECT_EQ(framework.AddPlugin(Lib("libvsdtest_unresolved_call.so").c_str()), 0); });
+  EXPECT_TRUE(StartsWith(p.err, "FWPLUGIN: dlopen() Error: ")) << p.err;
+  EXPECT_NE(p.err.find("vsdtest_defined_nowhere"), std::string::npos) << p.err;
+
+  p = Capture([&] {
+    EXPECT_EQ(framework.AddPlugin(Lib("libvsdtest_symbol_provider.so").c_str()), 1);
+    EXPECT_EQ(framework.AddPlugin(Lib("libvsdtest_symbol_user.so").c_str()), 0);
+  });
+  EXPECT_TRUE(StartsWith(p.err, "FWPLUGIN: dlopen() Error: ")) << p.err;
+  EXPECT_NE(p.err.find("vsdtest_provided_value"), std::string::npos) << p.err;
+  EXPECT_EQ(framework.m_b2PluginCount, 1);
+}
+
 TEST(PluginLoading, FactoryListWithoutEntriesMakesNothing) {
   FRAMEWORK framework;
   ASSERT_EQ(framework.AddPlugin(Lib("libvsdtest_empty_factory.so").c_str()), 1);
