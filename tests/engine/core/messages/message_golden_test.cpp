@@ -6,6 +6,7 @@
 // message back.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +16,10 @@
 #include "engine/core/messages/QObjectsFactory.h"
 #include "engine/core/messages/QPrintCommand.h"
 #include "engine/core/messages/QRaster.h"
+#include "engine/core/messages/QStartDoc.h"
+#include "engine/core/messages/QStartPage.h"
 #include "engine/core/messages/QSwath.h"
+#include "framework/base/FwWrappers.h"
 #include "framework/text/SRead.h"
 #include "tests/engine/core/messages/MessageTestSupport.h"
 
@@ -30,6 +34,13 @@ struct GoldenCase {
 VCOM::ByteType kCommand[] = {'a', 'b', 'c', 0x00, 0xFF};
 VCOM::ByteType kRaster[] = {0xFF, 0xFF, 0xFF, 0x00, 0x80, 0xFF};
 VCOM::ByteType kSwath[] = {0x00, 0x00, 0x00, 0x01};
+VCOM::ByteType kDownload[] = {0xFF, 0x00, 0x10, 0x7E};
+VCOM::ByteType kColourCoCo[] = {0x01, 0x02, 0x03};
+VCOM::ByteType kPhotoCoCo[] = {0xAA, 0x55};
+
+std::vector<VCOM::ByteType> Bytes(const VCOM::ByteType* p, std::size_t n) {
+  return p != nullptr ? std::vector<VCOM::ByteType>(p, p + n) : std::vector<VCOM::ByteType>();
+}
 
 QSwath* MakeSwath() {
   auto* s = new QSwath;
@@ -135,6 +146,35 @@ std::vector<GoldenCase> Cases() {
          EXPECT_EQ(r->m_b4XStartOffsetPixel, 1u);
          EXPECT_EQ(r->m_b4XEndOffsetPixel, 2u);
        }},
+      // Every value distinct, so that a value written or read under another
+      // name shows.
+      {"QStartDoc.txt",
+       [] {
+         auto* d = new QStartDoc;
+         VCOM::PROPERTIES& p = d->m_Properties;
+         p.SetProperty("SendCommand", "0x1");
+         p.SetProperty("ColorTableFileName", "colors.lut");
+         p.SetProperty("UserContext", "ctx");
+         p.SetProperty("CommonFileName", "/lib/libvsdu");
+         p.SetProperty("MovementManagerClassName", "Mover");
+         p.SetProperty("PrintModeInfoClassName", "Modes");
+         p.SetProperty("PrinterCommandClassName", "Commands");
+         p.SetProperty("DotManagementClassName", "Dots");
+         d->m_pbDownloadData = static_cast<VCOM::ByteType*>(VCOM::fwmalloc(sizeof kDownload));
+         std::memcpy(d->m_pbDownloadData, kDownload, sizeof kDownload);
+         d->m_b4LengthDownloadData = sizeof kDownload;
+         return d;
+       },
+       [](VCOM::QObject* m) {
+         auto* d = static_cast<QStartDoc*>(m);
+         char value[32];
+         d->m_Properties.GetProperty("UserContext", value, sizeof value, "");
+         EXPECT_STREQ(value, "ctx");
+         d->m_Properties.GetProperty("PrintModeInfoClassName", value, sizeof value, "");
+         EXPECT_STREQ(value, "Modes");
+         ASSERT_EQ(d->m_b4LengthDownloadData, 4u);
+         EXPECT_EQ(Bytes(d->m_pbDownloadData, 4), Bytes(kDownload, 4));
+       }},
       {"QSwath.txt", [] { return MakeSwath(); },
        [](VCOM::QObject* m) {
          auto* s = static_cast<QSwath*>(m);
@@ -186,6 +226,52 @@ TEST(MessageTextForm, ReadsTheGoldenFilesBack) {
     c.expectRead(message.get());
     EXPECT_EQ(reader.ReadLine(), nullptr) << "nothing left over";
   }
+}
+
+// The start of a page: its many properties are the settings' own (tested
+// with the engine); its members, with distinct values, byte for byte.
+QStartPage* MakeStartPage() {
+  auto* p = new QStartPage;
+  p->m_DescriptorBlock.SetProperty("FileType", 3);
+  p->m_DescriptorBlock.SetProperty("Slot1NumPasses", 4);
+  p->m_sb4LeftMargin = -5;
+  p->m_sb4TopMargin = 7;
+  p->m_pbColorCoCoData = kColourCoCo;
+  p->m_b4ColorCoCoDataLength = sizeof kColourCoCo;
+  p->m_pbPhotoCoCoData = kPhotoCoCo;
+  p->m_b4PhotoCoCoDataLength = sizeof kPhotoCoCo;
+  return p;
+}
+
+TEST(MessageTextForm, StartOfPageMembersAreExactlyTheGoldenBytes) {
+  std::unique_ptr<QStartPage> page(MakeStartPage());
+  vsd::test::StringWriter writer;
+  EXPECT_EQ(page->Serialize(&writer), 1);
+  const std::size_t members = writer.text.find("Member Variables\n");
+  ASSERT_NE(members, std::string::npos);
+  EXPECT_EQ(writer.text.substr(members), vsd::test::ReadFile(vsd::test::TestData("golden/QStartPage-members.txt")));
+}
+
+TEST(MessageTextForm, StartOfPageGoldenReadsBack) {
+  const std::string path = vsd::test::TestData("golden/QStartPage-read.txt");
+  VCOM::SFileRead reader(path.c_str());
+  const char* typeLine = reader.ReadLine();
+  ASSERT_NE(typeLine, nullptr);
+  EXPECT_STREQ(typeLine, "QStartPage");
+  QStartPage page;
+  ASSERT_EQ(page.Deserialize(&reader), 1);
+  int value = 0;
+  EXPECT_EQ(page.m_DescriptorBlock.GetProperty("FileType", &value, 0), 1);
+  EXPECT_EQ(value, 3);
+  EXPECT_EQ(page.m_DescriptorBlock.GetProperty("Slot1NumPasses", &value, 0), 1);
+  EXPECT_EQ(value, 4);
+  EXPECT_EQ(page.m_sb4LeftMargin, -5);
+  EXPECT_EQ(page.m_sb4TopMargin, 7);
+  ASSERT_EQ(page.m_b4ColorCoCoDataLength, 3u);
+  ASSERT_EQ(page.m_b4PhotoCoCoDataLength, 2u);
+  EXPECT_EQ(Bytes(page.m_pbColorCoCoData, 3), Bytes(kColourCoCo, 3));
+  EXPECT_EQ(Bytes(page.m_pbPhotoCoCoData, 2), Bytes(kPhotoCoCo, 2));
+  EXPECT_EQ(reader.ReadLine(), nullptr) << "nothing left over";
 }
 
 }  // namespace
