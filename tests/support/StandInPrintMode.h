@@ -108,6 +108,7 @@ struct StandInMode {
   VCOM::Byte4Type bottomRasterLine = 0;
   VCOM::Byte4Type onePass = 0;
   VCOM::Byte4Type notOkForHeadToWait = 0;
+  VCOM::Byte4Type moveBetweenSwaths = 0;  // family m: the answer of MoveBetweenSwaths
   std::int32_t underfeed = 0;
   VCOM::Byte4Type rastersPerShingleGroup = 0;
   VCOM::Byte4Type maskSets = 0;
@@ -201,7 +202,7 @@ class StandInPrintMode : public PrintModeInfo {
   VCOM::Byte2Type GetMovesThisPage() override { return static_cast<VCOM::Byte2Type>(m_advanceIndex); }
   VCOM::Byte4Type NotOKForHeadToWait(tagHPECartridgeLocationType slot, VCOM::Byte2Type movement) override;
 #if defined(VSD_FAMILY_M)
-  VCOM::Byte4Type MoveBetweenSwaths() override { return 0; }
+  VCOM::Byte4Type MoveBetweenSwaths() override { return m_mode.moveBetweenSwaths; }
 #endif
   void GetPrintheads(Printhead** out) override;
   VCOM::Byte2Type GetColorLayerQueueNumber(Printhead* head, VCOM::Byte2Type row, VCOM::ByteType color) override;

@@ -47,6 +47,30 @@ StandInMode SixColourQueues(VCOM::Byte4Type splitType) {
   return m;
 }
 
+// A head that combines rows two to two merges each odd line with the even
+// line before it, both rows keeping the result. Cyan row 0 has pixels 8 and
+// 11 (byte 1 = 0x90), row 1 pixel 11 (0x10): the spans widen to bytes 0..2;
+// at byte 1 the words 0x9000 (row 0) and 0x1000 give t = 0x0800 and
+// r = 0x9800, so pixel 12 joins the dot both rows share: 0x98; the blank
+// bytes 0 and 2 are trimmed off again.
+TEST(RasterIntake, CombiningRowsTwoToTwo) {
+  StandInMode m = StandInMode::OnePassColour();
+  m.slot[0].combineRasters2To2 = 1;
+  ControllerRig rig(m);
+  ASSERT_EQ(rig.Begin(), 1u);
+  PrintController& ctl = rig.controller;
+  rig.Line(0, {{1, 0x90}});
+  EXPECT_EQ(Layer(ctl, 0, 0), (Stored{1, {0x90}}));  // an even row waits for its partner
+  rig.Line(1, {{1, 0x10}});
+  EXPECT_EQ(Layer(ctl, 0, 0), (Stored{1, {0x98}}));
+  EXPECT_EQ(Layer(ctl, 0, 1), (Stored{1, {0x98}}));
+  // Rows of a colour with data in only one of the pair take the other's.
+  rig.Line(2, {{16 + 2, 0x01}});
+  rig.Line(3, {});
+  EXPECT_EQ(Layer(ctl, 1, 2), (Stored{2, {0x01}}));
+  EXPECT_EQ(Layer(ctl, 1, 3), (Stored{2, {0x01}}));
+}
+
 // Part k of plane p goes to queue p * (Q / P) + k, over both heads.
 TEST(RasterIntake, PlanesToQueues) {
   ControllerRig rig(SixColourQueues(0));

@@ -319,6 +319,27 @@ TEST(SwathBuild, BlackHeadWaitsThenPrintsAtPageEnd) {
   EXPECT_EQ(page[6], 1u);
 }
 
+// The black head's colour delay moves the row at its top: with a delay of
+// 2 rows the head's window starts at row 7 - 0 + (0 - 7 - 2) * 1 = -2, so
+// row 5, owing its one pass, allows a move of 5 - (-2) - 0 = 7 (not 5).
+TEST(SwathBuild, HeadCantWaitCountsTheColourDelay) {
+  StandInMode m = StandInMode::TwoHeads();
+  m.onePass = 1;
+  m.advances = {8, 4};
+  m.shape[1].colourDelays[0] = 2;
+  ControllerRig rig(m);
+  rig.descriptor.CMYKBinaryDescriptor = static_cast<tagBinaryCMYKDescriptor>(20);
+  rig.descriptor.Slot2NumberOfPlanes = 1;
+  rig.page.fEdgeToEdge = 1;
+  ASSERT_EQ(rig.Begin(), 1u);
+  rig.BlankLines(0, 4);
+  rig.Line(5, {{48, 0x80}});
+  rig.BlankLines(6, 7);
+  ASSERT_EQ(rig.mode.waitQueries.size(), 1u);
+  EXPECT_EQ(rig.mode.waitQueries[0].first, CL_SLOT2);
+  EXPECT_EQ(rig.mode.waitQueries[0].second, 7);
+}
+
 // Narrow colour ranges are widened to 39 columns.
 TEST(SwathBuild, ColourRangesWidenTo39Columns) {
   struct Case {
