@@ -1,9 +1,14 @@
 // The 1D and 3D converters; see ColorConvert.h.
 #include "engine/image/colortable/ColorConvert.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/image/colortable/InputRaster.h"
 
@@ -32,23 +37,78 @@ constexpr AxisTable MakeAxisTable() {
 
 constexpr AxisTable kAxis = MakeAxisTable();
 
-// Tetrahedra by the order of the fractions of R (0), G (1) and B (2):
-// index bit 0 fR >= fG, bit 1 fG >= fB, bit 2 fR >= fB.
-struct Tetrahedron {
-    unsigned c1, c2;                 // corners after c000 (offsets from the origin)
-    unsigned first, second, third;   // fractions in step order
+constexpr unsigned kGridPoints = 4913;
+
+// Without branches: the fractions of a photo's pixels come in no order a
+// branch predictor could learn. Fractions lie in 0..256, so no difference
+// overflows.
+inline std::int32_t Larger(std::int32_t a, std::int32_t b) {
+    const std::int32_t d = a - b;
+    return a - (d & (d >> 31));
+}
+inline std::int32_t Smaller(std::int32_t a, std::int32_t b) {
+    const std::int32_t d = a - b;
+    return b + (d & (d >> 31));
+}
+
+// The two corners between c000 and c111 by the order of the fractions of R,
+// G and B: index bit 0 fR >= fG, bit 1 fG >= fB, bit 2 fR >= fB.
+struct Corners {
+    unsigned c1, c2;
+};
+constexpr Corners kCorners[8] = {
+    {1, 18},     // 0: B > G > R
+    {1, 290},    // 1: B > R >= G
+    {17, 18},    // 2: G >= B > R
+    {289, 306},  // 3: cannot occur
+    {17, 18},    // 4: cannot occur
+    {289, 290},  // 5: R >= B > G
+    {17, 306},   // 6: G > R >= B
+    {289, 306},  // 7: R >= G >= B
 };
 
-constexpr Tetrahedron kTetrahedra[8] = {
-    {1, 18, 2, 1, 0},     // 0: B > G > R        c001, c011
-    {1, 290, 2, 0, 1},    // 1: B > R >= G       c001, c101
-    {17, 18, 1, 2, 0},    // 2: G >= B > R       c010, c011
-    {289, 306, 0, 1, 2},  // 3: cannot occur (R >= G >= B but B > R)
-    {17, 18, 1, 2, 0},    // 4: cannot occur (G > R, B > G, R >= B)
-    {289, 290, 0, 2, 1},  // 5: R >= B > G       c100, c101
-    {17, 306, 1, 0, 2},   // 6: G > R >= B       c010, c110
-    {289, 306, 0, 1, 2},  // 7: R >= G >= B      c100, c110
-};
+// The four corners of a tetrahedron weighed and summed for every byte of a
+// grid point (Bytes of them, the planes side by side): each product is at
+// most 255 * 256 and the weights add up to 256, so every partial sum fits 16
+// bits and the sums are exact. out[p] = (w0 k0 + w1 k1 + w2 k2 + w3 k3) >> 8.
+template <unsigned Bytes>
+inline void WeighCorners(const unsigned char* c000, unsigned c1, unsigned c2, unsigned c111, unsigned w0,
+                         unsigned w1, unsigned w2, unsigned w3, unsigned char* out) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i m0 = _mm_set1_epi16(static_cast<short>(w0));
+    const __m128i m1 = _mm_set1_epi16(static_cast<short>(w1));
+    const __m128i m2 = _mm_set1_epi16(static_cast<short>(w2));
+    const __m128i m3 = _mm_set1_epi16(static_cast<short>(w3));
+    if (Bytes == 8) {
+        const __m128i k0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c000)), zero);
+        const __m128i k1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c000 + c1)), zero);
+        const __m128i k2 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c000 + c2)), zero);
+        const __m128i k3 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c000 + c111)), zero);
+        const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(k0, m0), _mm_mullo_epi16(k1, m1)),
+                                          _mm_add_epi16(_mm_mullo_epi16(k2, m2), _mm_mullo_epi16(k3, m3)));
+        const __m128i bytes = _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    } else {
+        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c000));
+        const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c000 + c1));
+        const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c000 + c2));
+        const __m128i a3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c000 + c111));
+        auto weigh = [&](__m128i (*unpack)(__m128i, __m128i)) {
+            return _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(unpack(a0, zero), m0), _mm_mullo_epi16(unpack(a1, zero), m1)),
+                                 _mm_add_epi16(_mm_mullo_epi16(unpack(a2, zero), m2), _mm_mullo_epi16(unpack(a3, zero), m3)));
+        };
+        const __m128i low = _mm_srli_epi16(weigh([](__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); }), 8);
+        const __m128i high = _mm_srli_epi16(weigh([](__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); }), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+    }
+#else
+    for (unsigned p = 0; p < Bytes; ++p) {
+        const unsigned sum = w0 * c000[p] + w1 * c000[c1 + p] + w2 * c000[c2 + p] + w3 * c000[c111 + p];
+        out[p] = static_cast<unsigned char>(sum >> 8);
+    }
+#endif
+}
 
 }  // namespace
 
@@ -67,9 +127,13 @@ void ColorConvert1D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
                                    unsigned int stride) {
     raster->T::Offset(start);
     if (start >= end) return;
+    // The line is walked with a local pointer: the output bytes may alias
+    // anything, so a position kept in the raster would be stored and read
+    // back at every pixel. The raster is left where its reads would leave it.
+    const unsigned char* px = raster->m_pbNext;
     unsigned char r, g, b, s;
-    for (unsigned int i = start; i < end; ++i) {
-        raster->T::GetData(&r, &g, &b, &s);
+    for (unsigned int i = start; i < end; ++i, px += T::kBytesPerPixel) {
+        T::Decode(px, &r, &g, &b, &s);
         const unsigned char* bin = this->m_pbBinList[s];
         const unsigned index = (3u * r + 4u * g + b) >> 3;
         if (N == 1) {
@@ -79,6 +143,24 @@ void ColorConvert1D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
             for (unsigned p = 0; p < N; ++p, o += stride) *o = bin[p * 256 + index];
         }
     }
+    raster->m_pbNext = const_cast<unsigned char*>(px);
+}
+
+template <class T, unsigned N>
+const unsigned char* ColorConvert3D<T, N>::PointMajor(unsigned char selector) {
+    if (const unsigned char* made = m_apPointMajor[selector]) return made;
+    const unsigned char* bin = this->m_pbBinList[selector];
+    if (bin == nullptr) return nullptr;
+    // Selectors share bins: the bin is re-laid once.
+    for (unsigned s = 0; s < 256; ++s) {
+        if (m_apPointMajor[s] != nullptr && this->m_pbBinList[s] == bin) return m_apPointMajor[selector] = m_apPointMajor[s];
+    }
+    unsigned char* grid = new (std::nothrow) unsigned char[kGridPoints * kPointBytes]();
+    if (grid == nullptr) return nullptr;
+    for (unsigned c = 0; c < kGridPoints; ++c)
+        for (unsigned p = 0; p < N; ++p) grid[c * kPointBytes + p] = bin[p * kGridPoints + c];
+    m_apOwnedPointMajor[selector].reset(grid);
+    return m_apPointMajor[selector] = grid;
 }
 
 template <class T, unsigned N>
@@ -86,9 +168,10 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
                                    unsigned int stride) {
     raster->T::Offset(start);
     if (start >= end) return;
+    const unsigned char* px = raster->m_pbNext;  // as in the 1D converters
     unsigned char R, G, B, S;
-    for (unsigned int i = start; i < end; ++i) {
-        raster->T::GetData(&R, &G, &B, &S);
+    for (unsigned int i = start; i < end; ++i, px += T::kBytesPerPixel) {
+        T::Decode(px, &R, &G, &B, &S);
         const unsigned slot = (R & 15u) << 8 | (G & 15u) << 4 | (B & 15u);
         const VCOM::Byte4Type key = static_cast<VCOM::Byte4Type>(S) << 24 | static_cast<VCOM::Byte4Type>(R) << 16 |
                                     static_cast<VCOM::Byte4Type>(G) << 8 | B;
@@ -108,30 +191,42 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         const std::int32_t fB = kAxis.fraction[b];
         const unsigned origin = kAxis.cellOffset[0][r] + kAxis.cellOffset[1][g] + kAxis.cellOffset[2][b];
 
-        // The tetrahedron, from the order of the three fractions: the two
-        // corners between c000 and c111 and the fractions in step order.
-        // Where fractions tie, the tied tetrahedra give the same sum, so the
-        // table may pick either.
+        // The tetrahedron from c000 to c111 through the corner of the
+        // largest fraction (c1) and the one that leaves out the smallest
+        // (c2); the sum k0 * 256 + (k1 - k0) f1 + (k2 - k1) f2 + (k3 - k2) f3
+        // over the fractions in falling order is, exactly, the weighted sum
+        // below, whose weights are never negative and add up to 256. Where
+        // fractions tie, the weight of the corner in question is 0, so either
+        // choice gives the same sum.
+        const std::int32_t hi = Larger(fR, Larger(fG, fB));
+        const std::int32_t lo = Smaller(fR, Smaller(fG, fB));
+        const std::int32_t mid = fR + fG + fB - hi - lo;
         const unsigned order = (fR >= fG ? 1u : 0u) | (fG >= fB ? 2u : 0u) | (fR >= fB ? 4u : 0u);
-        const Tetrahedron& t = kTetrahedra[order];
-        const std::int32_t f[3] = {fR, fG, fB};
-        const unsigned c1 = t.c1;
-        const unsigned c2 = t.c2;
-        const std::int32_t f1 = f[t.first];
-        const std::int32_t f2 = f[t.second];
-        const std::int32_t f3 = f[t.third];
+        const unsigned c1 = kCorners[order].c1;
+        const unsigned c2 = kCorners[order].c2;
+        const unsigned w0 = static_cast<unsigned>(256 - hi);
+        const unsigned w1 = static_cast<unsigned>(hi - mid);
+        const unsigned w2 = static_cast<unsigned>(mid - lo);
+        const unsigned w3 = static_cast<unsigned>(lo);
+
+        const unsigned char* grid = N > 1 ? PointMajor(S) : nullptr;
+        if (grid != nullptr) {
+            unsigned char v[kPointBytes];
+            WeighCorners<kPointBytes>(grid + origin * kPointBytes, c1 * kPointBytes, c2 * kPointBytes,
+                                      307u * kPointBytes, w0, w1, w2, w3, v);
+            for (unsigned p = 0; p < N; ++p, o += stride) *o = v[p];
+            std::memcpy(cached, v, N);
+            continue;
+        }
         const unsigned char* plane = this->m_pbBinList[S] + origin;
-        for (unsigned p = 0; p < N; ++p, plane += 4913, o += stride) {
-            const std::int32_t k0 = plane[0];
-            const std::int32_t k1 = plane[c1];
-            const std::int32_t k2 = plane[c2];
-            const std::int32_t k3 = plane[307];
-            const std::int32_t sum = k0 * 256 + (k1 - k0) * f1 + (k2 - k1) * f2 + (k3 - k2) * f3;
+        for (unsigned p = 0; p < N; ++p, plane += kGridPoints, o += stride) {
+            const unsigned sum = w0 * plane[0] + w1 * plane[c1] + w2 * plane[c2] + w3 * plane[307];
             const unsigned char v = static_cast<unsigned char>(sum >> 8);
             *o = v;
             cached[p] = v;
         }
     }
+    raster->m_pbNext = const_cast<unsigned char*>(px);
 }
 
 // A converter that cannot be allocated is null, as for a letter without

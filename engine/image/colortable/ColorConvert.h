@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/image/colortable/ColorTableTypes.h"
 #include "framework/base/Types.h"
@@ -53,6 +54,20 @@ template <class T, unsigned N>
 class ColorConvert3D : public ColorConvert<T> {
 public:
     void Convert(T* raster, unsigned char* out, unsigned int start, unsigned int end, unsigned int stride) override;
+
+    // Bytes per grid point of a re-laid bin: the point's N planes side by
+    // side (N > 1), so that one load fetches every plane of a corner.
+    static constexpr unsigned kPointBytes = N <= 8 ? 8 : 16;
+
+private:
+    // The bin of a selector re-laid point by point, made on its first use
+    // (once per bin and converter: the bins are fixed while a converter
+    // converts, as its cache also assumes); null when it cannot be had, and
+    // the planar bin is read instead.
+    const unsigned char* PointMajor(unsigned char selector);
+
+    const unsigned char* m_apPointMajor[256] = {};
+    std::unique_ptr<unsigned char[]> m_apOwnedPointMajor[256];
 };
 
 // The twelve converters by their names.

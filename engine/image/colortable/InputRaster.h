@@ -90,13 +90,19 @@ protected:
 class RGBInputRaster final : public InputRasterOf<RGBInputRaster> {
 public:
     static constexpr unsigned kBytesPerPixel = 3;
+    // The pixel at p; the converters walk the line with a pointer of their
+    // own and read through this.
+    static void Decode(const unsigned char* p, unsigned char* r, unsigned char* g, unsigned char* b,
+                       unsigned char* selector) {
+        *r = p[0];
+        *g = p[1];
+        *b = p[2];
+        *selector = 0;
+    }
     int GetBinList(ReadLUT* reader) override;
     using InputRasterOf<RGBInputRaster>::GetBinList;
     void GetData(unsigned char* r, unsigned char* g, unsigned char* b, unsigned char* selector) override {
-        *r = m_pbNext[0];
-        *g = m_pbNext[1];
-        *b = m_pbNext[2];
-        *selector = 0;
+        Decode(m_pbNext, r, g, b, selector);
         m_pbNext += kBytesPerPixel;
     }
 };
@@ -104,13 +110,19 @@ public:
 class RGBMInputRaster final : public InputRasterOf<RGBMInputRaster> {
 public:
     static constexpr unsigned kBytesPerPixel = 4;
+    // The pixel at p; the converters walk the line with a pointer of their
+    // own and read through this.
+    static void Decode(const unsigned char* p, unsigned char* r, unsigned char* g, unsigned char* b,
+                       unsigned char* selector) {
+        *r = p[0];
+        *g = p[1];
+        *b = p[2];
+        *selector = p[3];
+    }
     int GetBinList(ReadLUT* reader) override;
     using InputRasterOf<RGBMInputRaster>::GetBinList;
     void GetData(unsigned char* r, unsigned char* g, unsigned char* b, unsigned char* selector) override {
-        *r = m_pbNext[0];
-        *g = m_pbNext[1];
-        *b = m_pbNext[2];
-        *selector = m_pbNext[3];
+        Decode(m_pbNext, r, g, b, selector);
         m_pbNext += kBytesPerPixel;
     }
 };
@@ -118,11 +130,17 @@ public:
 class GRAYInputRaster final : public InputRasterOf<GRAYInputRaster> {
 public:
     static constexpr unsigned kBytesPerPixel = 1;
+    // The pixel at p; the converters walk the line with a pointer of their
+    // own and read through this.
+    static void Decode(const unsigned char* p, unsigned char* r, unsigned char* g, unsigned char* b,
+                       unsigned char* selector) {
+        *r = *g = *b = p[0];
+        *selector = 0;
+    }
     int GetBinList(ReadLUT* reader) override;
     using InputRasterOf<GRAYInputRaster>::GetBinList;
     void GetData(unsigned char* r, unsigned char* g, unsigned char* b, unsigned char* selector) override {
-        *r = *g = *b = m_pbNext[0];
-        *selector = 0;
+        Decode(m_pbNext, r, g, b, selector);
         m_pbNext += kBytesPerPixel;
     }
 };
