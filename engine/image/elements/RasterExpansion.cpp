@@ -1,6 +1,10 @@
 // Edge-to-edge expansion arithmetic (see RasterExpansion.h).
 #include "engine/image/elements/RasterExpansion.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+
 void RasterExpansion::Initialize(uint16_t extraRows, uint16_t extraColumns, uint32_t width,
                                  uint32_t height, uint32_t expandedWidth, uint32_t keptHeight,
                                  uint16_t top, uint16_t left, uint16_t right, uint16_t bottom) {
@@ -14,6 +18,23 @@ void RasterExpansion::Initialize(uint16_t extraRows, uint16_t extraColumns, uint
   m_b2Left = left;
   m_b2Right = right;
   m_b2Bottom = bottom;
+  m_doubled.clear();
+  if (extraColumns == 0 || extraColumns >= width) return;
+  try {
+    m_doubled.reserve(extraColumns);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  // Pixel x is doubled when (x + 1) c / W passes a whole number: the
+  // remainder of x c over W, stepped along the row, wraps.
+  uint64_t rest = 0;
+  for (uint32_t x = 0; x < width && m_doubled.size() < extraColumns; ++x) {
+    rest += extraColumns;
+    if (rest >= width) {
+      rest -= width;
+      m_doubled.push_back(x);
+    }
+  }
 }
 
 int RasterExpansion::VerticalExpansionAlgorithm(uint32_t y, uint32_t* expandedRow) const {
@@ -34,6 +55,26 @@ void RasterExpansion::HorizontalExpansionAlgorithm(const uint8_t* source, uint32
   *expandedStart = start;
   *expandedEnd = static_cast<uint32_t>(xEnd + c * xEnd / w);
   if (xStart >= xEnd) return;
+  if (!m_doubled.empty() && xEnd <= w) {
+    // Runs between the doubled pixels are copied whole.
+    const uint32_t* const doubled = m_doubled.data();
+    const uint32_t* const last = doubled + m_doubled.size();
+    const uint32_t* const first = std::lower_bound(doubled, last, xStart);
+    for (uint16_t p = 0; p < planes; ++p) {
+      const uint8_t* src = source + uint64_t(p) * sourceStride;
+      uint8_t* dst = destination + uint64_t(p) * m_b4ExpandedWidth + start;
+      uint32_t x = xStart;
+      for (const uint32_t* d = first; d != last && *d < xEnd; ++d) {
+        const uint32_t run = *d + 1 - x;
+        std::memcpy(dst, src + x, run);
+        dst += run;
+        *dst++ = src[*d];
+        x = *d + 1;
+      }
+      std::memcpy(dst, src + x, xEnd - x);
+    }
+    return;
+  }
   // floor(x * c / W) is stepped along the row as a quotient and remainder,
   // so the replication needs no division per pixel.
   const uint64_t wholeStep = c / w;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class RasterExpansion {
  public:
@@ -43,4 +44,11 @@ class RasterExpansion {
   uint32_t m_b4Height = 0;
   uint32_t m_b4ExpandedWidth = 0;
   uint32_t m_b4KeptHeight = 0;
+
+ private:
+  // With fewer extra columns than the width, the source pixels written
+  // twice, in rising order (m_b4Doubled of them), found once per page so
+  // that a row is copied in runs between them; empty when the page has none
+  // or the list could not be had (the row is then stepped pixel by pixel).
+  std::vector<uint32_t> m_doubled;
 };
