@@ -69,6 +69,7 @@ Byte4Type BrakkanDotManagement::StartPage(tagBinaryCMYKDescriptor descriptor, By
     }
     m_bInputColorsPerRaster = row.inputColors != 0 ? row.inputColors : planes;
     m_pRasterFilter->SetInputPlaneCount(m_bInputColorsPerRaster);
+    m_pRasterFilter->SetLinePlaneCount(planes);
     break;
   }
   return m_b4FilterActive;

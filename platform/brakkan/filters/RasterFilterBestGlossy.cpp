@@ -145,7 +145,8 @@ void RasterFilterBestGlossy::RasterSecondExpansion(ByteType** raster, Byte4Type,
   const bool ownLine = in != nullptr && in == m_pbFilteredRaster.get();
   const bool fits = ownLine ? 8ull * planeBytes <= m_b4BufferSize : m_b4InputPlanes >= 8;
   if (in == nullptr || out == nullptr || !fits || s > *endByte || *endByte > planeBytes ||
-      static_cast<unsigned long long>(kExpansionPlanes) * planeBytes > m_b4ExpansionSize) {
+      static_cast<unsigned long long>(kExpansionPlanes) * planeBytes > m_b4ExpansionSize ||
+      static_cast<unsigned long long>(m_b4LinePlanes) * planeBytes > m_b4ExpansionSize) {
     *raster = nullptr;
     return;
   }

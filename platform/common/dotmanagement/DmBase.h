@@ -8,8 +8,7 @@
 
 #include "engine/core/interfaces/BinaryDescriptor.h"
 #include "framework/base/Types.h"
-
-class RasterFilterBase;
+#include "platform/common/dotmanagement/RasterFilterBase.h"
 
 class DmBase {
  public:

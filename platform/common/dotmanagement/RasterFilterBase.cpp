@@ -38,7 +38,8 @@ RasterFilterBase::RasterFilterBase()
       m_bOddFlag(0),
       m_bEvenFlag(0),
       m_bSecondExpansionFlag(0),
-      m_b4InputPlanes(0) {}
+      m_b4InputPlanes(0),
+      m_b4LinePlanes(0) {}
 
 RasterFilterBase::~RasterFilterBase() = default;
 
@@ -50,7 +51,7 @@ std::unique_ptr<ByteType[]> RasterFilterBase::MakeLine(Byte4Type bytes) {
 bool RasterFilterBase::LineFits(Byte4Type start, Byte4Type end, Byte4Type bytesPerPlane, Byte4Type inputPlanes,
                                 Byte4Type outputPlanes, Byte4Type outputBytes) const {
   if (start > end || end > bytesPerPlane || inputPlanes > m_b4InputPlanes) return false;
-  return 2ull * bytesPerPlane * outputPlanes <= outputBytes;
+  return 2ull * bytesPerPlane * (outputPlanes > m_b4LinePlanes ? outputPlanes : m_b4LinePlanes) <= outputBytes;
 }
 
 void RasterFilterBase::StartPass() {

@@ -65,6 +65,10 @@ class RasterFilterBase {
   void SetFilterRasterKcmOnlyFlag(VCOM::Byte4Type flag) { m_b4FilterRasterKcmOnly = flag; }
   // Planes (bit planes) the page's input lines hold, each bytesPerPlane long.
   void SetInputPlaneCount(VCOM::Byte4Type planes) { m_b4InputPlanes = planes; }
+  // Planes the lines of the page are said to carry: the dot-management
+  // element hands on that many planes of each output line, so the output
+  // line must hold them too.
+  void SetLinePlaneCount(VCOM::Byte4Type planes) { m_b4LinePlanes = planes; }
 
   VCOM::Byte4Type m_b4FilterRasterKcmOnly;
   std::unique_ptr<VCOM::ByteType[]> m_pbFilteredRaster;
@@ -87,12 +91,14 @@ class RasterFilterBase {
   VCOM::ByteType m_bEvenFlag;
   VCOM::ByteType m_bSecondExpansionFlag;
   VCOM::Byte4Type m_b4InputPlanes;
+  VCOM::Byte4Type m_b4LinePlanes;
 
  protected:
   // Allocates a cleared output line; null when memory runs out.
   static std::unique_ptr<VCOM::ByteType[]> MakeLine(VCOM::Byte4Type bytes);
   // Whether bytes [start, end) of `inputPlanes` input planes can be read and
-  // `outputPlanes` planes of twice `bytesPerPlane` fit `outputBytes`.
+  // `outputPlanes` planes (or the line's planes, when more) of twice
+  // `bytesPerPlane` fit `outputBytes`.
   bool LineFits(VCOM::Byte4Type start, VCOM::Byte4Type end, VCOM::Byte4Type bytesPerPlane,
                 VCOM::Byte4Type inputPlanes, VCOM::Byte4Type outputPlanes, VCOM::Byte4Type outputBytes) const;
   // Clears the first line's (and the second line's) accumulators and counts.

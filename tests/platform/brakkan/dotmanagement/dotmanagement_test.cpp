@@ -484,6 +484,16 @@ TEST_F(DotManagementElement, ALineTheFilterCannotTakeFails) {
   MakeRaster(6, 8, 0, 0, 64);
   EXPECT_EQ(harness.Push(&raster), 0u);
   EXPECT_TRUE(sent.empty());
+  // A page that says its lines carry more planes than the filter's output
+  // line holds (the element hands on that many).
+  PageValues more;
+  more.descriptor = 83;
+  more.planes = 12;
+  more.slot1Res = 1200;
+  ASSERT_EQ(StartPage(more), 1u);
+  MakeRaster(12, 8, 0, 0, 64);
+  EXPECT_EQ(harness.Push(&raster), 0u);
+  EXPECT_TRUE(sent.empty());
   // An end pixel beyond the plane likewise.
   PageValues w;
   ASSERT_EQ(StartPage(w), 1u);

@@ -592,6 +592,22 @@ TEST(Filters, LinesThatDoNotFitAreRefused) {
       EXPECT_EQ(bytes, c.B) << i;
     }
   }
+  // The page's lines said to carry more planes than the output line holds.
+  {
+    RasterFilterBetterGlossy g;
+    ASSERT_EQ(g.Initialize(2 * 4 * 6), 1u);
+    g.SetInputPlaneCount(6);
+    g.SetLinePlaneCount(7);
+    Line in(4 * 6, 0);
+    ByteType* line = in.data();
+    Byte4Type s = 0, e = 4, bytes = 4, pixels = 32;
+    g.FilterCurrentRaster(&line, 0, &s, &e, &bytes, &pixels, D(52));
+    EXPECT_EQ(line, nullptr);
+    g.SetLinePlaneCount(6);
+    line = in.data();
+    g.FilterCurrentRaster(&line, 0, &s, &e, &bytes, &pixels, D(52));
+    EXPECT_NE(line, nullptr);
+  }
   // The second expansion needs twelve planes of what it is given.
   RasterFilterBestGlossy f;
   ASSERT_EQ(f.Initialize(2 * 4 * 6), 1u);
