@@ -165,8 +165,8 @@ TEST(BrakkanHeads, MonoStartsWithThePlainTables) {
   }
 }
 
-std::vector<int> Table(const Byte2Type* t) { return std::vector<int>(t, t + 640); }
-std::vector<int> Table(const brakkan::MonoTable& t) { return std::vector<int>(t.begin(), t.end()); }
+[[maybe_unused]] std::vector<int> Table(const Byte2Type* t) { return std::vector<int>(t, t + 640); }
+[[maybe_unused]] std::vector<int> Table(const brakkan::MonoTable& t) { return std::vector<int>(t.begin(), t.end()); }
 
 #if defined(VSD_FAMILY_M)
 
