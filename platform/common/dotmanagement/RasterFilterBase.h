@@ -59,9 +59,10 @@ class RasterFilterBase {
   // Output helpers: one pair per plane into the accumulators, written out
   // every four pairs. With a flag pointer the pairs go to the first line and
   // the flag is set from the entry; without, to the second line.
-  void StoreTwoBitsEachCMY(VCOM::ByteType entry, VCOM::ByteType* flag);
-  void StoreTwoKBits(VCOM::ByteType entry, VCOM::ByteType* flag);
-  void StoreTwoBits24to48(VCOM::ByteType entry, VCOM::ByteType* flag);
+  // Inline: one of them runs for every input pixel of every pass.
+  inline void StoreTwoBitsEachCMY(VCOM::ByteType entry, VCOM::ByteType* flag);
+  inline void StoreTwoKBits(VCOM::ByteType entry, VCOM::ByteType* flag);
+  inline void StoreTwoBits24to48(VCOM::ByteType entry, VCOM::ByteType* flag);
   void SetFilterRasterKcmOnlyFlag(VCOM::Byte4Type flag) { m_b4FilterRasterKcmOnly = flag; }
   // Planes (bit planes) the page's input lines hold, each bytesPerPlane long.
   void SetInputPlaneCount(VCOM::Byte4Type planes) { m_b4InputPlanes = planes; }
@@ -112,4 +113,53 @@ inline VCOM::Byte4Type PixelWindow(const VCOM::ByteType* plane, VCOM::Byte4Type 
   const VCOM::Byte4Type previous = b > 0 ? plane[b - 1] : 0;
   const VCOM::Byte4Type next = b + 1 < count ? plane[b + 1] : 0;
   return previous << 16 | static_cast<VCOM::Byte4Type>(plane[b]) << 8 | next;
+}
+
+namespace raster_filter_detail {
+
+// Appends one pair per plane at the count's position; after the fourth pair
+// the bytes go out and the positions move on.
+template <int Planes>
+inline void StorePairs(const VCOM::ByteType (&pairs)[Planes], VCOM::ByteType* accumulator, VCOM::ByteType& count,
+                       VCOM::ByteType** out) {
+  const int shift = 6 - 2 * count;
+  for (int p = 0; p < Planes; ++p) {
+    accumulator[p] = static_cast<VCOM::ByteType>(accumulator[p] | pairs[p] << shift);
+  }
+  if (++count == 4) {
+    for (int p = 0; p < Planes; ++p) {
+      *out[p]++ = accumulator[p];
+      accumulator[p] = 0;
+    }
+    count = 0;
+  }
+}
+
+}  // namespace raster_filter_detail
+
+inline void RasterFilterBase::StoreTwoBitsEachCMY(VCOM::ByteType entry, VCOM::ByteType* flag) {
+  const VCOM::ByteType pairs[3] = {static_cast<VCOM::ByteType>(entry >> 4 & 3),
+                                   static_cast<VCOM::ByteType>(entry >> 2 & 3), static_cast<VCOM::ByteType>(entry & 3)};
+  if (flag != nullptr) {
+    *flag = entry & 0x80;
+    raster_filter_detail::StorePairs<3>(pairs, m_abAccumulator, m_bStoreCount, m_pbOutColor);
+  } else {
+    raster_filter_detail::StorePairs<3>(pairs, m_abSecondAccumulator, m_bSecondStoreCount, m_pbOutSecondColor);
+  }
+}
+
+inline void RasterFilterBase::StoreTwoKBits(VCOM::ByteType entry, VCOM::ByteType* flag) {
+  const VCOM::ByteType pairs[1] = {static_cast<VCOM::ByteType>(entry >> 4 & 3)};
+  if (flag != nullptr) {
+    *flag = 0;
+    raster_filter_detail::StorePairs<1>(pairs, &m_abAccumulator[3], m_bStoreCount, &m_pbOutBlack);
+  } else {
+    raster_filter_detail::StorePairs<1>(pairs, &m_abSecondAccumulator[3], m_bSecondStoreCount, &m_pbOutSecondBlack);
+  }
+}
+
+inline void RasterFilterBase::StoreTwoBits24to48(VCOM::ByteType entry, VCOM::ByteType* flag) {
+  *flag = entry & 0x80;
+  const VCOM::ByteType pairs[2] = {static_cast<VCOM::ByteType>(entry >> 2 & 3), static_cast<VCOM::ByteType>(entry & 3)};
+  raster_filter_detail::StorePairs<2>(pairs, m_abAccumulator, m_bStoreCount, m_pbOutColor);
 }
