@@ -157,13 +157,13 @@ TEST(GlossyTables, SecondExpansionFromTheRule) {
 // The placement lists as written: per table the first, second and third
 // ink's placements at levels A and B, then the third ink's placements by the
 // first and second inks' levels when its neighbour bit is 0.
-struct BlockSpec {
+struct BlockPlacementList {
   const char* placements;   // "fA fB sA sB tA tB"
   const char* thirdAtA;     // "BA:10" ...
   const char* thirdAtB;
 };
 
-const BlockSpec kBlockSpecs[8] = {
+const BlockPlacementList kBlockPlacementLists[8] = {
     {"20 21 02 12 01 21", "BA:10", "A0:11 AA:11 B0:12"},
     {"02 12 20 21 10 12", "BA:01", "0A:21 A0:11 AA:11 B0:21"},
     {"01 21 10 12 20 21", "BA:02", "A0:22 AA:22 B0:12"},
@@ -177,8 +177,8 @@ const BlockSpec kBlockSpecs[8] = {
 int LevelOf(char c) { return c == 'A' ? 1 : c == 'B' ? 2 : 0; }
 int Pair(char digit) { return digit == '3' ? 3 : digit == '2' ? 2 : digit == '1' ? 1 : 0; }
 
-std::vector<int> RefBlock(const BlockSpec& spec) {
-  std::istringstream in(spec.placements);
+std::vector<int> RefBlock(const BlockPlacementList& list) {
+  std::istringstream in(list.placements);
   std::string base[3][2];
   for (auto& ink : base) in >> ink[0] >> ink[1];
   auto overrideOf = [](const char* list, int first, int second, std::string* out) {
@@ -205,7 +205,7 @@ std::vector<int> RefBlock(const BlockSpec& spec) {
     for (int i = 0; i < 3; ++i) {
       if (level[i] == 0) continue;
       std::string place = base[i][level[i] - 1];
-      if (i == 2 && !neighbour[2]) overrideOf(level[2] == 1 ? spec.thirdAtA : spec.thirdAtB, level[0], level[1], &place);
+      if (i == 2 && !neighbour[2]) overrideOf(level[2] == 1 ? list.thirdAtA : list.thirdAtB, level[0], level[1], &place);
       high |= Pair(place[0]) << (4 - 2 * i);
       low |= Pair(place[1]) << (4 - 2 * i);
     }
@@ -220,7 +220,7 @@ TEST(GlossyTables, TwoByTwoFromThePlacementLists) {
       &glossy::Better_6x6_to_24x12_BitMap2, &glossy::Better_6x6_to_24x12_BitMap3,
       &glossy::Better_6x6_to_24x12_BitMap4, &glossy::Better_6x6_to_24x12_BitMap5,
       &glossy::Better_6x6_to_24x12_BitMap6, &glossy::Better_6x6_to_24x12_BitMap7};
-  for (int t = 0; t < 8; ++t) EXPECT_EQ(Values(*tables[t]), RefBlock(kBlockSpecs[t])) << "T" << t;
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(Values(*tables[t]), RefBlock(kBlockPlacementLists[t])) << "T" << t;
 }
 
 TEST(GlossyTables, TwoByTwoSpotValues) {
