@@ -1,0 +1,4 @@
+// DmBase: the filter a page left over goes with the object.
+#include "platform/common/dotmanagement/DmBase.h"
+
+DmBase::~DmBase() = default;
