@@ -18,15 +18,21 @@ constexpr RoutineSpec OneInk(InkSpec ink, std::uint8_t thinned = 0,
   return RoutineSpec{1, {ink}, 0, {}, 1, 1, 1, thinned, passes};
 }
 
-inline constexpr RoutineSpec kK2QDSD_100 = OneInk(Black(k100, kMapK2QDSD_100));
+constexpr RoutineSpec kK2QDSD_100 = OneInk(Black(k100, kMapK2QDSD_100));
+// The fast technique: ConsecDots over the plane after the line.
+constexpr RoutineSpec kK2QDSD_50_Fast = OneInk(Black(k50, kMapK2QDSD_50_Fast), 1);
+// The 4x1 aspect variant: its offset always from row 2; no row selects it,
+// so it carries its own 25 % shift.
+constexpr RoutineSpec kK2QDSD_25_4x1 = OneInk(WithFixedShift(Black(k25_4x1, kMapK2QDSD_25_4x1), 2));
+constexpr RoutineSpec kK2QDSD_25 = OneInk(Black(k25, kMapK2QDSD_25, kHalf));
+// Runs only with the two-pass flag, every line forward then backward.
+constexpr RoutineSpec kK2QDSD_6_25 = OneInk(Black(k6_25, kMapK2QDSD_6_25, kHalf), 0, PassRule::kTwiceOnly);
 
 }  // namespace
 }  // namespace brakkan_halftone::specs
 
-using brakkan_halftone::RunLine;
-namespace specs = brakkan_halftone::specs;
-
-VCOM::Byte4Type EHalftoneModule::K2QDSD_100(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
-                                            VCOM::Byte4Type end) {
-  return RunLine<specs::kK2QDSD_100>(m_State, line, row, first, end);
-}
+BRAKKAN_HALFTONE_ROUTINE(K2QDSD_100)
+BRAKKAN_HALFTONE_ROUTINE(K2QDSD_50_Fast)
+BRAKKAN_HALFTONE_ROUTINE(K2QDSD_25_4x1)
+BRAKKAN_HALFTONE_ROUTINE(K2QDSD_25)
+BRAKKAN_HALFTONE_ROUTINE(K2QDSD_6_25)

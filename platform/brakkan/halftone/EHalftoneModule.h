@@ -65,8 +65,43 @@ class EHalftoneModule : public VCOM::EObject {
                                  VCOM::Byte4Type end);
 
   // The routines; each halftones input pixels first <= x < end of the line
-  // and returns 1.
+  // and returns 1. Black only:
   VCOM::Byte4Type K2QDSD_100(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first, VCOM::Byte4Type end);
+  VCOM::Byte4Type K2QDSD_50_Fast(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                 VCOM::Byte4Type end);
+  VCOM::Byte4Type K2QDSD_25_4x1(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first, VCOM::Byte4Type end);
+  VCOM::Byte4Type K2QDSD_25(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first, VCOM::Byte4Type end);
+  VCOM::Byte4Type K2QDSD_6_25(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first, VCOM::Byte4Type end);
+  // Full strength, merged dark and light levels:
+  VCOM::Byte4Type CMY22QDSD_100(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first, VCOM::Byte4Type end);
+  VCOM::Byte4Type CMYK22QDSD_100_100(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                     VCOM::Byte4Type end);
+  VCOM::Byte4Type CMYKcm22QDSD_100_100(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                       VCOM::Byte4Type end);
+  // Light inks, K outside the count:
+  VCOM::Byte4Type CcMmYy22QDSD_100_50(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                      VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYy22QDSD_50_50(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                     VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYy22QDSD_25_25(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                     VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYy22QDSD_25_25_Fast(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                          VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYy22QDSD_50_50_1x2(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                         VCOM::Byte4Type end);
+  // Light inks and K, all counted:
+  VCOM::Byte4Type CcMmYyK22QDSD_25_25_50_Fast(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                              VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYyK22QDSD_25_25_50(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                         VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYyK22QDSD_50_50_100(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                          VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYyK22QDSD_25_25_25(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                         VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYyK22QDSD_50_50_50_1x2(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                             VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYyK22QDSD_50_50_50_2x1(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                             VCOM::Byte4Type end);
 
   VCOM::Byte4Type m_b4LogFlag;              // "WriteToFile"
   VCOM::SOURCEPAD* m_pSourcePad;            // owned by the EObject base

@@ -20,33 +20,33 @@ const SelectionRow kSelectionRows[] = {
      {"BinaryDescriptor = K_300x600_1Pass", nullptr}, 1, kRowsK, false},
     {{8, 14}, A::kAny, "K2QDSD_100", &M::K2QDSD_100, 1, 600, 0, 0, 0, 4, true, Code(11),
      {"BinaryDescriptor = K_600x600_1Pass", "BinaryDescriptor = K_600x600_2Pass"}, 1, kRowsK, false},
-    {{112, 0}, A::kAny, "K2QDSD_50_Fast", kPending, 1, 600, 0, 0, 0, 3, true, Code(11),
+    {{112, 0}, A::kAny, "K2QDSD_50_Fast", &M::K2QDSD_50_Fast, 1, 600, 0, 0, 0, 3, true, Code(11),
      {"BinaryDescriptor = K_600x600_1Pass", "BinaryDescriptor = K_600x600_2Pass"}, 1, kRowsK, false},
-    {{41, 0}, A::kAny, "K2QDSD_25", kPending, 1, 1200, 1, 0, 0, 2, true, Code(11),
+    {{41, 0}, A::kAny, "K2QDSD_25", &M::K2QDSD_25, 1, 1200, 1, 0, 0, 2, true, Code(11),
      {"BinaryDescriptor = K_1200x600_4Pass", nullptr}, 1, kRowsK, false},
-    {{48, 0}, A::kAny, "K2QDSD_25", kPending, 1, 1200, 0, 0, 0, 2, true, Code(11),
+    {{48, 0}, A::kAny, "K2QDSD_25", &M::K2QDSD_25, 1, 1200, 0, 0, 0, 2, true, Code(11),
      {"BinaryDescriptor = K_1200x1200_4Pass", nullptr}, 1, kRowsK, false},
-    {{79, 0}, A::kAny, "K2QDSD_6_25", kPending, 1, 2400, 1, 0, 0, 0, true, Code(11),
+    {{79, 0}, A::kAny, "K2QDSD_6_25", &M::K2QDSD_6_25, 1, 2400, 1, 0, 0, 0, true, Code(11),
      {"BinaryDescriptor = K_4800x1200_16Pass", nullptr}, 1, kRowsK, false},
 
     // Full strength, merged dark and light levels.
-    {{6, 0}, A::kAny, "CMY22QDSD_100", kPending, 6, 300, 0, 4, 4, 4, false, Code(12),
+    {{6, 0}, A::kAny, "CMY22QDSD_100", &M::CMY22QDSD_100, 6, 300, 0, 4, 4, 4, false, Code(12),
      {"BinaryDescriptor = CMY_300x600_1Pass", nullptr}, 4, kRowsCMYK, false},
-    {{7, 0}, A::kAny, "CMYK22QDSD_100_100", kPending, 7, 300, 0, 4, 4, 4, false, Code(13),
+    {{7, 0}, A::kAny, "CMYK22QDSD_100_100", &M::CMYK22QDSD_100_100, 7, 300, 0, 4, 4, 4, false, Code(13),
      {"BinaryDescriptor = CMYK_300x600_1Pass", nullptr}, 4, kRowsCMYK, false},
-    {{104, 0}, A::kAny, "CMYKcm22QDSD_100_100", kPending, 9, 300, 0, 4, 4, 4, false, Code(16),
+    {{104, 0}, A::kAny, "CMYKcm22QDSD_100_100", &M::CMYKcm22QDSD_100_100, 9, 300, 0, 4, 4, 4, false, Code(16),
      {"BinaryDescriptor = CMYcmK_300x600_1Pass", nullptr}, 6, kRowsCMYcmK, false},
 
     // Light-ink sets.
-    {{19, 0}, A::kAny, "CcMmYy22QDSD_100_50", kPending, 7, 600, 0, 4, 3, 4, false, Code(17),
+    {{19, 0}, A::kAny, "CcMmYy22QDSD_100_50", &M::CcMmYy22QDSD_100_50, 7, 600, 0, 4, 3, 4, false, Code(17),
      {"BinaryDescriptor = CcMmYy_600x600_2Pass", nullptr}, 7, kRowsCcMmYyK, false},
-    {{51, 0}, A::kAny, "CcMmYy22QDSD_25_25", kPending, 7, 1200, 0, 2, 2, 3, false, Code(17),
+    {{51, 0}, A::kAny, "CcMmYy22QDSD_25_25", &M::CcMmYy22QDSD_25_25, 7, 1200, 0, 2, 2, 3, false, Code(17),
      {"BinaryDescriptor = CcMmYyK_1200x1200_4Pass", nullptr}, 7, kRowsCcMmYyK, false},
-    {{52, 0}, A::kOne, "CcMmYy22QDSD_50_50_1x2", kPending, 6, 600, 0, 3, 3, 3, false, Code(17),
+    {{52, 0}, A::kOne, "CcMmYy22QDSD_50_50_1x2", &M::CcMmYy22QDSD_50_50_1x2, 6, 600, 0, 3, 3, 3, false, Code(17),
      {"BinaryDescriptor = CcMmYyK_1200x1200_8Pass", nullptr}, 7, kRowsCcMmYyK, false},
-    {{52, 0}, A::kNeitherOneNorTwo, "CcMmYy22QDSD_25_25", kPending, 7, 1200, 0, 2, 2, 2, false, Code(17),
+    {{52, 0}, A::kNeitherOneNorTwo, "CcMmYy22QDSD_25_25", &M::CcMmYy22QDSD_25_25, 7, 1200, 0, 2, 2, 2, false, Code(17),
      {"BinaryDescriptor = CcMmYyK_1200x1200_8Pass", nullptr}, 7, kRowsCcMmYyK, false},
-    {{113, 0}, A::kAny, "CcMmYy22QDSD_25_25_Fast", kPending, 7, 600, 0, 2, 2, 3, false, Code(17),
+    {{113, 0}, A::kAny, "CcMmYy22QDSD_25_25_Fast", &M::CcMmYy22QDSD_25_25_Fast, 7, 600, 0, 2, 2, 3, false, Code(17),
      {"BinaryDescriptor = CcMmYy_600x600_2Pass", nullptr}, 7, kRowsCcMmYyK, false},
 
     // Coupled light cyan and light magenta.
@@ -70,17 +70,17 @@ const SelectionRow kSelectionRows[] = {
      {"BinaryDescriptor = CcMmYycmK_1200x1200_8Pass", nullptr}, 18, kRowsAll, false},
 
     // CcMmYyK, black at double strength.
-    {{20, 0}, A::kAny, "CcMmYyK22QDSD_50_50_100", kPending, 7, 600, 0, 3, 3, 4, false, Code(18),
+    {{20, 0}, A::kAny, "CcMmYyK22QDSD_50_50_100", &M::CcMmYyK22QDSD_50_50_100, 7, 600, 0, 3, 3, 4, false, Code(18),
      {"BinaryDescriptor = CcMmYyK_600x600_2Pass", nullptr}, 7, kRowsCcMmYyK, false},
-    {{53, 0}, A::kAny, "CcMmYyK22QDSD_25_25_50", kPending, 7, 1200, 0, 2, 2, 3, false, Code(18),
+    {{53, 0}, A::kAny, "CcMmYyK22QDSD_25_25_50", &M::CcMmYyK22QDSD_25_25_50, 7, 1200, 0, 2, 2, 3, false, Code(18),
      {"BinaryDescriptor = CcMmYyK_1200x1200_4Pass", nullptr}, 7, kRowsCcMmYyK, false},
-    {{114, 0}, A::kAny, "CcMmYyK22QDSD_25_25_50_Fast", kPending, 7, 600, 0, 2, 2, 3, false, Code(18),
+    {{114, 0}, A::kAny, "CcMmYyK22QDSD_25_25_50_Fast", &M::CcMmYyK22QDSD_25_25_50_Fast, 7, 600, 0, 2, 2, 3, false, Code(18),
      {"BinaryDescriptor = CcMmYyK_600x600_2Pass", nullptr}, 7, kRowsCcMmYyK, false},
 
     // CcMmYyK, black at equal strength.
-    {{54, 0}, A::kOne, "CcMmYyK22QDSD_50_50_50_1x2", kPending, 7, 600, 0, 3, 3, 3, false, Code(18),
+    {{54, 0}, A::kOne, "CcMmYyK22QDSD_50_50_50_1x2", &M::CcMmYyK22QDSD_50_50_50_1x2, 7, 600, 0, 3, 3, 3, false, Code(18),
      {"BinaryDescriptor = CcMmYyK_1200x1200_8Pass", nullptr}, 7, kRowsCcMmYyK, false},
-    {{54, 0}, A::kNeitherOneNorTwo, "CcMmYyK22QDSD_25_25_25", kPending, 7, 1200, 0, 2, 2, 2, false, Code(18),
+    {{54, 0}, A::kNeitherOneNorTwo, "CcMmYyK22QDSD_25_25_25", &M::CcMmYyK22QDSD_25_25_25, 7, 1200, 0, 2, 2, 2, false, Code(18),
      {"BinaryDescriptor = CcMmYyK_1200x1200_8Pass", nullptr}, 7, kRowsCcMmYyK, false},
 
     // CcMmYyKKccmm: three-level or thinned black group.

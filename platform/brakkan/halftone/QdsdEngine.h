@@ -82,7 +82,8 @@ struct InkSpec {
   ShiftGroup shift;
   Decay decay;
   const LevelTable* startup;
-  const LevelTable* random;  // null: the offset always comes from row fixedRow
+  const LevelTable* random;  // the offset's row by level, when randomByLevel
+  bool randomByLevel;        // else the offset always comes from row fixedRow
   std::uint8_t fixedRow;
   const WeightMap* map;
   std::uint8_t fixedShift;   // the shift of a kFixed ink
@@ -119,7 +120,9 @@ constexpr bool PairsShareTables(const RoutineSpec& s) {
   for (std::size_t p = 0; p < s.pairCount; ++p) {
     const InkSpec& a = s.inks[s.pairs[p].first];
     const InkSpec& b = s.inks[s.pairs[p].second];
-    if (a.startup != b.startup || a.random != b.random || a.fixedRow != b.fixedRow || a.map != b.map) return false;
+    if (a.startup != b.startup || a.random != b.random || a.randomByLevel != b.randomByLevel ||
+        a.fixedRow != b.fixedRow || a.map != b.map)
+      return false;
     if (a.twoDropPlane >= 0 || b.twoDropPlane >= 0 || a.lightContone >= 0 || b.lightContone >= 0) return false;
   }
   return true;
@@ -211,7 +214,11 @@ void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std
       const int diffused = ink.twoDropPlane >= 0 ? (level & 127) : level;
       q.scaled = static_cast<std::uint16_t>(diffused << shift[I]);
       q.base = (*ink.startup)[level];
-      q.rnd = rand_nos.data() + kRandomRowLength * (ink.random != nullptr ? (*ink.random)[level] : ink.fixedRow);
+      if constexpr (ink.randomByLevel) {
+        q.rnd = rand_nos.data() + kRandomRowLength * (*ink.random)[level];
+      } else {
+        q.rnd = rand_nos.data() + kRandomRowLength * ink.fixedRow;
+      }
       q.cls = (*ink.map)[level];
     });
     for (std::size_t p = 0; p < P; ++p) {
@@ -223,7 +230,7 @@ void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std
         const int sum = a.level + b.level;
         pairPx[p].level = sum;
         pairPx[p].base = (*ink.startup)[sum];
-        pairPx[p].rnd = rand_nos.data() + kRandomRowLength * (ink.random != nullptr ? (*ink.random)[sum] : ink.fixedRow);
+        pairPx[p].rnd = rand_nos.data() + kRandomRowLength * (ink.randomByLevel ? (*ink.random)[sum] : ink.fixedRow);
         pairPx[p].cls = (*ink.map)[sum];
       }
     }

@@ -105,6 +105,10 @@ void Run(benchmark::State& state, Case c, Pattern pattern) {
 
 const Case kCases[] = {
     {"K2QDSD_100", 8, 0, 600, 1, 1},
+    {"K2QDSD_50_Fast", 112, 0, 600, 1, 1},
+    {"CMYK22QDSD_100_100 (merged)", 7, 0, 300, 7, 4},
+    {"CcMmYyK22QDSD_50_50_100 (7 inks)", 20, 0, 600, 7, 7},
+    {"CcMmYyK22QDSD_25_25_50_Fast (7 inks)", 114, 0, 600, 7, 7},
 };
 
 int Register() {

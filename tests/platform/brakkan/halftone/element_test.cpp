@@ -350,4 +350,23 @@ TEST(HalftoneElement, TheDebugLogRecordsEachPagesModeAndIsReopenedPerPage) {
   EXPECT_EQ(blocked.StartPage(s), 1u);
 }
 
+TEST(HalftoneElement, ABlackPageLogsTheShiftsTheLastColourPageLeft) {
+  TempDir dir;
+  const std::string path = dir.File("HTLog.txt");
+  HalftoneHarness t(1);
+  t.E().m_pchLogPath = path.c_str();
+  PageSetup s;
+  s.descriptor = 19;
+  s.resolution = 600;
+  ASSERT_EQ(t.StartPage(s), 1u);
+  EXPECT_EQ(ReadFile(path),
+            "BinaryDescriptor = CcMmYy_600x600_2Pass\nNumPix   = 1\nShiftCMY = 4\nShiftcmy = 3\nShiftK   = 4\n");
+  ASSERT_EQ(t.EndPage(), 1u);
+  s.descriptor = 112;
+  ASSERT_EQ(t.StartPage(s), 1u);
+  EXPECT_EQ(ReadFile(path),
+            "BinaryDescriptor = K_600x600_1Pass\nBinaryDescriptor = K_600x600_2Pass\n"
+            "NumPix   = 1\nShiftCMY = 4\nShiftcmy = 3\nShiftK   = 3\n");
+}
+
 }  // namespace

@@ -37,3 +37,86 @@ TEST(HalftoneMaps, K2QDSD_100) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HalftoneMaps, BlackRoutineMaps) {
+  ExpectMap("K2QDSD_50_Fast", ht::kMapK2QDSD_50_Fast,
+            {{"0-1", "4+4 | 4"},
+             {"2", "3 | 3"},
+             {"3-4", "3+4 | 3"},
+             {"5-10", "2 | 3"},
+             {"11-28, 164-167", "2+4 | 3"},
+             {"29-64, 126-133, 144-157, 168-235", "2 | 2"},
+             {"65-66", "2+4 | 2"},
+             {"67-81, 100-125, 134-139, 236-248", "2+4 | 2+4"},
+             {"82-99", "2+3 | 3+4"},
+             {"140-143", "2+3 | 3"},
+             {"158-163", "2+4 | 3+4"},
+             {"249-255", "2+3 | 2"}});
+  ExpectMap("K2QDSD_25", ht::kMapK2QDSD_25,
+            {{"0-2", "4+4 | 4"},
+             {"3-4", "3 | 3"},
+             {"5-9", "3+4 | 3"},
+             {"10-20", "2 | 3"},
+             {"21-57", "2+4 | 3"},
+             {"58-127, 251-255", "2 | 2"},
+             {"128-132", "2+4 | 2"},
+             {"133-162, 200-250", "2+4 | 2+4"},
+             {"163-199", "2+3 | 3+4"}});
+  ExpectMap("K2QDSD_6_25", ht::kMapK2QDSD_6_25,
+            {{"0-8", "4+4 | 4"},
+             {"9-22", "3 | 3"},
+             {"23-40", "3+4 | 3"},
+             {"41-84, 103, 121", "2 | 3"},
+             {"85-102, 104-120, 122-162, 164-170, 172-228", "2+4 | 3"},
+             {"163, 171, 229-255", "2 | 2"}});
+  ExpectMap("K2QDSD_25_4x1", ht::kMapK2QDSD_25_4x1,
+            {{"0-3", "- | 4"}, {"4-25", "4 | 4"}, {"26-58", "4 | 4+4"}, {"59-255", "3 | 3"}});
+}
+
+TEST(HalftoneMaps, LightInkMaps) {
+  ExpectMap("CcMmYy22QDSD_50_50_1x2", ht::kMapCcMmYy22QDSD_50_50_1x2,
+            {{"0-4", "2 | 3"}, {"5-25", "2 | 2"}, {"26-255", "2+4 | 2+4"}});
+  // An error of 800: 200, 200, 400 at level 25; 250, 250, 300 at level 26.
+  const auto a = ht::SplitError(800, ht::kMapCcMmYy22QDSD_50_50_1x2[25]);
+  EXPECT_EQ(a.behind, 200);
+  EXPECT_EQ(a.below, 200);
+  EXPECT_EQ(a.keep, 400);
+  const auto b = ht::SplitError(800, ht::kMapCcMmYy22QDSD_50_50_1x2[26]);
+  EXPECT_EQ(b.behind, 250);
+  EXPECT_EQ(b.below, 250);
+  EXPECT_EQ(b.keep, 300);
+}
+
+TEST(HalftoneMaps, TwoByOneMapKeepsItsOddRestInTwoClasses) {
+  ExpectMap("CcMmYyK22QDSD_50_50_50_2x1", ht::kMapCcMmYyK22QDSD_50_50_50_2x1,
+            {{"0-2", "4 | 4"},
+             {"3-14, 121-200", "4 | 4+4"},
+             {"15-34, 201-255", "3 | 3"},
+             {"35-44", "3 | 3+4"},
+             {"45-63", "3+4 | 3+4"},
+             {"64-120", "3+4 | 2"}});
+  struct Case {
+    int level, e, behind, below, keep;
+  } cases[] = {{1, 24, 1, 1, 21},      {1, -24, -2, -2, -21}, {50, 1000, 187, 187, 625},
+               {100, 800, 150, 200, 450}, {0, 968, 60, 60, 847}, {20, 800, 100, 100, 600}};
+  for (const Case& c : cases) {
+    const auto s = ht::SplitError(c.e, ht::kMapCcMmYyK22QDSD_50_50_50_2x1[c.level]);
+    EXPECT_EQ(s.behind, c.behind) << c.level << " " << c.e;
+    EXPECT_EQ(s.below, c.below) << c.level << " " << c.e;
+    EXPECT_EQ(s.keep, c.keep) << c.level << " " << c.e;
+  }
+  // Every class but 0-2 and 45-63 keeps the rest.
+  for (int l = 0; l < 256; ++l) {
+    const bool odd = l <= 2 || (l >= 45 && l <= 63);
+    for (int e : {-999, -8, 8, 24, 1000}) {
+      const auto s = ht::SplitError(e, ht::kMapCcMmYyK22QDSD_50_50_50_2x1[l]);
+      if (!odd) {
+        EXPECT_EQ(s.keep, e - s.behind - s.below) << l;
+      }
+    }
+  }
+}
+
+}  // namespace
