@@ -133,7 +133,7 @@ VCOM::Byte4Type EHalftoneModule::StartPage(QStartPage* page) {
 
 int EHalftoneModule::HalftoneGetRoutine(VCOM::Byte2Type alternateMode) {
   const SelectionRow* row = brakkan_halftone::FindSelectionRow(m_sb4Descriptor, alternateMode);
-  if (row == nullptr || row->routine == nullptr) return 0;
+  if (row == nullptr) return 0;
   // A page whose pixels cannot be counted (no resolution, a resolution
   // above the row's, no width) or whose buffers would pass a sane size has
   // no usable geometry: it is refused like an unknown mode.

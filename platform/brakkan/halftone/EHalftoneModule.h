@@ -102,6 +102,31 @@ class EHalftoneModule : public VCOM::EObject {
                                              VCOM::Byte4Type end);
   VCOM::Byte4Type CcMmYyK22QDSD_50_50_50_2x1(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
                                              VCOM::Byte4Type end);
+  // Plane pairs, one or two drops:
+  VCOM::Byte4Type CcMmYy32QDSD_100_100(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                  VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYyK32QDSD_100_100_100(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                  VCOM::Byte4Type end);
+  VCOM::Byte4Type CCccMMmmYYyyKKccmm33QDSD_100_100_200(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                  VCOM::Byte4Type end);
+  // Nine inks, the black group as cd, md, K:
+  VCOM::Byte4Type CcMmYyKKccmm23QDSD_50_50_200(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                  VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYyKKccmm23QDSD_25_25_50_Fast(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                  VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYyKcm22QDSD_25_25_50(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                  VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYyKcm22QDSD_50_50_100_1x2(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                  VCOM::Byte4Type end);
+  // Coupled pairs:
+  VCOM::Byte4Type CcMmYy22QDSD_25_50_Coupled(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                  VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYy22QDSD_12_5_25_Coupled(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                  VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYyKcm22QDSD_25_50_100_Coupled(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                  VCOM::Byte4Type end);
+  VCOM::Byte4Type CcMmYyKcm22QDSD_6_25_12_5_25_Coupled(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                  VCOM::Byte4Type end);
 
   VCOM::Byte4Type m_b4LogFlag;              // "WriteToFile"
   VCOM::SOURCEPAD* m_pSourcePad;            // owned by the EObject base

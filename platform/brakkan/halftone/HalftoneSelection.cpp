@@ -9,9 +9,6 @@ using A = AlternateMatch;
 
 constexpr tagHPERasterFormatType Code(int v) { return static_cast<tagHPERasterFormatType>(v); }
 
-// Routines that are not built yet.
-constexpr M::Routine kPending = nullptr;
-
 }  // namespace
 
 const SelectionRow kSelectionRows[] = {
@@ -50,23 +47,23 @@ const SelectionRow kSelectionRows[] = {
      {"BinaryDescriptor = CcMmYy_600x600_2Pass", nullptr}, 7, kRowsCcMmYyK, false},
 
     // Coupled light cyan and light magenta.
-    {{83, 0}, A::kOne, "CcMmYy22QDSD_12_5_25_Coupled", kPending, 7, 2400, 0, 1, 2, 1, false, Code(17),
+    {{83, 0}, A::kOne, "CcMmYy22QDSD_12_5_25_Coupled", &M::CcMmYy22QDSD_12_5_25_Coupled, 7, 2400, 0, 1, 2, 1, false, Code(17),
      {"BinaryDescriptor = CcMmYyK_4800x1200_16Pass", nullptr}, 7, kRowsCcMmYyK, false},
-    {{83, 0}, A::kNotOne, "CcMmYy22QDSD_25_50_Coupled", kPending, 7, 1200, 0, 2, 3, 2, false, Code(17),
+    {{83, 0}, A::kNotOne, "CcMmYy22QDSD_25_50_Coupled", &M::CcMmYy22QDSD_25_50_Coupled, 7, 1200, 0, 2, 3, 2, false, Code(17),
      {"BinaryDescriptor = CcMmYyK_4800x1200_16Pass", nullptr}, 7, kRowsCcMmYyK, false},
 
     // Plane pairs: one and two drops.
-    {{33, 0}, A::kAny, "CcMmYy32QDSD_100_100", kPending, 6, 600, 0, 4, 4, 4, false, Code(19),
+    {{33, 0}, A::kAny, "CcMmYy32QDSD_100_100", &M::CcMmYy32QDSD_100_100, 6, 600, 0, 4, 4, 4, false, Code(19),
      {"BinaryDescriptor = CCccMMmmYYyy_600x600_4Pass", nullptr}, 13, kRowsCcMmYyK, true},
-    {{52, 0}, A::kTwo, "CcMmYy32QDSD_100_100", kPending, 6, 600, 0, 4, 4, 4, false, Code(19),
+    {{52, 0}, A::kTwo, "CcMmYy32QDSD_100_100", &M::CcMmYy32QDSD_100_100, 6, 600, 0, 4, 4, 4, false, Code(19),
      {"BinaryDescriptor = CcMmYyK_1200x1200_8Pass", nullptr}, 13, kRowsCcMmYyK, false},
-    {{34, 0}, A::kAny, "CcMmYyK32QDSD_100_100_100", kPending, 7, 600, 0, 4, 4, 4, false, Code(20),
+    {{34, 0}, A::kAny, "CcMmYyK32QDSD_100_100_100", &M::CcMmYyK32QDSD_100_100_100, 7, 600, 0, 4, 4, 4, false, Code(20),
      {"BinaryDescriptor = CCccMMmmYYyyK_600x600_4Pass", nullptr}, 13, kRowsCcMmYyK, true},
-    {{54, 0}, A::kTwo, "CcMmYyK32QDSD_100_100_100", kPending, 7, 600, 0, 4, 4, 4, false, Code(20),
+    {{54, 0}, A::kTwo, "CcMmYyK32QDSD_100_100_100", &M::CcMmYyK32QDSD_100_100_100, 7, 600, 0, 4, 4, 4, false, Code(20),
      {"BinaryDescriptor = CcMmYyK_1200x1200_8Pass", nullptr}, 13, kRowsCcMmYyK, false},
-    {{106, 0}, A::kAny, "CCccMMmmYYyyKKccmm33QDSD_100_100_200", kPending, 9, 600, 0, 4, 4, 5, false, Code(23),
+    {{106, 0}, A::kAny, "CCccMMmmYYyyKKccmm33QDSD_100_100_200", &M::CCccMMmmYYyyKKccmm33QDSD_100_100_200, 9, 600, 0, 4, 4, 5, false, Code(23),
      {"BinaryDescriptor = CCccMMmmYYyycmK_600x600_4Pass", nullptr}, 18, kRowsAll, false},
-    {{108, 0}, A::kTwo, "CCccMMmmYYyyKKccmm33QDSD_100_100_200", kPending, 9, 600, 0, 4, 4, 5, false, Code(26),
+    {{108, 0}, A::kTwo, "CCccMMmmYYyyKKccmm33QDSD_100_100_200", &M::CCccMMmmYYyyKKccmm33QDSD_100_100_200, 9, 600, 0, 4, 4, 5, false, Code(26),
      {"BinaryDescriptor = CcMmYycmK_1200x1200_8Pass", nullptr}, 18, kRowsAll, false},
 
     // CcMmYyK, black at double strength.
@@ -84,21 +81,21 @@ const SelectionRow kSelectionRows[] = {
      {"BinaryDescriptor = CcMmYyK_1200x1200_8Pass", nullptr}, 7, kRowsCcMmYyK, false},
 
     // CcMmYyKKccmm: three-level or thinned black group.
-    {{111, 0}, A::kAny, "CcMmYyKKccmm23QDSD_50_50_200", kPending, 9, 600, 0, 3, 3, 5, false, Code(25),
+    {{111, 0}, A::kAny, "CcMmYyKKccmm23QDSD_50_50_200", &M::CcMmYyKKccmm23QDSD_50_50_200, 9, 600, 0, 3, 3, 5, false, Code(25),
      {"BinaryDescriptor = CcMmYyccmmKK_600x600_2Pass", nullptr}, 12, kRowsAll, false},
-    {{115, 0}, A::kAny, "CcMmYyKKccmm23QDSD_25_25_50_Fast", kPending, 9, 600, 0, 2, 2, 3, false, Code(25),
+    {{115, 0}, A::kAny, "CcMmYyKKccmm23QDSD_25_25_50_Fast", &M::CcMmYyKKccmm23QDSD_25_25_50_Fast, 9, 600, 0, 2, 2, 3, false, Code(25),
      {"BinaryDescriptor = CcMmYyccmmKK_600x600_2Pass", nullptr}, 12, kRowsAll, false},
 
     // CcMmYyKcm.
-    {{108, 0}, A::kOne, "CcMmYyKcm22QDSD_50_50_100_1x2", kPending, 9, 600, 0, 3, 3, 4, false, Code(24),
+    {{108, 0}, A::kOne, "CcMmYyKcm22QDSD_50_50_100_1x2", &M::CcMmYyKcm22QDSD_50_50_100_1x2, 9, 600, 0, 3, 3, 4, false, Code(24),
      {"BinaryDescriptor = CcMmYycmK_1200x1200_8Pass", nullptr}, 9, kRowsAll, false},
-    {{108, 0}, A::kNeitherOneNorTwo, "CcMmYyKcm22QDSD_25_25_50", kPending, 9, 1200, 0, 2, 2, 3, false, Code(24),
+    {{108, 0}, A::kNeitherOneNorTwo, "CcMmYyKcm22QDSD_25_25_50", &M::CcMmYyKcm22QDSD_25_25_50, 9, 1200, 0, 2, 2, 3, false, Code(24),
      {"BinaryDescriptor = CcMmYycmK_1200x1200_8Pass", nullptr}, 9, kRowsAll, false},
 
     // Coupled CcMmYyKcm: two pairs.
-    {{109, 0}, A::kOne, "CcMmYyKcm22QDSD_25_50_100_Coupled", kPending, 9, 1200, 0, 2, 3, 4, false, Code(24),
+    {{109, 0}, A::kOne, "CcMmYyKcm22QDSD_25_50_100_Coupled", &M::CcMmYyKcm22QDSD_25_50_100_Coupled, 9, 1200, 0, 2, 3, 4, false, Code(24),
      {"BinaryDescriptor = CcMmYycmK_4800x1200_16Pass", nullptr}, 9, kRowsAll, false},
-    {{109, 0}, A::kNotOne, "CcMmYyKcm22QDSD_6_25_12_5_25_Coupled", kPending, 9, 2400, 1, 0, 1, 2, false, Code(24),
+    {{109, 0}, A::kNotOne, "CcMmYyKcm22QDSD_6_25_12_5_25_Coupled", &M::CcMmYyKcm22QDSD_6_25_12_5_25_Coupled, 9, 2400, 1, 0, 1, 2, false, Code(24),
      {"BinaryDescriptor = CcMmYycmK_4800x1200_16Pass", nullptr}, 9, kRowsAll, false},
 };
 

@@ -33,7 +33,7 @@ struct SelectionRow {
   std::int32_t descriptors[2];  // the descriptors the row serves (0: none)
   AlternateMatch alternate;
   const char* routineName;
-  EHalftoneModule::Routine routine;  // null while the routine is not built: the page answers 27
+  EHalftoneModule::Routine routine;
   std::uint8_t contonePlanes;        // planes of the contone line the routine reads
   std::uint32_t numerator;           // NumPix = numerator / horizontal input resolution
   std::uint16_t twoPass;

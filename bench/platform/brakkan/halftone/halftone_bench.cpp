@@ -1,7 +1,7 @@
 // Throughput of EHalftoneModule: contone lines of 4822 input pixels pushed
 // through DataArrived into a sink that hashes every binary line. One
 // iteration is 64 lines; "ns_per_ink_pixel" is the time per ink per output
-// pixel, the engine's unit of work. The first iteration's output hash is
+// pixel and pass, the engine's unit of work. The first iteration's output hash is
 // kept and every later one must match it (a run that computes something
 // else is reported as an error, not as a figure).
 #include <benchmark/benchmark.h>
@@ -97,7 +97,8 @@ void Run(benchmark::State& state, Case c, Pattern pattern) {
   line.m_pbRasterData = nullptr;
   QEndPage end;
   element.DataArrived(&end, 0);
-  const double inkPixels = double(kLines) * kWidth * element.m_State.numPix * c.inks;
+  const double passes = element.m_State.twoPass != 0 ? 2.0 : 1.0;
+  const double inkPixels = double(kLines) * kWidth * element.m_State.numPix * c.inks * passes;
   state.counters["ns_per_ink_pixel"] =
       benchmark::Counter(inkPixels * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["out_hash_low"] = double(expected & 0xFFFF);
@@ -109,6 +110,12 @@ const Case kCases[] = {
     {"CMYK22QDSD_100_100 (merged)", 7, 0, 300, 7, 4},
     {"CcMmYyK22QDSD_50_50_100 (7 inks)", 20, 0, 600, 7, 7},
     {"CcMmYyK22QDSD_25_25_50_Fast (7 inks)", 114, 0, 600, 7, 7},
+    {"CcMmYyKcm22QDSD_25_25_50 (9 inks)", 108, 0, 1200, 9, 9},
+    {"CCccMMmmYYyyKKccmm33QDSD_100_100_200 (three-level)", 106, 0, 600, 9, 9},
+    {"CcMmYyKKccmm23QDSD_50_50_200 (three-level)", 111, 0, 600, 9, 9},
+    {"CcMmYy22QDSD_25_50_Coupled", 83, 0, 1200, 7, 7},
+    // The worst case: nine inks, two coupled pairs, both passes on every line.
+    {"CcMmYyKcm22QDSD_6_25_12_5_25_Coupled (109, two-pass)", 109, 0, 2400, 9, 9},
 };
 
 int Register() {

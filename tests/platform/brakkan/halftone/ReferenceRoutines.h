@@ -100,3 +100,72 @@ inline Routine CcMmYyK22QDSD_50_50_50_2x1() {
 }
 
 }  // namespace ref
+
+namespace ref {
+
+// ---- plane pairs -------------------------------------------------------------
+inline Ink PairColour(int slot, int onePlane) { return Make(slot, onePlane, slot % 2 == 0 ? Dark : Light, T100()); }
+inline Routine CcMmYy32QDSD_100_100() {
+  return Routine{{PairColour(C, 0), PairColour(c, 2), PairColour(M, 4), PairColour(m, 6), PairColour(Y, 8), PairColour(y, 10)},
+                 {}, 12, 12, 0, Serpentine};
+}
+inline Routine CcMmYyK32QDSD_100_100_100() {
+  Routine r = CcMmYy32QDSD_100_100();
+  r.inks.push_back(Make(K, 12, Black, T100()));
+  r.cleared = r.counted = 13;
+  return r;
+}
+inline Routine CCccMMmmYYyyKKccmm33QDSD_100_100_200() {
+  Routine r = CcMmYy32QDSD_100_100();
+  r.inks.push_back(Three(K, 16, 17));
+  r.inks.push_back(Three(cd, 12, 13));
+  r.inks.push_back(Three(md, 14, 15));
+  r.cleared = r.counted = 18;
+  return r;
+}
+
+// ---- nine inks ---------------------------------------------------------------
+inline Routine Nine(Tab colour, Ink k, Ink kcd, Ink kmd, int planes, int thinned, Passes passes) {
+  return Routine{{Make(C, 0, Dark, colour), Make(c, 1, Light, colour), Make(M, 2, Dark, colour), Make(m, 3, Light, colour),
+                  Make(Y, 4, Dark, colour), Make(y, 5, Light, colour), k, kcd, kmd},
+                 {}, planes, planes, thinned, passes};
+}
+inline Routine CcMmYyKKccmm23QDSD_50_50_200() {
+  return Nine(T50(), Three(K, 10, 11), Three(cd, 6, 7), Three(md, 8, 9), 12, 0, Serpentine);
+}
+inline Routine CcMmYyKKccmm23QDSD_25_25_50_Fast() {
+  return Nine(T25(), Make(K, 10, Black, T50()), Make(cd, 6, Black, T50()), Make(md, 8, Black, T50()), 12, 12, Serpentine);
+}
+inline Routine CcMmYyKcm22QDSD_25_25_50() {
+  return Nine(T25(), Make(K, 8, Black, T50()), Make(cd, 6, Black, T50()), Make(md, 7, Black, T50()), 9, 0,
+              SerpentineOrTwice);
+}
+inline Routine CcMmYyKcm22QDSD_50_50_100_1x2() {
+  return Nine(T50_1x2(), Make(K, 8, Black, T100_1x2KGroup()), Make(cd, 6, Black, T100_1x2KGroup()),
+              Make(md, 7, Black, T100_1x2KGroup()), 9, 0, SerpentineOrTwice);
+}
+
+// ---- coupled -------------------------------------------------------------------
+inline Routine SevenCoupled(Tab dark, Tab light) {
+  return Routine{{Make(C, 0, Dark, dark, true), Make(c, 1, Light, light, true), Make(M, 2, Dark, dark, true),
+                  Make(m, 3, Light, light, true), Make(Y, 4, Dark, dark, true), Make(y, 5, Light, light, true),
+                  Make(K, 6, Black, dark, true)},
+                 {{1, 3}}, 6, 6, 0, SerpentineOrTwice};
+}
+inline Routine CcMmYy22QDSD_25_50_Coupled() { return SevenCoupled(T25(), T50()); }
+inline Routine CcMmYy22QDSD_12_5_25_Coupled() { return SevenCoupled(T12_5(), T25()); }
+
+inline Routine NineCoupled(Tab dark, bool darkHalve, Tab pair, Tab yt, bool yHalve, Tab kt, bool kHalve, Tab black) {
+  return Routine{{Make(C, 0, Dark, dark, darkHalve), Make(c, 1, Light, pair, true), Make(M, 2, Dark, dark, darkHalve),
+                  Make(m, 3, Light, pair, true), Make(Y, 4, Dark, dark, darkHalve), Make(y, 5, Light, yt, yHalve),
+                  Make(K, 8, Black, kt, kHalve), Make(cd, 6, Black, black, true), Make(md, 7, Black, black, true)},
+                 {{1, 3}, {7, 8}}, 9, 9, 0, SerpentineOrTwice};
+}
+inline Routine CcMmYyKcm22QDSD_25_50_100_Coupled() {
+  return NineCoupled(T25(), true, T50(), T50(), true, T100(), true, T100());
+}
+inline Routine CcMmYyKcm22QDSD_6_25_12_5_25_Coupled() {
+  return NineCoupled(T6_25(), false, T12_5(), T12_5(), false, T25(), false, T25());
+}
+
+}  // namespace ref

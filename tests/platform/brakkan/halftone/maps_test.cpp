@@ -120,3 +120,63 @@ TEST(HalftoneMaps, TwoByOneMapKeepsItsOddRestInTwoClasses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HalftoneMaps, ThreeLevelMapTakesTheFullStrengthClassOfTwiceTheLowSevenBits) {
+  for (int l = 0; l < 256; ++l) {
+    const auto& a = ht::kMapThreeLevel[l];
+    const auto& b = ht::kMapK2QDSD_100[2 * (l % 128)];
+    EXPECT_TRUE(a.behind1 == b.behind1 && a.behind2 == b.behind2 && a.below1 == b.below1 && a.below2 == b.below2) << l;
+  }
+  ExpectMap("three-level", ht::kMapThreeLevel,
+            {{"0, 127-128, 255", "3 | 3"},
+             {"1, 129", "3+4 | 3"},
+             {"2, 125-126, 130, 253-254", "2 | 3"},
+             {"3-7, 41, 86, 121-124, 131-135, 169, 214, 249-252", "2+4 | 3"},
+             {"8-16, 32-33, 36-39, 42-58, 69-85, 89-91, 95-96, 112-120, 136-144, 160-161, 164-167, 170-186, "
+              "197-213, 217-219, 223-224, 240-248",
+              "2 | 2"},
+             {"17-20, 25-31, 34, 59-62, 66-68, 93-94, 97-102, 108-110, 145-148, 153-159, 162, 187-190, 194-196, "
+              "221-222, 225-230, 236-238",
+              "2+4 | 2+4"},
+             {"21-24, 103-107, 149-152, 231-235", "2+3 | 3+4"},
+             {"35, 92, 163, 220", "2+3 | 3"},
+             {"40, 87-88, 168, 215-216", "2+4 | 3+4"},
+             {"63-65, 191-193", "2+3 | 2"},
+             {"111, 239", "2+4 | 2"}});
+}
+
+TEST(HalftoneMaps, CoupledDarkInkMap) {
+  ExpectMap("CcMmYy22QDSD_12_5_25_Coupled dark", ht::kMapCcMmYy22QDSD_12_5_25_CoupledDark,
+            {{"0-4", "4+4 | 4"},
+             {"5-11", "3 | 3"},
+             {"12-20", "3+4 | 3"},
+             {"21-42", "2 | 3"},
+             {"43-114", "2+4 | 3"},
+             {"115-208, 218-255", "2 | 2"},
+             {"209-217", "2+3 | 3+4"}});
+}
+
+TEST(HalftoneMaps, BlackGroupOneByTwoMapDropsAUnitInItsThirdClass) {
+  ExpectMap("CcMmYyKcm22QDSD_50_50_100_1x2 K group", ht::kMapCcMmYyKcm22QDSD_50_50_100_1x2KGroup,
+            {{"0-21", "3 | 2"},
+             {"22-77, 81-117, 158-160, 214-255", "2 | 2"},
+             {"78-80, 118-157, 161-213", "3 | 2+3"}});
+  for (int l : {78, 79, 80, 118, 140, 157, 161, 200, 213}) {
+    const auto four = ht::SplitError(4, ht::kMapCcMmYyKcm22QDSD_50_50_100_1x2KGroup[l]);
+    EXPECT_EQ(four.behind, 0);
+    EXPECT_EQ(four.below, 1);
+    EXPECT_EQ(four.keep, 2);
+    const auto eight = ht::SplitError(8, ht::kMapCcMmYyKcm22QDSD_50_50_100_1x2KGroup[l]);
+    EXPECT_EQ(eight.behind, 1);
+    EXPECT_EQ(eight.below, 3);
+    EXPECT_EQ(eight.keep, 4);
+  }
+  for (int l : {0, 21, 22, 77, 81, 117, 158, 160, 214, 255})
+    EXPECT_EQ(ht::SplitError(4, ht::kMapCcMmYyKcm22QDSD_50_50_100_1x2KGroup[l]).keep,
+              4 - ht::SplitError(4, ht::kMapCcMmYyKcm22QDSD_50_50_100_1x2KGroup[l]).behind -
+                  ht::SplitError(4, ht::kMapCcMmYyKcm22QDSD_50_50_100_1x2KGroup[l]).below);
+}
+
+}  // namespace
