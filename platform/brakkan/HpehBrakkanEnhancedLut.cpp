@@ -3,7 +3,10 @@
 // asks the listed component factories in this order and takes the first
 // object made: halftoning, paper movement, dot management, print heads.
 #include "framework/core/Factory.h"
+#include "platform/brakkan/dotmanagement/BrakkanDotManagement.h"
 #include "platform/brakkan/halftone/HalftoneBrakkanFactory.h"
+#include "platform/brakkan/heads/BrakkanColorPrintheads.h"
+#include "platform/brakkan/movement/BrakkanMovement.h"
 
 class hpehfactory : public VCOM::PluginFactory {
  public:
@@ -12,10 +15,10 @@ class hpehfactory : public VCOM::PluginFactory {
 };
 
 static FACTORY::HalftoneBrakkanFactory s_halftone;
-// The movement (MovementBrakkanFactory), dot-management
-// (DotManagementBrakkanFactory) and head (BrakkanHeadFactory) factories
-// join the list here, in that order, after the halftoning factory.
-VCOM::Factory* hpehfactory::hpehfactorylist[] = {&s_halftone, nullptr};
+static FACTORY::MovementBrakkanFactory s_movement;
+static FACTORY::DotManagementBrakkanFactory s_dotManagement;
+static FACTORY::BrakkanHeadFactory s_heads;
+VCOM::Factory* hpehfactory::hpehfactorylist[] = {&s_halftone, &s_movement, &s_dotManagement, &s_heads, nullptr};
 static hpehfactory s_hpehfactory(hpehfactory::hpehfactorylist);
 
 extern "C" VCOM::Factory* GetFactory() { return &s_hpehfactory; }

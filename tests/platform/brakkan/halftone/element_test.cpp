@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "HalftoneHarness.h"
+#include "engine/core/heads/Printhead.h"
+#include "engine/core/interfaces/Movement.h"
 #include "engine/core/messages/QEndDoc.h"
 #include "engine/core/messages/QStartDoc.h"
 #include "framework/core/Framework.h"
 #include "platform/brakkan/halftone/HalftoneBrakkanFactory.h"
+#include "platform/common/dotmanagement/DmBase.h"
 
 namespace {
 
@@ -72,6 +75,21 @@ TEST(HalftonePlugin, TheLoadedLibraryMakesTheElementThroughGetFactory) {
   EXPECT_EQ(e->Initialize(), 1);
   delete e;
   EXPECT_EQ(fw.CreateElement("ESwathBuilder"), nullptr);
+  // The other component factories of the list answer through the same
+  // entry, each for its own names.
+  VCOM::EObject* dm = fw.CreateElement("EDotManagement");
+  EXPECT_NE(dm, nullptr);
+  delete dm;
+  delete static_cast<Movement*>(fw.CreateObject("BrakkanMovement"));
+  void* made = fw.CreateObject("BrakkanDotManagement");
+  EXPECT_NE(made, nullptr);
+  delete static_cast<DmBase*>(made);
+  for (const char* head : {"BrakkanColorPrinthead", "BrakkanPhotoPrinthead", "BrakkanMonoPrinthead"}) {
+    made = fw.CreateObject(head);
+    EXPECT_NE(made, nullptr) << head;
+    delete static_cast<Printhead*>(made);
+  }
+  EXPECT_EQ(fw.CreateObject("EHalftoneModule"), nullptr);
 
   void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr);
