@@ -248,26 +248,31 @@ void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std
           constexpr const InkSpec& ink = S.inks[I];
           const InkPixel& q = px[I];
           int e = Wrap(rows[I][below] + run[I] + q.scaled);
-          if (q.level == 0) {
+          if constexpr (ink.twoDropPlane < 0) {
+            // Branch-free: whether a pixel gets its dot is as good as random,
+            // and a mispredicted branch costs more than the arithmetic.
+            const int dot = (q.level != 0) & (e > q.base + q.rnd[idx]);
+            one[I][byte] |= static_cast<std::uint8_t>(mask & -dot);
+            dots[I] += static_cast<std::uint32_t>(dot);
+            const int tested = Wrap(e - (kDotValue & -dot));
+            e = q.level == 0 ? Decayed(e, ink.decay) : tested;
+          } else if (q.level == 0) {
             e = Decayed(e, ink.decay);
-          } else if constexpr (ink.twoDropPlane >= 0) {
-            if (e > q.base + q.rnd[idx]) {
-              if (q.level >= 128) {
-                two[I][byte] |= mask;
-                dots[I] += 2;
-              } else {
-                one[I][byte] |= mask;
-                dots[I] += 1;
-              }
-              e = Wrap(e - kThreeLevelDotValue);
-            } else if (q.level >= 128) {
+          } else if (e > q.base + q.rnd[idx]) {
+            // Three levels: above the threshold a level of 128 or more gets
+            // its second drop, a lower one its first.
+            if (q.level >= 128) {
+              two[I][byte] |= mask;
+              dots[I] += 2;
+            } else {
               one[I][byte] |= mask;
               dots[I] += 1;
             }
-          } else if (e > q.base + q.rnd[idx]) {
+            e = Wrap(e - kThreeLevelDotValue);
+          } else if (q.level >= 128) {
+            // The drop the top bit stands for, outside the diffusion.
             one[I][byte] |= mask;
             dots[I] += 1;
-            e = Wrap(e - kDotValue);
           }
           run[I] = Spread(e, q.cls, rows[I], behind, below);
         }
