@@ -169,6 +169,8 @@ int EHalftoneModule::HalftoneAllocateMemory(VCOM::Byte2Type alternateMode) {
   const SelectionRow* row = brakkan_halftone::FindSelectionRow(m_sb4Descriptor, alternateMode);
   if (row == nullptr) return 0;
   const std::size_t outWidth = std::size_t(m_State.inputWidth) * m_State.numPix;
+  // Only a geometry HalftoneGetRoutine accepted has buffers.
+  if (outWidth == 0 || outWidth > kMaxOutputWidth) return 0;
   const std::uint32_t planeBytes = static_cast<std::uint32_t>(((outWidth - 1) >> 3) + 1);
   m_State.planeBytes = planeBytes;
 

@@ -215,6 +215,20 @@ TEST(HalftoneElement, PagesWithoutUsableGeometryAreRefusedWithErrorTwentySeven) 
   }
 }
 
+TEST(HalftoneElement, BuffersAreOnlyMadeForAnAcceptedGeometry) {
+  HalftoneHarness t;
+  t.E().m_sb4Descriptor = 8;
+  t.E().m_State.inputWidth = 100;
+  t.E().m_State.numPix = 0;  // as before any page
+  EXPECT_EQ(t.E().HalftoneAllocateMemory(0), 0);
+  EXPECT_EQ(t.E().m_State.planes, nullptr);
+  t.E().m_State.numPix = 1;
+  EXPECT_EQ(t.E().HalftoneAllocateMemory(0), 1);
+  EXPECT_EQ(t.E().m_State.planeBytes, 13u);
+  EXPECT_EQ(t.E().HalftoneDeAllocateMemory(), 1);
+  EXPECT_EQ(t.E().m_State.planes, nullptr);
+}
+
 TEST(HalftoneElement, LinesOutsideAPageOrNotFittingItAreRefused) {
   HalftoneHarness t;
   std::vector<std::uint8_t> line(10, 100);
