@@ -1,0 +1,287 @@
+// The Brakkan halftoning element (see EHalftoneModule.h).
+#include "platform/brakkan/halftone/EHalftoneModule.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/core/messages/QEndPage.h"
+#include "engine/core/messages/QStartPage.h"
+#include "framework/base/FwWrappers.h"
+#include "framework/core/Pads.h"
+#include "platform/brakkan/halftone/HalftoneSelection.h"
+#include "platform/brakkan/halftone/HalftoneTables.h"
+#include "platform/brakkan/halftone/PrivateFile.h"
+
+using brakkan_halftone::kSlotCount;
+using brakkan_halftone::SelectionRow;
+
+namespace {
+
+// The routines shift negative errors right and narrow sums to 16 bits; both
+// must be the two's-complement operations the arithmetic is defined by.
+static_assert((-7 >> 1) == -4 && (-1 >> 4) == -1, "right shifts of negative values must be arithmetic");
+static_assert(static_cast<std::int16_t>(static_cast<std::uint16_t>(40000)) == -25536,
+              "narrowing to 16 bits must wrap");
+
+constexpr const char* kDotCountFormats[kSlotCount] = {"Ccount=%u\n", "ccount=%u\n", "Mcount=%u\n",
+                                                      "mcount=%u\n", "Ycount=%u\n", "ycount=%u\n",
+                                                      "Kcount=%u\n", "cdcount=%u\n", "mdcount=%u\n"};
+
+}  // namespace
+
+EHalftoneModule::EHalftoneModule()
+    : m_b4LogFlag(0),
+      m_pSourcePad(nullptr),
+      m_pSinkPad(nullptr),
+      m_sb4Descriptor(0),
+      m_b4HorizontalResolution(0),
+      m_b4DotCountFlag(0),
+      m_pRoutine(nullptr),
+      m_ePlaneSetCode(static_cast<tagHPERasterFormatType>(0)),
+      m_pchLogPath(kDefaultLogPath),
+      m_pchDotCountPath(kDefaultDotCountPath),
+      m_pRow(nullptr),
+      m_fPageReady(false),
+      m_fErrorKept(false),
+      m_pLog(nullptr) {
+  m_Properties.SetProperty("EObjectType", "EHalftoneModule");
+  m_Properties.SetProperty("EObjectName", "EHalftoneModule");
+  m_Error.m_Properties.SetProperty("EObjectName", "EHalftoneError");
+}
+
+EHalftoneModule::~EHalftoneModule() {
+  HalftoneDeAllocateMemory();
+  CloseLog();
+}
+
+int EHalftoneModule::Initialize() {
+  m_Properties.GetProperty("WriteToFile", &m_b4LogFlag, 0u, "EHalftoneModule");
+  m_pSourcePad = new (std::nothrow) VCOM::SOURCEPAD(this);
+  if (m_pSourcePad != nullptr && !AddSourcePad(m_pSourcePad)) {
+    delete m_pSourcePad;
+    m_pSourcePad = nullptr;
+  }
+  m_pSinkPad = new (std::nothrow) VCOM::SINKPAD(this, 0);
+  if (m_pSinkPad != nullptr && !AddSinkPad(m_pSinkPad)) {
+    delete m_pSinkPad;
+    m_pSinkPad = nullptr;
+  }
+  return m_pSourcePad != nullptr && m_pSinkPad != nullptr ? 1 : 0;
+}
+
+VCOM::Byte4Type EHalftoneModule::Push(VCOM::QObject* message) {
+  VCOM::SOURCEPAD* pad = GetSourcePad(0);
+  if (pad == nullptr) {
+    ErrorMessage("SourcePad: No sink pad (broken pipe)\n");
+    return 0;
+  }
+  return pad->Push(message);
+}
+
+VCOM::Byte4Type EHalftoneModule::DataArrived(VCOM::QObject* message, VCOM::Byte2Type) {
+  if (message == nullptr) return 1;
+  if (message->GetEOF() != 0) return Push(message);
+  switch (message->m_b2TypeId) {
+    case 1:  // QStartDoc
+    case 4:  // QEndDoc
+      return Push(message);
+    case QStartPage::kTypeId:
+      return StartPage(static_cast<QStartPage*>(message));
+    case QEndPage::kTypeId:
+      return EndPage(static_cast<QEndPage*>(message));
+    case QCMYKContoneRaster::kTypeId:
+      return ContoneLine(static_cast<QCMYKContoneRaster*>(message));
+    default:
+      Push(message);
+      return 1;
+  }
+}
+
+VCOM::Byte4Type EHalftoneModule::StartPage(QStartPage* page) {
+  // A page that starts before the last one ended drops that one's buffers.
+  HalftoneDeAllocateMemory();
+  m_fPageReady = false;
+  m_fErrorKept = false;
+  std::fill(std::begin(m_State.running), std::end(m_State.running), std::int16_t{0});
+
+  unsigned int printable = 0;
+  VCOM::Byte2Type left = 0, right = 0, alternate = 0;
+  page->m_Properties.GetProperty("PrintableWidth", &printable, 0u);
+  page->m_Properties.GetProperty("HorizontalInputResolution", &m_b4HorizontalResolution, 0u);
+  page->m_Properties.GetProperty("LeftOverSprayPixels", &left, VCOM::Byte2Type{0});
+  page->m_Properties.GetProperty("RightOverSprayPixels", &right, VCOM::Byte2Type{0});
+  page->m_Properties.GetProperty("UseAlternateModes", &alternate, VCOM::Byte2Type{0});
+  page->m_Properties.GetProperty("DotCounts", &m_b4DotCountFlag, 0u);
+  int descriptor = 0;
+  page->m_DescriptorBlock.GetProperty("CMYKBinaryDescriptor", &descriptor, 0);
+  m_sb4Descriptor = descriptor;
+
+  const std::uint64_t width = std::uint64_t(printable) + left + right;
+  // A width past 32 bits is as unusable as one of 0: HalftoneGetRoutine
+  // refuses both.
+  m_State.inputWidth = width > 0xFFFFFFFFu ? 0 : static_cast<std::uint32_t>(width);
+
+  if (m_b4LogFlag != 0) OpenLog();
+  if (!HalftoneGetRoutine(alternate)) return FailPage(page, 27, "This print mode is not supported yet.");
+  if (!HalftoneAllocateMemory(alternate)) {
+    HalftoneDeAllocateMemory();
+    return FailPage(page, 8, "Can not create Halftone Buffer.");
+  }
+  m_fPageReady = true;
+  return Push(page);
+}
+
+int EHalftoneModule::HalftoneGetRoutine(VCOM::Byte2Type alternateMode) {
+  const SelectionRow* row = brakkan_halftone::FindSelectionRow(m_sb4Descriptor, alternateMode);
+  if (row == nullptr) return 0;
+  // A page whose pixels cannot be counted (no resolution, a resolution
+  // above the row's, no width) or whose buffers would pass a sane size has
+  // no usable geometry: it is refused like an unknown mode.
+  if (m_b4HorizontalResolution == 0) return 0;
+  const std::uint32_t numPix = row->numerator / m_b4HorizontalResolution;
+  const std::uint64_t outWidth = std::uint64_t(m_State.inputWidth) * numPix;
+  if (numPix == 0 || m_State.inputWidth == 0 || outWidth > kMaxOutputWidth) return 0;
+
+  m_pRow = row;
+  m_pRoutine = row->routine;
+  m_State.numPix = numPix;
+  m_State.twoPass = row->twoPass;
+  m_State.shiftK = row->shiftK;
+  if (!row->blackOnly) {
+    m_State.shiftCMY = row->shiftCMY;
+    m_State.shiftcmy = row->shiftcmy;
+  }
+  m_ePlaneSetCode = row->planeSetCode;
+
+  if (m_pLog != nullptr) {
+    for (const char* text : row->debugLines)
+      if (text != nullptr) VCOM::fwfprintf(m_pLog, "%s\n", text);
+    VCOM::fwfprintf(m_pLog, "NumPix   = %u\n", m_State.numPix);
+    VCOM::fwfprintf(m_pLog, "ShiftCMY = %u\n", unsigned{m_State.shiftCMY});
+    VCOM::fwfprintf(m_pLog, "Shiftcmy = %u\n", unsigned{m_State.shiftcmy});
+    VCOM::fwfprintf(m_pLog, "ShiftK   = %u\n", unsigned{m_State.shiftK});
+    VCOM::fwflush(m_pLog);
+  }
+  return 1;
+}
+
+int EHalftoneModule::HalftoneAllocateMemory(VCOM::Byte2Type alternateMode) {
+  const SelectionRow* row = brakkan_halftone::FindSelectionRow(m_sb4Descriptor, alternateMode);
+  if (row == nullptr) return 0;
+  const std::size_t outWidth = std::size_t(m_State.inputWidth) * m_State.numPix;
+  // Only a geometry HalftoneGetRoutine accepted has buffers.
+  if (outWidth == 0 || outWidth > kMaxOutputWidth) return 0;
+  const std::uint32_t planeBytes = static_cast<std::uint32_t>(((outWidth - 1) >> 3) + 1);
+  m_State.planeBytes = planeBytes;
+
+  m_pPlanes.reset(new (std::nothrow) std::uint8_t[std::size_t(row->planes) * planeBytes]());
+  if (!m_pPlanes) return 0;
+  m_State.planes = m_pPlanes.get();
+  m_Raster.m_pbRasterData = m_State.planes;
+
+  for (std::uint8_t slot = 0; slot < kSlotCount; ++slot) {
+    if ((row->errorRows & (1u << slot)) == 0) continue;
+    const bool wide = row->wideColourRows && slot != brakkan_halftone::kSlotK;
+    // The wide rows hold 4 bytes an output pixel and 8 more: twice the
+    // 16-bit entries the routines use.
+    const std::size_t entries = wide ? 2 * outWidth + 4 : outWidth + 2;
+    m_pErrorRows[slot].reset(new (std::nothrow) std::uint16_t[entries]());
+    if (!m_pErrorRows[slot]) return 0;
+    m_State.errorRows[slot] = m_pErrorRows[slot].get();
+  }
+  return 1;
+}
+
+int EHalftoneModule::HalftoneDeAllocateMemory() {
+  m_pPlanes.reset();
+  m_State.planes = nullptr;
+  m_Raster.m_pbRasterData = nullptr;
+  for (std::uint8_t slot = 0; slot < kSlotCount; ++slot) {
+    m_pErrorRows[slot].reset();
+    m_State.errorRows[slot] = nullptr;
+  }
+  return 1;
+}
+
+VCOM::ByteType EHalftoneModule::HalftoneConvert(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,
+                                                VCOM::Byte4Type end) {
+  m_State.randomIndex = static_cast<std::uint32_t>(brakkan_halftone::rand_nos[row & 1023u] % 1024);
+  return static_cast<VCOM::ByteType>((this->*m_pRoutine)(line, row, first, end));
+}
+
+VCOM::Byte4Type EHalftoneModule::ContoneLine(QCMYKContoneRaster* raster) {
+  if (!m_fPageReady) {
+    // Lines of a page that could not be set up carry its error on; before
+    // any page there is no error yet to carry.
+    if (!m_fErrorKept) SetError(4, "Raster without a page set-up");
+    m_fErrorKept = true;
+    Push(&m_Error);
+    return 0;
+  }
+  const std::uint32_t width = m_State.inputWidth;
+  const std::uint32_t end = std::min(raster->m_b4XEndOffsetPixel, width);
+  const std::uint32_t first = std::min(raster->m_b4XStartOffsetPixel, end);
+  // The routine reads every plane it needs across the whole span: a line
+  // wider than the page, or without those bytes, is refused.
+  const std::uint64_t needed =
+      std::uint64_t(m_pRow->contonePlanes - 1) * width + end;
+  if (raster->m_b4PixelsPerRaster > width ||
+      (first < end && (raster->m_pbRasterData == nullptr || needed > raster->m_b4BytesPerRaster)))
+    return FailLine(13, "Raster does not fit the halftone page");
+
+  const std::uint32_t numPix = m_State.numPix;
+  m_Raster.m_eHPERasterFormatType = m_ePlaneSetCode;
+  m_Raster.m_b4XStart = raster->m_b4XStart;
+  m_Raster.m_b4YStart = raster->m_b4YStart;
+  m_Raster.m_b4XStartOffsetPixel = first * numPix;
+  m_Raster.m_b4XEndOffsetPixel = end * numPix;
+  m_Raster.m_b4PixelsPerRaster = width * numPix;
+  m_Raster.m_pbRasterData = m_State.planes;
+  HalftoneConvert(raster->m_pbRasterData, raster->m_b4YStart, first, end);
+  m_Raster.m_b4BytesPerRaster = m_State.bytesPerRaster;
+  return Push(&m_Raster);
+}
+
+VCOM::Byte4Type EHalftoneModule::EndPage(QEndPage* end) {
+  HalftoneDeAllocateMemory();
+  m_fPageReady = false;
+  const VCOM::Byte4Type result = Push(end);
+  if (m_b4DotCountFlag != 0) WriteDotCounts();
+  return result;
+}
+
+VCOM::Byte4Type EHalftoneModule::FailPage(QStartPage* page, VCOM::Byte4Type id, const char* text) {
+  SetError(id, text);
+  m_fErrorKept = true;
+  Push(&m_Error);
+  Push(page);
+  return 0;
+}
+
+VCOM::Byte4Type EHalftoneModule::FailLine(VCOM::Byte4Type id, const char* text) {
+  SetError(id, text);
+  Push(&m_Error);
+  return 0;
+}
+
+void EHalftoneModule::SetError(VCOM::Byte4Type id, const char* text) {
+  m_Error.m_Properties.SetProperty("ErrorID", static_cast<unsigned int>(id));
+  m_Error.m_Properties.SetProperty("ErrorString", text);
+}
+
+void EHalftoneModule::OpenLog() {
+  CloseLog();
+  m_pLog = brakkan_halftone::OpenPrivateFileForWriting(m_pchLogPath);
+}
+
+void EHalftoneModule::CloseLog() {
+  if (m_pLog != nullptr) VCOM::fwfclose(m_pLog);
+  m_pLog = nullptr;
+}
+
+void EHalftoneModule::WriteDotCounts() {
+  std::FILE* f = brakkan_halftone::OpenPrivateFileForWriting(m_pchDotCountPath);
+  if (f == nullptr) return;
+  for (std::size_t i = 0; i < kSlotCount; ++i) VCOM::fwfprintf(f, kDotCountFormats[i], m_State.dots[i]);
+  VCOM::fwfclose(f);
+}

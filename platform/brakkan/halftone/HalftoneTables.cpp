@@ -1,0 +1,155 @@
+// The tuning tables of the Brakkan error diffusion (see HalftoneTables.h),
+// each generated at compile time by the rule written above it, so that the
+// values can be re-derived and checked rather than trusted as a blob.
+#include "platform/brakkan/halftone/HalftoneTables.h"
+
+#include <cstddef>
+
+namespace brakkan_halftone {
+namespace {
+
+// ---- rand_nos -------------------------------------------------------------
+// Row 0 opens and closes with these sixteen offsets. The 992 entries between
+// them are the rest of the multiset {1..256, each four times}, taken in
+// rising order and shuffled by a Fisher-Yates pass (from the last position
+// down) driven by the linear congruential generator
+// x := (1103515245 x + 12345) mod 2^31, seeded with 1, position j swapping
+// with (x >> 16) mod (j + 1).
+constexpr std::int32_t kRandHead[16] = {178, 192, 37, 86, 55, 50, 160, 50, 162, 164, 169, 117, 247, 7, 169, 170};
+constexpr std::int32_t kRandTail[16] = {209, 84, 230, 231, 103, 14, 18, 201, 54, 118, 94, 222, 13, 172, 232, 33};
+
+constexpr std::array<std::int32_t, 3 * kRandomRowLength> MakeRandNos() {
+  std::array<std::int32_t, 257> left{};
+  for (int v = 1; v <= 256; ++v) left[v] = 4;
+  for (std::int32_t v : kRandHead) --left[v];
+  for (std::int32_t v : kRandTail) --left[v];
+  std::array<std::int32_t, kRandomRowLength - 32> middle{};
+  std::size_t n = 0;
+  for (int v = 1; v <= 256; ++v)
+    for (int k = 0; k < left[v]; ++k) middle[n++] = v;
+  std::uint32_t x = 1;
+  for (std::size_t j = middle.size() - 1; j > 0; --j) {
+    x = (1103515245u * x + 12345u) & 0x7FFFFFFFu;
+    const std::size_t k = (x >> 16) % (j + 1);
+    const std::int32_t t = middle[j];
+    middle[j] = middle[k];
+    middle[k] = t;
+  }
+  std::array<std::int32_t, 3 * kRandomRowLength> r{};
+  for (std::size_t i = 0; i < 16; ++i) r[i] = kRandHead[i];
+  for (std::size_t i = 0; i < middle.size(); ++i) r[16 + i] = middle[i];
+  for (std::size_t i = 0; i < 16; ++i) r[kRandomRowLength - 16 + i] = kRandTail[i];
+  for (std::size_t i = 0; i < kRandomRowLength; ++i) {
+    r[kRandomRowLength + i] = 2 * r[i];
+    r[2 * kRandomRowLength + i] = 4 * r[i];
+  }
+  return r;
+}
+
+// ---- Random tables --------------------------------------------------------
+// Each level takes row 0 unless a range below names row 1 or row 2.
+struct RowRange {
+  int lo, hi, row;
+};
+
+template <std::size_t N>
+constexpr LevelTable MakeRandom(const RowRange (&ranges)[N]) {
+  LevelTable t{};
+  for (const RowRange& r : ranges)
+    for (int l = r.lo; l <= r.hi; ++l) t[l] = r.row;
+  return t;
+}
+
+constexpr RowRange kRandom25[] = {{249, 255, 2}};
+constexpr RowRange kRandom50[] = {{174, 175, 1}, {245, 246, 1}, {125, 139, 2}, {168, 173, 2}, {247, 255, 2}};
+constexpr RowRange kRandom100[] = {{87, 87, 1},    {122, 123, 1}, {132, 133, 1}, {168, 168, 1}, {63, 69, 2},
+                                   {84, 86, 2},    {124, 131, 2}, {169, 171, 2}, {186, 192, 2}};
+constexpr RowRange kRandom200[] = {{61, 61, 1},   {66, 66, 1},   {84, 84, 1},   {189, 189, 1}, {194, 194, 1},
+                                   {212, 212, 1}, {32, 34, 2},   {42, 43, 2},   {62, 65, 2},   {85, 85, 2},
+                                   {93, 96, 2},   {160, 162, 2}, {170, 171, 2}, {190, 193, 2}, {213, 213, 2},
+                                   {221, 224, 2}};
+constexpr RowRange kRandom50_1x2[] = {{82, 122, 1}, {123, 255, 2}};
+
+// ---- Startup tables -------------------------------------------------------
+// A Startup table is the straight line through its anchor levels: between
+// two neighbouring anchors (l0, v0) and (l1, v1) level l takes
+// v0 + (v1 - v0) x (l - l0) / (l1 - l0), the division truncating toward
+// zero. The anchors are 0 at level 0, the documented values at levels 1-4,
+// 16, 32, 64, 128, 192 and 255, and each table's largest value at its
+// level; so every table keeps those values, stays within them, and falls
+// back where they do (levels 2-3 of Startup25_1x1, the top of
+// Startup50_1x1, the drop of Startup200_1x1 from level 127 to 128).
+struct Anchor {
+  int level;
+  std::int32_t value;
+};
+
+template <std::size_t N>
+constexpr LevelTable Interpolate(const Anchor (&a)[N]) {
+  LevelTable t{};
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    const int l0 = a[i].level, l1 = a[i + 1].level;
+    const std::int32_t v0 = a[i].value, v1 = a[i + 1].value;
+    for (int l = l0; l <= l1; ++l) t[l] = v0 + (v1 - v0) * (l - l0) / (l1 - l0);
+  }
+  return t;
+}
+
+constexpr Anchor kStartup6_25_1x1[] = {{0, 0},    {1, 15},    {2, 15},    {3, 17},    {4, 29},   {16, 61},
+                                       {32, 101}, {64, 165},  {128, 283}, {192, 419}, {228, 495}, {255, 479}};
+constexpr Anchor kStartup12_5_1x1[] = {{0, 0},    {1, 15},    {2, 29},    {3, 31},    {4, 47},   {16, 101},
+                                       {32, 165}, {64, 283},  {128, 481}, {192, 703}, {253, 907}, {255, 907}};
+constexpr Anchor kStartup25_1x1[] = {{0, 0},    {1, 29},    {2, 47},    {3, 45},     {4, 61},    {16, 165},
+                                     {32, 283}, {64, 481},  {128, 823}, {192, 1157}, {248, 1331}, {255, 1169}};
+constexpr Anchor kStartup25_4x1[] = {{0, 0},    {1, 79},    {2, 159},    {3, 239},    {4, 159},   {16, 573},
+                                     {32, 720}, {64, 974},  {128, 1477}, {192, 1874}, {255, 2231}};
+constexpr Anchor kStartup50_2x1[] = {{0, 0},     {1, 71},     {2, 143},    {3, 143},    {4, 191},   {16, 571},
+                                     {32, 1064}, {64, 1151},  {128, 2843}, {192, 3532}, {255, 4016}};
+constexpr Anchor kStartup50_1x1[] = {{0, 0},    {1, 47},    {2, 61},     {3, 77},     {4, 101},   {16, 283},
+                                     {32, 481}, {64, 911},  {128, 1161}, {192, 1761}, {244, 2233}, {255, 1573}};
+constexpr Anchor kStartup100_1x1[] = {{0, 0},    {1, 61},     {2, 101},    {3, 123},    {4, 165},   {16, 481},
+                                      {32, 911}, {64, 1161},  {128, 1485}, {192, 1895}, {255, 3823}};
+constexpr Anchor kStartup100_1x2[] = {{0, 0},     {1, 45},     {2, 90},     {3, 136},    {4, 181},   {16, 725},
+                                      {32, 1085}, {64, 2107},  {128, 3805}, {192, 5227}, {255, 6502}};
+constexpr Anchor kStartup200_1x1[] = {{0, 0},     {1, 101},    {2, 165},   {3, 213},   {4, 283},   {16, 911},
+                                      {32, 1163}, {64, 1493},  {127, 3813}, {128, 1},  {192, 1467}, {255, 3807}};
+
+// ---- ConsecDots -----------------------------------------------------------
+constexpr std::array<std::uint8_t, 256> MakeConsecDots() {
+  std::array<std::uint8_t, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned out = 0;
+    for (unsigned pair = 0; pair < 4; ++pair) {
+      const unsigned shift = 2 * pair;
+      if ((b >> shift) & 3u) out |= 2u << shift;
+    }
+    t[b] = static_cast<std::uint8_t>(out);
+  }
+  return t;
+}
+
+}  // namespace
+
+constexpr std::array<std::int32_t, 3 * kRandomRowLength> kRandNos = MakeRandNos();
+const std::array<std::int32_t, 3 * kRandomRowLength> rand_nos = kRandNos;
+
+const LevelTable Random25 = MakeRandom(kRandom25);
+const LevelTable Random50 = MakeRandom(kRandom50);
+const LevelTable Random100 = MakeRandom(kRandom100);
+const LevelTable Random200 = MakeRandom(kRandom200);
+const LevelTable Random50_1x2 = MakeRandom(kRandom50_1x2);
+
+const LevelTable Startup6_25_1x1 = Interpolate(kStartup6_25_1x1);
+const LevelTable Startup12_5_1x1 = Interpolate(kStartup12_5_1x1);
+const LevelTable Startup25_1x1 = Interpolate(kStartup25_1x1);
+const LevelTable Startup25_4x1 = Interpolate(kStartup25_4x1);
+const LevelTable Startup50_2x1 = Interpolate(kStartup50_2x1);
+const LevelTable Startup50_1x1 = Interpolate(kStartup50_1x1);
+const LevelTable Startup50_1x2{};  // the 1x2 colour tables threshold on the random offset alone
+const LevelTable Startup100_1x1 = Interpolate(kStartup100_1x1);
+const LevelTable Startup100_1x2 = Interpolate(kStartup100_1x2);
+const LevelTable Startup200_1x1 = Interpolate(kStartup200_1x1);
+
+const std::array<std::uint8_t, 256> ConsecDots = MakeConsecDots();
+
+}  // namespace brakkan_halftone
