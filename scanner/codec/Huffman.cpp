@@ -3,19 +3,37 @@
 
 #include "scanner/codec/AnnexTables.h"
 
+namespace {
+struct BuiltInTables {
+  BuiltInTables() {
+    using namespace wicket_tables;
+    status = luminance.Initialize(kDcLuminance.counts, kAcLuminance.counts, kAcLuminance.symbols);
+    if (status == 0) {
+      status = chrominance.Initialize(kDcChrominance.counts, kAcChrominance.counts,
+                                      kAcChrominance.symbols);
+    }
+  }
+  HuffCodec luminance;
+  HuffCodec chrominance;
+  int status = 0;
+};
+
+const BuiltInTables& Tables() {
+  static const BuiltInTables tables;  // initialised once, thread-safe
+  return tables;
+}
+}  // namespace
+
 Huffman::Huffman()
     : m_Stuffing(0), m_pInput(nullptr), m_InputSize(0), m_Remaining(0), m_BitBuffer(0),
-      m_BitCount(0), m_BitsConsumed(0), m_TableSets(0) {}
+      m_BitCount(0), m_BitsConsumed(0), m_TableSets(0), m_Tables{nullptr, nullptr} {}
 
 int Huffman::Initialize(int stuffing) {
-  using namespace wicket_tables;
   m_Stuffing = stuffing;
-  int result = m_Tables[kLuminance].Initialize(kDcLuminance.counts, kAcLuminance.counts,
-                                                kAcLuminance.symbols);
-  if (result != 0) return result;
-  result = m_Tables[kChrominance].Initialize(kDcChrominance.counts, kAcChrominance.counts,
-                                              kAcChrominance.symbols);
-  if (result != 0) return result;
+  const BuiltInTables& tables = Tables();
+  if (tables.status != 0) return tables.status;
+  m_Tables[kLuminance] = &tables.luminance;
+  m_Tables[kChrominance] = &tables.chrominance;
   m_TableSets = 2;
   return 0;
 }
@@ -47,7 +65,7 @@ int Huffman::DecodeDCSymbol(int* value, int tableSet) {
   const int filled = Fill(16);
   if (filled != 0) return filled;
   int category = 0, length = 0;
-  const int found = m_Tables[tableSet].DecodeDCSymbol(Peek16(), &category, &length);
+  const int found = m_Tables[tableSet]->DecodeDCSymbol(Peek16(), &category, &length);
   if (found != 0) return found;
   Consume(length);
   return DecodeVLI(category, value);
@@ -57,7 +75,7 @@ int Huffman::DecodeACSymbol(int* run, int* value, int tableSet) {
   const int filled = Fill(16);
   if (filled != 0) return filled;
   int symbol = 0, length = 0;
-  const int found = m_Tables[tableSet].DecodeACSymbol(Peek16(), &symbol, &length);
+  const int found = m_Tables[tableSet]->DecodeACSymbol(Peek16(), &symbol, &length);
   if (found != 0) return found;
   Consume(length);
   *value = 0;

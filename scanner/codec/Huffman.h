@@ -1,5 +1,5 @@
 // Bit reader and symbol decoder of the band codec over the luminance and
-// chrominance table sets. In stuffing mode the byte that follows every 0xFF
+// chrominance table sets (shared by every decoder of the process). In stuffing mode the byte that follows every 0xFF
 // of the input is skipped, whatever its value.
 #pragma once
 
@@ -57,5 +57,7 @@ class Huffman {
   int m_BitCount;
   int m_BitsConsumed;
   int m_TableSets;
-  HuffCodec m_Tables[2];
+  // The built-in luminance and chrominance sets: built once per process
+  // and read-only after that, so starting a scan costs no table set-up.
+  const HuffCodec* m_Tables[2];
 };
