@@ -62,3 +62,11 @@ void DataBuffer::Reset() {
   m_Storage.clear();
   m_Processed = 0;
 }
+
+int DataBuffer::DropRaw(int n) {
+  const int raw = GetRawDataSize();
+  if (n <= 0 || raw <= 0) return 0;
+  if (n > raw) n = raw;
+  m_Storage.erase(m_Storage.begin() + m_Processed, m_Storage.begin() + m_Processed + n);
+  return n;
+}

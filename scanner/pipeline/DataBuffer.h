@@ -28,6 +28,9 @@ class DataBuffer {
   int GetAllData(unsigned char* destination, int maximum) const;
   // Empties the buffer, keeping the storage for reuse.
   void Reset();
+  // Takes up to n raw bytes out right after the processed prefix (block
+  // headers that are dropped in place); the count removed.
+  int DropRaw(int n);
 
  protected:
   // Appends without any budget; used by the image for moved bytes.
