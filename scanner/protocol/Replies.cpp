@@ -130,7 +130,9 @@ int CResponse::getReply() {
 }
 
 int CResponse::getStatus() {
-  const int status = StartsWithEsc() ? m_Reply[6] : -1;
+  // A reply of exactly six bytes carries no status byte: -1 rather than a
+  // read past the reply.
+  const int status = StartsWithEsc() && m_Length > 6 ? m_Reply[6] : -1;
   log_debug("getStatus value of %d", status);
   return status;
 }
