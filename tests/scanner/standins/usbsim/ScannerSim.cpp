@@ -108,12 +108,15 @@ void QueueStream(const Model& m, const Bytes& stream) {
 void Start(const Bytes& command) {
   State& s = Sim();
   const Model& m = s.model;
-  s.transfers.push_back(Reply(0x01));
+  Bytes started = Reply(0x01);
+  started[6] = static_cast<std::uint8_t>(m.startStatus);
+  s.transfers.push_back(started);
+  if (m.startStatus != 0x80) return;
   const int channels = command.size() > 8 && command[8] == 3 ? 3 : 1;
   const int compression = command.size() > 9 ? command[9] : 0;
   const int level = command.size() > 10 ? command[10] : 0;
   const int width = Get32(command, 12);
-  const int lines = Get32(command, 16);
+  const int lines = Get32(command, 16) + m.extraLines;
   if (width <= 0 || lines <= 0 || static_cast<long long>(width) * lines * channels > (64LL << 20)) {
     s.transfers.push_back(StatusRecord(2));  // out of memory
     return;
@@ -218,9 +221,12 @@ void HandleWrite(const std::uint8_t* bytes, int size) {
       }
       s.transfers.push_back(Properties(s.model));
       break;
-    case 0x05:
-      s.transfers.push_back(Reply(0x05));
+    case 0x05: {
+      Bytes locked = Reply(0x05);
+      locked[6] = static_cast<std::uint8_t>(s.model.lockStatus);
+      s.transfers.push_back(locked);
       break;
+    }
     case 0x01:
       Start(command);
       break;

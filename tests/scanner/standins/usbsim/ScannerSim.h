@@ -63,6 +63,9 @@ struct Model {
   int zeroByteReadAt = -1;           // the n-th bulk read returns 0 bytes
   int failReadsFrom = -1;            // every bulk read from the n-th on times out
   int stuffByte = 0x00;
+  int extraLines = 0;                // lines sent beyond those asked for
+  int lockStatus = 0x80;             // status byte of the lock reply
+  int startStatus = 0x80;            // status byte of the start reply
   // Sample of the scanned page at (x, y) in channel c.
   std::function<std::uint8_t(int x, int y, int c)> page;
 };
