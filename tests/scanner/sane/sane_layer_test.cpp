@@ -53,7 +53,9 @@ class SaneLayer : public SaneFixture {
     }
     // Only the end of the image is latched so that the last bytes come with
     // GOOD; a jam or an error comes with whatever was read before it.
-    if (status == SANE_STATUS_EOF) EXPECT_EQ(length, 0);
+    if (status == SANE_STATUS_EOF) {
+      EXPECT_EQ(length, 0);
+    }
     *last = status;
     return all;
   }
