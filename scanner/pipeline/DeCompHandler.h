@@ -33,7 +33,6 @@ class DeCompHandler : public CLogger {
   int m_Height = 0;
   int m_Channels = 0;
   int m_Quality = 0;
-  int m_BitsPerChannel = 8;
   int m_BytesPerLine = 0;
   std::vector<unsigned char> m_Output;  // reused band buffer
   std::vector<unsigned char> m_Rebuilt;
