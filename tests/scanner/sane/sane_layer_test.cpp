@@ -301,6 +301,17 @@ TEST_F(SaneLayer, LockAndStartStatusBytes) {
   for (const auto& t : table) EXPECT_EQ(ScanLib::MapToSLSTATUS(t.byte, t.command), t.status);
 }
 
+TEST_F(SaneLayer, ALockAnsweredOnlyByOtherRepliesFailsWithoutAStart) {
+  SANE_Handle h = Open();
+  // 30000 replies of another kind before the lock's own: the exchange gives
+  // up after 30000 reads.
+  scansim::CurrentModel().otherRepliesBeforeLock = 30000;
+  EXPECT_EQ(sane_ScanLib_start(h), SANE_STATUS_IO_ERROR);
+  for (const auto& cmd : scansim::Recorded().commands) EXPECT_NE(cmd[2], 0x01) << "a start command was sent";
+  EXPECT_EQ(scansim::PendingTransfers(), 1u) << "the lock's own reply was never read";
+  sane_ScanLib_close(h);
+}
+
 TEST_F(SaneLayer, SettingsChecks) {
   const struct {
     const char* what;

@@ -222,6 +222,7 @@ void HandleWrite(const std::uint8_t* bytes, int size) {
       s.transfers.push_back(Properties(s.model));
       break;
     case 0x05: {
+      for (int i = 0; i < s.model.otherRepliesBeforeLock; ++i) s.transfers.push_back(Reply(0x06));
       Bytes locked = Reply(0x05);
       locked[6] = static_cast<std::uint8_t>(s.model.lockStatus);
       s.transfers.push_back(locked);

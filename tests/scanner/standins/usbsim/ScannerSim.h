@@ -65,6 +65,7 @@ struct Model {
   int stuffByte = 0x00;
   int extraLines = 0;                // lines sent beyond those asked for
   int lockStatus = 0x80;             // status byte of the lock reply
+  int otherRepliesBeforeLock = 0;    // replies of another kind sent first
   int startStatus = 0x80;            // status byte of the start reply
   // Sample of the scanned page at (x, y) in channel c.
   std::function<std::uint8_t(int x, int y, int c)> page;
