@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "scanner/config/FlatFileReader.h"
 
@@ -89,5 +91,34 @@ TEST(ComputedOptions, AreasAnIntCannotHoldAreLimitedNotUndefined) {
   EXPECT_EQ(r.GetIntOption("SCANOFFSETX"), INT_MIN);
   EXPECT_EQ(r.GetIntOption("BYTES_PER_LINE"), INT_MAX);
   EXPECT_EQ(r.GetIntOption("LINES"), 0);
+}
+}  // namespace
+
+namespace {
+std::vector<std::string> g_lines;
+void Collect(int, const char* message) { g_lines.emplace_back(message); }
+
+TEST(ConfigDump, ListsEveryMapInKeyOrderAndTheComputedKeys) {
+  ::setenv("ENABLE_SL_LOG", "1", 1);
+  CLogger::Sink previous = CLogger::SetSink(&Collect);
+  FlatFileReader r;
+  r.SetIntOption("B", 2);
+  r.SetIntOption("A", 1);
+  r.SetDoubleOption("D", 0.5);
+  r.SetStringOption("S", "text");
+  g_lines.clear();
+  r.DisplayConfig();
+  EXPECT_EQ(g_lines, (std::vector<std::string>{"Display Config Options", "Integer Options", "A = 1", "B = 2",
+                                                "Double Options", "D = 0.500000", "String Options", "S = text",
+                                                "End of Config Options"}));
+  SetArea(r, {300, 3, 0, 0, 25.4, 25.4});
+  g_lines.clear();
+  r.DisplayComputedValues();
+  ASSERT_EQ(g_lines.size(), 8u);
+  EXPECT_EQ(g_lines[0], "Display Computed Values:");
+  EXPECT_EQ(g_lines[5], "Computed option: PIXELS_PER_LINE = 300");
+  EXPECT_EQ(g_lines[7], "Computed option: BYTES_PER_LINE = 900");
+  CLogger::SetSink(previous);
+  ::unsetenv("ENABLE_SL_LOG");
 }
 }  // namespace
