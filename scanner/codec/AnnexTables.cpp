@@ -37,10 +37,10 @@ constexpr int kAcChrominanceSymbols[162] = {
     0xe8, 0xe9, 0xea, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa};
 }  // namespace
 
-const HuffmanSpec kDcLuminance = {kDcLuminanceCounts, kDcSymbols, 12};
-const HuffmanSpec kDcChrominance = {kDcChrominanceCounts, kDcSymbols, 12};
-const HuffmanSpec kAcLuminance = {kAcLuminanceCounts, kAcLuminanceSymbols, 162};
-const HuffmanSpec kAcChrominance = {kAcChrominanceCounts, kAcChrominanceSymbols, 162};
+const HuffmanTable kDcLuminance = {kDcLuminanceCounts, kDcSymbols, 12};
+const HuffmanTable kDcChrominance = {kDcChrominanceCounts, kDcSymbols, 12};
+const HuffmanTable kAcLuminance = {kAcLuminanceCounts, kAcLuminanceSymbols, 162};
+const HuffmanTable kAcChrominance = {kAcChrominanceCounts, kAcChrominanceSymbols, 162};
 
 const int kLuminanceQuantisation[64] = {
     16, 11, 10, 16, 24,  40,  51,  61,   //

@@ -6,16 +6,16 @@
 
 namespace wicket_tables {
 
-struct HuffmanSpec {
+struct HuffmanTable {
   const int* counts;   // codes per length 1..16 (16 entries)
   const int* symbols;  // symbols in code order
   int symbolCount;
 };
 
-extern const HuffmanSpec kDcLuminance;    // K.3
-extern const HuffmanSpec kDcChrominance;  // K.4
-extern const HuffmanSpec kAcLuminance;    // K.5
-extern const HuffmanSpec kAcChrominance;  // K.6
+extern const HuffmanTable kDcLuminance;    // K.3
+extern const HuffmanTable kDcChrominance;  // K.4
+extern const HuffmanTable kAcLuminance;    // K.5
+extern const HuffmanTable kAcChrominance;  // K.6
 
 extern const int kLuminanceQuantisation[64];    // K.1
 extern const int kChrominanceQuantisation[64];  // K.2

@@ -21,23 +21,23 @@ std::string Bits(int code, int length) {
   return s;
 }
 
-std::unique_ptr<HuffCodec> Built(const HuffmanSpec& dc, const HuffmanSpec& ac) {
+std::unique_ptr<HuffCodec> Built(const HuffmanTable& dc, const HuffmanTable& ac) {
   auto codec = std::make_unique<HuffCodec>();
   EXPECT_EQ(codec->Initialize(dc.counts, ac.counts, ac.symbols), 0);
   return codec;
 }
 
 TEST(AnnexTables, CountsAddUpAndCodesAreCompleteButNeverAllOnes) {
-  for (const HuffmanSpec* spec : {&kDcLuminance, &kDcChrominance, &kAcLuminance, &kAcChrominance}) {
+  for (const HuffmanTable* table : {&kDcLuminance, &kDcChrominance, &kAcLuminance, &kAcChrominance}) {
     int total = 0;
     // Kraft sum in units of 2^-16: a full code would reach 65536; the
     // standard keeps the all-ones word of the longest length free.
     long kraft = 0;
     for (int len = 1; len <= 16; ++len) {
-      total += spec->counts[len - 1];
-      kraft += static_cast<long>(spec->counts[len - 1]) << (16 - len);
+      total += table->counts[len - 1];
+      kraft += static_cast<long>(table->counts[len - 1]) << (16 - len);
     }
-    EXPECT_EQ(total, spec->symbolCount);
+    EXPECT_EQ(total, table->symbolCount);
     EXPECT_LT(kraft, 65536);
   }
   EXPECT_EQ(kDcLuminance.symbolCount, 12);
@@ -45,8 +45,8 @@ TEST(AnnexTables, CountsAddUpAndCodesAreCompleteButNeverAllOnes) {
 }
 
 TEST(AnnexTables, AcSymbolListsHoldEveryRunSizeSymbolOnce) {
-  for (const HuffmanSpec* spec : {&kAcLuminance, &kAcChrominance}) {
-    std::set<int> seen(spec->symbols, spec->symbols + spec->symbolCount);
+  for (const HuffmanTable* table : {&kAcLuminance, &kAcChrominance}) {
+    std::set<int> seen(table->symbols, table->symbols + table->symbolCount);
     EXPECT_EQ(seen.size(), 162u);
     for (int s : seen) EXPECT_GE(HuffCodec::CodeIndex(s), 0) << std::hex << s;
   }

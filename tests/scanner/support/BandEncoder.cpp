@@ -13,15 +13,15 @@ namespace band_test {
 namespace {
 const double kPi = 3.14159265358979323846;
 
-CodeSet Generate(const wicket_tables::HuffmanSpec& dc, const wicket_tables::HuffmanSpec& ac) {
+CodeSet Generate(const wicket_tables::HuffmanTable& dc, const wicket_tables::HuffmanTable& ac) {
   CodeSet set;
   for (int pass = 0; pass < 2; ++pass) {
-    const wicket_tables::HuffmanSpec& spec = pass == 0 ? dc : ac;
+    const wicket_tables::HuffmanTable& table = pass == 0 ? dc : ac;
     std::uint32_t code = 0;
     int k = 0;
     for (int length = 1; length <= 16; ++length) {
-      for (int n = 0; n < spec.counts[length - 1]; ++n, ++k, ++code) {
-        Code& c = pass == 0 ? set.dc[spec.symbols[k]] : set.ac[spec.symbols[k]];
+      for (int n = 0; n < table.counts[length - 1]; ++n, ++k, ++code) {
+        Code& c = pass == 0 ? set.dc[table.symbols[k]] : set.ac[table.symbols[k]];
         c.bits = code;
         c.length = length;
       }
