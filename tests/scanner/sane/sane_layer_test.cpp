@@ -402,10 +402,15 @@ TEST_F(SaneLayer, CancelAndFlush) {
   SANE_Int length = 0;
   ASSERT_EQ(sane_ScanLib_read(h, b, 100, &length), SANE_STATUS_GOOD);
   sane_ScanLib_cancel(h);
-  EXPECT_EQ(scansim::Recorded().commands.back()[2], 0x0F);
+  // The cancel command, then (the device's cancel record ending the drain)
+  // the unlock.
+  const auto& commands = scansim::Recorded().commands;
+  ASSERT_GE(commands.size(), 2u);
+  EXPECT_EQ(commands[commands.size() - 2][2], 0x0F);
+  EXPECT_EQ(commands.back()[2], 0x06);
   // Reads now return the latched end without touching the device.
   const int reads = scansim::Recorded().reads;
-  EXPECT_NE(sane_ScanLib_read(h, b, 100, &length), SANE_STATUS_GOOD);
+  EXPECT_EQ(sane_ScanLib_read(h, b, 100, &length), SANE_STATUS_CANCELLED);
   EXPECT_EQ(length, 0);
   EXPECT_EQ(scansim::Recorded().reads, reads);
   // A new start lets reads flow again.

@@ -208,8 +208,11 @@ void HandleWrite(const std::uint8_t* bytes, int size) {
   s.record.commands.push_back(command);
   if (command.size() < 8 || command[0] != 0x1B || command[1] != 0x53) return;
   switch (command[2]) {
-    case 0x0F:  // cancel: no reply, nothing more of the scan
-      s.transfers.clear();
+    case 0x0F:  // cancel: no reply; a scan in progress ends with a cancel record
+      if (!s.transfers.empty()) {
+        s.transfers.clear();
+        s.transfers.push_back(StatusRecord(3));
+      }
       break;
     case 0x04:
       s.transfers.push_back(Reply(0x04, static_cast<std::uint8_t>(s.model.adfStatus)));
