@@ -1,0 +1,371 @@
+// The scan controller (see ScanLib.h).
+#include "scanner/control/ScanLib.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "scanner/config/FlatFileReader.h"
+#include "scanner/config/SaneConfLocation.h"
+#include "scanner/config/SaneConfReader.h"
+#include "scanner/pipeline/DataBuffer.h"
+#include "scanner/pipeline/DeCompHandler.h"
+#include "scanner/pipeline/ImageData.h"
+#include "scanner/pipeline/InterleaveHandler.h"
+#include "scanner/pipeline/RawDataHandler.h"
+#include "scanner/protocol/Commands.h"
+#include "scanner/protocol/Replies.h"
+#include "scanner/usb/IOComm.h"
+
+namespace {
+constexpr double kMinimumSide = 25.4;
+constexpr double kTolerance = 0.005;
+}  // namespace
+
+ScanLib::ScanLib() = default;
+
+ScanLib::~ScanLib() {
+  m_pConfig.reset();
+  m_pRawData.reset();
+  m_pDecomp.reset();
+  m_pTransport.reset();  // closes an open device; before the command it points to
+  m_pCommand.reset();
+  m_pImage.reset();
+  m_pRawHandler.reset();
+  m_pInterleave.reset();
+  m_pSaneConf.reset();
+}
+
+std::string ScanLib::GetBackendName() {
+  std::string path = scanconf::SaneConfPath();
+  // SANE's own variable for configuration folders moves the whole folder,
+  // so a front end (or a test) can point the backend at its files too.
+  const char* dirs = std::getenv("SANE_CONFIG_DIR");
+  if (dirs != nullptr && *dirs != '\0') {
+    std::string first(dirs);
+    first = first.substr(0, first.find(':'));
+    const std::string prefix = "/etc/sane.d/";
+    if (!first.empty() && path.compare(0, prefix.size(), prefix) == 0) {
+      path = first + "/" + path.substr(prefix.size());
+    }
+  }
+  return path;
+}
+
+int ScanLib::SetIntValue(const char* key, int value) { return m_pConfig && m_pConfig->SetIntOption(key, value) ? 1 : 0; }
+int ScanLib::SetDoubleValue(const char* key, double value) {
+  return m_pConfig && m_pConfig->SetDoubleOption(key, value) ? 1 : 0;
+}
+int ScanLib::SetStringValue(const char* key, const char* value) {
+  return m_pConfig && m_pConfig->SetStringOption(key, value) ? 1 : 0;
+}
+int ScanLib::GetIntValue(const char* key) { return m_pConfig ? m_pConfig->GetIntOption(key) : 0; }
+double ScanLib::GetDoubleValue(const char* key) { return m_pConfig ? m_pConfig->GetDoubleOption(key) : 0.0; }
+const char* ScanLib::GetStringValue(const char* key) { return m_pConfig ? m_pConfig->GetStringOption(key) : nullptr; }
+
+void ScanLib::SetIO(std::unique_ptr<ICommunication> transport) { m_pTransport = std::move(transport); }
+void ScanLib::SetComm(std::unique_ptr<ICommand> command) { m_pCommand = std::move(command); }
+
+SANE_Status ScanLib::Open(const char* deviceName) {
+  const std::string backend = GetBackendName();
+  log_debug("Backend filename = %s", backend.c_str());
+  m_AcquireStatus = 0;
+  m_ScanFlag = 0;
+  m_pTransport = std::make_unique<IOComm>();
+  if (deviceName != nullptr) {
+    m_pTransport->setDevice(deviceName);
+    if (m_pTransport->openDevice() == IOComm::kOpenFailed) {
+      log_debug("SL_STATUS_DEVICE BUSY now");
+      return SANE_STATUS_DEVICE_BUSY;
+    }
+  }
+  const int vendor = m_pTransport->getVid();
+  const int product = m_pTransport->getPid();
+  m_pSaneConf = std::make_unique<SaneConfReader>();
+  if (!m_pSaneConf->LoadConf(backend.c_str())) return SANE_STATUS_UNSUPPORTED;
+  m_pConfig = std::make_unique<FlatFileReader>();
+  if (m_pConfig->LoadConfig(m_pSaneConf->GetFeatureFile(vendor, product)) != 1) return SANE_STATUS_UNSUPPORTED;
+  m_pImage = std::make_unique<ImageData>();
+  m_pRawData = std::make_unique<DataBuffer>();
+  m_pCommand = ICommand::createCmdInstance(m_pConfig->GetIntOption("COMMANDVERSION"));
+  m_pCommand->setConfigReader(m_pConfig.get());
+  m_pCommand->setNpa(m_pConfig->GetIntOption("ENABLE_NPA"));
+  m_pTransport->setCommand(m_pCommand.get());
+  LoadScanDeviceProperties();
+  m_pDecomp = std::make_unique<DeCompHandler>();
+  m_pInterleave = std::make_unique<InterleaveHandler>();
+  m_pRawHandler = std::make_unique<RawDataHandler>();
+  m_pRawHandler->SetUp(m_pConfig.get());
+  return m_pConfig->GetIntOption("RESOLUTIONS") < 2 ? SANE_STATUS_DEVICE_BUSY : SANE_STATUS_GOOD;
+}
+
+void ScanLib::LoadScanDeviceProperties() {
+  CResponse response;
+  if (m_pTransport->writeCommand(CMD_PROPERTIES, &response) != CMD_PROPERTIES) return;
+  const CProps* props = response.getProperties();
+  if (props == nullptr) return;
+  m_pConfig->SetIntOption("COMPRESSIONTECH", props->getCompression());
+  for (int i = 0; i < props->getParsedSources(); ++i) {
+    const CSources* source = props->getSource(i);
+    m_pConfig->SetIntOption("SCANBARID", source->getBarId());
+    const int type = source->getType();
+    int stored = 0;
+    int highest = 0;
+    for (int k = 0; source->getScanRes(k) != nullptr; ++k) {
+      const CScanRes* res = source->getScanRes(k);
+      int h = 0;
+      if (!res->isEqual() || res->getHorRes(&h) != 0) continue;
+      highest = std::max(highest, h);
+      if (type == 1 || i == 0) {
+        char key[32];
+        std::snprintf(key, sizeof key, "%s%d", "RESOLUTIONS_", ++stored);
+        m_pConfig->SetIntOption(key, h);
+      }
+    }
+    if (type == 1 || i == 0) m_pConfig->SetIntOption("RESOLUTIONS", stored);
+    if (type == 1) {
+      m_pConfig->SetIntOption("SCANNERTYPE", 1);
+    } else {
+      m_pConfig->SetIntOption("ADFDPILIMIT", highest);
+      if (type == 2 || type == 3) m_pConfig->SetIntOption("SCANNERTYPE", type);
+    }
+  }
+}
+
+SANE_Status ScanLib::CheckScanSettings() {
+  m_FromFeeder = false;
+  const double width = GetDoubleValue("CURRENTBRX") - GetDoubleValue("CURRENTTLX") + kTolerance;
+  const double height = GetDoubleValue("CURRENTBRY") - GetDoubleValue("CURRENTTLY") + kTolerance;
+  if (width <= 0 || height <= 0) {
+    log_debug("Negative width or height");
+    return SANE_STATUS_UNSUPPORTED;
+  }
+  if (width < kMinimumSide || height < kMinimumSide) {
+    log_debug("Scan size is below the minimum");
+    return SANE_STATUS_UNSUPPORTED;
+  }
+  CResponse response;
+  m_pTransport->writeCommand(CMD_ADF_STATUS, &response);
+  const int adf = response.getADFStatus();
+  const bool feeder = GetIntValue("SCAN_SOURCE") == 2;
+  const bool previewRefused = GetIntValue("PREVIEW") != 0 && GetIntValue("ADFPREVIEW") == 0;
+  SANE_Status result = SANE_STATUS_GOOD;
+  if (adf == 2 && feeder) {
+    log_debug("There is paper on the ADF");
+    if (GetIntValue("CURRENTDPI") > GetIntValue("ADFDPILIMIT")) {
+      log_debug("Cannot scan using the ADF with the current resolution.");
+      return SANE_STATUS_UNSUPPORTED;
+    }
+    if (previewRefused) {
+      log_debug("Cannot preview using the ADF.");
+      return SANE_STATUS_UNSUPPORTED;
+    }
+    const double right = GetDoubleValue("BOTTOMRIGHTX");
+    const double left = GetDoubleValue("CURRENTTLX");
+    SetDoubleValue("CURRENTBRX", right - left);
+    SetDoubleValue("CURRENTTLX", right - left - (width - kTolerance));
+    m_FromFeeder = true;
+  } else if (adf == 1 && feeder) {
+    log_debug("no paper found in the ADF");
+    result = previewRefused ? SANE_STATUS_UNSUPPORTED : SANE_STATUS_NO_DOCS;
+  } else if (adf == 0 && feeder) {
+    log_debug("no adf found");
+    result = SANE_STATUS_UNSUPPORTED;
+  }
+  if (GetIntValue("CURRENTDPI") > 299 && GetDoubleValue("CURRENTBRX") == 216.0) {
+    log_debug("Setting Brx to 215.");
+    SetDoubleValue("CURRENTBRX", 215.0);
+  }
+  m_pImage->SetAttributes(m_pConfig.get(), m_FromFeeder ? 1 : 0);
+  return result;
+}
+
+SANE_Status ScanLib::MapToSLSTATUS(int statusByte, int commandId) {
+  switch (statusByte) {
+    case 129:
+      return SANE_STATUS_INVAL;
+    case 130:
+    case 131:
+      return SANE_STATUS_DEVICE_BUSY;
+    case 132:
+    case 133:
+    case 134:
+      return SANE_STATUS_IO_ERROR;
+    case 136:
+      if (commandId == CMD_LOCK) return SANE_STATUS_DEVICE_BUSY;
+      if (commandId == CMD_START) return SANE_STATUS_INVAL;
+      return SANE_STATUS_GOOD;
+    case 137:
+      return SANE_STATUS_NO_MEM;
+    default:
+      return SANE_STATUS_GOOD;
+  }
+}
+
+SANE_Status ScanLib::Start() {
+  if (!m_pConfig || !m_pTransport || !m_pImage) return SANE_STATUS_INVAL;
+  SANE_Status status = CheckScanSettings();
+  if (status != SANE_STATUS_GOOD) {
+    log_debug("Exiting ScanLib::Start. CheckScanSettings ret = %d", status);
+    return status;
+  }
+  CResponse response;
+  int rc = m_pTransport->writeCommand(CMD_LOCK, &response);
+  if (rc != CMD_LOCK) {
+    log_debug("Exiting ScanLib::Start. WriteCmd Lock failed ret = %d", rc);
+    return SANE_STATUS_IO_ERROR;
+  }
+  status = MapToSLSTATUS(response.getStatus(), CMD_LOCK);
+  if (status != SANE_STATUS_GOOD) {
+    log_debug("Exiting ScanLib::Start. Lock failed ret = %d", status);
+    return status;
+  }
+  rc = m_pTransport->writeCommand(CMD_START, &response);
+  if (rc != CMD_START) {
+    log_debug("Exiting ScanLib::Start. WriteCmd Start failed ret = %d", rc);
+    return SANE_STATUS_IO_ERROR;
+  }
+  status = MapToSLSTATUS(response.getStatus(), CMD_START);
+  if (status != SANE_STATUS_GOOD) {
+    log_debug("Exiting ScanLib::Start. Start failed ret = %d", status);
+    return status;
+  }
+  m_AcquireStatus = 0;
+  m_ScanFlag = 1;
+  m_pRawData->Reset();
+  m_pDecomp->Initialize(m_pConfig.get());
+  // What the parameters promised the front end for this scan.
+  const long long promised =
+      static_cast<long long>(GetIntValue("BYTES_PER_LINE")) * GetIntValue("LINES");
+  m_Promised = promised > 0 ? promised : 0;
+  m_Delivered = 0;
+  return SANE_STATUS_GOOD;
+}
+
+SANE_Status ScanLib::AcquireImage(SANE_Byte* buffer, SANE_Int maxLength, SANE_Int* length) {
+  if (length != nullptr) *length = 0;
+  if (m_AcquireStatus != 0) {
+    log_debug("Exiting ScanLib::AcquireImage. AcquireImageStatus = %d", m_AcquireStatus);
+    return static_cast<SANE_Status>(m_AcquireStatus);
+  }
+  if (buffer == nullptr || length == nullptr || !m_pImage || !m_pTransport) return SANE_STATUS_INVAL;
+  SANE_Status status = SANE_STATUS_GOOD;
+  long long need = static_cast<long long>(maxLength) - m_pImage->GetProcessedDataSize();
+  const int stride = m_pImage->GetStride();
+  if (need > 0) {
+    if (stride > need) {
+      need = stride - m_pImage->GetRawDataSize();
+    } else if (stride > 0) {
+      need = (need + stride - 1) / stride * stride - m_pImage->GetRawDataSize();
+    } else {
+      need -= m_pImage->GetRawDataSize();
+    }
+  }
+  while (need > 0) {
+    int n = 0;
+    const int rc = m_pTransport->ReadImage(&n, m_pRawData.get(), m_pImage.get());
+    if (rc == 1) {
+      status = SANE_STATUS_EOF;
+      break;
+    }
+    if (rc == 2) {
+      status = SANE_STATUS_NO_MEM;
+      break;
+    }
+    if (rc == 3 || rc == 4) {
+      status = SANE_STATUS_CANCELLED;
+      break;
+    }
+    if (rc == 5) {
+      status = SANE_STATUS_JAMMED;
+      break;
+    }
+    // A read failure, and a transport without a read endpoint (which would
+    // answer the same way for ever), end the scan.
+    if (rc == IOComm::kReadFailed || rc == IOComm::kNoEndpoint) {
+      m_ScanFlag = 0;
+      status = SANE_STATUS_IO_ERROR;
+      break;
+    }
+    DecodeWaitingChunks();
+    need -= m_pImage->GetRawDataSize();
+  }
+  // The end record can follow several chunks in one read: decode what came
+  // with it, or the scan's last bands would be lost.
+  if (status == SANE_STATUS_EOF) DecodeWaitingChunks();
+  m_pRawHandler->Perform(m_pImage.get());
+  // Never more bytes than the parameters promised: a device band may reach
+  // past the scan's last line.
+  const long long left = m_Promised - m_Delivered;
+  const int allowed = static_cast<int>(std::max(0LL, std::min<long long>(maxLength, left)));
+  *length = m_pImage->GetProcessedData(buffer, allowed);
+  m_Delivered += *length;
+  if (m_Delivered >= m_Promised) {
+    std::vector<SANE_Byte> surplus(static_cast<std::size_t>(std::max(0, m_pImage->GetProcessedDataSize())));
+    if (!surplus.empty()) m_pImage->GetProcessedData(surplus.data(), static_cast<int>(surplus.size()));
+  }
+  if (status != SANE_STATUS_GOOD && status != SANE_STATUS_IO_ERROR) Unlock();
+  if (status == SANE_STATUS_EOF && *length > 0) {
+    m_AcquireStatus = SANE_STATUS_EOF;
+    status = SANE_STATUS_GOOD;
+  }
+  log_debug("max_length = %d", maxLength);
+  log_debug("length = %d", *length);
+  log_debug("Exiting ScanLib::AcquireImage. retstatus = %d", status);
+  return status;
+}
+
+void ScanLib::DecodeWaitingChunks() {
+  // Every complete chunk, not only the first: when several arrive in one
+  // read, decoding one per read lets them pile up behind the end record.
+  int before = m_pRawData->GetRawDataSize();
+  while (m_pDecomp->Decompress(m_pRawData.get(), m_pImage.get()) == 1) {
+    const int after = m_pRawData->GetRawDataSize();
+    if (after == 0 || after >= before) break;
+    before = after;
+  }
+  m_pInterleave->DoInterleave(m_pRawData.get(), m_pImage.get());
+}
+
+SANE_Status ScanLib::Unlock() {
+  if (m_pTransport && m_pTransport->writeCommand(CMD_UNLOCK, nullptr) == CMD_UNLOCK) log_debug("Unlock Successful");
+  m_ScanFlag = 0;
+  return SANE_STATUS_GOOD;
+}
+
+SANE_Status ScanLib::Cancel() {
+  SANE_Status result = SANE_STATUS_UNSUPPORTED;
+  if (m_ScanFlag == 1 && m_pTransport) {
+    log_debug("Scan in Progress");
+    if (m_pTransport->writeCommand(CMD_CANCEL, nullptr) == 0) {
+      log_debug("Cancel successful");
+      result = SANE_STATUS_GOOD;
+    }
+  }
+  return result;
+}
+
+SANE_Status ScanLib::CancelAndFlush() {
+  const SANE_Status rc = Cancel();
+  if (rc != SANE_STATUS_GOOD) return rc;
+  log_debug("Flushing data from the scanner.");
+  std::vector<SANE_Byte> scratch(kFlushBufferSize);
+  SANE_Status status = SANE_STATUS_GOOD;
+  SANE_Int length = 0;
+  do {
+    status = AcquireImage(scratch.data(), kFlushBufferSize, &length);
+  } while (status == SANE_STATUS_GOOD);
+  m_AcquireStatus = status;
+  return status;
+}
+
+int ScanLib::GetScanners(std::vector<std::string>& list, int* count) {
+  IOComm transport;
+  SaneConfReader reader;
+  std::string path = GetBackendName();
+  reader.log_debug("backend name is %s", path.c_str());
+  if (path.empty()) path = scanconf::kFallbackSaneConfPath;
+  if (!reader.LoadConf(path.c_str())) return kConfigUnreadable;
+  return transport.getScanners(list, count, &reader);
+}

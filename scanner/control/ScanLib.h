@@ -1,0 +1,79 @@
+// The scan controller behind one SANE handle: opens the scanner and builds
+// its objects, learns its sources and resolutions, checks the settings
+// before each scan, runs the lock and start exchange, hands out image bytes
+// and ends, cancels or drains a scan. Results are SANE status values.
+#pragma once
+
+#include <sane/sane.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scanner/log/CLogger.h"
+
+class ConfigReader;
+class DataBuffer;
+class DeCompHandler;
+class ICommand;
+class ICommunication;
+class ImageData;
+class InterleaveHandler;
+class RawDataHandler;
+class SaneConfReader;
+
+class ScanLib : public CLogger {
+ public:
+  static constexpr int kConfigUnreadable = 17;
+  static constexpr int kFlushBufferSize = 32768;
+
+  ScanLib();
+  ~ScanLib();
+  ScanLib(const ScanLib&) = delete;
+  ScanLib& operator=(const ScanLib&) = delete;
+
+  SANE_Status Open(const char* deviceName);
+  static int GetScanners(std::vector<std::string>& list, int* count);
+  // The SANE configuration file's path by the library's own name.
+  static std::string GetBackendName();
+  void LoadScanDeviceProperties();
+  SANE_Status CheckScanSettings();
+  SANE_Status Start();
+  SANE_Status AcquireImage(SANE_Byte* buffer, SANE_Int maxLength, SANE_Int* length);
+  SANE_Status Cancel();
+  SANE_Status CancelAndFlush();
+  SANE_Status Unlock();
+  static SANE_Status MapToSLSTATUS(int statusByte, int commandId);
+
+  int SetIntValue(const char* key, int value);
+  int SetDoubleValue(const char* key, double value);
+  int SetStringValue(const char* key, const char* value);
+  int GetIntValue(const char* key);
+  double GetDoubleValue(const char* key);
+  const char* GetStringValue(const char* key);
+
+  void SetIO(std::unique_ptr<ICommunication> transport);
+  void SetComm(std::unique_ptr<ICommand> command);
+
+  // Whether the last settings check mirrored the x range for the feeder.
+  bool MirroredForFeeder() const { return m_FromFeeder; }
+  bool ScanInProgress() const { return m_ScanFlag == 1; }
+
+ private:
+  void DecodeWaitingChunks();
+
+  std::unique_ptr<ConfigReader> m_pConfig;
+  std::unique_ptr<DataBuffer> m_pRawData;
+  std::unique_ptr<DeCompHandler> m_pDecomp;
+  std::unique_ptr<ICommand> m_pCommand;
+  std::unique_ptr<ICommunication> m_pTransport;
+  std::unique_ptr<ImageData> m_pImage;
+  std::unique_ptr<RawDataHandler> m_pRawHandler;
+  std::unique_ptr<InterleaveHandler> m_pInterleave;
+  std::unique_ptr<SaneConfReader> m_pSaneConf;
+  int m_AcquireStatus = 0;
+  int m_ScanFlag = 0;
+  bool m_FromFeeder = false;
+  long long m_Promised = 0;   // bytes per line x lines of the current scan
+  long long m_Delivered = 0;  // bytes handed to the front end in this scan
+};

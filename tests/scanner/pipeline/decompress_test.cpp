@@ -1,0 +1,161 @@
+// The decompression stage: a chunk split over two reads, two chunks decoded
+// one per call, padding left out of the lines, bands past the scan's lines,
+// and chunks whose geometry does not fit.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "scanner/config/FlatFileReader.h"
+#include "scanner/pipeline/DataBuffer.h"
+#include "scanner/pipeline/DeCompHandler.h"
+#include "scanner/pipeline/ImageData.h"
+#include "tests/scanner/support/BandEncoder.h"
+
+namespace {
+// 300 dpi, width 100 pixels (8.4666 mm), 40 lines, gray or colour.
+void Configure(FlatFileReader& config, int depth, int compression = 1, int method = 2) {
+  config.SetIntOption("CURRENTDPI", 300);
+  config.SetIntOption("COLORDEPTH", depth);
+  config.SetDoubleOption("CURRENTBRX", 100 * 25.4 / 300 + 1e-9);
+  config.SetDoubleOption("CURRENTBRY", 40 * 25.4 / 300 + 1e-9);
+  config.SetIntOption("COMPRESSION", compression);
+  config.SetIntOption("COMPRESSIONLEVEL", 90);
+  config.SetIntOption("COMPRESSIONTECH", method);
+}
+
+std::vector<std::uint8_t> Picture(int width, int lines, int channels, int seed) {
+  std::vector<std::uint8_t> p(static_cast<std::size_t>(width) * lines * channels);
+  for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<std::uint8_t>((i * 3 + seed * 17) / 5);
+  return p;
+}
+
+band_test::EncodedBand Encode(const std::vector<std::uint8_t>& p, int width, int lines, int channels) {
+  band_test::EncodeOptions o;
+  o.quality = 100;
+  return channels == 3 ? band_test::EncodeColour(p.data(), width, lines, o)
+                       : band_test::EncodeGray(p.data(), width, lines, o);
+}
+
+// What the stage must deliver for a band: the reference decoding of the
+// chunk, each line cut to the scan's bytes per line.
+std::vector<std::uint8_t> ExpectedLines(const band_test::EncodedBand& band, int channels, int width, int lines) {
+  const auto full = band_test::ReferenceDecode(band, channels == 3, 100);
+  std::vector<std::uint8_t> out;
+  for (int y = 0; y < lines; ++y) {
+    const auto* line = full.data() + static_cast<std::size_t>(y) * band.paddedWidth * channels;
+    out.insert(out.end(), line, line + width * channels);
+  }
+  return out;
+}
+
+void ExpectNear(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& want, int tolerance) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], tolerance) << "byte " << i;
+}
+
+TEST(DecompressStage, AChunkSplitOverTwoReadsWaitsForItsSecondPart) {
+  FlatFileReader config;
+  Configure(config, 3);
+  DeCompHandler stage;
+  stage.Initialize(&config);
+  ASSERT_TRUE(stage.HasDecompressor());
+  ImageData image;
+  image.SetAttributes(&config, 0);
+  const auto picture = Picture(100, 30, 3, 1);
+  const auto band = Encode(picture, 100, 30, 3);
+  DataBuffer raw;
+  const int half = static_cast<int>(band.chunk.size() / 2);
+  raw.SetRawData(band.chunk.data(), half);
+  EXPECT_EQ(stage.Decompress(&raw, &image), 0);
+  EXPECT_EQ(raw.GetRawDataSize(), half) << "the partial chunk waits untouched";
+  raw.SetRawData(band.chunk.data() + half, static_cast<int>(band.chunk.size()) - half);
+  ASSERT_EQ(stage.Decompress(&raw, &image), 1);
+  EXPECT_EQ(raw.GetRawDataSize(), 0);
+  ASSERT_EQ(raw.GetProcessedDataSize(), 100 * 3 * 30) << "padding of the 104-pixel band left out";
+  std::vector<std::uint8_t> lines(100 * 3 * 30);
+  raw.GetProcessedData(lines.data(), static_cast<int>(lines.size()));
+  ExpectNear(lines, ExpectedLines(band, 3, 100, 30), 2);
+}
+
+TEST(DecompressStage, TwoChunksAreDecodedOnePerCall) {
+  FlatFileReader config;
+  Configure(config, 1);
+  DeCompHandler stage;
+  stage.Initialize(&config);
+  ImageData image;
+  image.SetAttributes(&config, 0);
+  const auto p1 = Picture(100, 32, 1, 2);
+  const auto p2 = Picture(100, 8, 1, 3);
+  const auto b1 = Encode(p1, 100, 32, 1);
+  const auto b2 = Encode(p2, 100, 8, 1);
+  DataBuffer raw;
+  raw.SetRawData(b1.chunk.data(), static_cast<int>(b1.chunk.size()));
+  raw.SetRawData(b2.chunk.data(), static_cast<int>(b2.chunk.size()));
+  ASSERT_EQ(stage.Decompress(&raw, &image), 1);
+  EXPECT_EQ(raw.GetProcessedDataSize(), 3200);
+  EXPECT_EQ(raw.GetRawDataSize(), static_cast<int>(b2.chunk.size())) << "the second chunk stays raw behind";
+  ASSERT_EQ(stage.Decompress(&raw, &image), 1);
+  EXPECT_EQ(raw.GetProcessedDataSize(), 4000) << "a band reaching past LINES is kept whole";
+  EXPECT_EQ(raw.GetRawDataSize(), 0);
+  std::vector<std::uint8_t> all(4000);
+  raw.GetProcessedData(all.data(), 4000);
+  auto want = ExpectedLines(b1, 1, 100, 32);
+  const auto second = ExpectedLines(b2, 1, 100, 8);
+  want.insert(want.end(), second.begin(), second.end());
+  ExpectNear(all, want, 1);
+  EXPECT_EQ(stage.Decompress(&raw, &image), 0) << "nothing to decompress";
+}
+
+TEST(DecompressStage, WithoutCompressionOrWithInterleavingEverythingIsProcessedAtOnce) {
+  const struct {
+    int compression, method;
+    bool interleave;
+  } cases[] = {{0, 2, false}, {1, 1, false}, {1, 2, true}};
+  for (const auto& c : cases) {
+    FlatFileReader config;
+    Configure(config, 1, c.compression, c.method);
+    DeCompHandler stage;
+    stage.Initialize(&config);
+    ImageData image;
+    image.SetAttributes(&config, 0);
+    if (c.interleave) image.SetInterleaveInfo(200, 40, 0, 0, 0);
+    DataBuffer raw;
+    const unsigned char bytes[5] = {9, 9, 9, 9, 9};
+    raw.SetRawData(bytes, 5);
+    EXPECT_EQ(stage.Decompress(&raw, &image), 1);
+    EXPECT_EQ(raw.GetProcessedDataSize(), 5);
+  }
+}
+
+TEST(DecompressStage, ChunksThatDoNotFitAreDroppedWithoutWritingPastTheBand) {
+  FlatFileReader config;
+  Configure(config, 1);
+  DeCompHandler stage;
+  stage.Initialize(&config);
+  ImageData image;
+  image.SetAttributes(&config, 0);
+  // A tiny chunk that claims a band far wider than its buffer holds.
+  band_test::Bytes bad = band_test::MakeChunk(32, 60000, 80, band_test::Bytes(8, 0));
+  const auto good = Encode(Picture(100, 8, 1, 4), 100, 8, 1);
+  DataBuffer raw;
+  raw.SetRawData(bad.data(), static_cast<int>(bad.size()));
+  raw.SetRawData(good.chunk.data(), static_cast<int>(good.chunk.size()));
+  ASSERT_EQ(stage.Decompress(&raw, &image), 1);
+  EXPECT_EQ(raw.GetProcessedDataSize(), 0) << "no lines from the refused chunk";
+  EXPECT_EQ(raw.GetRawDataSize(), static_cast<int>(good.chunk.size()));
+  ASSERT_EQ(stage.Decompress(&raw, &image), 1);
+  EXPECT_EQ(raw.GetProcessedDataSize(), 800);
+
+  // A negative size waits (and is logged); a chunk too small for its header
+  // is consumed rather than found again at every call.
+  DataBuffer negative;
+  const unsigned char minus[16] = {0xFF, 0xFF, 0xFF, 0xF0};
+  negative.SetRawData(minus, 16);
+  EXPECT_EQ(stage.Decompress(&negative, &image), 0);
+  DataBuffer tiny;
+  const unsigned char small[16] = {0, 0, 0, 4};
+  tiny.SetRawData(small, 16);
+  EXPECT_EQ(stage.Decompress(&tiny, &image), 1);
+  EXPECT_EQ(tiny.GetRawDataSize(), 12);
+}
+}  // namespace

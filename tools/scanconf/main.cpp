@@ -1,0 +1,75 @@
+// vsd-scanconf: scrambles a plain SANE configuration or feature file into the
+// form the scanner backend reads, or shows a scrambled file as plain text,
+// with the backend's own scrambling constant.
+//
+//   vsd-scanconf scramble PLAIN STORED
+//   vsd-scanconf unscramble STORED PLAIN
+//
+// "-" stands for standard input or output.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "scanner/config/Scrambling.h"
+
+namespace {
+void Usage() {
+  std::fprintf(stderr,
+               "usage: vsd-scanconf scramble PLAIN STORED\n"
+               "       vsd-scanconf unscramble STORED PLAIN\n"
+               "(\"-\" is standard input or output)\n");
+}
+
+bool ReadAll(const char* path, std::string& out) {
+  std::FILE* f = std::strcmp(path, "-") == 0 ? stdin : std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  char buffer[65536];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, got);
+  const bool ok = !std::ferror(f);
+  if (f != stdin) std::fclose(f);
+  return ok;
+}
+
+bool WriteAll(const char* path, const std::string& data) {
+  std::FILE* f = std::strcmp(path, "-") == 0 ? stdout : std::fopen(path, "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  ok = (f == stdout ? std::fflush(f) == 0 : std::fclose(f) == 0) && ok;
+  return ok;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    Usage();
+    return 2;
+  }
+  const std::string mode = argv[1];
+  std::string input;
+  if (mode != "scramble" && mode != "unscramble") {
+    Usage();
+    return 2;
+  }
+  if (!ReadAll(argv[2], input)) {
+    std::fprintf(stderr, "vsd-scanconf: cannot read %s\n", argv[2]);
+    return 1;
+  }
+  std::string output;
+  if (mode == "scramble") {
+    if (!scanconf::Scramble(input, output)) {
+      std::fprintf(stderr,
+                   "vsd-scanconf: %s holds the byte 0x%02X, which cannot be stored (it would end "
+                   "the file)\n",
+                   argv[2], scanconf::kUnstorablePlainByte);
+      return 1;
+    }
+  } else {
+    output = scanconf::Unscramble(input);
+  }
+  if (!WriteAll(argv[3], output)) {
+    std::fprintf(stderr, "vsd-scanconf: cannot write %s\n", argv[3]);
+    return 1;
+  }
+  return 0;
+}
