@@ -63,7 +63,25 @@ inline constexpr std::uint32_t kPhotoRowWithDescriptorRule = 44;
 inline constexpr List kDescriptor53Rows = {42, 43, 45};
 inline constexpr bool kDescriptor53Any = false;
 
+// Delta-row coding: the band coding always allows the run-length form
+// (family q), or rows never use it (family m); else the caller decides.
+inline constexpr bool kBandAlwaysRunLength = false;
+inline constexpr bool kRowsNeverRunLength = false;
+
 // Raster path: rows buffered into one band by default.
 inline constexpr std::uint32_t kRastersToBuffer = 16;
+
+// Raster start-page command: its items in the order sent (the count field
+// always says 28); glossy media coded by the raw media type (7, 8, 9) when
+// true, else always 2; the sub-family whose page lengths (items 19, 20)
+// leave out the resolution factor, except for the two listed descriptors.
+inline constexpr int kRasterStartPageItemCount = 30;
+inline constexpr std::uint16_t kRasterStartPageItems[kRasterStartPageItemCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 30, 34, 36, 38};
+inline constexpr bool kRasterGlossyByRawMedia = true;
+inline constexpr std::uint32_t kRasterUnscaledLengthSubFamily = 41;
+inline constexpr std::int32_t kRasterScaledLengthDescriptors[2] = {122, 104};
+// Plane commands: planes of 2/7 of the line whenever the two horizontal
+// input resolutions differ, whatever their ratio.
+inline constexpr bool kRasterPlanesInSevenths = false;
 
 }  // namespace vsd::family::command

@@ -82,7 +82,8 @@ AmbrillPrinterCommand::AmbrillPrinterCommand()
       m_fSendDataByRasters(0),
       m_fCompressRasters(1),
       m_b4NumberRastersToBuffer(settings::kRastersToBuffer),
-      m_fSendOk(1) {
+      m_fSendOk(1),
+      m_fSwathOk(1) {
   for (tagSWATH& slot : m_aSwath) {
     for (tagSEGMENTHEADER& segment : slot.m_aSegment) {
       segment.m_pbData = nullptr;
@@ -293,14 +294,19 @@ bool AmbrillPrinterCommand::AllocateSwathBuffers(Byte4 swathByteSize) {
     m_b4SplitSwathCapacity = swathByteSize;
     m_b4CompressBufferSize = static_cast<Byte4>(compressSize);
   }
-  // The segment buffers are kept from page to page.
+  // The segment buffers are kept from page to page and grown when a page's
+  // planes (at most its swath size, coded at most its coder buffer) need
+  // more than they hold.
+  const Byte4 segmentSize = std::max(kSegmentBufferSize, m_b4CompressBufferSize);
   for (tagSWATH& slot : m_aSwath) {
     for (int i = 0; i < kSegmentBuffersPerSwath; ++i) {
       tagSEGMENTHEADER& segment = slot.m_aSegment[i];
-      if (segment.m_pbData != nullptr) continue;
-      segment.m_pbData = new (std::nothrow) Byte[kSegmentBufferSize];
+      if (segment.m_pbData != nullptr && segment.m_b4Capacity >= segmentSize) continue;
+      delete[] segment.m_pbData;
+      segment.m_b4Capacity = 0;
+      segment.m_pbData = new (std::nothrow) Byte[segmentSize];
       if (segment.m_pbData == nullptr) return false;
-      segment.m_b4Capacity = kSegmentBufferSize;
+      segment.m_b4Capacity = segmentSize;
     }
   }
   return true;

@@ -27,6 +27,10 @@
 
 class SendCommand;
 
+// Density code (0 to 15) of a swath colour by its dot density in percent,
+// 0 to 100; sent in the swath header.
+extern const std::uint8_t Ambrill_DENSITY_DEFINE[101];
+
 namespace VCOM {
 class PROPERTIES;
 }
@@ -39,6 +43,8 @@ class AmbrillPrinterCommand : public PrinterCommand {
   using SwathInfo = PrinterCommand::tagPrinterCmdSwathInfo;
   using PageInfo = PrinterCommand::tagPrinterCmdPageInfo;
 
+  // Each of the first three segment buffers of a slot holds at least this
+  // many bytes; a page whose coded planes can be larger grows them.
   static constexpr Byte4 kSegmentBufferSize = 600000;
   static constexpr int kSegmentsPerSwath = 15;
   static constexpr int kSegmentBuffersPerSwath = 3;
@@ -114,6 +120,17 @@ class AmbrillPrinterCommand : public PrinterCommand {
   void PopulateCurrentSwathInformation(const SwathInfo* from, SwathInfo& to);
   void PopulateNextSwathInformation(SwathInfo& swath, Byte4, const SwathInfo* next);
   void ResetSwath(tagSWATH& slot);
+  // Stores one plane in a segment: the word coder's output, or the plane
+  // raw when that is not smaller or the compression is not 2. False when
+  // the segment cannot hold it.
+  bool PopulateSegment(const Byte* data, tagSEGMENTHEADER& segment, Byte4 size, tagHPECompressionType compression,
+                       Byte direction, Byte);
+  // Unit coder A (printer family 4), unit coder B with its padding (other
+  // families, raises the count), one padding unit, and the word coder.
+  Byte4 Compress(Byte* out, const Byte* in, Byte4 size, Byte direction, Byte bytesPerFireGroup, Byte);
+  Byte4 Compress(Byte* out, const Byte* in, Byte2& firegroupCount, Byte bytesPerFireGroup, Byte direction);
+  void CreateCompressionUnit(Byte4 header, Byte* out, Byte size);
+  Byte4 Compress(Byte* out, const Byte* in, Byte4 size, Byte direction);
 
   // A page is a pick page when its sheet stays in the printer at the page
   // end and the next page's first move ejects it while picking the next.
@@ -197,6 +214,8 @@ class AmbrillPrinterCommand : public PrinterCommand {
 
   // 0 once a command of the current call could not be handed on.
   Byte4 m_fSendOk;
+  // 0 once a swath of the current call did not fit its buffers.
+  Byte4 m_fSwathOk;
 
  private:
   // Hands one command to the sender; remembers a refusal in m_fSendOk.
@@ -214,4 +233,8 @@ class AmbrillPrinterCommand : public PrinterCommand {
   Byte4 StartRasterPage(const PageInfo& page);
   Byte4 EndRasterPage(Byte4 abortFlag);
   void EndRasterDocument(Byte4 abortFlag);
+  // The swath's planes lie inside the swath buffer its record names.
+  bool PlaneInsideSwath(const SwathInfo& s, const Byte* data, Byte4 size) const;
+  bool IsPairStart(const SwathInfo& s) const;
+  Byte HeadCode(tagHPECartridgeType head) const;
 };

@@ -1,6 +1,8 @@
 // The command generator element: messages in, command bytes and errors out.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "GeneratorRig.h"
 #include "engine/core/messages/QDropCounts.h"
 #include "engine/core/messages/QEndDoc.h"
@@ -8,6 +10,7 @@
 #include "engine/core/messages/QRaster.h"
 #include "engine/core/messages/QStartDoc.h"
 #include "engine/core/messages/QStartPage.h"
+#include "engine/core/messages/QSwath.h"
 #include "engine/core/messages/QSwathSize.h"
 #include "printmode/command/AmbrillPrinterCommand.h"
 
@@ -333,6 +336,48 @@ TEST(CommandGenerator, NormalQualityRasterWithoutSlotTwoResolution) {
   auto out = rig.Take();
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].errorId, 1u);
+}
+
+TEST(CommandGenerator, SwathsReachThePrinterCommandAndBadOnesFailThePage) {
+  GeneratorRig rig;
+  StartDocument(rig);
+  QStartPage page;
+  FillPage(page);
+  ASSERT_EQ(rig.Push(&page), 1u);
+  QSwathSize size;
+  SetSwathSize(size, 4096);
+  ASSERT_EQ(rig.Push(&size), 1u);
+  rig.Take();
+
+  std::vector<std::uint8_t> buffer(4096, 0);
+  QSwath swath;
+  swath.m_pbSwathStart = swath.m_pbSwathData = buffer.data();
+  swath.m_b4SwathByteSize = 4096;
+  swath.m_ePrintHead = CT_K;
+  swath.m_eSlotType = CL_SLOT2;
+  swath.m_bBytesPerFireGroup = 80;
+  swath.m_b2FiregroupCount = 2;
+  swath.m_eCompression = tagHPECompressionType(3);
+  swath.m_b2PrintSpeed = 21;
+  EXPECT_EQ(rig.Push(&swath), 1u);
+  EXPECT_TRUE(rig.Take().empty());  // held for the next swath
+
+  QSwath outside;
+  outside.m_pbSwathStart = buffer.data();
+  outside.m_pbSwathData = buffer.data() + 4000;
+  outside.m_b4SwathByteSize = 4096;
+  outside.m_ePrintHead = CT_K;
+  outside.m_bBytesPerFireGroup = 80;
+  outside.m_b2FiregroupCount = 2;
+  outside.m_eCompression = tagHPECompressionType(3);
+  EXPECT_EQ(rig.Push(&outside), 0u);
+  auto out = rig.Take();
+  // The held swath went out (its speed copied from the message), then the error.
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out[0].bytes.at(3), 0x07);
+  EXPECT_EQ(out[0].bytes.at(7), 42);
+  EXPECT_EQ(out.back().typeId, kErr);
+  EXPECT_EQ(out.back().errorText, "Failure in PCG print swath.");
 }
 
 TEST(CommandGenerator, AbortedDocumentHasNoEndOfJob) {
