@@ -19,32 +19,29 @@ std::uint32_t CodeUnits(std::uint8_t* out, const std::uint8_t* in, std::uint32_t
                         std::uint8_t direction, bool wide, std::uint32_t* lastHeader) {
   std::uint8_t* o = out;
   const std::uint8_t top = wide ? 0x80 : 0x00;
+  std::uint8_t ordered[kUnitBytes];
   for (std::uint32_t u = 0; u < units; ++u) {
-    std::uint8_t* header = o;
-    o += 3;
+    const std::uint8_t* unit = direction == 1 ? in + u * kUnitBytes : in + inSize - (u + 1) * kUnitBytes;
     std::uint32_t bits = 0;
-    if (direction == 1) {
-      const std::uint8_t* unit = in + u * kUnitBytes;
-      for (std::uint32_t k = 0; k < kUnitBytes; ++k) {
-        const std::uint8_t v = unit[kLeftToRightOrder[k]];
-        if (v != 0) {
-          bits |= 1u << (19 - k);
-          *o++ = v;
-        }
-      }
-    } else {
-      const std::uint8_t* unit = in + inSize - (u + 1) * kUnitBytes;
-      for (std::uint32_t k = 0; k < kUnitBytes; ++k) {
-        const std::uint8_t v = unit[kUnitBytes - 1 - k];
-        if (v != 0) {
-          bits |= 1u << (19 - k);
-          *o++ = v;
-        }
-      }
+    for (std::uint32_t k = 0; k < kUnitBytes; ++k) {
+      ordered[k] = unit[direction == 1 ? kLeftToRightOrder[k] : kUnitBytes - 1 - k];
+      bits |= static_cast<std::uint32_t>(ordered[k] != 0) << (19 - k);
     }
+    std::uint8_t* header = o;
     header[0] = static_cast<std::uint8_t>(top | (bits >> 16));
     header[1] = static_cast<std::uint8_t>(bits >> 8);
     header[2] = static_cast<std::uint8_t>(bits);
+    o += 3;
+    if (bits == 0xFFFFFu) {
+      std::memcpy(o, ordered, kUnitBytes);  // dense units: every byte follows
+      o += kUnitBytes;
+    } else {
+      // Written always, kept only when not zero: no branch on the data.
+      for (std::uint32_t k = 0; k < kUnitBytes; ++k) {
+        *o = ordered[k];
+        o += ordered[k] != 0;
+      }
+    }
     *lastHeader = static_cast<std::uint32_t>(header - out);
   }
   return static_cast<std::uint32_t>(o - out);
