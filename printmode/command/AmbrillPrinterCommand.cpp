@@ -82,6 +82,18 @@ AmbrillPrinterCommand::AmbrillPrinterCommand()
       m_fSendDataByRasters(0),
       m_fCompressRasters(1),
       m_b4NumberRastersToBuffer(settings::kRastersToBuffer),
+      m_b4BufferedRasters(0),
+      m_b4NextRasterRow(0),
+      m_b4BandXStart(0),
+      m_b4BandYStart(0),
+      m_b4BandXStartOffset(0),
+      m_b4BandXEndOffset(0),
+      m_b4BandPixels(0),
+      m_b4BandBytesPerRaster(0),
+      m_b4RasterWidth(0),
+      m_fRasterDuplex(0),
+      m_b4VerticalFactor(0),
+      m_b4HorizontalFactor(0),
       m_fSendOk(1),
       m_fSwathOk(1) {
   for (tagSWATH& slot : m_aSwath) {
@@ -236,6 +248,7 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::StartPage(PageInfo* page) {
   // goes out, so a page that cannot be printed sends nothing.
   m_b4SwathByteSize = p.SwathByteSize;
   if (!AllocateSwathBuffers(p.SwathByteSize)) return 0;
+  if (m_b4SwathByteSize == 0 && !PrepareRasterPage(p)) return 0;
 
   // Horizontal offsets.
   Byte4 kcm = 5648, k = 5368;

@@ -20,10 +20,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/interfaces/BinaryDescriptor.h"
 #include "engine/core/interfaces/PrinterCmdRecords.h"
 #include "framework/base/Types.h"
+#include "printmode/command/CRDRECompress.h"
 
 class SendCommand;
 
@@ -212,6 +214,39 @@ class AmbrillPrinterCommand : public PrinterCommand {
   Byte4 m_fCompressRasters;
   Byte4 m_b4NumberRastersToBuffer;
 
+  // The compressor and buffers of one raster page, for rows of R bytes and
+  // bands of N rows; all made before the page sends anything.
+  struct RasterPage {
+    std::unique_ptr<CRDRECompress> compressor;
+    std::unique_ptr<Byte[]> previousRow;    // R bytes: the last line, or the planes' seed rows
+    std::unique_ptr<Byte[]> store;          // R x N: the lines of the band
+    std::unique_ptr<Byte4[]> rowDotCount;   // N
+    std::unique_ptr<Byte[]> dotCountBytes;  // 4 x N
+    std::unique_ptr<Byte[]> planeBuffer;    // R x N: one plane of the band
+    std::unique_ptr<Byte[]> output;         // the compressor's output for a band
+    Byte4 rowBytes = 0;                     // R
+    Byte4 rows = 0;                         // N
+    Byte4 outputBytes = 0;
+  };
+  RasterPage m_Raster;
+  RasterPage m_PendingRaster;  // made by the page start, taken over after the previous page's end
+  Byte4 m_b4BufferedRasters;
+  Byte4 m_b4NextRasterRow;
+  Byte4 m_b4BandXStart, m_b4BandYStart, m_b4BandXStartOffset, m_b4BandXEndOffset, m_b4BandPixels,
+      m_b4BandBytesPerRaster;
+  Byte4 m_b4RasterWidth;
+  Byte4 m_fRasterDuplex;
+  Byte4 m_b4VerticalFactor, m_b4HorizontalFactor;
+
+  // Raster commands.
+  void RasterStartPageCmd(const PageInfo* page);
+  void RasterEndPageCmd(Byte4 abortFlag, Byte4 more);
+  void SendBuffer(Byte4 xStart, Byte4 yStart, Byte4 xStartOffset, Byte4 xEndOffset, Byte4 pixels, Byte4 bytesPerRaster);
+  void SendBufferByPlane(Byte4 xStart, Byte4 yStart, Byte4 xStartOffset, Byte4 xEndOffset, Byte4 pixels,
+                         Byte4 bytesPerRaster);
+  void SendRasterDotCount(Byte4 bytes, const Byte* data);
+  static Byte4 CountRasterDots(Byte4 bytes, const Byte* data);
+
   // 0 once a command of the current call could not be handed on.
   Byte4 m_fSendOk;
   // 0 once a swath of the current call did not fit its buffers.
@@ -229,12 +264,21 @@ class AmbrillPrinterCommand : public PrinterCommand {
   void ReleaseSwathBuffers();
   // Slot-1 start position of a swath in this direction (job information).
   Byte2 SlotOneStartPosition(tagPrintDirection direction);
-  // The raster path's share of the page start, page end and document end.
+  // The raster path's share of the page start (buffers first, commands
+  // after the job information), page end and document end.
+  bool PrepareRasterPage(const PageInfo& page);
   Byte4 StartRasterPage(const PageInfo& page);
   Byte4 EndRasterPage(Byte4 abortFlag);
   void EndRasterDocument(Byte4 abortFlag);
   // The swath's planes lie inside the swath buffer its record names.
   bool PlaneInsideSwath(const SwathInfo& s, const Byte* data, Byte4 size) const;
   bool IsPairStart(const SwathInfo& s) const;
+  // Pixels per raster line of the page: printable width x horizontal
+  // factor x quick-glossy doubling; false when it does not fit 32 bits.
+  static bool RasterWidthOf(const PageInfo& page, Byte4* width);
+  // Sends the held band (as whole lines or per plane) and empties it.
+  void FlushBand();
+  // The byte lengths of the planes of a line of B bytes.
+  void PlaneGeometry(Byte4 bytesPerRaster, Byte4 planes, Byte4* length, Byte4* lastLength) const;
   Byte HeadCode(tagHPECartridgeType head) const;
 };

@@ -380,6 +380,43 @@ TEST(CommandGenerator, SwathsReachThePrinterCommandAndBadOnesFailThePage) {
   EXPECT_EQ(out.back().errorText, "Failure in PCG print swath.");
 }
 
+TEST(CommandGenerator, RasterLinesBecomeRasterCommands) {
+  GeneratorRig rig;
+  StartDocument(rig);
+  rig.Element().m_Properties.SetProperty("NumberRastersToBuffer", 0, "EPrintCommandGenerator");
+  QStartPage page;
+  FillPage(page);
+  page.m_Properties.SetProperty("BuildSwaths", 0);
+  ASSERT_EQ(rig.Push(&page), 1u);
+  auto out = rig.Take();
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(std::vector<std::uint8_t>(out[2].bytes.begin(), out[2].bytes.begin() + 4),
+            (std::vector<std::uint8_t>{0x1B, 0x23, 0x01, 0x00}));
+
+  std::vector<std::uint8_t> line(500, 0);
+  line[1] = 0x40;
+  QCMYKBinaryRaster raster;
+  raster.m_b4YStart = 3;
+  raster.m_b4XEndOffsetPixel = 16;
+  raster.m_b4PixelsPerRaster = 1000;
+  raster.m_b4BytesPerRaster = 500;
+  raster.m_pbRasterData = line.data();
+  EXPECT_EQ(rig.Push(&raster), 1u);
+  out = rig.Take();
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(std::vector<std::uint8_t>(out[0].bytes.begin(), out[0].bytes.begin() + 4),
+            (std::vector<std::uint8_t>{0x1B, 0x23, 0x01, 0x01}));
+  EXPECT_EQ(out[1].bytes, (std::vector<std::uint8_t>{0x08, 0x40}));
+
+  raster.m_b4BytesPerRaster = 501;  // longer than the page's rows
+  std::vector<std::uint8_t> longer(501, 0);
+  raster.m_pbRasterData = longer.data();
+  EXPECT_EQ(rig.Push(&raster), 0u);
+  out = rig.Take();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].errorText, "Failure in PCG raster.");
+}
+
 TEST(CommandGenerator, AbortedDocumentHasNoEndOfJob) {
   GeneratorRig rig;
   StartDocument(rig);
