@@ -54,9 +54,15 @@ std::unique_ptr<T[]> Make(std::uint64_t count) {
 }  // namespace
 
 AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::CountRasterDots(Byte4 bytes, const Byte* data) {
-  Byte4 dots = 0;
   if (data == nullptr) return 0;
-  for (Byte4 i = 0; i < bytes; ++i) dots += kBitCount.v[data[i]];
+  // Eight bytes at a time; the table for the rest.
+  Byte4 dots = 0, i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    dots += static_cast<Byte4>(__builtin_popcountll(word));
+  }
+  for (; i < bytes; ++i) dots += kBitCount.v[data[i]];
   return dots;
 }
 
@@ -381,13 +387,14 @@ void AmbrillPrinterCommand::SendBufferByPlane(Byte4 xStart, Byte4 yStart, Byte4,
     for (Byte4 k = 0; k < n; ++k) {
       Byte* copy = rp.planeBuffer.get() + static_cast<std::size_t>(k) * lp;
       std::memcpy(copy, rp.store.get() + static_cast<std::size_t>(k) * b + start, lp);
-      Byte4 first = lp, end = 0;
-      for (Byte4 i = 0; i < lp; ++i) {
-        if (copy[i] == 0) continue;
-        if (first == lp) first = i;
-        end = i + 1;
+      // The first and the last non-zero byte, found from either end.
+      Byte4 first = 0, end = 0;
+      while (first < lp && copy[first] == 0) ++first;
+      if (first < lp) {
+        Byte4 last = lp - 1;
+        while (copy[last] == 0) --last;
+        end = last + 1 == lp ? lp - 1 : last + 1;
       }
-      if (end == lp && lp != 0) end = lp - 1;
       const Byte4 d = CountRasterDots(lp, copy);
       PutBE32(rp.dotCountBytes.get() + 4 * k, d);
       s = std::min(s, first);

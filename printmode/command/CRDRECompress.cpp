@@ -99,7 +99,8 @@ bool CRDRECompress::BuildString(std::uint32_t offset, std::uint32_t countMinusOn
                                 std::uint32_t allowRunLength, std::uint32_t limit) {
   const std::uint32_t count = countMinusOne + 1;
   std::uint32_t runBytes = 0;
-  if (allowRunLength == 1 && !settings::kRowsNeverRunLength)
+  // A single byte never fits as a pair (two bytes): not tried.
+  if (allowRunLength == 1 && !settings::kRowsNeverRunLength && count > 1)
     runBytes = DoRunLengthEncoding(data, m_pbRunBuffer.get(), count, count);
   const bool run = runBytes != 0;
   const std::uint32_t offsetLimit = run ? kRunOffsetLimit : kReplaceOffsetLimit;
@@ -137,7 +138,9 @@ std::uint32_t CRDRECompress::DoCRDREncoding(const std::uint8_t* seedRow, const s
   std::uint32_t last = 0;
   for (std::uint32_t i = 0; i < scan && fits;) {
     if (row[i] == seedRow[i]) {
+      // Equal stretches are skipped eight bytes at a time.
       ++i;
+      while (i + 8 <= scan && std::memcmp(row + i, seedRow + i, 8) == 0) i += 8;
       continue;
     }
     std::uint32_t j = i + 1;
