@@ -1,0 +1,87 @@
+// Printer-command values of family m.
+// Every family folder holds this header with that family's numbering of the
+// printer sub-families in the paper, page and swath commands; the command
+// code is the same in all builds.
+#pragma once
+
+#include <cstdint>
+
+namespace vsd::family::command {
+
+// Sub-family and value lists end at the first 0 (no list holds 0).
+inline constexpr int kListLength = 20;
+using List = std::uint32_t[kListLength];
+
+// Printer family 5 picks sheets on every sub-family but this one.
+inline constexpr std::uint32_t kFamily5NonPickSubFamily = 32;
+
+// Paper information: sub-families whose paper code follows the paper size
+// (T), whose iron-on media have media code 3 (M5), and the groups that
+// change the default paper-path distances (G2, G3, L).
+inline constexpr List kPaperCodeBySize = {38};
+inline constexpr List kIronOnMediaCode = {};
+inline constexpr List kGroup2 = {23, 24, 28, 33, 37, 38};
+inline constexpr List kGroup3 = {35, 36};
+inline constexpr std::uint32_t kSubFamilyL = 34;
+
+// Media types of the special-media class of the distances.
+inline constexpr List kSpecialMedia = {2, 3, 4, 6};
+// G3, special media: coated and glossy move the front distance to 2650 and
+// the top form to 1255 (only on paper characteristics 1 when true).
+inline constexpr bool kG3SpecialNeedsNormalPaper = true;
+// G3, plain media: front distance kG3PlainFrontListed for the listed paper
+// characteristics, kG3PlainFrontOther for the rest.
+inline constexpr List kG3PlainPapers = {1, 2};
+inline constexpr std::uint32_t kG3PlainFrontListed = 2600;
+inline constexpr std::uint32_t kG3PlainFrontOther = 3100;
+
+// Duplex dry-time bytes by "DuplexDryTimeDelay" (0 to 3; above: 00 00).
+inline constexpr std::uint16_t kDryTime[4] = {0x0000, 0x0000, 0xFFFF, 0x0000};
+
+// Page end: when true every eject lets go of the sheet, so that the next
+// page picks a fresh one, and a printer-family-5 pick page at duplex type 2
+// keeps its side and is ejected unless its sub-family is listed.
+inline constexpr bool kEjectReleasesSheet = true;
+inline constexpr List kDuplex2KeepsSheet = {23, 24, 28};
+
+// Swath header byte 8: on glossy media these sub-families send one quality
+// code higher.
+inline constexpr List kGlossyQualityShift = {37, 38};
+// Swath header byte 56 in printer family 4: black swaths halve the pass
+// code except on these sub-families.
+inline constexpr List kKeepBlackPasses = {34, 35, 36, 37, 38};
+// "NumOfPasses" is read as a 32-bit value when true, else 16-bit.
+inline constexpr bool kNumOfPassesWide = true;
+
+// Adjustment values per sub-family: whether the rows of sub-families 5 to
+// 11 and 25 to 27 exist; the sub-families of the photo-head row, and the one
+// of them whose slot-1 start moves for descriptor 53; the sub-families where
+// descriptor 53 moves the slot-1 start (every one when kDescriptor53Any).
+inline constexpr bool kEarlySubFamilyRows = true;
+inline constexpr List kPhotoHeadRow = {35};
+inline constexpr std::uint32_t kPhotoRowWithDescriptorRule = 0;
+inline constexpr List kDescriptor53Rows = {};
+inline constexpr bool kDescriptor53Any = false;
+
+// Delta-row coding: the band coding always allows the run-length form
+// (family q), or rows never use it (family m); else the caller decides.
+inline constexpr bool kBandAlwaysRunLength = false;
+inline constexpr bool kRowsNeverRunLength = true;
+
+// Raster path: rows buffered into one band by default.
+inline constexpr std::uint32_t kRastersToBuffer = 32;
+
+// Raster start-page command: its items in the order sent (the count field
+// always says 28); glossy media coded by the raw media type (7, 8, 9) when
+// true, else always 2; the sub-family whose page lengths (items 19, 20)
+// leave out the resolution factor, except for the two listed descriptors.
+inline constexpr int kRasterStartPageItemCount = 28;
+inline constexpr std::uint16_t kRasterStartPageItems[kRasterStartPageItemCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 34, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 36, 26, 30, 38};
+inline constexpr bool kRasterGlossyByRawMedia = false;
+inline constexpr std::uint32_t kRasterUnscaledLengthSubFamily = 39;
+inline constexpr std::int32_t kRasterScaledLengthDescriptors[2] = {119, 104};
+// Plane commands: planes of 2/7 of the line whenever the two horizontal
+// input resolutions differ, whatever their ratio.
+inline constexpr bool kRasterPlanesInSevenths = true;
+
+}  // namespace vsd::family::command

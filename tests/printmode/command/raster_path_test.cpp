@@ -1,0 +1,431 @@
+// The raster path: start-page command, lines sent directly or in bands of
+// whole lines or planes, missing lines filled, plane geometry, dot counts
+// and page ends; checked against bytes worked out from the raster command
+// rules, and coded planes rebuilt by a decoder written from the row-code
+// rules.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "CommandRig.h"
+
+namespace {
+
+using command_test::BE16;
+using command_test::Bytes;
+using command_test::CommandRig;
+using command_test::PlainPage;
+
+std::uint32_t BE32(const Bytes& b, std::size_t at) { return (BE16(b, at) << 16) | BE16(b, at + 2); }
+
+#if defined(VSD_FAMILY_M)
+constexpr std::uint32_t kDefaultBand = 32;
+#else
+constexpr std::uint32_t kDefaultBand = 16;
+#endif
+
+// A raster page of 1000 pixels, 3 + 1 planes (rows up to 500 bytes).
+PrinterCommand::tagPrinterCmdPageInfo RasterPage() {
+  auto p = PlainPage(0);
+  p.LeftMargin = 10;
+  p.TopMargin = 20;
+  p.DescriptorInfo.Slot1VerticalInputRes = 600;
+  return p;
+}
+
+struct RasterRig : CommandRig {
+  // band: "NumberRastersToBuffer"; byLines: "SendDataByRasters".
+  RasterRig(int band, int byLines = 0, int compress = 1,
+            PrinterCommand::tagPrinterCmdPageInfo page = RasterPage()) {
+    if (band >= 0) debug.SetProperty("NumberRastersToBuffer", band, "EPrintCommandGenerator");
+    debug.SetProperty("SendDataByRasters", byLines, "EPrintCommandGenerator");
+    debug.SetProperty("CompressRasters", compress, "EPrintCommandGenerator");
+    EXPECT_EQ(pcl.StartPage(&page), 1u);
+    start = Take();
+  }
+  std::uint32_t Line(std::uint32_t row, const Bytes& line, std::uint32_t first = 0, std::uint32_t end = 1000) {
+    Bytes copy = line;
+    return pcl.SendRasterToPrinter(0, row, first, end, 1000, static_cast<std::uint32_t>(copy.size()), copy.data());
+  }
+  std::vector<Bytes> start;
+};
+
+Bytes Items(std::initializer_list<std::pair<int, int>> items, std::uint32_t length) {
+  Bytes b = {0x1B, 0x23, 0x01, 0x00, 0, 0, std::uint8_t(length >> 8), std::uint8_t(length), 0x00, 0x1C};
+  for (const auto& [number, value] : items)
+    b.insert(b.end(), {std::uint8_t(number >> 8), std::uint8_t(number), 0x02, std::uint8_t(value >> 8),
+                       std::uint8_t(value)});
+  return b;
+}
+
+TEST(RasterPath, StartPageCommand) {
+  RasterRig rig(-1);
+  ASSERT_EQ(rig.start.size(), 2u);
+  EXPECT_EQ(rig.start[0].size(), 86u);  // job information first
+#if defined(VSD_FAMILY_M)
+  const Bytes want = Items({{1, 12}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1}, {7, 1}, {8, 2}, {9, 2550}, {10, 0},
+                            {11, 1000}, {34, 0}, {13, 0}, {14, 0}, {15, 0}, {16, 0}, {17, 0}, {18, 10}, {19, 20},
+                            {20, 2000}, {21, 1000}, {22, 2000}, {23, 1000}, {24, 0}, {36, 32}, {26, 1}, {30, 3},
+                            {38, 0}},
+                           150);
+#else
+  const Bytes want = Items({{1, 12}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1}, {7, 1}, {8, 2}, {9, 2550}, {10, 0},
+                            {11, 1000}, {12, 0}, {13, 0}, {14, 0}, {15, 0}, {16, 0}, {17, 0}, {18, 10}, {19, 20},
+                            {20, 2000}, {21, 1000}, {22, 2000}, {23, 1000}, {24, 0}, {25, 0}, {26, 1}, {30, 3},
+                            {34, 0}, {36, 16}, {38, 0}},
+                           160);
+#endif
+  EXPECT_EQ(rig.start[1], want);
+  EXPECT_EQ(rig.pcl.m_b4RasterWidth, 1000u);
+}
+
+// The value of item `number` in a start-page command.
+int Item(const Bytes& cmd, int number) {
+  for (std::size_t at = 10; at + 5 <= cmd.size(); at += 5)
+    if (static_cast<int>(BE16(cmd, at)) == number) return static_cast<int>(BE16(cmd, at + 3));
+  return -1;
+}
+
+TEST(RasterPath, StartPageItemsOfQuickGlossyPages) {
+  auto page = RasterPage();
+  page.PrintQuality = PQ_QUICK_PRINT;
+  page.MediaType = MT_GLOSSY;
+  page.DescriptorInfo.Slot1VerticalInputRes = 1200;  // vertical factor 2
+  page.DuplexType = tagHPEDuplexType(2);
+  page.DuplexDryTimeDelay = tagHPEDuplexDryTimeDelayType(1);
+  page.PaperCharacteristics = tagHPEPaperCharacteristicsType(2);
+  page.EdgeToEdge = 1;
+  page.PaperTrayLocation = PT_PRINTER_SELECTED;
+  page.PageIntent = PI_PHOTO;
+  RasterRig rig(-1, 0, 1, page);
+  const Bytes& cmd = rig.start.at(1);
+  EXPECT_EQ(Item(cmd, 9), 5100);   // not halved at quick print
+  EXPECT_EQ(Item(cmd, 11), 2000);
+  EXPECT_EQ(Item(cmd, 18), 20);    // doubled
+  EXPECT_EQ(Item(cmd, 21), 2000);
+  EXPECT_EQ(Item(cmd, 23), 2000);
+  EXPECT_EQ(Item(cmd, 19), 20 * 2 * 2);  // vertical factor 2, f = 2
+  EXPECT_EQ(Item(cmd, 20), 2000 * 2 * 2);
+  EXPECT_EQ(Item(cmd, 22), 2000 * 2 * 2);
+  EXPECT_EQ(Item(cmd, 6), 2);
+  EXPECT_EQ(Item(cmd, 3), 3);
+  EXPECT_EQ(Item(cmd, 5), 3);
+  EXPECT_EQ(Item(cmd, 8), 1);
+  EXPECT_EQ(Item(cmd, 26), 0);
+  EXPECT_EQ(Item(cmd, 34), 1);
+  EXPECT_EQ(Item(cmd, 4), 2);
+#if defined(VSD_FAMILY_M)
+  EXPECT_EQ(Item(cmd, 38), 0);
+#else
+  EXPECT_EQ(Item(cmd, 38), 0xFFFE);
+#endif
+  EXPECT_EQ(rig.pcl.m_b2ResolutionFactor, 2);
+  EXPECT_EQ(rig.pcl.m_fRasterDuplex, 1u);
+  EXPECT_EQ(rig.pcl.m_b4RasterWidth, 2000u);
+}
+
+TEST(RasterPath, FileTypeAndMediaItems) {
+  struct Case {
+    std::int32_t fileType;
+    std::uint32_t in2, media, raw;
+    int item1, item4;
+  };
+#if defined(VSD_FAMILY_Q) || defined(VSD_FAMILY_M)
+  const int glossyRaw8 = 2;
+#else
+  const int glossyRaw8 = 5;
+#endif
+  const Case cases[] = {
+      {12, 600, 1, 1, 0x0C, 0}, {12, 300, 2, 1, 0x2F, 1}, {9, 600, 3, 8, 0x11, glossyRaw8},
+      {25, 600, 4, 1, 25, 3},   {26, 600, 5, 1, 17, 7},   {10, 600, 6, 1, 10, 6},
+  };
+  for (const Case& c : cases) {
+    auto page = RasterPage();
+    page.DescriptorInfo.FileType = c.fileType;
+    page.DescriptorInfo.Slot2HorizontalInputRes = c.in2;
+    page.MediaType = tagHPEMediaType(c.media);
+#if !defined(VSD_FAMILY_Q) && !defined(VSD_FAMILY_M)
+    page.RawMediaType = tagHPEMediaType(c.raw);
+#endif
+    RasterRig rig(-1, 0, 1, page);
+    EXPECT_EQ(Item(rig.start.at(1), 1), c.item1) << c.fileType;
+    EXPECT_EQ(Item(rig.start.at(1), 4), c.item4) << c.media;
+  }
+}
+
+const Bytes kDotCountHeader = {0x1B, 0x23, 0x01, 0x03, 0x00, 0x00, 0x00, 0x0E, 0x00, 0x01};
+
+TEST(RasterPath, DirectModeCodesEachLineAgainstTheLastOne) {
+  RasterRig rig(0);
+  Bytes line(500, 0);
+  line[3] = 0xFF;
+  ASSERT_EQ(rig.Line(5, line, 24, 32), 1u);
+  auto sent = rig.Take();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[0], (Bytes{0x1B, 0x23, 0x01, 0x01, 0, 0, 0, 25, 0, 0, 0, 5, 0, 0, 0, 1, 0x03, 0xE8, 0, 24, 0, 32, 3}));
+  EXPECT_EQ(sent[1], (Bytes{0x18, 0xFF}));  // offset 3, one byte, against zeros
+  EXPECT_EQ(sent[2], kDotCountHeader);
+  EXPECT_EQ(sent[3], (Bytes{0, 0, 0, 8}));
+
+  ASSERT_EQ(rig.Line(6, line, 24, 32), 1u);
+  sent = rig.Take();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(BE32(sent[0], 4), 0x17u);  // an empty code: the same line again
+  EXPECT_EQ(sent[0][22], 3);
+  EXPECT_TRUE(sent[1].empty());
+  EXPECT_EQ(sent[3], (Bytes{0, 0, 0, 8}));
+}
+
+TEST(RasterPath, WholeLineBandsFillMissingLines) {
+  RasterRig rig(16, 1);
+  Bytes line(400, 0x01);  // 400 dots per line
+  for (std::uint32_t row = 0; row <= 4; ++row) ASSERT_EQ(rig.Line(10 + row, line, 8, 16), 1u);
+  ASSERT_EQ(rig.Line(18, line, 4, 24), 1u);  // rows 15, 16, 17 missing
+  EXPECT_TRUE(rig.Take().empty());
+  EXPECT_EQ(rig.pcl.m_b4BufferedRasters, 9u);
+  ASSERT_EQ(rig.pcl.EndPage(0), 1u);
+  EXPECT_TRUE(rig.Take().empty());  // the page end waits for the next page or the document end
+  ASSERT_EQ(rig.pcl.EndDocument(0), 1u);
+  auto sent = rig.Take();
+  ASSERT_EQ(sent.size(), 6u);
+  EXPECT_EQ(sent[0], (Bytes{0x1B, 0x23, 0x01, 0x01, 0x00, 0x00, 0x0E, 0x27, 0, 0, 0, 10, 0, 0, 0, 9, 0x03, 0xE8,
+                            0, 4, 0, 24, 0}));  // 9 x 400 + 23 bytes, rows from 10
+  Bytes data;
+  for (int k = 0; k < 9; ++k) {
+    const Bytes& l = (k >= 5 && k <= 7) ? Bytes(400, 0) : line;
+    data.insert(data.end(), l.begin(), l.end());
+  }
+  EXPECT_EQ(sent[1], data);
+  EXPECT_EQ(sent[2], (Bytes{0x1B, 0x23, 0x01, 0x03, 0, 0, 0, 46, 0, 9}));
+  Bytes counts;
+  for (int k = 0; k < 9; ++k) counts.insert(counts.end(), {0, 0, std::uint8_t((k >= 5 && k <= 7) ? 0 : 1), std::uint8_t((k >= 5 && k <= 7) ? 0 : 0x90)});
+  EXPECT_EQ(sent[3], counts);
+  EXPECT_EQ(sent[4], (Bytes{0x1B, 0x23, 0x01, 0x02, 0x00}));
+  EXPECT_EQ(sent[5].at(1), 0x2A);  // end of job
+}
+
+TEST(RasterPath, AGapAtAFullBandStartsTheNextBandAtTheLine) {
+  RasterRig rig(16, 1);
+  Bytes line(400, 0x80);
+  for (std::uint32_t row = 0; row < 14; ++row) ASSERT_EQ(rig.Line(row, line), 1u);
+  ASSERT_EQ(rig.Line(19, line), 1u);  // expected 14: two zero lines fill the band
+  auto sent = rig.Take();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(BE16(sent[0], 14), 16u);
+  EXPECT_EQ(BE32(sent[0], 8), 0u);
+  EXPECT_EQ(Bytes(sent[1].end() - 800, sent[1].end()), Bytes(800, 0));
+  EXPECT_EQ(rig.pcl.m_b4BufferedRasters, 1u);
+  EXPECT_EQ(rig.pcl.m_b4BandYStart, 19u);
+}
+
+// A decoder of the row codes of a coded plane: per line its length in two
+// bytes, then the code against the line before (the seed).
+bool DecodeBand(const Bytes& data, std::size_t lines, Bytes& seed, std::vector<Bytes>* rows) {
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < lines; ++k) {
+    if (at + 2 > data.size()) return false;
+    const std::size_t n = (data[at] << 8) | data[at + 1];
+    at += 2;
+    std::size_t c = at, o = 0;
+    at += n;
+    if (at > data.size()) return false;
+    while (c < at) {
+      const unsigned cmd = data[c++];
+      const bool run = cmd & 0x80;
+      auto field = [&](unsigned v, unsigned limit) {
+        std::size_t out = v;
+        if (v == limit)
+          while (c < at) {
+            const unsigned e = data[c++];
+            out += e;
+            if (e != 255) break;
+          }
+        return out;
+      };
+      const std::size_t offset = field(run ? (cmd >> 5) & 3 : (cmd >> 3) & 15, run ? 3 : 15);
+      const std::size_t count = field(run ? cmd & 31 : cmd & 7, run ? 31 : 7) + 1;
+      o += offset;
+      if (o + count > seed.size()) return false;
+      if (!run) {
+        std::memcpy(seed.data() + o, data.data() + c, count);
+        c += count;
+        o += count;
+      } else {
+        for (std::size_t done = 0; done < count; c += 2) {
+          const std::size_t r = data[c] + 1u;
+          std::memset(seed.data() + o, data[c + 1], r);
+          o += r;
+          done += r;
+        }
+      }
+    }
+    rows->push_back(seed);
+  }
+  return at == data.size();
+}
+
+TEST(RasterPath, PlaneBandsOf16With20Lines) {
+  RasterRig rig(16);
+  std::mt19937 rng(8);
+  std::vector<Bytes> lines;
+  for (int k = 0; k < 20; ++k) {
+    Bytes l(400, 0);
+    for (int i = 0; i < 100; ++i) l[i] = static_cast<std::uint8_t>(rng() % 3 == 0 ? rng() : 0);  // plane 0
+    for (int i = 200; i < 230; ++i) l[i] = 0x0F;                                                // plane 2
+    lines.push_back(l);
+  }
+  for (int k = 0; k < 15; ++k) ASSERT_EQ(rig.Line(k, lines[k]), 1u);
+  EXPECT_TRUE(rig.Take().empty());
+  ASSERT_EQ(rig.Line(15, lines[15]), 1u);
+  auto first = rig.Take();
+  for (int k = 16; k < 20; ++k) ASSERT_EQ(rig.Line(k, lines[k]), 1u);
+  EXPECT_TRUE(rig.Take().empty());
+  rig.pcl.EndPage(0);
+  rig.pcl.EndDocument(0);
+  auto second = rig.Take();
+
+  // Plane 0 and 2: header, dot counts, codes; planes 1 and 3: empty.
+  ASSERT_EQ(first.size(), 3u + 1u + 3u + 1u);
+  ASSERT_EQ(second.size(), 8u + 2u);
+  EXPECT_EQ(second[8], (Bytes{0x1B, 0x23, 0x01, 0x02, 0x00}));
+  Bytes seeds[2] = {Bytes(100, 0), Bytes(100, 0)};
+  for (int band = 0; band < 2; ++band) {
+    const auto& sent = band == 0 ? first : second;
+    const std::size_t n = band == 0 ? 16 : 4;
+    const std::size_t from = band == 0 ? 0 : 16;
+    std::size_t i = 0;
+    for (int plane = 0; plane < 4; ++plane) {
+      const Bytes& h = sent[i++];
+      EXPECT_EQ(BE32(h, 8), from);
+      EXPECT_EQ(BE16(h, 14), n);
+      EXPECT_EQ(h[23], plane);
+      if (plane == 1 || plane == 3) {
+        ASSERT_EQ(h.size(), 24u);
+        EXPECT_EQ(BE32(h, 4), 24u);
+        EXPECT_EQ(BE32(h, 18), 0u);
+        EXPECT_EQ(h[22], 2);
+        continue;
+      }
+      const Bytes& counts = sent[i++];
+      const Bytes& data = sent[i++];
+      EXPECT_EQ(h[22], 2);
+      EXPECT_EQ(BE32(h, 4), 24 + 4 * n + data.size());
+      std::vector<Bytes> rows;
+      ASSERT_TRUE(DecodeBand(data, n, seeds[plane / 2], &rows));
+      for (std::size_t k = 0; k < n; ++k) {
+        const Bytes want(lines[from + k].begin() + plane * 100, lines[from + k].begin() + plane * 100 + 100);
+        EXPECT_EQ(rows[k], want) << "plane " << plane << " line " << from + k;
+        std::uint32_t dots = 0;
+        for (auto v : want) dots += __builtin_popcount(v);
+        EXPECT_EQ(BE32(counts, 4 * k), dots);
+      }
+      if (plane == 2) {
+        EXPECT_EQ(BE16(h, 18), 0u);
+        EXPECT_EQ(BE16(h, 20), 30u * 8u);
+      }
+    }
+  }
+}
+
+TEST(RasterPath, PlaneExtentsAndNumbers) {
+  struct Case {
+    std::uint16_t slot1Planes, slot2Planes;
+    std::vector<int> numbers;
+  };
+  const Case cases[] = {{3, 3, {0, 1, 2, 4, 5, 6}}, {0, 1, {3}}, {3, 1, {0, 1, 2, 3}}};
+  for (const Case& c : cases) {
+    auto page = RasterPage();
+    page.DescriptorInfo.Slot1NumberOfPlanes = c.slot1Planes;
+    page.DescriptorInfo.Slot2NumberOfPlanes = c.slot2Planes;
+    RasterRig rig(1, 0, 0, page);
+    const std::size_t planes = c.numbers.size();
+    Bytes line(planes * 10, 0);
+    line[0] = 0x01;                  // plane 0: first byte only
+    if (planes > 1) line[19] = 0x02;  // plane 1: last byte only
+    ASSERT_EQ(rig.Line(0, line), 1u);
+    auto sent = rig.Take();
+    std::vector<int> numbers;
+    for (const Bytes& cmd : sent)
+      if (cmd.size() == 24 && cmd[3] == 0x05) numbers.push_back(cmd[23]);
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(BE16(sent[0], 18), 0u);
+    EXPECT_EQ(BE16(sent[0], 20), 8u);
+    if (planes > 1) {
+      EXPECT_EQ(BE16(sent[3], 18), 72u);  // S = E = 9
+      EXPECT_EQ(BE16(sent[3], 20), 80u);
+      EXPECT_EQ(sent[3][22], 0);          // raw
+      EXPECT_EQ(sent[5], Bytes(line.begin() + 10, line.begin() + 20));
+    }
+  }
+}
+
+TEST(RasterPath, PlaneLengthsWithANarrowBlackPlane) {
+  auto page = RasterPage();
+  page.DescriptorInfo.Slot1HorizontalInputRes = 1200;  // q = 2
+  RasterRig rig(1, 0, 0, page);
+  ASSERT_EQ(rig.Line(0, Bytes(700, 0xFF)), 1u);
+  auto sent = rig.Take();
+  ASSERT_EQ(sent.size(), 12u);
+  const std::size_t lengths[4] = {200, 200, 200, 100};
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(sent[3 * p + 2].size(), lengths[p]) << p;
+    EXPECT_EQ(BE32(sent[3 * p], 4), 24u + 4u + lengths[p]) << p;
+  }
+}
+
+TEST(RasterPath, PageEnds) {
+  {
+    auto page = RasterPage();
+    page.DuplexType = tagHPEDuplexType(2);
+    RasterRig rig(16, 0, 1, page);
+    rig.pcl.EndPage(0);
+    EXPECT_EQ(rig.Take(), (std::vector<Bytes>{{0x1B, 0x23, 0x01, 0x02, 0x02}}));
+  }
+  {
+    RasterRig rig(16);
+    ASSERT_EQ(rig.Line(0, Bytes(400, 1)), 1u);
+    rig.pcl.EndPage(1);  // aborted: the held line is dropped
+    EXPECT_EQ(rig.Take(), (std::vector<Bytes>{{0x1B, 0x23, 0x01, 0x02, 0x01}}));
+    rig.pcl.EndDocument(1);
+    EXPECT_TRUE(rig.Take().empty());
+  }
+  {
+    // A second raster page ends the first after its job information.
+    RasterRig rig(16);
+    rig.pcl.EndPage(0);
+    auto page = RasterPage();
+    ASSERT_EQ(rig.pcl.StartPage(&page), 1u);
+    auto sent = rig.Take();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].size(), 86u);
+    EXPECT_EQ(sent[1], (Bytes{0x1B, 0x23, 0x01, 0x02, 0x02}));
+    EXPECT_EQ(Bytes(sent[2].begin(), sent[2].begin() + 4), (Bytes{0x1B, 0x23, 0x01, 0x00}));
+  }
+}
+
+TEST(RasterPath, DefaultBandAndRefusedLines) {
+  RasterRig rig(-1);
+  EXPECT_EQ(rig.pcl.m_b4NumberRastersToBuffer, kDefaultBand);
+  EXPECT_EQ(rig.Line(0, Bytes(501, 1)), 0u);  // longer than the page's rows
+  ASSERT_EQ(rig.Line(1, Bytes(400, 1)), 1u);
+  EXPECT_EQ(rig.Line(2, Bytes(300, 1)), 0u);  // not the band's length
+  EXPECT_EQ(rig.pcl.m_b4BufferedRasters, 1u);
+  EXPECT_TRUE(rig.Take().empty());
+
+  CommandRig outside;  // no raster page started
+  Bytes line(10, 1);
+  EXPECT_EQ(outside.pcl.SendRasterToPrinter(0, 0, 0, 80, 80, 10, line.data()), 0u);
+}
+
+TEST(RasterPath, BandSizesThatWouldWrapFailThePageBeforeSending) {
+  for (int band : {70000, 0x7FFFFFFF}) {
+    CommandRig rig;
+    rig.debug.SetProperty("NumberRastersToBuffer", band, "EPrintCommandGenerator");
+    auto page = RasterPage();
+    EXPECT_EQ(rig.pcl.StartPage(&page), 0u) << band;
+    EXPECT_TRUE(rig.Take().empty()) << band;
+  }
+}
+
+}  // namespace
