@@ -73,4 +73,44 @@ inline constexpr std::uint32_t kDualHeadSubFamilies[] = {7, 8, 9, 10, 11, 12, 13
 inline constexpr bool kAllSingleHeadAtBestPlain = true;
 inline constexpr std::uint32_t kSingleHeadAtBestPlainSubFamilies[] = {0};
 
+// --- print modes ----------------------------------------------------------
+
+// Which sub-families a rule of the print modes applies to: those numbered
+// 42 to 45, every one, or none.
+enum class SubFamilyRule { kListed, kAlways, kNever };
+
+// Black at 1200x600 in two passes (descriptor 41) and the colour head in
+// four passes with black in two (descriptor 53 without dual-head printing).
+inline constexpr SubFamilyRule kModeChoiceBySubFamily = SubFamilyRule::kAlways;
+
+// Print speeds of the 300x600 one-pass modes: 40 unless kSubFamilySpeeds,
+// then 50 for the first list (and, in the colour-only mode, also for
+// kSpeed50ColourOnlySubFamilies) and 60 for the second.
+inline constexpr bool kSubFamilySpeeds = true;
+inline constexpr std::uint32_t kSpeed50SubFamilies[] = {13, 25, 26, 27, 33, 34, 35, 36, 37, 39, 40, 41, 42};
+inline constexpr std::uint32_t kSpeed50ColourOnlySubFamilies[] = {18, 19, 21, 22};
+inline constexpr std::uint32_t kSpeed60SubFamilies[] = {23, 24, 28};
+
+// Queues of the black head in the fast one-pass colour mode.
+inline constexpr std::uint8_t kFastColourModeBlackQueues = 0;
+
+// The 4800x1200 colour mode's sub-family-22 directions and its
+// "SegmentOrderOption" debug key.
+inline constexpr bool kHighResolutionOptions = true;
+
+// Edge-to-edge pages follow the edge-to-edge schedule for every sub-family
+// but 42 to 45, only for sub-family 33, or always.
+enum class EdgeToEdgeSchedule { kAllButListed, kOnly33, kAlways };
+inline constexpr EdgeToEdgeSchedule kEdgeToEdgeSchedule = EdgeToEdgeSchedule::kOnly33;
+// Sub-families 42 to 45 put the edge-to-edge bottom zone past the page's
+// bottom line instead of before it.
+inline constexpr bool kBottomZoneAfterPageFor42To45 = false;
+
+// Sub-families for which a dual-head page's direction repeats on the third
+// swath type when the black head has data.
+inline constexpr SubFamilyRule kRepeatDirectionRule = SubFamilyRule::kAlways;
+
+// Sub-families whose paper advance gets an underfeed correction.
+inline constexpr std::uint32_t kUnderfeedSubFamilies[] = {18, 22, 27, 33, 34, 35, 36, 37, 39, 40, 41, 42};
+
 }  // namespace vsd::printmode

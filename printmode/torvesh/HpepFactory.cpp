@@ -4,6 +4,7 @@
 // framework's section "HPEP" each time it is loaded.
 #include "framework/core/Factory.h"
 #include "framework/core/Framework.h"
+#include "printmode/torvesh/PMITorveshFactory.h"
 #include "printmode/torvesh/PSSTorveshFactory.h"
 
 class hpepfactory : public VCOM::PluginFactory {
@@ -20,13 +21,13 @@ class hpepfactory : public VCOM::PluginFactory {
   static VCOM::Factory* hpepfactorylist[];
 };
 
+static FACTORY::PMITorveshFactory pmi;
 static FACTORY::PSSTorveshFactory pss;
 
 // In the order pcg, pmi, pss: the command generator's factory
-// (FACTORY::PCGAmbrillFactory, "EPrintCommandGenerator", "SendCommand",
-// "AmbrillPrinterCommand") and the print-mode factory
-// (FACTORY::PMITorveshFactory, "TorveshPMI") take the first two places.
-VCOM::Factory* hpepfactory::hpepfactorylist[] = {&pss, nullptr};
+// (FACTORY::PCGAmbrillFactory: "EPrintCommandGenerator", "SendCommand",
+// "AmbrillPrinterCommand") takes the first place.
+VCOM::Factory* hpepfactory::hpepfactorylist[] = {&pmi, &pss, nullptr};
 
 static hpepfactory hpepfactoryobject(hpepfactory::hpepfactorylist);
 
