@@ -228,17 +228,22 @@ Byte4Type StandInPrintMode::SetMode(tagBinaryDescriptorInfo info, Byte2Type* row
     StandInHeadShape shape2 = m_mode.useShapes ? m_mode.shape[1]
                               : info.Slot2Type == CT_Kcm ? StandInHeadShape::Photo()
                                                          : StandInHeadShape::Mono();
-    m_heads[0] = std::make_unique<StandInPrinthead>(shape1);
-    m_heads[1] = std::make_unique<StandInPrinthead>(shape2);
+    for (int s = 0; s < 2; ++s) {
+      if (m_mode.makeHead) {
+        m_heads[s] = m_mode.makeHead(s, info);
+      } else {
+        m_heads[s] = std::make_unique<StandInPrinthead>(s == 0 ? shape1 : shape2);
+      }
+    }
     m_rotators[0] = std::make_unique<Rotator8>();
-    if (info.Slot2Type == CT_K && shape2.resolutionMultiplier == 2) {
+    if (info.Slot2Type == CT_K && m_heads[1]->GetFiregroupResolutionMultiplier() == 2) {
       m_rotators[1] = std::make_unique<Rotator4aa>();
     } else {
       m_rotators[1] = std::make_unique<Rotator8>();
     }
   }
   for (int s = 0; s < 2; ++s) {
-    StandInPrinthead& head = *m_heads[s];
+    Printhead& head = *m_heads[s];
     const StandInSlotMode& sm = m_mode.slot[s];
     head.SetDebugProperties(m_pDebugProperties);
     head.SetStaggerAmount();

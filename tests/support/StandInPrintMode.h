@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,10 @@ struct StandInMode {
   VCOM::Byte4Type maskSets = 0;
   VCOM::Byte4Type setModeResult = 1;
   bool failHeads = false;  // SetMode builds no heads and returns 0
+  // When set, the heads of slots 1 and 2 come from here (a platform's own
+  // heads) instead of the stand-in heads; the stand-in still sets them up
+  // on every SetMode.
+  std::function<std::unique_ptr<Printhead>(int slot, const tagBinaryDescriptorInfo& info)> makeHead;
   PrintModeInfo::PrinterInfo printer = {9600, 4800, 2, 80, 3};
 
   // Slot 1 only, colour head, one queue per colour, one pass of shingle
@@ -241,7 +246,7 @@ class StandInPrintMode : public PrintModeInfo {
 
   StandInMode m_mode;
   VCOM::PROPERTIES* m_pDebugProperties = nullptr;
-  std::unique_ptr<StandInPrinthead> m_heads[2];
+  std::unique_ptr<Printhead> m_heads[2];
   std::unique_ptr<Rotator> m_rotators[2];
   JobInfo m_job[2] = {};
   std::size_t m_advanceIndex = 0;

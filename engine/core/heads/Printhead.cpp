@@ -194,10 +194,13 @@ Byte2Type Printhead::GetTotalHeadHeight() {
   if (key != nullptr && m_pDebugProperties != nullptr) {
     // Read as a full number so that a size that does not fit 16 bits (or is
     // 0 or negative) is refused instead of being cut to its low bits: the
-    // head size divides nozzle numbers and sizes the colour-layer queues.
+    // head size divides nozzle numbers and sizes the colour-layer queues,
+    // and the print modes derive their steps from it (a size of 0 gives
+    // steps that never advance; one beyond the nozzle tables gives windows
+    // past their ends).
     int value = m_b2HeadSize;
     if (m_pDebugProperties->GetProperty(key, &value, m_b2HeadSize, kDebugSection) != 0 && value > 0 &&
-        value <= 0xFFFF) {
+        value <= kMaxHeadHeight) {
       m_b2HeadSize = static_cast<Byte2Type>(value);
     }
   }

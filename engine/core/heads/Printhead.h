@@ -35,6 +35,9 @@ class Printhead {
   static constexpr int kMaxQueues = 12;
   static constexpr int kMaxColors = 3;
   static constexpr int kModeCount = 3;
+  // The tallest head: the largest nozzle table a platform head has (640
+  // nozzles of the black cartridge). A debug head size above it is refused.
+  static constexpr VCOM::Byte2Type kMaxHeadHeight = 640;
 
   // Sets the colour-bank offsets and the head data byte to 0; every other
   // member starts at 0 (null for pointers) until the derived constructor,
@@ -145,6 +148,7 @@ class Printhead {
   VCOM::Byte2Type GetCurrentHeadSize();
   // Lets "Slot1HeadSize" / "Slot2HeadSize" of section "ESwathBuilder" of the
   // debug property set replace the head size (for good); returns the size.
+  // A value of 0 or above kMaxHeadHeight is ignored.
   VCOM::Byte2Type GetTotalHeadHeight();
   // 1 when no nozzle column holds the nozzle inside the nozzle window.
   VCOM::ByteType IsNozzleNotInRange(VCOM::Byte2Type nozzle);

@@ -60,4 +60,10 @@ class Movement {
   virtual int GetUnderfeedAdjust() = 0;
   virtual unsigned int InJumpZone() = 0;
   virtual void TestInvariant(char*, int) = 0;
+  // 1 while the last set-up gave a schedule the planner can follow; 0 when
+  // it could not (no steps, steps that sum to 0, a cycle or list too long
+  // for the planner's tables): the print-mode object then fails the page
+  // rather than printing with it. Planners that cannot fail keep the
+  // default.
+  virtual unsigned int IsScheduleValid() { return 1; }
 };

@@ -416,7 +416,10 @@ INSTANTIATE_TEST_SUITE_P(
         OverrideCase{"other_slots_key", CL_SLOT1, "Slot2HeadSize", "300", "ESwathBuilder", 160},
         OverrideCase{"other_section", CL_SLOT2, "Slot2HeadSize", "300", "Standard", 160},
         OverrideCase{"slot_beyond_two_reads_nothing", CL_ENDOF, "Slot1HeadSize", "300", "ESwathBuilder", 160},
-        OverrideCase{"largest_16_bit", CL_SLOT1, "Slot1HeadSize", "65535", "ESwathBuilder", 65535},
+        OverrideCase{"largest_table", CL_SLOT1, "Slot1HeadSize", "640", "ESwathBuilder", 640},
+        // Above the largest nozzle table no head exists.
+        OverrideCase{"above_the_tables", CL_SLOT2, "Slot2HeadSize", "641", "ESwathBuilder", 160},
+        OverrideCase{"largest_16_bit", CL_SLOT1, "Slot1HeadSize", "65535", "ESwathBuilder", 160},
         // Sizes that would wrap the 16-bit head size, or divide by zero, are refused.
         OverrideCase{"wraps_16_bits", CL_SLOT1, "Slot1HeadSize", "65696", "ESwathBuilder", 160},
         OverrideCase{"zero", CL_SLOT1, "Slot1HeadSize", "0", "ESwathBuilder", 160},

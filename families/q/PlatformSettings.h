@@ -1,0 +1,14 @@
+// Print-head platform settings of family q: the values in which the platform
+// plug-in's builds differ. Every Brakkan family folder holds this header.
+#pragma once
+
+namespace vsd::family {
+
+// The head constructors set the fire-group geometry (colours on the head,
+// fire-group byte size and count, resolution multiplier, nozzle columns,
+// horizontal resolutions, colours per fire group). Where false the
+// print-mode object hands it to the head at every page through
+// Printhead::ReinitializeHead, and the head reports 0 until then.
+inline constexpr bool kHeadConstructorsSetFiregroupGeometry = true;
+
+}  // namespace vsd::family
