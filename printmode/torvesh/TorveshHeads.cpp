@@ -6,12 +6,14 @@
 
 #include "engine/core/heads/Rotator4aa.h"
 #include "engine/core/heads/Rotator8.h"
+#include "platform/brakkan/heads/BrakkanColorPrintheads.h"
+#include "platform/brakkan/heads/BrakkanMonoPrinthead.h"
 #include "printmode/torvesh/TorveshPrintModeInfo.h"
 
-Printhead* TorveshPrintModeInfo::CreateHead(tagHPECartridgeLocationType, tagHPECartridgeType) {
-  // The Brakkan heads come with the platform plug-in; until it is linked no
-  // head can be made and SetMode refuses the page.
-  return nullptr;
+Printhead* TorveshPrintModeInfo::CreateHead(tagHPECartridgeLocationType slot, tagHPECartridgeType slot2Type) {
+  if (slot == CL_SLOT1) return new (std::nothrow) BrakkanColorPrinthead;
+  if (slot2Type == CT_Kcm) return new (std::nothrow) BrakkanPhotoPrinthead;
+  return new (std::nothrow) BrakkanMonoPrinthead;
 }
 
 Rotator* TorveshPrintModeInfo::CreateRotator(tagHPECartridgeLocationType slot, tagHPECartridgeType slot2Type) {

@@ -85,6 +85,8 @@ VCOM::Byte4Type TorveshPrintModeInfo::SetMode(tagBinaryDescriptorInfo info, VCOM
   ApplyDirectionOverride();
   m_b4BOPZoneStart = mediaType == MT_GLOSSY ? bottomRasterLine + 320 : bottomRasterLine - m_b4BOPZone;
   SetupMovement();
+  // A schedule the planner cannot follow is not printed.
+  if (m_pMovement != nullptr && m_pMovement->IsScheduleValid() == 0) return 0;
   ConfigureHeads();
   SetVerticalAdjust(verticalAdjust);
   SetupAlignment();

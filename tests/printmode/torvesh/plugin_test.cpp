@@ -9,6 +9,7 @@
 
 #include "FamilySettings.h"
 #include "engine/core/interfaces/PSSBase.h"
+#include "engine/core/interfaces/PrintModeInfo.h"
 #include "framework/core/Framework.h"
 #include "framework/core/QObject.h"
 
@@ -47,6 +48,19 @@ TEST(TorveshPlugin, CreatesTheSettingsObjectByItsExactNameOnly) {
   }
   EXPECT_EQ(framework.CreateElement("PSS"), nullptr);
   EXPECT_EQ(framework.CreateQObject("PSS"), nullptr);
+}
+
+TEST(TorveshPlugin, CreatesThePrintModeObjectByItsExactNameOnly) {
+  VCOM::FRAMEWORK framework;
+  ASSERT_EQ(framework.AddPlugin(PluginPath().c_str()), 1);
+  auto* mode = static_cast<PrintModeInfo*>(framework.CreateObject("TorveshPMI"));
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->GetOnePassPrinting(), 1u);
+  delete mode;
+  for (const char* name : {"torveshpmi", "TorveshPMI ", "PMI"}) {
+    EXPECT_EQ(framework.CreateObject(name), nullptr) << '"' << name << '"';
+  }
+  EXPECT_EQ(framework.CreateElement("TorveshPMI"), nullptr);
 }
 
 }  // namespace
