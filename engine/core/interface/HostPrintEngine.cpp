@@ -171,6 +171,7 @@ tagHPEStatus HostPrintEngine::StartDoc(void* sendCommand, const char* pchColorDa
   if (status != HPE_SUCCESS) return status;
   m_b4State = kDocStarted;
   m_Printer.m_b4PrinterID = b4PrinterID;
+  m_PagePrinter.m_b4PrinterID = b4PrinterID;
   return HPE_SUCCESS;
 }
 
@@ -214,8 +215,8 @@ tagHPEStatus HostPrintEngine::CreatePSS() {
   if (m_pPSS != nullptr) return HPE_SUCCESS;
   m_pPSS = static_cast<PSSBase*>(m_pFramework->CreateObject("PSS"));
   if (m_pPSS == nullptr) return HPE_INSUFFICIENT_MEMORY;
-  m_pPSS->SetPrinter(&m_Printer);
-  m_pPSS->SetPrintJob(&m_PrintJob);
+  m_pPSS->SetPrinter(&m_PagePrinter);
+  m_pPSS->SetPrintJob(&m_PagePrintJob);
   m_pPSS->SetFramework(m_pFramework);
   m_pPSS->SetPluginPaths(m_achPrintModePluginName, m_achPrintheadPluginName, m_achEngineCorePluginName);
   m_pPSS->Initialize();
@@ -231,6 +232,10 @@ tagHPEStatus HostPrintEngine::StartPage() {
   } else if (m_b4State != kPageEnded) {
     return HPE_INVALID_STATE;
   }
+  // The edge-to-edge overspray zeroes the page's margins; the next page
+  // starts from the caller's again.
+  m_PagePrinter.m_Media.m_sb4LeftMargin = m_Printer.m_Media.m_sb4LeftMargin;
+  m_PagePrinter.m_Media.m_sb4TopMargin = m_Printer.m_Media.m_sb4TopMargin;
   if (m_fFirstPage) {
     m_pFramework->m_Properties.SetProperty("ColorTableFilename", m_achColorTableFileName);
     m_pFramework->m_Properties.SetProperty("CoCoDataFilename", m_achCoCoDataFileName);
@@ -313,7 +318,7 @@ tagHPEStatus HostPrintEngine::SendStartDoc() {
 tagHPEStatus HostPrintEngine::AllocateRasters() {
   const char* className = nullptr;
   std::uint64_t bytes = 0;
-  if (!RasterLayout(m_PrintJob.m_eHPERasterFormat, m_Printer.m_Media.m_b4PrintableWidth, &className, &bytes)) {
+  if (!RasterLayout(m_PagePrintJob.m_eHPERasterFormat, m_PagePrinter.m_Media.m_b4PrintableWidth, &className, &bytes)) {
     return HPE_INVALID_RASTER_FORMAT;
   }
   // Each page gets its own; a page that failed to start left none behind.
@@ -356,14 +361,14 @@ tagHPEStatus HostPrintEngine::SendBand(std::uint32_t b4Xstart, std::uint32_t b4Y
   const char* className = nullptr;
   std::uint64_t needed = 0;
   if (b4PixelsPerRaster != 0 &&
-      (!RasterLayout(m_PrintJob.m_eHPERasterFormat, b4PixelsPerRaster, &className, &needed) ||
+      (!RasterLayout(m_PagePrintJob.m_eHPERasterFormat, b4PixelsPerRaster, &className, &needed) ||
        needed > m_b4LineBufferSize)) {
     return HPE_INVALID_VALUE;
   }
   if (b4NumRasters != 0 && b4BytesPerRaster != 0 && pbRasterData == nullptr) return HPE_INVALID_VALUE;
   m_pRaster->m_b4PixelsPerRaster = b4PixelsPerRaster;
   m_pRaster->m_b4BytesPerRaster = b4BytesPerRaster;
-  m_pRaster->m_eHPERasterFormatType = m_PrintJob.m_eHPERasterFormat;
+  m_pRaster->m_eHPERasterFormatType = m_PagePrintJob.m_eHPERasterFormat;
   m_pRaster->m_b4XStart = b4Xstart;
   tagHPEStatus status = HPE_SUCCESS;
   for (std::uint32_t i = 0; i < b4NumRasters && status == HPE_SUCCESS; ++i) {

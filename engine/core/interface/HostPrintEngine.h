@@ -10,7 +10,8 @@
 //
 // The engine owns everything it creates for a document and releases it at
 // document end, after a failed document start (at the next start) and on
-// destruction. Settings live in the two records for the engine's whole life.
+// destruction. Settings live in the two records for the engine's whole life;
+// each page is validated and described from a copy of them.
 #pragma once
 
 #include <cstdint>
@@ -164,11 +165,21 @@ class HostPrintEngine {
   bool SetterState() const;
   tagHPEStatus Accept();
   tagHPEStatus PushEndMessage(const char* className, std::uint32_t abortFlag);
+  // The page records start from the caller's settings (the quality in use,
+  // which the settings object derives and keeps, excepted).
+  void CopyCallerSettings();
 
   KeyLog m_KeyLog;
   VCOM::PROPERTIES m_Configuration;
+  // The caller's settings, as the setters left them.
   PrintJob m_PrintJob;
   Printer m_Printer;
+  // The settings of the current page: a copy of the caller's that the
+  // settings object checks and normalises (media, cartridges, margins) for
+  // the page. The caller's records never see those changes, so a later page
+  // starts again from what the caller set.
+  PrintJob m_PagePrintJob;
+  Printer m_PagePrinter;
   char m_achColorTableFileName[kNameSize] = {};
   char m_achCoCoDataFileName[kNameSize] = {};
   char m_achPipeFileName[kNameSize] = {};

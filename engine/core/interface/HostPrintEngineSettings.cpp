@@ -373,8 +373,27 @@ tagHPEStatus HostPrintEngine::ValidateProperties() {
   log.Entered();
   // Without an open document there is no settings object to ask.
   if (m_pPSS == nullptr) return HPE_INVALID_STATE;
+  CopyCallerSettings();
   tagHPEStatus s = m_pPSS->MapRequestedPrintQuality();
   if (s == HPE_SUCCESS) s = m_pPSS->VerifyPrinterSettings();
   if (s == HPE_SUCCESS) s = m_pPSS->VerifyJobSettings();
   return s;
+}
+
+void HostPrintEngine::CopyCallerSettings() {
+  const tagHPEOutputPrintQualityType inUse = m_PagePrintJob.m_ePrintQuality;
+  m_PagePrintJob = m_PrintJob;
+  m_PagePrintJob.m_ePrintQuality = inUse;
+  m_PagePrinter.m_Media = m_Printer.m_Media;
+  const Cartridge& from = m_Printer.m_Cartridge;
+  Cartridge& to = m_PagePrinter.m_Cartridge;
+  std::memcpy(to.m_ab4AlignmentValue, from.m_ab4AlignmentValue, sizeof to.m_ab4AlignmentValue);
+  to.m_eSlot1CartridgeType = from.m_eSlot1CartridgeType;
+  to.m_eSlot2CartridgeType = from.m_eSlot2CartridgeType;
+  to.m_fSlot1UseCartridge = from.m_fSlot1UseCartridge;
+  to.m_fSlot2UseCartridge = from.m_fSlot2UseCartridge;
+  // The colour-correction blocks stay with the caller's record, which owns them.
+  m_PagePrinter.m_b4PrinterID = m_Printer.m_b4PrinterID;
+  std::memcpy(m_PagePrinter.m_acSerialNumber, m_Printer.m_acSerialNumber, sizeof m_PagePrinter.m_acSerialNumber);
+  std::memcpy(m_PagePrinter.m_acCoCoFileName, m_Printer.m_acCoCoFileName, sizeof m_PagePrinter.m_acCoCoFileName);
 }

@@ -118,6 +118,7 @@ tagHPEStatus HostPrintEngine::SendStartPage() {
   std::unique_ptr<QStartPage> message(static_cast<QStartPage*>(m_pFramework->CreateQObject("QStartPage")));
   if (!message) return HPE_INSUFFICIENT_MEMORY;
   VCOM::PROPERTIES& p = message->m_Properties;
+  const PrintJob& job = m_PagePrintJob;
   const bool debug = m_b2UseDebugSettings == 1;
 
   VCOM::PROPERTIES descriptor;
@@ -146,7 +147,7 @@ tagHPEStatus HostPrintEngine::SendStartPage() {
   p.SetProperty("Slot2CartridgeFamily", static_cast<int>(cartridge2));
   m_pPSS->GetDualPrintingOption(&dual);
   p.SetProperty("DualHeadPrinting", dual);
-  p.SetProperty("PrintMaximumResolution", static_cast<unsigned int>(m_PrintJob.m_fPrintMaximumResolution));
+  p.SetProperty("PrintMaximumResolution", static_cast<unsigned int>(job.m_fPrintMaximumResolution));
   m_pPSS->GetFadeKEdgeToEdgeOption(&fadeK);
   p.SetProperty("FadeKEdgeToEdge", fadeK);
   m_pPSS->GetBuildSwaths(&buildSwaths);
@@ -162,20 +163,20 @@ tagHPEStatus HostPrintEngine::SendStartPage() {
   p.SetProperty("DovoVovo", dovoVovo);
   for (const ConfigKey& k : kTestKeys) SendConfigKey(m_Configuration, p, k);
 
-  p.SetProperty("HorizontalInputResolution", static_cast<unsigned int>(m_PrintJob.m_b4HorizontalInputResolution));
-  p.SetProperty("VerticalInputResolution", static_cast<unsigned int>(m_PrintJob.m_b4VerticalInputResolution));
-  p.SetProperty("PrintQuality", static_cast<int>(m_PrintJob.m_ePrintQuality));
-  p.SetProperty("ColorPreference", static_cast<int>(m_PrintJob.m_eColorPreference));
-  p.SetProperty("HPERasterFormat", static_cast<int>(m_PrintJob.m_eHPERasterFormat));
-  p.SetProperty("HalftoneAlgorithm", static_cast<int>(m_PrintJob.m_eHalftoneAlgorithm));
-  p.SetProperty("PageIntent", static_cast<int>(m_PrintJob.m_ePageIntent));
-  p.SetProperty("ImageSharpeningLevel", static_cast<int>(m_PrintJob.m_eImageSharpeningLevel));
-  p.SetProperty("DuplexType", static_cast<int>(m_PrintJob.m_eDuplexType));
-  p.SetProperty("DuplexDryTimeDelay", static_cast<int>(m_PrintJob.m_eDuplexDryTimeDelay));
+  p.SetProperty("HorizontalInputResolution", static_cast<unsigned int>(job.m_b4HorizontalInputResolution));
+  p.SetProperty("VerticalInputResolution", static_cast<unsigned int>(job.m_b4VerticalInputResolution));
+  p.SetProperty("PrintQuality", static_cast<int>(job.m_ePrintQuality));
+  p.SetProperty("ColorPreference", static_cast<int>(job.m_eColorPreference));
+  p.SetProperty("HPERasterFormat", static_cast<int>(job.m_eHPERasterFormat));
+  p.SetProperty("HalftoneAlgorithm", static_cast<int>(job.m_eHalftoneAlgorithm));
+  p.SetProperty("PageIntent", static_cast<int>(job.m_ePageIntent));
+  p.SetProperty("ImageSharpeningLevel", static_cast<int>(job.m_eImageSharpeningLevel));
+  p.SetProperty("DuplexType", static_cast<int>(job.m_eDuplexType));
+  p.SetProperty("DuplexDryTimeDelay", static_cast<int>(job.m_eDuplexDryTimeDelay));
 
   unsigned int expand = 0;
   unsigned int overSpray[4] = {0, 0, 0, 0};
-  if (m_PrintJob.m_fEdgeToEdge) {
+  if (job.m_fEdgeToEdge) {
     m_pPSS->GetExpandEdgeToEdgeRasters(&expand);
     if (expand == 1) m_pPSS->GetOverSprays(&overSpray[0], &overSpray[1], &overSpray[2], &overSpray[3]);
   }
@@ -185,7 +186,7 @@ tagHPEStatus HostPrintEngine::SendStartPage() {
   p.SetProperty("BottomOverSprayPixels", overSpray[2]);
   p.SetProperty("RightOverSprayPixels", overSpray[3]);
 
-  const Media& media = m_Printer.m_Media;
+  const Media& media = m_PagePrinter.m_Media;
   message->m_sb4LeftMargin = media.m_sb4LeftMargin;
   message->m_sb4TopMargin = media.m_sb4TopMargin;
   p.SetProperty("PrintableWidth", static_cast<unsigned int>(media.m_b4PrintableWidth));
@@ -197,11 +198,11 @@ tagHPEStatus HostPrintEngine::SendStartPage() {
   p.SetProperty("PaperCharacteristics", static_cast<int>(media.m_ePaperCharacteristics));
 
   if (debug) m_Configuration.ReadConfig(m_achConfigFileName, "Alignment");
-  const Cartridge& c = m_Printer.m_Cartridge;
+  const Cartridge& c = m_PagePrinter.m_Cartridge;
   for (const Alignment& a : kAlignments) {
     int id = a.id;
     if (id == 7 && c.m_eSlot2CartridgeType == CT_Kcm &&
-        !(media.m_eRawMediaType == 1 && (m_PrintJob.m_ePrintQuality == 1 || m_PrintJob.m_ePrintQuality == 2))) {
+        !(media.m_eRawMediaType == 1 && (job.m_ePrintQuality == 1 || job.m_ePrintQuality == 2))) {
       id = 12;
     }
     unsigned int value = c.m_ab4AlignmentValue[id];
@@ -218,20 +219,21 @@ tagHPEStatus HostPrintEngine::SendStartPage() {
   p.SetProperty("Slot2CartridgeType", static_cast<int>(c.m_eSlot2CartridgeType));
   p.SetProperty("Slot2UseCartridge", useFlag(c.m_eSlot2CartridgeType, c.m_fSlot2UseCartridge));
   p.SetProperty("UseBothTrays", static_cast<unsigned int>(media.m_fUseBothTrays));
-  p.SetProperty("GrayscaleOutput", static_cast<unsigned int>(m_PrintJob.m_eGrayscaleOutput));
-  p.SetProperty("EdgeDetection", static_cast<unsigned int>(m_PrintJob.m_fEdgeDetection));
-  p.SetProperty("QuickPick", static_cast<unsigned int>(m_PrintJob.m_fQuickPick));
-  p.SetProperty("EdgeToEdge", static_cast<unsigned int>(m_PrintJob.m_fEdgeToEdge));
+  p.SetProperty("GrayscaleOutput", static_cast<unsigned int>(job.m_eGrayscaleOutput));
+  p.SetProperty("EdgeDetection", static_cast<unsigned int>(job.m_fEdgeDetection));
+  p.SetProperty("QuickPick", static_cast<unsigned int>(job.m_fQuickPick));
+  p.SetProperty("EdgeToEdge", static_cast<unsigned int>(job.m_fEdgeToEdge));
 #if !defined(VSD_FAMILY_M)
-  p.SetProperty("SmartCopy", static_cast<unsigned int>(m_PrintJob.m_eSmartCopy));
+  p.SetProperty("SmartCopy", static_cast<unsigned int>(job.m_eSmartCopy));
 #endif
-  p.SetProperty("PrinterSerialNumber", m_Printer.m_acSerialNumber);
-  if (m_PrintJob.m_fPaperSizeSet) p.SetProperty("PaperSize", static_cast<unsigned int>(m_PrintJob.m_b4PaperSize));
+  p.SetProperty("PrinterSerialNumber", m_PagePrinter.m_acSerialNumber);
+  if (job.m_fPaperSizeSet) p.SetProperty("PaperSize", static_cast<unsigned int>(job.m_b4PaperSize));
 
-  message->m_pbColorCoCoData = c.m_pbColorCoCoData;
-  message->m_b4ColorCoCoDataLength = c.m_b4ColorCoCoDataLength;
-  message->m_pbPhotoCoCoData = c.m_pbPhotoCoCoData;
-  message->m_b4PhotoCoCoDataLength = c.m_b4PhotoCoCoDataLength;
+  const Cartridge& owner = m_Printer.m_Cartridge;
+  message->m_pbColorCoCoData = owner.m_pbColorCoCoData;
+  message->m_b4ColorCoCoDataLength = owner.m_b4ColorCoCoDataLength;
+  message->m_pbPhotoCoCoData = owner.m_pbPhotoCoCoData;
+  message->m_b4PhotoCoCoDataLength = owner.m_b4PhotoCoCoDataLength;
 
   if (debug) {
     unsigned int k = 0, kcm = 0;
