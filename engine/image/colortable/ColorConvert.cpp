@@ -169,6 +169,9 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     raster->T::Offset(start);
     if (start >= end) return;
     const unsigned char* px = raster->m_pbNext;  // as in the 1D converters
+    // The re-laid bin of the last selector: most lines use one.
+    unsigned lastSelector = 256;
+    const unsigned char* grid = nullptr;
     unsigned char R, G, B, S;
     for (unsigned int i = start; i < end; ++i, px += T::kBytesPerPixel) {
         T::Decode(px, &R, &G, &B, &S);
@@ -204,13 +207,16 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         const unsigned order = (fR >= fG ? 1u : 0u) | (fG >= fB ? 2u : 0u) | (fR >= fB ? 4u : 0u);
         const unsigned c1 = kCorners[order].c1;
         const unsigned c2 = kCorners[order].c2;
-        const unsigned w0 = static_cast<unsigned>(256 - hi);
-        const unsigned w1 = static_cast<unsigned>(hi - mid);
-        const unsigned w2 = static_cast<unsigned>(mid - lo);
-        const unsigned w3 = static_cast<unsigned>(lo);
 
-        const unsigned char* grid = N > 1 ? PointMajor(S) : nullptr;
+        if (N > 1 && S != lastSelector) {
+            grid = PointMajor(S);
+            lastSelector = S;
+        }
         if (grid != nullptr) {
+            const unsigned w0 = static_cast<unsigned>(256 - hi);
+            const unsigned w1 = static_cast<unsigned>(hi - mid);
+            const unsigned w2 = static_cast<unsigned>(mid - lo);
+            const unsigned w3 = static_cast<unsigned>(lo);
             unsigned char v[kPointBytes];
             WeighCorners<kPointBytes>(grid + origin * kPointBytes, c1 * kPointBytes, c2 * kPointBytes,
                                       307u * kPointBytes, w0, w1, w2, w3, v);
@@ -218,9 +224,15 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
             std::memcpy(cached, v, N);
             continue;
         }
+        // The planar bin: the same sum, stepped from c000 along the path
+        // (three products a plane).
         const unsigned char* plane = this->m_pbBinList[S] + origin;
         for (unsigned p = 0; p < N; ++p, plane += kGridPoints, o += stride) {
-            const unsigned sum = w0 * plane[0] + w1 * plane[c1] + w2 * plane[c2] + w3 * plane[307];
+            const std::int32_t k0 = plane[0];
+            const std::int32_t k1 = plane[c1];
+            const std::int32_t k2 = plane[c2];
+            const std::int32_t k3 = plane[307];
+            const std::int32_t sum = k0 * 256 + (k1 - k0) * hi + (k2 - k1) * mid + (k3 - k2) * lo;
             const unsigned char v = static_cast<unsigned char>(sum >> 8);
             *o = v;
             cached[p] = v;
