@@ -19,18 +19,21 @@ constexpr VCOM::Byte4Type kEmptyKey = 0xFF000000u;
 
 // Grid cell and fraction (0 to 256, in 256ths of a cell) of each inverted
 // value: the one division by 255 per axis, done once for all 256 values.
+// Indexed by the pixel's own value (the inversion is in the table); each
+// entry holds the cell times the axis stride above the fraction, so that one
+// load per axis gives both.
 struct AxisTable {
-    std::array<std::uint16_t, 256> cellOffset[3];  // cell times the axis stride
-    std::array<std::int32_t, 256> fraction;
+    std::array<std::uint32_t, 256> entry[3];
 };
 
 constexpr AxisTable MakeAxisTable() {
     AxisTable t{};
     const unsigned strides[3] = {289, 17, 1};
-    for (unsigned v = 0; v < 256; ++v) {
-        unsigned cell = v >> 4;
-        t.fraction[v] = static_cast<std::int32_t>(v * 4096 / 255 - cell * 256);
-        for (unsigned a = 0; a < 3; ++a) t.cellOffset[a][v] = static_cast<std::uint16_t>(cell * strides[a]);
+    for (unsigned value = 0; value < 256; ++value) {
+        const unsigned v = 255 - value;
+        const unsigned cell = v >> 4;
+        const unsigned fraction = v * 4096 / 255 - cell * 256;
+        for (unsigned a = 0; a < 3; ++a) t.entry[a][value] = (cell * strides[a]) << 16 | fraction;
     }
     return t;
 }
@@ -169,6 +172,9 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     raster->T::Offset(start);
     if (start >= end) return;
     const unsigned char* px = raster->m_pbNext;  // as in the 1D converters
+    // The re-laid bin of the last selector: most lines use one.
+    unsigned lastSelector = 256;
+    const unsigned char* grid = nullptr;
     unsigned char R, G, B, S;
     for (unsigned int i = start; i < end; ++i, px += T::kBytesPerPixel) {
         T::Decode(px, &R, &G, &B, &S);
@@ -183,13 +189,13 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         }
         this->m_b4CacheKey[slot] = key;
 
-        const unsigned r = 255u - R;
-        const unsigned g = 255u - G;
-        const unsigned b = 255u - B;
-        const std::int32_t fR = kAxis.fraction[r];
-        const std::int32_t fG = kAxis.fraction[g];
-        const std::int32_t fB = kAxis.fraction[b];
-        const unsigned origin = kAxis.cellOffset[0][r] + kAxis.cellOffset[1][g] + kAxis.cellOffset[2][b];
+        const std::uint32_t eR = kAxis.entry[0][R];
+        const std::uint32_t eG = kAxis.entry[1][G];
+        const std::uint32_t eB = kAxis.entry[2][B];
+        const std::int32_t fR = static_cast<std::int32_t>(eR & 0xFFFFu);
+        const std::int32_t fG = static_cast<std::int32_t>(eG & 0xFFFFu);
+        const std::int32_t fB = static_cast<std::int32_t>(eB & 0xFFFFu);
+        const unsigned origin = (eR >> 16) + (eG >> 16) + (eB >> 16);
 
         // The tetrahedron from c000 to c111 through the corner of the
         // largest fraction (c1) and the one that leaves out the smallest
@@ -204,13 +210,16 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         const unsigned order = (fR >= fG ? 1u : 0u) | (fG >= fB ? 2u : 0u) | (fR >= fB ? 4u : 0u);
         const unsigned c1 = kCorners[order].c1;
         const unsigned c2 = kCorners[order].c2;
-        const unsigned w0 = static_cast<unsigned>(256 - hi);
-        const unsigned w1 = static_cast<unsigned>(hi - mid);
-        const unsigned w2 = static_cast<unsigned>(mid - lo);
-        const unsigned w3 = static_cast<unsigned>(lo);
 
-        const unsigned char* grid = N > 1 ? PointMajor(S) : nullptr;
+        if (N > 1 && S != lastSelector) {
+            grid = PointMajor(S);
+            lastSelector = S;
+        }
         if (grid != nullptr) {
+            const unsigned w0 = static_cast<unsigned>(256 - hi);
+            const unsigned w1 = static_cast<unsigned>(hi - mid);
+            const unsigned w2 = static_cast<unsigned>(mid - lo);
+            const unsigned w3 = static_cast<unsigned>(lo);
             unsigned char v[kPointBytes];
             WeighCorners<kPointBytes>(grid + origin * kPointBytes, c1 * kPointBytes, c2 * kPointBytes,
                                       307u * kPointBytes, w0, w1, w2, w3, v);
@@ -218,9 +227,15 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
             std::memcpy(cached, v, N);
             continue;
         }
+        // The planar bin: the same sum, stepped from c000 along the path
+        // (three products a plane).
         const unsigned char* plane = this->m_pbBinList[S] + origin;
         for (unsigned p = 0; p < N; ++p, plane += kGridPoints, o += stride) {
-            const unsigned sum = w0 * plane[0] + w1 * plane[c1] + w2 * plane[c2] + w3 * plane[307];
+            const std::int32_t k0 = plane[0];
+            const std::int32_t k1 = plane[c1];
+            const std::int32_t k2 = plane[c2];
+            const std::int32_t k3 = plane[307];
+            const std::int32_t sum = k0 * 256 + (k1 - k0) * hi + (k2 - k1) * mid + (k3 - k2) * lo;
             const unsigned char v = static_cast<unsigned char>(sum >> 8);
             *o = v;
             cached[p] = v;
