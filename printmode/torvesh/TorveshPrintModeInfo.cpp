@@ -118,23 +118,23 @@ bool TorveshPrintModeInfo::MakeHeads(tagHPECartridgeType slot2Type) {
   // print the page with the wrong geometry.
   const bool photo = slot2Type == CT_Kcm;
   const bool fourRow = slot2Type == CT_K;
-  if (m_pRotator[1] != nullptr && m_afSlot2FourRow != fourRow) {
+  if (m_pRotator[1] != nullptr && m_fSlot2FourRow != fourRow) {
     delete m_pRotator[1];
     m_pRotator[1] = nullptr;
   }
-  if (m_pPrinthead[1] != nullptr && m_afSlot2Photo != photo) {
+  if (m_pPrinthead[1] != nullptr && m_fSlot2Photo != photo) {
     delete m_pPrinthead[1];
     m_pPrinthead[1] = nullptr;
   }
   if (m_pRotator[1] == nullptr) {
     m_pRotator[1] = CreateRotator(CL_SLOT2, slot2Type);
-    m_afSlot2FourRow = fourRow;
+    m_fSlot2FourRow = fourRow;
   }
   if (m_pRotator[0] == nullptr) m_pRotator[0] = CreateRotator(CL_SLOT1, slot2Type);
   if (m_pPrinthead[0] == nullptr) m_pPrinthead[0] = CreateHead(CL_SLOT1, slot2Type);
   if (m_pPrinthead[1] == nullptr) {
     m_pPrinthead[1] = CreateHead(CL_SLOT2, slot2Type);
-    m_afSlot2Photo = photo;
+    m_fSlot2Photo = photo;
   }
   return m_pRotator[0] != nullptr && m_pRotator[1] != nullptr && m_pPrinthead[0] != nullptr &&
          m_pPrinthead[1] != nullptr;

@@ -197,6 +197,6 @@ class TorveshPrintModeInfo : public PrintModeInfo {
 
  private:
   // The classes the current heads and rotators were made for.
-  bool m_afSlot2Photo = false;
-  bool m_afSlot2FourRow = false;
+  bool m_fSlot2Photo = false;
+  bool m_fSlot2FourRow = false;
 };
