@@ -4,6 +4,7 @@
 // or from a thread of its own).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -60,9 +61,9 @@ class ScriptedLower : public hostlink::Connectable {
   std::function<void(const Bytes&)> onWrite;
   // Bytes taken per write (0: all) and an error to set (0: none); a script
   // may change them between writes.
-  std::size_t takePerWrite = 0;
-  int failWith = 0;
-  int failCount = 0;  // how many writes fail with failWith; -1 for all
+  std::atomic<std::size_t> takePerWrite{0};
+  std::atomic<int> failWith{0};
+  std::atomic<int> failCount{0};  // how many writes fail with failWith; -1 for all
 
   ~ScriptedLower() override { joinAll(); }
 
@@ -98,8 +99,8 @@ class ScriptedLower : public hostlink::Connectable {
 
  protected:
   void doWrite(hostlink::Data& data) override {
-    if (failWith != 0 && failCount != 0) {
-      if (failCount > 0) --failCount;
+    if (failWith.load() != 0 && failCount.load() != 0) {
+      if (failCount.load() > 0) --failCount;
       data.setErrorCode(failWith);
       return;
     }
