@@ -131,19 +131,24 @@ void NpaPrinterModel::handlePacket(const Bytes& packet) {
   Response response;
   {
     std::lock_guard<std::mutex> guard(mutex_);
+    // The resynchronisation bit starts a new count (a new chain, a cancel);
+    // a resend of the very packet kept last is still the same packet.
+    if ((packet[5] & 0x80) != 0 && packet != lastKeptPacket_) {
+      haveKept_ = false;
+      seen_.clear();
+    }
     arrivals_.push_back(sequence);
     const unsigned arrival = ++seen_[sequence];
     response = ackScript_(sequence, arrival);
     const std::size_t start = 12 + pad;
     const std::size_t trailer = 4u * repeat;
     const bool wellFormed = packet.size() >= start + trailer;
-    // The resynchronisation bit starts a new count (a new chain, a cancel).
-    if ((packet[5] & 0x80) != 0 && arrival == 1) haveKept_ = false;
     const bool fresh = !haveKept_ || sequence != lastKept_;
     if (response.keep && wellFormed && fresh) {
       job_.insert(job_.end(), packet.begin() + static_cast<long>(start), packet.end() - static_cast<long>(trailer));
       haveKept_ = true;
       lastKept_ = sequence;
+      lastKeptPacket_ = packet;
     }
   }
   for (const Response::Send& send : response.sends) sendToHost(send.bytes, send.delayMs);
@@ -160,8 +165,9 @@ void NpaPrinterModel::schedulerLoop() {
     auto next = std::min_element(queue_.begin(), queue_.end(), [](const Timed& a, const Timed& b) {
       return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
-    if (next->due > std::chrono::steady_clock::now()) {
-      changed_.wait_until(lock, next->due);
+    const auto due = next->due;  // the queue may grow while this waits
+    if (due > std::chrono::steady_clock::now()) {
+      changed_.wait_until(lock, due);
       continue;
     }
     Bytes bytes = std::move(next->bytes);

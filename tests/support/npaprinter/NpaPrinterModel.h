@@ -100,6 +100,7 @@ class NpaPrinterModel {
   std::map<std::uint32_t, unsigned> seen_;
   bool haveKept_ = false;
   std::uint32_t lastKept_ = 0;
+  Bytes lastKeptPacket_;
   std::size_t fromHost_ = 0;
 
   std::vector<Timed> queue_;
