@@ -32,8 +32,11 @@ int USBPrintAdapterState::openPort(USBPrintAdapter& adapter) { return adapter.op
 int USBPrintAdapterState::closePort(USBPrintAdapter& adapter) { return adapter.closePort(); }
 
 int USBPrintAdapterClose::doOpen(USBPrintAdapter& adapter) {
+  // An adapter without its device stays closed, so that a later open can
+  // still succeed once the device is there.
+  if (openPort(adapter) != 0) return 1;
   changeState(adapter, USBPrintAdapterOpen::GetInstance());
-  return openPort(adapter);
+  return 0;
 }
 
 int USBPrintAdapterOpen::doClose(USBPrintAdapter& adapter) {

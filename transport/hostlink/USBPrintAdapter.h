@@ -41,8 +41,7 @@ class USBPrintAdapterState {
 
 class USBPrintAdapterClose : public USBPrintAdapterState, public StateSingleton<USBPrintAdapterClose> {
  protected:
-  // Open even when the device cannot be opened (then 1): writes fail with
-  // the system's error, and close succeeds.
+  // 1, and still closed, when the device cannot be opened.
   int doOpen(USBPrintAdapter& adapter) override;
 };
 

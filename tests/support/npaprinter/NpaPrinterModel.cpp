@@ -29,9 +29,13 @@ Bytes BusyAlert() { return {0xA5, 0x00, 0x05, 0x40, 0xFF, 0x80, 0x00, 0x00}; }
 
 Bytes NpaPacket(unsigned char flags, const Bytes& idBytes, const Bytes& payload) {
   const std::size_t length = 1 + idBytes.size() + payload.size();
-  Bytes packet = {0xA5, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length), flags};
-  packet.insert(packet.end(), idBytes.begin(), idBytes.end());
-  packet.insert(packet.end(), payload.begin(), payload.end());
+  Bytes packet(4 + idBytes.size() + payload.size());
+  packet[0] = 0xA5;
+  packet[1] = static_cast<unsigned char>(length >> 8);
+  packet[2] = static_cast<unsigned char>(length);
+  packet[3] = flags;
+  std::copy(idBytes.begin(), idBytes.end(), packet.begin() + 4);
+  std::copy(payload.begin(), payload.end(), packet.begin() + 4 + static_cast<long>(idBytes.size()));
   return packet;
 }
 

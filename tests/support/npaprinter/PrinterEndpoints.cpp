@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -31,7 +32,9 @@ void PrinterEndpoint::sendAll(const Bytes& bytes) {
   std::size_t at = 0;
   int idle = 0;
   while (at < bytes.size() && run_.load() && idle < 2000) {
-    const ssize_t n = ::write(toHost_, bytes.data() + at, bytes.size() - at);
+    // A host that has gone must not take this process down with SIGPIPE.
+    ssize_t n = ::send(toHost_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+    if (n < 0 && errno == ENOTSOCK) n = ::write(toHost_, bytes.data() + at, bytes.size() - at);
     if (n > 0) {
       at += static_cast<std::size_t>(n);
       sent_.fetch_add(static_cast<std::size_t>(n));

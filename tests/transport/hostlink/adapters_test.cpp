@@ -24,10 +24,16 @@ using vsdtest::Bytes;
 // Puts descriptor target in place of a standard descriptor for one test.
 class Redirect {
  public:
-  Redirect(int standard, int target) : standard_(standard), saved_(::dup(standard)) { ::dup2(target, standard); }
+  Redirect(int standard, int target) : standard_(standard), saved_(::fcntl(standard, F_DUPFD_CLOEXEC, 10)) {
+    ::dup2(target, standard);
+  }
   ~Redirect() {
-    ::dup2(saved_, standard_);
-    ::close(saved_);
+    if (saved_ >= 0) {
+      ::dup2(saved_, standard_);
+      ::close(saved_);
+    } else {
+      ::close(standard_);
+    }
   }
 
  private:
@@ -132,13 +138,24 @@ TEST_F(AdapterTest, UsbNodeThatCannotBeOpened) {
     }
     hostlink::USBPrintAdapter adapter;
     EXPECT_EQ(1, adapter.open());
-    EXPECT_TRUE(adapter.isOpen());  // open without a device
+    EXPECT_FALSE(adapter.isOpen());  // no device: the adapter stays closed
     Data data(Bytes{1}.data(), 1);
     adapter.write(data);
-    EXPECT_EQ(EBADF, data.getErrorCode());
-    EXPECT_EQ(0, adapter.close());
-    EXPECT_FALSE(adapter.isOpen());
+    EXPECT_EQ(1, data.getErrorCode());
+    EXPECT_EQ(1, adapter.close());
   }
+}
+
+TEST_F(AdapterTest, UsbOpenSucceedsOnceTheDeviceIsThere) {
+  setenv("USBLP_PORT", "/nonexistent/usb/lp7", 1);
+  hostlink::USBPrintAdapter adapter;
+  EXPECT_EQ(1, adapter.open());
+  vsdsim::PtyPrinter printer;
+  ASSERT_TRUE(printer.ok());
+  setenv("USBLP_PORT", printer.devicePath().c_str(), 1);
+  EXPECT_EQ(0, adapter.open());
+  EXPECT_TRUE(adapter.isOpen());
+  EXPECT_EQ(0, adapter.close());
 }
 
 TEST_F(AdapterTest, UsbStateTableAndDeviceTraffic) {

@@ -154,13 +154,15 @@ TEST_F(InterfaceUsb, RepliesAndAlertsReachTheCallbackAcknowledgementsDoNot) {
   DestroyHostDeviceCommunication(handle);
 }
 
-// A USB device that cannot be opened: open reports 1, a plain write -1.
+// A USB device that cannot be opened: open reports 1 and the connection
+// stays closed, so writes give -1 at once.
 TEST(Interface, UsbPortThatDoesNotExist) {
   setenv("USBLP_PORT", "/nonexistent/usb/lp3", 1);
   HostDeviceCommunication* handle = CreateHostDeviceCommunication("PRINT", "USB");
   EXPECT_EQ(1, HDCOpen(handle));
   EXPECT_EQ(-1, HDCWrite(handle, kBytes, 4, HDC_PLAIN_DATA));
-  EXPECT_EQ(0, HDCClose(handle));
+  EXPECT_EQ(-1, HDCWrite(handle, kBytes, 4, HDC_COMMAND_DATA));
+  EXPECT_EQ(1, HDCClose(handle));  // never opened
   DestroyHostDeviceCommunication(handle);
   unsetenv("USBLP_PORT");
 }

@@ -66,7 +66,7 @@ TEST_F(TransportObject, WholeLife) {
   // An open that fails is reported as -1.
   unsetenv("USBLP_PORT");
   EXPECT_EQ(-1, transport->CT_Open(usb));
-  EXPECT_EQ(0, transport->CT_Close());
+  EXPECT_EQ(-1, transport->CT_Close());  // it never opened
 }
 
 }  // namespace
