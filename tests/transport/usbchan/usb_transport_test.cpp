@@ -121,10 +121,15 @@ TEST(UsbTransport, DeviceThatNeverBecomesWritable) {
   // Fill what the terminal holds, from a second descriptor of the slave.
   const int filler = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(filler, 0);
+  // The terminal moves bytes on to the other side a little later, so fill
+  // until a round after a pause takes nothing more.
   unsigned char block[4096] = {};
-  while (::write(filler, block, sizeof block) > 0) {
-  }
-  while (::write(filler, block, 1) > 0) {
+  for (int round = 0; round < 100; ++round) {
+    long taken = 0;
+    for (ssize_t n; (n = ::write(filler, block, sizeof block)) > 0;) taken += n;
+    for (ssize_t n; (n = ::write(filler, block, 1)) > 0;) taken += n;
+    if (taken == 0 && round > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(0, transport->CT_Write(block, 100, 0));
   EXPECT_EQ(0, transport->CT_Close());
