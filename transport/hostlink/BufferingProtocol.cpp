@@ -37,7 +37,12 @@ BufferingProtocol::~BufferingProtocol() {
 }
 
 int BufferingProtocol::doOpen() { return below() != nullptr ? below()->open() : 1; }
-int BufferingProtocol::doClose() { return below() != nullptr ? below()->close() : 1; }
+int BufferingProtocol::doClose() {
+  // Queued job data goes out while the device is still open, and no thread
+  // of this layer writes to a closed one.
+  if (running_.load()) stopPrintThread();
+  return below() != nullptr ? below()->close() : 1;
+}
 int BufferingProtocol::doSetReadCallback(ReadCallback callback) {
   return below() != nullptr ? below()->setReadCallback(callback) : 1;
 }
@@ -176,7 +181,9 @@ bool BufferingProtocol::sendBurst(Data& burst) {
 }
 
 void BufferingProtocol::printThread() {
-  bool finalPass = false;
+  // The first pass is always due: a thread that is stopped before it got to
+  // run still sends what was queued for it, so no command overtakes it.
+  bool finalPass = true;
   bool keepGoing = sendBurst(unsent_);
   while (keepGoing && (run_.load() || finalPass)) {
     while (ring_->getAvailableBytes() < threshold_ && run_.load() && !writerWaiting_.load()) {

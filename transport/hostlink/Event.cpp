@@ -28,6 +28,16 @@ void Event::signal(int code) {
   condition_.notify_all();
 }
 
+void Event::signalAcknowledgement(std::uint32_t acknowledged, const std::atomic<std::uint32_t>& awaited) {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const int code = acknowledged == awaited.load() ? kAcknowledged : kWrongSequence;
+    if (!(signalled_ && code_ == kAcknowledged)) code_ = code;
+    signalled_ = true;
+  }
+  condition_.notify_all();
+}
+
 void Event::rearmAfterBusy() {
   std::lock_guard<std::mutex> guard(mutex_);
   if (signalled_ && code_ == kBusy) {

@@ -4,7 +4,9 @@
 // 6 another sequence number.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +25,12 @@ class Event {
   // An acknowledgement, once signalled, stays until the next reset: a late
   // duplicate or stale acknowledgement cannot overwrite it.
   void signal(int code);
+  // An acknowledgement of a sequence number: code 0 when it is the one
+  // awaited, else 6. The number is compared under the event's lock, so an
+  // acknowledgement read while the writer moves on to its next packet can
+  // never count for that next packet (the writer advances the number
+  // before it resets the event).
+  void signalAcknowledgement(std::uint32_t acknowledged, const std::atomic<std::uint32_t>& awaited);
   // Returns at once when signalled since the last reset, else waits on a
   // waiter thread until a signal or the time-out (code 3). True for code 0.
   bool wait(unsigned milliseconds);

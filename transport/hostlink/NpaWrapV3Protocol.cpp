@@ -136,6 +136,7 @@ int NpaWrapV3Protocol::writeWrappedData(Data& packet) {
       return written;
     }
     if (waitForAcknowledgement()) {
+      // Advanced before the next packet's reset (see Event).
       sequence_.fetch_add(1);
       packet.setErrorCode(0);
       return 0;
@@ -191,7 +192,7 @@ void NpaWrapV3Protocol::doAccept(Data& data) {
       ack_.signal(Event::kRejected);
     } else {
       const std::uint32_t acknowledged = static_cast<std::uint32_t>(Utility::ExtractLongFromBuffer(bytes + 5));
-      ack_.signal(acknowledged == sequence_.load() ? Event::kAcknowledged : Event::kWrongSequence);
+      ack_.signalAcknowledgement(acknowledged, sequence_);
     }
     data.consume(size);
     return;
