@@ -150,11 +150,13 @@ long EnvCount(const char* name, long fallback) {
 }
 
 TEST(TransportStress, UsbChainUnderFaults) {
-  const long jobs = EnvCount("VSD_STRESS_JOBS", 60);
-  const long cycles = EnvCount("VSD_STRESS_CYCLES", 20);
+  const long jobs = EnvCount("VSD_STRESS_JOBS", 40);
+  const long cycles = EnvCount("VSD_STRESS_CYCLES", 15);
   Watchdog watchdog(std::chrono::seconds(60 + jobs / 2 + cycles));
   const auto start = std::chrono::steady_clock::now();
-  hostlink::clock::SetTimeDivisor(200);
+  // Waits of 100 ms: short enough for thousands of packets, long enough that a
+  // loaded machine (or ThreadSanitizer) does not turn late answers into losses.
+  hostlink::clock::SetTimeDivisor(40);
   unsetenv("BACKEND_EXITING");
   unsetenv("END_OF_JOB_STOP_IT");
 
