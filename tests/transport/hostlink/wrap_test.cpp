@@ -4,7 +4,9 @@
 // from threads of its own (late).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "tests/transport/hostlink/LinkProbes.h"
 #include "transport/hostlink/Clock.h"
@@ -267,6 +269,27 @@ TEST_F(WrapTest, BusyAlertsExtendTheWait) {
   lower.joinAll();
   EXPECT_EQ(0, data.getErrorCode());
   EXPECT_EQ(1u, lower.writes().size());
+}
+
+// A printer that reports busy for ever: the extensions end after their
+// bound, and the packet counts as unacknowledged.
+TEST_F(WrapTest, EndlessBusyAlertsEndTheWaitAfterTheirBound) {
+  hostlink::clock::SetTimeDivisor(2000);  // waits of 2 ms, extensions up to 300 ms
+  NpaWrapV3Protocol wrap;
+  vsdtest::ScriptedLower lower;
+  vsdtest::Link(wrap, lower);
+  std::atomic<bool> busy{true};
+  std::thread printer([&] {
+    while (busy.load()) {
+      lower.sendUp(kBusy, HDC_NPA_ALERT);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  Data data = Write(wrap, {0x01}, HDC_COMMAND_DATA);
+  busy.store(false);
+  printer.join();
+  EXPECT_EQ(2, data.getErrorCode());
+  EXPECT_EQ(5u, lower.writes().size());
 }
 
 TEST_F(WrapTest, SilentPrinterGetsFiveSendsThenError2) {
