@@ -1,7 +1,7 @@
 // End to end through the CUPS chain: a backend program writes a job of a few
 // megabytes to its standard output, a pipe read by the simulated printer,
 // which answers on the program's descriptor 3 (the CUPS back channel) with
-// acknowledgements, busy alerts and a reply. The printer receives every
+// acknowledgements (some rejecting, stale or doubled), busy alerts and a reply. The printer receives every
 // byte in order; the reply reaches the program's callback.
 #include <gtest/gtest.h>
 
@@ -64,10 +64,21 @@ TEST(CupsChainEndToEnd, BackendJobReachesThePrinterWhole) {
   std::size_t commands = 0;
   {
     vsdsim::FdPrinter printer(output[0], channel[0]);
-    printer.model().setAckScript([](std::uint32_t sequence, unsigned) {
+    // Busy alerts, rejections, stale and doubled acknowledgements.
+    printer.model().setAckScript([](std::uint32_t sequence, unsigned arrival) {
       vsdsim::Response r;
+      if (arrival == 1 && sequence % 7 == 0) {
+        r.keep = false;
+        r.sends.push_back({1, vsdsim::AckPacket(sequence, true)});
+        return r;
+      }
+      if (arrival == 1 && sequence % 11 == 0) {
+        r.sends.push_back({1, vsdsim::AckPacket(sequence - 1)});
+        return r;
+      }
       if (sequence % 3 == 0) r.sends.push_back({1, vsdsim::BusyAlert()});
       r.sends.push_back({sequence % 4 == 0 ? 0u : 2u, vsdsim::AckPacket(sequence)});
+      if (sequence % 5 == 0) r.sends.push_back({3, vsdsim::AckPacket(sequence)});
       return r;
     });
     printer.model().setCommandScript([](const Bytes&) {
