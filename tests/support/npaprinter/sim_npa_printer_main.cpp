@@ -57,13 +57,13 @@ int main(int argc, char** argv) {
     } else if (arg == "--job-out" && i + 1 < argc) {
       jobOut = argv[++i];
     } else if (arg == "--reply" && i + 1 < argc) {
-      const std::string spec = argv[++i];
-      const std::size_t eq = spec.find('=');
+      const std::string replyArg = argv[++i];
+      const std::size_t eq = replyArg.find('=');
       vsdsim::Bytes id;
-      if (eq == std::string::npos || !ParseHex(spec.substr(0, eq), id) || id.empty()) return Usage();
-      std::ifstream in(spec.substr(eq + 1), std::ios::binary);
+      if (eq == std::string::npos || !ParseHex(replyArg.substr(0, eq), id) || id.empty()) return Usage();
+      std::ifstream in(replyArg.substr(eq + 1), std::ios::binary);
       if (!in) {
-        std::fprintf(stderr, "sim-npa-printer: cannot read %s\n", spec.substr(eq + 1).c_str());
+        std::fprintf(stderr, "sim-npa-printer: cannot read %s\n", replyArg.substr(eq + 1).c_str());
         return 1;
       }
       replies.emplace_back(id, vsdsim::Bytes(std::istreambuf_iterator<char>(in), {}));

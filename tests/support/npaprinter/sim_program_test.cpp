@@ -53,13 +53,13 @@ TEST(SimPrinterProgram, AcknowledgesAnswersAndRecords) {
   int input[2], output[2];
   ASSERT_EQ(0, ::pipe2(input, O_CLOEXEC));
   ASSERT_EQ(0, ::pipe2(output, O_CLOEXEC));
-  const std::string spec = "0502=" + replyFile;
+  const std::string replyArg = "0502=" + replyFile;
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::dup2(input[0], STDIN_FILENO);
     ::dup2(output[1], STDOUT_FILENO);
-    ::execl(program.c_str(), program.c_str(), "--seconds", "30", "--job-out", jobFile.c_str(), "--reply", spec.c_str(),
+    ::execl(program.c_str(), program.c_str(), "--seconds", "30", "--job-out", jobFile.c_str(), "--reply", replyArg.c_str(),
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
