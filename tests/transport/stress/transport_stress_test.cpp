@@ -1,0 +1,274 @@
+// Stress run of the USB chain against a misbehaving simulated printer, with
+// the transport's timings scaled down by the clock seam. The printer
+// acknowledges after random delays (some before the wait begins), doubles
+// acknowledgements, sends wrong sequence numbers, rejects packets, loses
+// acknowledgements, sends bursts of busy alerts, cuts its bytes into small
+// reads, and sends fragmented replies and unsolicited alerts. The host mixes
+// job data, commands and NPA queries. Checked: every job and command byte
+// arrived exactly once and in order, every reply and alert reached the
+// callback exactly once, and the run ended before its deadline.
+//
+// VSD_STRESS_JOBS sets the number of jobs (a short run by default).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "tests/support/npaprinter/PrinterEndpoints.h"
+#include "transport/hostlink/Clock.h"
+#include "transport/interface/HostDeviceCommunication.h"
+
+namespace {
+
+using vsdsim::Bytes;
+
+std::mutex g_lock;
+std::map<std::uint32_t, int> g_replies;  // query number -> times delivered
+std::map<std::uint32_t, int> g_alerts;   // alert number -> times delivered
+std::atomic<long> g_other{0};
+
+std::uint32_t Be32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+Bytes Be32Bytes(std::uint32_t v) {
+  return {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
+          static_cast<unsigned char>(v)};
+}
+
+// Replies carry id 05 02 and the query number; alerts id F0 and their number.
+int OnPacket(const unsigned char* data, unsigned long length) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (length == 10 && data[4] == 0x05 && data[5] == 0x02) {
+    ++g_replies[Be32(data + 6)];
+  } else if (length == 9 && data[4] == 0xF0) {
+    ++g_alerts[Be32(data + 5)];
+  } else {
+    g_other.fetch_add(1);
+  }
+  return 0;
+}
+
+// Aborts the run when it has not ended by its deadline: a hang fails loudly.
+class Watchdog {
+ public:
+  explicit Watchdog(std::chrono::seconds limit) : thread_([this, limit] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!done_cv_.wait_for(lock, limit, [this] { return done_; })) {
+        std::fprintf(stderr, "transport stress run passed its deadline\n");
+        std::abort();
+      }
+    }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      done_ = true;
+    }
+    done_cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+struct FaultCounts {
+  std::atomic<long> rejected{0}, lost{0}, wrong{0}, doubled{0}, busy{0}, early{0};
+};
+
+// The printer's answer to one wrapped packet: faults on the first two
+// arrivals of a sequence number, a plain acknowledgement from the third on,
+// so no packet runs out of its five attempts.
+vsdsim::NpaPrinterModel::AckScript FaultyAcks(std::mt19937& random, FaultCounts& counts) {
+  return [&random, &counts](std::uint32_t sequence, unsigned arrival) {
+    vsdsim::Response r;
+    const unsigned delay = random() % 4;
+    const unsigned fault = arrival <= 2 ? random() % 100 : 99;
+    if (fault < 6) {
+      counts.rejected++;
+      r.keep = false;
+      r.sends.push_back({delay, vsdsim::AckPacket(sequence, true)});
+    } else if (fault < 10) {
+      counts.lost++;  // kept, but the acknowledgement never comes
+    } else if (fault < 15) {
+      // A stale number (already acknowledged) or one far ahead: an
+      // acknowledgement of a number the host may send next would be
+      // indistinguishable from the real one.
+      counts.wrong++;
+      const std::uint32_t wrong = random() % 2 == 0 ? sequence - 1 - random() % 3 : sequence + 100000;
+      r.sends.push_back({delay, vsdsim::AckPacket(wrong)});
+    } else if (fault < 25) {
+      counts.doubled++;
+      r.sends.push_back({delay, vsdsim::AckPacket(sequence)});
+      r.sends.push_back({delay + 1, vsdsim::AckPacket(sequence)});
+    } else if (fault < 35) {
+      counts.busy++;
+      const unsigned burst = 1 + random() % 3;
+      for (unsigned i = 0; i < burst; ++i) r.sends.push_back({delay + i, vsdsim::BusyAlert()});
+      r.sends.push_back({delay + burst, vsdsim::AckPacket(sequence)});
+    } else if (fault < 60) {
+      counts.early++;
+      r.sends.push_back({0, vsdsim::AckPacket(sequence)});
+    } else {
+      r.sends.push_back({delay, vsdsim::AckPacket(sequence)});
+    }
+    return r;
+  };
+}
+
+// A query's reply in one to three fragments (flag bit 0x20 on all but the
+// last; a continuation carries one id byte), its payload the query number.
+std::vector<Bytes> FragmentedReply(const Bytes& query, std::mt19937& random) {
+  const Bytes number(query.end() - 4, query.end());
+  const unsigned pieces = 1 + random() % 3;
+  std::vector<Bytes> out;
+  std::size_t at = 0;
+  for (unsigned i = 0; i < pieces; ++i) {
+    const std::size_t n = i + 1 == pieces ? number.size() - at : std::min<std::size_t>(1, number.size() - at);
+    const Bytes part(number.begin() + static_cast<long>(at), number.begin() + static_cast<long>(at + n));
+    at += n;
+    const Bytes id = i == 0 ? Bytes{0x05, 0x02} : Bytes{0x05};
+    out.push_back(vsdsim::NpaPacket(i + 1 == pieces ? 0x50 : 0x70, id, part));
+  }
+  return out;
+}
+
+long EnvCount(const char* name, long fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && std::atol(v) > 0 ? std::atol(v) : fallback;
+}
+
+TEST(TransportStress, UsbChainUnderFaults) {
+  const long jobs = EnvCount("VSD_STRESS_JOBS", 40);
+  const long cycles = EnvCount("VSD_STRESS_CYCLES", 15);
+  Watchdog watchdog(std::chrono::seconds(60 + jobs / 2 + cycles));
+  const auto start = std::chrono::steady_clock::now();
+  // Waits of 100 ms: short enough for thousands of packets, long enough that a
+  // loaded machine (or ThreadSanitizer) does not turn late answers into losses.
+  hostlink::clock::SetTimeDivisor(40);
+  unsetenv("BACKEND_EXITING");
+  unsetenv("END_OF_JOB_STOP_IT");
+
+  std::mt19937 printerRandom(1234);  // used on the printer's reader thread only
+  std::mt19937 hostRandom(5678);
+  FaultCounts faults;
+  vsdsim::PtyPrinter printer;
+  ASSERT_TRUE(printer.ok());
+  setenv("USBLP_PORT", printer.devicePath().c_str(), 1);
+  std::atomic<std::uint32_t> alertsSent{0};
+  printer.model().setAckScript(FaultyAcks(printerRandom, faults));
+  printer.model().setCommandScript([&](const Bytes& query) {
+    std::vector<Bytes> out = FragmentedReply(query, printerRandom);
+    if (printerRandom() % 3 == 0) {  // an alert between the replies
+      out.push_back(vsdsim::NpaPacket(0x00, {0xF0}, Be32Bytes(alertsSent.fetch_add(1))));
+    }
+    return out;
+  });
+  printer.model().setMaxPiece(7);
+
+  Bytes expected;
+  std::uint32_t queries = 0;
+  long jobBytes = 0, writes = 0;
+  auto runJobs = [&](HostDeviceCommunication* handle, long count) {
+    for (long j = 0; j < count; ++j) {
+      const std::size_t size = 1 + hostRandom() % 40000;
+      Bytes job(size);
+      for (auto& b : job) b = static_cast<unsigned char>(hostRandom());
+      for (std::size_t at = 0; at < size;) {
+        const std::size_t n = std::min<std::size_t>(size - at, 1 + hostRandom() % 9000);
+        ASSERT_EQ(0, HDCWrite(handle, job.data() + at, n, HDC_WRAPPED_JOB_DATA));
+        at += n;
+        ++writes;
+      }
+      expected.insert(expected.end(), job.begin(), job.end());
+      jobBytes += static_cast<long>(size);
+      const Bytes command = {0x1B, 0x2A, static_cast<unsigned char>(j), static_cast<unsigned char>(j >> 8)};
+      ASSERT_EQ(4, HDCWrite(handle, command.data(), command.size(), HDC_COMMAND_DATA));
+      expected.insert(expected.end(), command.begin(), command.end());
+      if (hostRandom() % 2 == 0) {
+        const Bytes query = vsdsim::NpaPacket(0x50, {0x05, 0x02}, Be32Bytes(queries++));
+        ASSERT_EQ(static_cast<int>(query.size()), HDCWrite(handle, query.data(), query.size(), HDC_PLAIN_DATA));
+      }
+    }
+  };
+
+  HostDeviceCommunication* handle = CreateHostDeviceCommunication("PRINT", "USB");
+  ASSERT_EQ(0, HDCOpen(handle));
+  ASSERT_EQ(0, HDCSetReadCallback(handle, &OnPacket));
+  runJobs(handle, jobs);
+  // Replies and alerts still on their way.
+  auto allArrived = [&] {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_replies.size() == queries && g_alerts.size() == alertsSent.load();
+  };
+  for (int i = 0; i < 2000 && !allArrived(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(0, HDCClose(handle));
+  DestroyHostDeviceCommunication(handle);
+
+  // Whole life cycles while the printer keeps sending alerts.
+  std::atomic<bool> chatter{true};
+  std::thread alerts([&] {
+    while (chatter.load()) {
+      printer.model().sendToHost(vsdsim::NpaPacket(0x00, {0xFD}, {0x01}));
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+  });
+  for (long c = 0; c < cycles; ++c) {
+    HostDeviceCommunication* h = CreateHostDeviceCommunication("PRINT", "USB");
+    ASSERT_EQ(0, HDCOpen(h));
+    ASSERT_EQ(0, HDCSetReadCallback(h, &OnPacket));
+    runJobs(h, 1);
+    const Bytes tail(1 + hostRandom() % 3000, static_cast<unsigned char>(c));
+    ASSERT_EQ(0, HDCWrite(h, tail.data(), tail.size(), HDC_WRAPPED_JOB_DATA));
+    expected.insert(expected.end(), tail.begin(), tail.end());  // sent when the chain goes
+    if (c % 2 == 0) {
+      EXPECT_EQ(0, HDCClose(h));
+    }
+    DestroyHostDeviceCommunication(h);
+  }
+  chatter.store(false);
+  alerts.join();
+
+  const Bytes got = printer.model().jobStream();
+  EXPECT_EQ(expected.size(), got.size());
+  if (expected != got) {
+    std::size_t at = 0;
+    while (at < expected.size() && at < got.size() && expected[at] == got[at]) ++at;
+    ADD_FAILURE() << "job stream differs from byte " << at << " of " << expected.size() << "; "
+                  << printer.model().unframed().size() << " bytes arrived outside packets; "
+                  << printer.model().commands().size() << " commands seen; expected " << int(expected[at]) << " "
+                  << int(expected[at + 1]) << " " << int(expected[at + 2]) << " got " << int(got[at]) << " "
+                  << int(got[at + 1]) << " " << int(got[at + 2]);
+  }
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    EXPECT_EQ(queries, g_replies.size());
+    for (const auto& r : g_replies) EXPECT_EQ(1, r.second) << "reply " << r.first;
+    EXPECT_EQ(alertsSent.load(), g_alerts.size());
+    for (const auto& a : g_alerts) EXPECT_EQ(1, a.second) << "alert " << a.first;
+  }
+  const std::vector<std::uint32_t> arrivals = printer.model().arrivals();
+  const std::size_t distinct = std::set<std::uint32_t>(arrivals.begin(), arrivals.end()).size();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("stress: %ld jobs + %ld cycles, %ld job bytes in %ld writes, %u queries, %u alerts, "
+              "%zu wrapped packets sent (%zu with resends); faults: %ld rejected, %ld acks lost, %ld wrong "
+              "sequence, %ld doubled, %ld busy bursts, %ld early; bytes lost 0 if passed; %.1f s\n",
+              jobs, cycles, jobBytes, writes, queries, alertsSent.load(),
+              distinct, arrivals.size(), faults.rejected.load(), faults.lost.load(), faults.wrong.load(),
+              faults.doubled.load(), faults.busy.load(), faults.early.load(), seconds);
+  hostlink::clock::SetTimeDivisor(1);
+  unsetenv("USBLP_PORT");
+}
+
+}  // namespace
