@@ -1,0 +1,51 @@
+// Alert observer that starts the engine's error handling: see AlertHandler.h.
+#include "maintenance/devstat/AlertHandler.h"
+
+#include "maintenance/devstat/IPrintEngine.h"
+
+AlertHandler* AlertHandler::m_Instance = nullptr;
+
+AlertHandler* AlertHandler::GetInstance()
+{
+    // Both maintenance libraries call this one definition; the magic static
+    // makes the first use from either thread safe.
+    static AlertHandler* const instance = (m_Instance = new AlertHandler());
+    return instance;
+}
+
+void AlertHandler::Update(COMM_ErrCode code)
+{
+    IPrintEngine* engine = m_engine.load();
+    if (!engine || code == COMM_NO_ERROR || !IsErrorHandlingOn())
+        return;
+    engine->ErrorHandler(IPrintEngine::PE_ERROR);
+}
+
+void AlertHandler::SetPrintEngine(IPrintEngine* engine)
+{
+    m_engine.store(engine);
+}
+
+void AlertHandler::SwitchErrorHandlingOff()
+{
+    m_offCount.fetch_add(1);
+}
+
+void AlertHandler::SwitchErrorHandlingOn()
+{
+    int count = m_offCount.load();
+    while (count > 0 && !m_offCount.compare_exchange_weak(count, count - 1)) {
+    }
+}
+
+void AlertHandler::toggleErrorHandling()
+{
+    int count = m_offCount.load();
+    while (!m_offCount.compare_exchange_weak(count, count == 0 ? 1 : count - 1)) {
+    }
+}
+
+bool AlertHandler::IsErrorHandlingOn() const
+{
+    return m_offCount.load() == 0;
+}

@@ -1,0 +1,38 @@
+// The one observer of printer alerts: it starts the print engine's error
+// handling for every alert code, unless the engine has switched alert
+// handling off around a command sequence of its own. One instance per
+// process; the status library and the print-engine library share it.
+#pragma once
+
+#include "maintenance/devstat/Observer.h"
+
+#include <atomic>
+
+class IPrintEngine;
+
+class AlertHandler : public IObserver {
+public:
+    static AlertHandler* GetInstance();
+
+    // Calls the engine's ErrorHandler(PE_ERROR) when an engine is set, the
+    // code is not 0 and handling is on; otherwise does nothing.
+    void Update(COMM_ErrCode code) override;
+
+    void SetPrintEngine(IPrintEngine* engine);
+
+    // Switching off is counted, so pairs issued by different threads cannot
+    // interleave into an inverted switch: handling is on only when every
+    // "off" has had its "on".
+    void SwitchErrorHandlingOff();
+    void SwitchErrorHandlingOn();
+    // Flips the switch for a single caller: off when on, on again when off.
+    void toggleErrorHandling();
+    bool IsErrorHandlingOn() const;
+
+private:
+    AlertHandler() = default;
+
+    static AlertHandler* m_Instance;
+    std::atomic<IPrintEngine*> m_engine{nullptr};
+    std::atomic<int> m_offCount{0};
+};
