@@ -1,8 +1,10 @@
 // Alert decoding, the observer set and the alert handler's switch.
 #include "maintenance/devstat/AlertDecoding.h"
 #include "maintenance/devstat/AlertHandler.h"
+#include "maintenance/devstat/AlertObject.h"
 #include "maintenance/devstat/IPrintEngine.h"
 #include "maintenance/devstat/Observer.h"
+#include "transport/npa/NPAObject.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,35 @@ TEST(AlertDecoding, PlainAlertsIgnoreTheirPayload)
     EXPECT_EQ(DecodeAlert(0xFF800000, payload, 3), 59);
     EXPECT_EQ(DecodeAlert(0xE0810002, payload, sizeof payload), 0);
     EXPECT_EQ(DecodeAlert(0xF07301, nullptr, 0), 0);
+}
+
+TEST(AlertObject, DecodesTheHeldPacket)
+{
+    AlertObject* subject = AlertObject::GetInstance();
+    EXPECT_EQ(AlertObject::GetInstance(), subject);
+    EXPECT_EQ(subject->GetAlertType(nullptr), 0);
+
+    struct Case {
+        unsigned id;
+        std::vector<unsigned char> payload;
+        int code;
+    } cases[] = {
+        {0xFF0100, {}, 57},
+        {0xFF800000, {1, 2, 3}, 59},
+        {0xF07301, DsaPayload(17, 0x8001), 47},
+        {0xF07301, DsaPayload(19, 0x1234, 0x4015), 65},
+        {0xF07301, {0, 8, 0, 8}, 70},
+        {0xF07301, {}, 0},
+        {0xE0810002, DsaPayload(17, 0x8001), 0},
+    };
+    for (Case& c : cases) {
+        NPAObject packet;
+        packet.SetNPAID(c.id);
+        packet.SetNPAData(c.payload.data(), static_cast<unsigned>(c.payload.size()));
+        EXPECT_EQ(subject->GetAlertType(&packet), c.code) << std::hex << c.id;
+        EXPECT_EQ(subject->ParseAlert(), c.code);
+    }
+    subject->GetAlertType(nullptr);
 }
 
 class CountingObserver : public IObserver {
