@@ -26,6 +26,11 @@ void AlertHandler::SetPrintEngine(IPrintEngine* engine)
     m_engine.store(engine);
 }
 
+void AlertHandler::ClearPrintEngine(IPrintEngine* engine)
+{
+    m_engine.compare_exchange_strong(engine, nullptr);
+}
+
 void AlertHandler::SwitchErrorHandlingOff()
 {
     m_offCount.fetch_add(1);

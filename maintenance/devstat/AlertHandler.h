@@ -19,6 +19,8 @@ public:
     void Update(COMM_ErrCode code) override;
 
     void SetPrintEngine(IPrintEngine* engine);
+    // Forgets the engine when it is the one set (an engine going away).
+    void ClearPrintEngine(IPrintEngine* engine);
 
     // Switching off is counted, so pairs issued by different threads cannot
     // interleave into an inverted switch: handling is on only when every
