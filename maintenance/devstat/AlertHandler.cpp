@@ -4,13 +4,16 @@
 #include "maintenance/devstat/IPrintEngine.h"
 
 AlertHandler* AlertHandler::m_Instance = nullptr;
+std::once_flag AlertHandler::s_created;
 
 AlertHandler* AlertHandler::GetInstance()
 {
-    // Both maintenance libraries call this one definition; the magic static
-    // makes the first use from either thread safe.
-    static AlertHandler* const instance = (m_Instance = new AlertHandler());
-    return instance;
+    // Both maintenance libraries carry this definition; the pointer and the
+    // once-flag are static members, which bind to one definition in the
+    // process, so whichever library's code runs first creates the one
+    // instance.
+    std::call_once(s_created, [] { m_Instance = new AlertHandler(); });
+    return m_Instance;
 }
 
 void AlertHandler::Update(COMM_ErrCode code)

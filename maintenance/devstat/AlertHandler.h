@@ -4,6 +4,8 @@
 // process; the status library and the print-engine library share it.
 #pragma once
 
+#include <mutex>
+
 #include "maintenance/devstat/Observer.h"
 
 #include <atomic>
@@ -19,6 +21,7 @@ public:
     void Update(COMM_ErrCode code) override;
 
     void SetPrintEngine(IPrintEngine* engine);
+    IPrintEngine* GetPrintEngine() const { return m_engine.load(); }
     // Forgets the engine when it is the one set (an engine going away).
     void ClearPrintEngine(IPrintEngine* engine);
 
@@ -35,6 +38,7 @@ private:
     AlertHandler() = default;
 
     static AlertHandler* m_Instance;
+    static std::once_flag s_created;
     std::atomic<IPrintEngine*> m_engine{nullptr};
     std::atomic<int> m_offCount{0};
 };

@@ -7,13 +7,16 @@
 #include <vector>
 
 AlertObject* AlertObject::_instance = nullptr;
+std::once_flag AlertObject::s_created;
 
 AlertObject* AlertObject::GetInstance()
 {
-    // Both maintenance libraries call this one definition; the magic static
-    // makes the first use from either thread safe.
-    static AlertObject* const instance = (_instance = new AlertObject());
-    return instance;
+    // Both maintenance libraries carry this definition; the pointer and the
+    // once-flag are static members, which bind to one definition in the
+    // process, so whichever library's code runs first creates the one
+    // instance.
+    std::call_once(s_created, [] { _instance = new AlertObject(); });
+    return _instance;
 }
 
 COMM_ErrCode AlertObject::GetAlertType(NPAObject* packet)

@@ -3,6 +3,8 @@
 // One instance per process, shared by the status and print-engine libraries.
 #pragma once
 
+#include <mutex>
+
 #include "maintenance/devstat/Observer.h"
 
 class NPAObject;
@@ -21,5 +23,6 @@ private:
     AlertObject() = default;
 
     static AlertObject* _instance;
+    static std::once_flag s_created;
     NPAObject* m_packet = nullptr;
 };

@@ -77,14 +77,17 @@ void PutBe32(std::vector<unsigned char>& out, std::uint32_t value)
 }  // namespace
 
 NPA407Comm* NPA407Comm::m_Instance = nullptr;
+std::once_flag NPA407Comm::s_created;
 std::uint32_t NPA407Comm::sequenceNum = 0;
 
 NPA407Comm* NPA407Comm::GetInstance()
 {
-    // Both maintenance libraries call this one definition; the magic static
-    // makes the first use from either thread safe.
-    static NPA407Comm* const instance = (m_Instance = new NPA407Comm());
-    return instance;
+    // Both maintenance libraries carry this definition; the pointer and the
+    // once-flag are static members, which bind to one definition in the
+    // process, so whichever library's code runs first creates the one
+    // instance.
+    std::call_once(s_created, [] { m_Instance = new NPA407Comm(); });
+    return m_Instance;
 }
 
 NPA407Comm::NPA407Comm()

@@ -120,6 +120,7 @@ public:
     const NPAObject& LastReply() const { return m_reply; }
 
     static NPA407Comm* m_Instance;
+    static std::once_flag s_created;
     static std::uint32_t sequenceNum;
 
 private:
