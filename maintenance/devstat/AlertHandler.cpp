@@ -16,10 +16,22 @@ AlertHandler* AlertHandler::GetInstance()
     return m_Instance;
 }
 
+thread_local signed char AlertHandler::t_switchAtArrival = -1;
+
+AlertHandler::ArrivalSwitch::ArrivalSwitch(bool handlingWasOn)
+{
+    t_switchAtArrival = handlingWasOn ? 1 : 0;
+}
+
+AlertHandler::ArrivalSwitch::~ArrivalSwitch()
+{
+    t_switchAtArrival = -1;
+}
+
 void AlertHandler::Update(COMM_ErrCode code)
 {
     IPrintEngine* engine = m_engine.load();
-    if (!engine || code == COMM_NO_ERROR || !IsErrorHandlingOn())
+    if (!engine || code == COMM_NO_ERROR || !IsErrorHandlingOn() || t_switchAtArrival == 0)
         return;
     engine->ErrorHandler(IPrintEngine::PE_ERROR);
 }

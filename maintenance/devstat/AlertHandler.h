@@ -34,7 +34,23 @@ public:
     void toggleErrorHandling();
     bool IsErrorHandlingOn() const;
 
+    // Alerts are announced on a thread of their own, a little after they
+    // arrived. While one of these is alive on a thread, the announcements
+    // made there act only when handling was on at the alert's arrival as
+    // well as now: an alert that came in while the engine had handling off
+    // is left to the engine's own handling.
+    class ArrivalSwitch {
+    public:
+        explicit ArrivalSwitch(bool handlingWasOn);
+        ~ArrivalSwitch();
+        ArrivalSwitch(const ArrivalSwitch&) = delete;
+        ArrivalSwitch& operator=(const ArrivalSwitch&) = delete;
+    };
+
 private:
+    // -1 no arrival recorded on this thread, 0 off, 1 on.
+    static thread_local signed char t_switchAtArrival;
+
     AlertHandler() = default;
 
     static AlertHandler* m_Instance;

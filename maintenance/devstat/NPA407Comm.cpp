@@ -578,8 +578,9 @@ COMM_ErrCode NPA407Comm::COMM_ProcessAlerts(NPAObject* alert)
 
 void NPA407Comm::NotifyLater(COMM_ErrCode code)
 {
+    const bool handlingOn = AlertHandler::GetInstance()->IsErrorHandlingOn();
     std::lock_guard<std::mutex> hold(m_alertLock);
-    m_pendingAlerts.push_back(code);
+    m_pendingAlerts.push_back({code, handlingOn});
     if (!m_dispatcherStarted) {
         m_dispatcherStarted = true;
         // Lives as long as the client, to the end of the process.
@@ -593,11 +594,14 @@ void NPA407Comm::DispatchAlerts()
     std::unique_lock<std::mutex> hold(m_alertLock);
     for (;;) {
         m_alertArrived.wait(hold, [this] { return !m_pendingAlerts.empty(); });
-        const COMM_ErrCode code = m_pendingAlerts.front();
+        const PendingAlert alert = m_pendingAlerts.front();
         m_pendingAlerts.pop_front();
         m_dispatching = true;
         hold.unlock();
-        m_alerts->Notify(code);
+        {
+            AlertHandler::ArrivalSwitch atArrival(alert.handlingWasOn);
+            m_alerts->Notify(alert.code);
+        }
         hold.lock();
         m_dispatching = false;
         if (m_pendingAlerts.empty())

@@ -157,7 +157,11 @@ private:
     std::mutex m_alertLock;
     std::condition_variable m_alertArrived;
     std::condition_variable m_alertsDone;
-    std::deque<COMM_ErrCode> m_pendingAlerts;
+    struct PendingAlert {
+        COMM_ErrCode code;
+        bool handlingWasOn;  // the alert handler's switch at arrival
+    };
+    std::deque<PendingAlert> m_pendingAlerts;
     bool m_dispatching = false;
     bool m_dispatcherStarted = false;
 };

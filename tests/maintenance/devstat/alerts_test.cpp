@@ -219,6 +219,25 @@ TEST_F(AlertHandlerTest, CallsTheEngineOnlyWhenSetCodeNonZeroAndSwitchedOn)
     EXPECT_EQ(engine.requests, std::vector<int>{IPrintEngine::PE_ERROR});
 }
 
+TEST_F(AlertHandlerTest, AnAlertThatArrivedWhileSwitchedOffIsNotActedOnLater)
+{
+    handler->SetPrintEngine(&engine);
+    {
+        AlertHandler::ArrivalSwitch arrivedOff(false);
+        handler->Update(static_cast<COMM_ErrCode>(57));
+    }
+    EXPECT_TRUE(engine.requests.empty());
+    {
+        AlertHandler::ArrivalSwitch arrivedOn(true);
+        handler->SwitchErrorHandlingOff();
+        handler->Update(static_cast<COMM_ErrCode>(57));
+        handler->SwitchErrorHandlingOn();
+        EXPECT_TRUE(engine.requests.empty()) << "switched off since";
+        handler->Update(static_cast<COMM_ErrCode>(57));
+    }
+    EXPECT_EQ(engine.requests, std::vector<int>{IPrintEngine::PE_ERROR});
+}
+
 TEST_F(AlertHandlerTest, InterleavedOffOnPairsNeverInvertTheSwitch)
 {
     // Two callers switch off in turn and back on in the other order: with a

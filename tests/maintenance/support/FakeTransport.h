@@ -39,6 +39,8 @@ public:
     };
     // Given a command packet (type 1 write), the packets to send back.
     using Responder = std::function<std::vector<Bytes>(const Bytes& command)>;
+    // Sees every write, of any type, after it was recorded.
+    using WriteHook = std::function<void(const Bytes& bytes, unsigned long type)>;
 
     FakeTransport() = default;
     ~FakeTransport()
@@ -59,11 +61,15 @@ public:
     {
         Bytes bytes(data, data + length);
         Responder responder;
+        WriteHook hook;
         {
             std::lock_guard<std::mutex> hold(m_lock);
             m_writes.push_back({bytes, type});
             responder = m_responder;
+            hook = m_writeHook;
         }
+        if (hook)
+            hook(bytes, type);
         if (type == 1 && responder) {
             for (Bytes& packet : responder(bytes))
                 Inject(std::move(packet));
@@ -83,6 +89,11 @@ public:
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_responder = std::move(responder);
+    }
+    void SetWriteHook(WriteHook hook)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_writeHook = std::move(hook);
     }
     // Delivers a packet on the reader thread.
     void Inject(Bytes packet)
@@ -152,6 +163,7 @@ private:
     std::deque<Bytes> m_incoming;
     std::vector<Write> m_writes;
     Responder m_responder;
+    WriteHook m_writeHook;
     ReadCallback m_callback = nullptr;
     bool m_delivering = false;
     bool m_stop = false;
