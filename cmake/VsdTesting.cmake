@@ -2,10 +2,14 @@
 #
 # vsd_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [FAMILY f]
 #               [DEFINES <defs...>] [ENVIRONMENT <VAR=value...>]
-#               [LABELS <labels...>])
+#               [LABELS <labels...>] [THREADED])
 #   A GoogleTest program registered with CTest, one CTest test per program
 #   (the program reports its own cases). With FAMILY the program is compiled
-#   on that family's settings.
+#   on that family's settings. THREADED marks a program whose code runs
+#   threads: the ThreadSanitizer tree (VSD_TSAN) builds only these (target
+#   vsd_threaded_tests), and the
+#   test tree registers a second run, <name>_tsan, of the program built in
+#   VSD_TSAN_BINARY_DIR.
 #
 # vsd_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [FAMILY f]
 #                [CORPUS <dir>])
@@ -24,13 +28,20 @@ set(VSD_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs in the smoke
 if(VSD_BUILD_FUZZERS AND NOT TARGET vsd_fuzzers)
   add_custom_target(vsd_fuzzers)
 endif()
+if(VSD_TSAN AND NOT TARGET vsd_threaded_tests)
+  add_custom_target(vsd_threaded_tests)
+endif()
 
 function(vsd_add_gtest name)
   if(NOT VSD_BUILD_TESTS OR VSD_BUILD_FUZZERS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "FAMILY" "SOURCES;LIBS;DEFINES;ENVIRONMENT;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "THREADED" "FAMILY" "SOURCES;LIBS;DEFINES;ENVIRONMENT;LABELS" ${ARGN})
+  set(exclude "")
+  if(VSD_TSAN AND NOT ARG_THREADED)
+    set(exclude EXCLUDE_FROM_ALL)
+  endif()
+  add_executable(${name} ${exclude} ${ARG_SOURCES})
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
   if(ARG_FAMILY)
     vsd_apply_family(${name} ${ARG_FAMILY})
@@ -44,6 +55,15 @@ function(vsd_add_gtest name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "VSD_SOURCE_DIR=${PROJECT_SOURCE_DIR};VSD_BINARY_DIR=${CMAKE_BINARY_DIR};VSD_LIB_DIR=${CMAKE_BINARY_DIR}/lib;VSD_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};${ARG_ENVIRONMENT}"
     LABELS "unit;${ARG_LABELS}")
+  if(VSD_TSAN AND ARG_THREADED)
+    add_dependencies(vsd_threaded_tests ${name})
+  elseif(ARG_THREADED AND VSD_TSAN_BINARY_DIR)
+    add_test(NAME ${name}_tsan COMMAND ${VSD_TSAN_BINARY_DIR}/tests/${name}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}_tsan PROPERTIES
+      ENVIRONMENT "VSD_SOURCE_DIR=${PROJECT_SOURCE_DIR};VSD_BINARY_DIR=${VSD_TSAN_BINARY_DIR};VSD_LIB_DIR=${VSD_TSAN_BINARY_DIR}/lib;VSD_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1;${ARG_ENVIRONMENT}"
+      LABELS "tsan;${ARG_LABELS}" TIMEOUT 600)
+  endif()
 endfunction()
 
 function(vsd_add_fuzzer name)

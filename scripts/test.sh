@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds every test with AddressSanitizer and UndefinedBehaviorSanitizer
-# (and the libFuzzer targets with clang), then runs them all through CTest.
+# (the libFuzzer targets with clang, the threaded tests also with
+# ThreadSanitizer), then runs them all through CTest.
 set -eu
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
@@ -13,9 +14,17 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DVSD_BUILD_FUZZERS=ON -DVSD_BUILD_TESTS=OFF -DVSD_BUILD_BENCH=OFF >/dev/null
 cmake --build build/fuzz --target vsd_fuzzers -j "$jobs"
 
+# Code that runs threads is also built with ThreadSanitizer, in a tree that
+# holds only the threaded tests; the test tree runs each of them there too.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+  -DVSD_TSAN=ON -DVSD_BUILD_BENCH=OFF >/dev/null
+cmake --build build/tsan --target vsd_threaded_tests -j "$jobs"
+
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-  -DVSD_SANITIZE=ON -DVSD_BUILD_BENCH=ON -DVSD_FUZZ_BINARY_DIR="$PWD/build/fuzz" >/dev/null
+  -DVSD_SANITIZE=ON -DVSD_BUILD_BENCH=ON -DVSD_FUZZ_BINARY_DIR="$PWD/build/fuzz" \
+  -DVSD_TSAN_BINARY_DIR="$PWD/build/tsan" >/dev/null
 cmake --build build/asan -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

@@ -1,0 +1,103 @@
+// Simulated printer endpoints on a pseudo-terminal or a descriptor pair.
+#include "tests/support/npaprinter/PrinterEndpoints.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace vsdsim {
+
+PrinterEndpoint::~PrinterEndpoint() { stop(); }
+
+void PrinterEndpoint::start(int fromHost, int toHost) {
+  fromHost_ = fromHost;
+  toHost_ = toHost;
+  model_.reset(new NpaPrinterModel([this](const Bytes& bytes) { sendAll(bytes); }));
+  run_.store(true);
+  reader_ = std::thread(&PrinterEndpoint::readLoop, this);
+}
+
+void PrinterEndpoint::stop() {
+  run_.store(false);
+  if (reader_.joinable()) reader_.join();
+  model_.reset();  // stops the scheduler before the descriptors go
+}
+
+void PrinterEndpoint::sendAll(const Bytes& bytes) {
+  std::size_t at = 0;
+  int idle = 0;
+  while (at < bytes.size() && run_.load() && idle < 2000) {
+    const ssize_t n = ::write(toHost_, bytes.data() + at, bytes.size() - at);
+    if (n > 0) {
+      at += static_cast<std::size_t>(n);
+      sent_.fetch_add(static_cast<std::size_t>(n));
+      idle = 0;
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      pollfd watch = {toHost_, POLLOUT, 0};
+      ::poll(&watch, 1, 5);
+      ++idle;
+    } else {
+      return;  // the host has gone
+    }
+  }
+}
+
+void PrinterEndpoint::readLoop() {
+  unsigned char buffer[65536];
+  while (run_.load()) {
+    pollfd watch = {fromHost_, POLLIN, 0};
+    const int ready = ::poll(&watch, 1, 10);
+    if (ready <= 0) continue;
+    const ssize_t n = ::read(fromHost_, buffer, sizeof buffer);
+    if (n > 0) {
+      model_->fromHost(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+      // No writer at the moment (a pseudo-terminal whose slave is closed).
+      ::usleep(5000);
+    }
+  }
+}
+
+PtyPrinter::PtyPrinter() {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    return;
+  }
+  const char* name = ::ptsname(master_);
+  slave_ = name != nullptr ? name : "";
+  // Byte-transparent in both directions: no echo, no line editing, no
+  // translation of line ends.
+  termios mode{};
+  ::tcgetattr(master_, &mode);
+  ::cfmakeraw(&mode);
+  ::tcsetattr(master_, TCSANOW, &mode);
+  keepSlave_ = ::open(slave_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  start(master_, master_);
+}
+
+PtyPrinter::~PtyPrinter() {
+  stop();
+  if (keepSlave_ >= 0) ::close(keepSlave_);
+  if (master_ >= 0) ::close(master_);
+}
+
+FdPrinter::FdPrinter(int fromHost, int toHost) : fromHost_(fromHost), toHost_(toHost) {
+  ::fcntl(fromHost_, F_SETFL, ::fcntl(fromHost_, F_GETFL) | O_NONBLOCK);
+  ::fcntl(toHost_, F_SETFL, ::fcntl(toHost_, F_GETFL) | O_NONBLOCK);
+  start(fromHost_, toHost_);
+}
+
+FdPrinter::~FdPrinter() {
+  stop();
+  ::close(fromHost_);
+  if (toHost_ != fromHost_) ::close(toHost_);
+}
+
+}  // namespace vsdsim

@@ -1,0 +1,65 @@
+// The simulated printer on real descriptors: on the master side of a
+// pseudo-terminal in raw mode (the slave stands in for a USB printer device
+// node), or on a pair of descriptors (a CUPS backend's standard output and
+// its back channel). A thread of its own reads the host's bytes.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tests/support/npaprinter/NpaPrinterModel.h"
+
+namespace vsdsim {
+
+class PrinterEndpoint {
+ public:
+  virtual ~PrinterEndpoint();
+  NpaPrinterModel& model() { return *model_; }
+  std::size_t bytesSent() const { return sent_.load(); }
+
+ protected:
+  // Reads fromHost, writes toHost (which may be the same descriptor).
+  void start(int fromHost, int toHost);
+  void stop();
+
+ private:
+  void readLoop();
+  void sendAll(const Bytes& bytes);
+
+  int fromHost_ = -1;
+  int toHost_ = -1;
+  std::atomic<bool> run_{false};
+  std::atomic<std::size_t> sent_{0};
+  std::unique_ptr<NpaPrinterModel> model_;
+  std::thread reader_;
+};
+
+class PtyPrinter : public PrinterEndpoint {
+ public:
+  PtyPrinter();
+  ~PtyPrinter() override;
+  bool ok() const { return master_ >= 0; }
+  // The slave's path, to be given as USBLP_PORT or to CT_Open.
+  const std::string& devicePath() const { return slave_; }
+
+ private:
+  int master_ = -1;
+  int keepSlave_ = -1;  // keeps the pair alive while the host has not opened it
+  std::string slave_;
+};
+
+// Reads the host's output from one descriptor and answers on another; both
+// are owned and closed.
+class FdPrinter : public PrinterEndpoint {
+ public:
+  FdPrinter(int fromHost, int toHost);
+  ~FdPrinter() override;
+
+ private:
+  int fromHost_;
+  int toHost_;
+};
+
+}  // namespace vsdsim

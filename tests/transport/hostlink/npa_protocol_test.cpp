@@ -1,0 +1,122 @@
+// The NPA stream cutter: reads in arbitrary pieces become whole packets,
+// typed as replies or alerts, with fragments joined.
+#include <gtest/gtest.h>
+
+#include "tests/transport/hostlink/LinkProbes.h"
+#include "transport/hostlink/NpaProtocol.h"
+
+namespace {
+
+using vsdtest::Bytes;
+using vsdtest::Record;
+
+struct StreamCase {
+  const char* name;
+  std::vector<Bytes> reads;
+  std::vector<Record> delivered;
+};
+
+class NpaStream : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(NpaStream, ReadsBecomePackets) {
+  const StreamCase& c = GetParam();
+  vsdtest::Recorder above;
+  hostlink::NpaProtocol npa;
+  vsdtest::ScriptedLower below;
+  vsdtest::Link(above, npa);
+  vsdtest::Link(npa, below);
+  for (const Bytes& read : c.reads) {
+    hostlink::Data data(read.data(), read.size());
+    npa.accept(data);
+  }
+  EXPECT_EQ(c.delivered, above.records());
+}
+
+const Bytes kReply = {0xA5, 0x00, 0x03, 0x00, 0xC1, 0x07};
+const Bytes kAlert = {0xA5, 0x00, 0x03, 0x00, 0xF0, 0x01};
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, NpaStream,
+    ::testing::Values(
+        StreamCase{"ReplyThenAlertInOneRead", {Join({kReply, kAlert})}, {{4, kReply}, {5, kAlert}}},
+        StreamCase{"AlertIdsFDAndFF",
+                   {{0xA5, 0x00, 0x02, 0x00, 0xFD, 0xA5, 0x00, 0x03, 0x00, 0xFF, 0x01}},
+                   {{5, {0xA5, 0x00, 0x02, 0x00, 0xFD}}, {5, {0xA5, 0x00, 0x03, 0x00, 0xFF, 0x01}}}},
+        StreamCase{"FragmentsJoinedInOneRead",
+                   {{0xA5, 0x00, 0x03, 0x20, 0xD4, 0x11, 0xA5, 0x00, 0x03, 0x00, 0xD4, 0x22}},
+                   {{4, {0xA5, 0x00, 0x04, 0x00, 0xD4, 0x11, 0x22}}}},
+        StreamCase{"FragmentsJoinedAcrossReads",
+                   {{0xA5, 0x00, 0x03, 0x20, 0xD4, 0x11}, {0xA5, 0x00, 0x04, 0x00, 0xD4, 0x22, 0x33}},
+                   {{4, {0xA5, 0x00, 0x05, 0x00, 0xD4, 0x11, 0x22, 0x33}}}},
+        StreamCase{"ThreeFragments",
+                   {{0xA5, 0x00, 0x03, 0x20, 0xC1, 0x01, 0xA5, 0x00, 0x03, 0x20, 0xC1, 0x02},
+                    {0xA5, 0x00, 0x03, 0x00, 0xC1, 0x03}},
+                   {{4, {0xA5, 0x00, 0x05, 0x00, 0xC1, 0x01, 0x02, 0x03}}}},
+        StreamCase{"SplitAfterTheFourthByte",
+                   {{0xA5, 0x00, 0x05, 0x00}, {0xC1, 0x01, 0x02, 0x03}},
+                   {{4, {0xA5, 0x00, 0x05, 0x00, 0xC1, 0x01, 0x02, 0x03}}}},
+        StreamCase{"SplitInsideThePayload",
+                   {{0xA5, 0x00, 0x05, 0x00, 0xC1, 0x01}, {0x02}, {0x03, 0xA5}, {0x00, 0x03, 0x00, 0xF0, 0x09}},
+                   {{4, {0xA5, 0x00, 0x05, 0x00, 0xC1, 0x01, 0x02, 0x03}}, {5, {0xA5, 0x00, 0x03, 0x00, 0xF0, 0x09}}}},
+        StreamCase{"NoStartByteGoesUpUnchanged", {{0x41, 0x42, 0x43, 0x44}}, {{0, {0x41, 0x42, 0x43, 0x44}}}},
+        StreamCase{"TrailingTailDropped", {Join({kReply, {0x41, 0x42, 0x43}})}, {{4, kReply}}},
+        StreamCase{"PendingStartCompletedByNextRead",
+                   {Join({kReply, {0xA5, 0x00}}), {0x03, 0x00, 0xF0, 0x01}},
+                   {{4, kReply}, {5, kAlert}}},
+        // A packet cut after one, two or three of its bytes is held, not
+        // passed up as a fragment, so none of its bytes are lost.
+        StreamCase{"CutAfterTwoBytes", {{0xA5, 0x00}, {0x03, 0x00, 0xC1, 0x07}}, {{4, kReply}}},
+        StreamCase{"CutAfterOneByte", {{0xA5}, {0x00, 0x03}, {0x00, 0xC1, 0x07}}, {{4, kReply}}},
+        StreamCase{"PendingStartPlusOneByte", {Join({kReply, {0xA5, 0x00}}), {0x03}, {0x00, 0xF0, 0x01}},
+                   {{4, kReply}, {5, kAlert}}},
+        // Lengths below 2 leave no room for the id byte: dropped, and the
+        // stream goes on after them.
+        StreamCase{"MalformedLengthsDropped",
+                   {Join({{0xA5, 0x00, 0x00}, {0xA5, 0x00, 0x01, 0x00}, kReply})},
+                   {{4, kReply}}},
+        StreamCase{"AlertContinuationWhileReplyIsJoined",
+                   {{0xA5, 0x00, 0x03, 0x20, 0xC1, 0x01, 0xA5, 0x00, 0x03, 0x20, 0xF0, 0x0A},
+                    {0xA5, 0x00, 0x03, 0x00, 0xF0, 0x0B, 0xA5, 0x00, 0x03, 0x00, 0xC1, 0x02}},
+                   {{5, {0xA5, 0x00, 0x04, 0x00, 0xF0, 0x0A, 0x0B}}, {4, {0xA5, 0x00, 0x04, 0x00, 0xC1, 0x01, 0x02}}}}),
+    [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
+
+TEST(NpaProtocol, LongLengthStaysPendingUntilTheBytesArrive) {
+  vsdtest::Recorder above;
+  hostlink::NpaProtocol npa;
+  vsdtest::Link(above, npa);
+  Bytes packet = {0xA5, 0x01, 0x01, 0x00, 0xC1};
+  packet.resize(0x101 + 3, 0x55);
+  for (std::size_t i = 0; i < packet.size(); i += 7) {
+    const std::size_t n = std::min<std::size_t>(7, packet.size() - i);
+    hostlink::Data data(packet.data() + i, n);
+    npa.accept(data);
+    if (i + n < packet.size()) {
+      EXPECT_TRUE(above.records().empty());
+    }
+  }
+  ASSERT_EQ(1u, above.records().size());
+  EXPECT_EQ(packet, above.records()[0].bytes);
+}
+
+TEST(NpaProtocol, WritesPassDownUnchanged) {
+  hostlink::NpaProtocol npa;
+  vsdtest::ScriptedLower below;
+  vsdtest::Link(npa, below);
+  const unsigned char bytes[] = {0xA5, 0x00, 0x02, 0x50, 0x01};
+  for (unsigned type = 0; type <= 7; ++type) {
+    hostlink::Data data(bytes, sizeof bytes);
+    data.setType(type);
+    npa.write(data);
+    EXPECT_EQ(sizeof bytes, data.getBytesWritten());
+  }
+  EXPECT_EQ(8u, below.writes().size());
+  EXPECT_EQ(0, npa.open());
+}
+
+}  // namespace

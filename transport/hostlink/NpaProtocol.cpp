@@ -1,0 +1,98 @@
+// NPA stream cutter and fragment joiner. Every length read from the wire is
+// checked against the bytes actually held.
+#include "transport/hostlink/NpaProtocol.h"
+
+#include "transport/interface/HDCDataType.h"
+#include "transport/npa/Utility.h"
+
+namespace hostlink {
+
+namespace {
+
+constexpr unsigned char kStartByte = 0xA5;
+constexpr unsigned char kMoreFragments = 0x20;
+// A packet's length counts the flag byte and at least one id byte.
+constexpr std::size_t kMinLength = 2;
+
+std::size_t PacketSize(const unsigned char* bytes) { return Utility::ExtractShortFromBuffer(bytes + 1) + 3u; }
+
+}  // namespace
+
+NpaProtocol::NpaProtocol() {
+  reply_.setType(HDC_NPA_REPLY);
+  alert_.setType(HDC_NPA_ALERT);
+}
+
+NpaProtocol::~NpaProtocol() = default;
+
+int NpaProtocol::doOpen() { return below() != nullptr ? below()->open() : 1; }
+int NpaProtocol::doClose() { return below() != nullptr ? below()->close() : 1; }
+int NpaProtocol::doSetReadCallback(ReadCallback callback) {
+  return below() != nullptr ? below()->setReadCallback(callback) : 1;
+}
+
+void NpaProtocol::doWrite(Data& data) {
+  if (below() != nullptr) {
+    below()->write(data);
+  } else {
+    data.setErrorCode(1);
+  }
+}
+
+bool NpaProtocol::isAlert(const Data& packet) {
+  if (packet.getSize() < 5) return false;
+  const unsigned char id = packet.get()[4];
+  return id == 0xF0 || id == 0xFD || id == 0xFF;
+}
+
+void NpaProtocol::doAccept(Data& data) {
+  if (pending_.getSize() != 0) {
+    pending_.append(data);
+    const unsigned type = data.getType();
+    data = pending_;
+    data.setType(type);
+    pending_.clear();
+  }
+  // Bytes that do not begin a packet go up as they are.
+  if (data.getSize() == 0 || data.get()[0] != kStartByte) {
+    if (data.getSize() != 0 && above() != nullptr) above()->accept(data);
+    return;
+  }
+  while (data.getSize() != 0 && data.get()[0] == kStartByte) {
+    // A start byte without its length field yet: wait for the next read,
+    // so no byte of the packet is lost.
+    if (data.getSize() < 3) break;
+    const std::size_t size = PacketSize(data.get());
+    if (size > data.getSize()) break;
+    if (size - 3 >= kMinLength) {
+      work_.clear();
+      work_.append(data.get(), size);
+      queueData(work_);
+    }
+    data.consume(size);
+  }
+  if (data.getSize() != 0 && data.get()[0] == kStartByte) pending_.append(data);
+  // A tail that begins with any other byte is dropped with the record.
+  data.clear();
+}
+
+void NpaProtocol::queueData(Data& packet) {
+  Data& target = isAlert(packet) ? alert_ : reply_;
+  const unsigned char flags = packet.get()[3];
+  if (target.getSize() == 0) {
+    target.append(packet);
+  } else {
+    if (target.getSize() + packet.getSize() - 5 > kMaxJoinedPacket) {
+      target.clear();
+      return;
+    }
+    target.append(packet.get() + 5, packet.getSize() - 5);
+    Utility::CopyToBigEndianBuffer(static_cast<unsigned short>(target.getSize() - 3), target.get() + 1);
+    if ((flags & kMoreFragments) == 0) target.get()[3] &= static_cast<unsigned char>(~kMoreFragments);
+  }
+  if ((flags & kMoreFragments) != 0) return;
+  if (above() != nullptr) above()->accept(target);
+  target.clear();
+}
+
+}  // namespace hostlink

@@ -1,0 +1,42 @@
+// The lowest protocol layer: cuts the printer's byte stream, read in
+// arbitrary pieces by the adapter, into NPA packets, keeps an incomplete
+// packet until its rest arrives, joins packets sent in fragments (flag bit
+// 0x20) and passes each whole packet up typed as a reply (4) or an alert (5).
+// Downward everything passes unchanged.
+#pragma once
+
+#include "transport/hostlink/Connectable.h"
+
+namespace hostlink {
+
+class NpaProtocol : public Protocol {
+ public:
+  NpaProtocol();
+  ~NpaProtocol() override;
+
+  // True when the byte at offset 4 is 0xF0, 0xFD or 0xFF.
+  static bool isAlert(const Data& packet);
+  // Joins one complete packet into the reply or alert record and passes the
+  // record up when the packet is complete.
+  void queueData(Data& packet);
+
+  // A joined packet never grows beyond this; a longer chain of fragments is
+  // dropped as malformed (its length field could not describe it anyway).
+  static constexpr std::size_t kMaxJoinedPacket = 0xFFFF + 3;
+
+ protected:
+  int doOpen() override;
+  int doClose() override;
+  void doWrite(Data& data) override;
+  int doSetReadCallback(ReadCallback callback) override;
+  void doAccept(Data& data) override;
+
+ private:
+  // Touched only on the adapter's reader thread.
+  Data reply_;
+  Data alert_;
+  Data pending_;
+  Data work_;
+};
+
+}  // namespace hostlink
