@@ -253,32 +253,46 @@ std::string ManualAlignment::ValuesList(int inkset, const unsigned answers[7])
         int id;
         int value;
     };
-    std::vector<Triplet> triplets;
+    Triplet triplets[8] = {};
+    std::size_t count = 0;
+    auto add = [&](int id, int value) { triplets[count++] = {id, value}; };
     switch (inkset) {
     case kBlackOnly:
-        triplets = {{0x0304, a(75) * 4}, {0x0302, a(76) * 8}};
+        add(0x0304, a(75) * 4);
+        add(0x0302, a(76) * 8);
         break;
     case kColourOnly:
-        triplets = {{0x0303, a(77) * 8}, {0x0305, a(75) * 4}, {0x0307, a(76) * 4}};
+        add(0x0303, a(77) * 8);
+        add(0x0305, a(75) * 4);
+        add(0x0307, a(76) * 4);
         break;
     case kBlackAndColour:
-        triplets = {{0x0303, a(77) * 8}, {0x0305, a(75) * 4}, {0x0307, a(76) * 4},
-                    {0x0302, a(79) * 8}, {0x0304, a(78) * 4}, {0x0300, a(80) * 8 + 56},
-                    {0x0301, a(81) * 8 + 56}};
+        add(0x0303, a(77) * 8);
+        add(0x0305, a(75) * 4);
+        add(0x0307, a(76) * 4);
+        add(0x0302, a(79) * 8);
+        add(0x0304, a(78) * 4);
+        add(0x0300, a(80) * 8 + 56);
+        add(0x0301, a(81) * 8 + 56);
         break;
     case kPhotoAndColour:
-        triplets = {{0x0303, a(77) * 8}, {0x0305, a(75) * 4}, {0x0307, a(76) * 4},
-                    {0x0327, a(78) * 4}, {0x0328, a(79) * 4}, {0x032A, 56},
-                    {0x0320, a(81) * 8 + 32}, {0x0321, a(80) * 8 + 56}};
+        add(0x0303, a(77) * 8);
+        add(0x0305, a(75) * 4);
+        add(0x0307, a(76) * 4);
+        add(0x0327, a(78) * 4);
+        add(0x0328, a(79) * 4);
+        add(0x032A, 56);
+        add(0x0320, a(81) * 8 + 32);
+        add(0x0321, a(80) * 8 + 56);
         break;
     default:
         return std::string();
     }
     std::string list;
-    list += static_cast<char>((triplets.size() >> 8) & 0xFF);
-    list += static_cast<char>(triplets.size() & 0xFF);
-    for (const Triplet& t : triplets)
-        PutTriplet(list, t.id, t.value);
+    list += static_cast<char>((count >> 8) & 0xFF);
+    list += static_cast<char>(count & 0xFF);
+    for (std::size_t i = 0; i < count; ++i)
+        PutTriplet(list, triplets[i].id, triplets[i].value);
     return list;
 }
 

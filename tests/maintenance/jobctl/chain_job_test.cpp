@@ -6,7 +6,7 @@
 #include "maintenance/jobctl/PrintEngine.h"
 #include "tests/maintenance/standins/StandInDictionary.h"
 #include "tests/maintenance/standins/StandInUserIO.h"
-#include "tests/maintenance/support/TripletBlock.h"
+#include "tests/maintenance/support/PrinterScript.h"
 #include "tests/support/npaprinter/PrinterEndpoints.h"
 #include "transport/interface/HostDeviceCommunication.h"
 
@@ -14,52 +14,15 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <map>
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 using Calls = std::vector<std::string>;
 
-// The commands the printer answers, by their id bytes.
-const std::map<std::string, Bytes> kIdBytes = {
-    {"test", {0x03, 0x04}},          {"power", {0xE0, 0x83, 0x00, 0x01}},
-    {"lock", {0xE0, 0x82, 0x02, 0x01}}, {"unlock", {0xE0, 0x82, 0x02, 0x02}},
-    {"dsa", {0xE0, 0x73, 0x01}},      {"info", {0xE0, 0x81, 0x00, 0xFF}},
-    {"paper", {0xE0, 0x81, 0x00, 0x03}}, {"coco", {0xE0, 0x81, 0x00, 0x05}},
-    {"params", {0xE0, 0x81, 0x00, 0x23}}, {"start", {0x05, 0x00}},
-    {"end", {0x05, 0x01}},            {"jobs", {0x05, 0x02}},
-};
-
-std::string CommandName(const Bytes& packet)
-{
-    for (const auto& [name, id] : kIdBytes) {
-        if (packet.size() >= 4 + id.size() && std::equal(id.begin(), id.end(), packet.begin() + 4))
-            return name;
-    }
-    return "?";
-}
-
-Bytes InfoBlock()
-{
-    TripletBlock b;
-    b.Add(16, 1).Add(17, 0).Add(18, 0, 2).Add(19, 0x043D02A0, 4).Add(20, 2);
-    b.Add(272, 0x51).Add(288, 0x31).Add(1044, 100, 2).Add(1045, 100, 2).Add(1024, 10, 2);
-    return b.Bytes();
-}
-
-Bytes DeviceStatusAlert(const Bytes& payload)
-{
-    return vsdsim::NpaPacket(0x50, {0xF0, 0x73, 0x01}, payload);
-}
-
-Bytes StatusPayload(unsigned status)
-{
-    Bytes payload(17, 0);
-    payload[15] = static_cast<unsigned char>(status >> 8);
-    payload[16] = static_cast<unsigned char>(status);
-    return payload;
-}
+using printerscript::CommandName;
+using printerscript::DeviceStatusAlert;
+using printerscript::StatusPayload;
 
 class ChainJobTest : public ::testing::Test {
 protected:
@@ -67,27 +30,13 @@ protected:
     {
         ASSERT_TRUE(printer.ok());
         setenv("USBLP_PORT", printer.devicePath().c_str(), 1);
-        printer.model().setCommandScript([](const Bytes& packet) {
-            const std::string name = CommandName(packet);
-            Bytes payload;
-            if (name == "info")
-                payload = InfoBlock();
-            else if (name == "paper")
-                payload = {0, 0, 0, 0, 0, 0x30};
-            else if (name == "jobs")
-                payload = {0, 1};
-            else if (name == "coco")
-                payload = {0x01, 0x16, 0x00, 0x00};
-            else if (name == "?")
-                return std::vector<Bytes>{};
-            return std::vector<Bytes>{vsdsim::NpaPacket(0x50, kIdBytes.at(name), payload)};
-        });
+        printer.model().setCommandScript(&printerscript::HealthyReplies);
         printer.model().setAckScript([this](std::uint32_t sequence, unsigned) {
             vsdsim::Response response = vsdsim::Response::AckAfter(sequence);
             // Once the job is cancelled, the printer reports the drain after
             // the first wrapped packet of the flush.
             if (flushing.load() && !drained.exchange(true))
-                response.sends.push_back({20, DeviceStatusAlert({0, 8, 0, 8})});
+                response.sends.push_back({20, printerscript::DrainedAlert()});
             return response;
         });
         transport = create_HDCTransport();
