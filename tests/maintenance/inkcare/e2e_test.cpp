@@ -70,23 +70,37 @@ const char kPpd[] =
     "*ShortNickName: \"Z515\"\n*NickName: \"Z515\"\n*PSVersion: \"(3010.000) 0\"\n"
     "*ModelPrefix: \"Z515\"\n";
 
-class InkcareRun : public ::testing::Test {
+// How the program finds its files: through the test build's private paths,
+// or as delivered, with the literal paths of a private mount namespace.
+enum class Paths { kTestBuild, kMountNamespace };
+
+bool MountNamespacesWork()
+{
+    return std::system("unshare -m --propagation private true >/dev/null 2>&1") == 0;
+}
+
+class InkcareRun : public ::testing::TestWithParam<Paths> {
 protected:
     void SetUp() override
     {
+        if (GetParam() == Paths::kMountNamespace && !MountNamespacesWork())
+            GTEST_SKIP() << "no private mount namespace here (unshare -m refused); the same cases run "
+                            "with the test build's paths";
         ASSERT_TRUE(printer.ok());
         // The tree the program was built over, in the build tree that runs
         // this test (the sanitizer trees each have their own).
         const fs::path build = Env("VSD_BINARY_DIR");
         ASSERT_FALSE(build.empty());
-        program = build / "tests/inkcare_testpaths";
-        root = build / "tests/maintenance/inkcare/e2e";
+        namespaced = GetParam() == Paths::kMountNamespace;
+        program = namespaced ? build / "bin/inkcare" : build / "tests/inkcare_testpaths";
+        root = build / "tests/maintenance/inkcare" / (namespaced ? "e2e-ns" : "e2e");
         fs::remove_all(root);
         const fs::path package = root / "usr/derivazuv/k4tide";
         fs::create_directories(package / "lib");
         for (const char* lib : {"libmodeldict.so", "libpanelio.so", "libdevstat.so", "libhostlink.so"})
             fs::create_symlink(fs::path(Env("VSD_LIB_DIR")) / lib, package / "lib" / lib);
-        fs::create_symlink(build / "tests/e2e-lib/libjobctl.so", package / "lib/libjobctl.so");
+        fs::create_symlink(namespaced ? build / "lib/libjobctl.so" : build / "tests/e2e-lib/libjobctl.so",
+                           package / "lib/libjobctl.so");
         WriteFile(package / "bin/.scripts/lsusbdevice",
                   "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + (root / "lsusbdevice.args").string() +
                       "'\necho 'Printer#1:'\n",
@@ -119,8 +133,9 @@ protected:
             std::function<void(pid_t)> watcher = nullptr)
     {
         WriteFile(root / "ui.script", uiScript);
-        const std::string bin = program.string();
-        std::vector<std::string> argv = {bin};
+        std::vector<std::string> argv = {program.string()};
+        if (namespaced)
+            argv = NamespacedCommand();
         argv.insert(argv.end(), args.begin(), args.end());
         pid_t child = fork();
         if (child == 0) {
@@ -136,7 +151,7 @@ protected:
             for (std::string& a : argv)
                 cargv.push_back(a.data());
             cargv.push_back(nullptr);
-            execv(bin.c_str(), cargv.data());
+            execvp(cargv[0], cargv.data());
             _exit(111);
         }
         std::atomic<bool> done{false};
@@ -163,6 +178,38 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // unshare, then a shell that lays the prepared tree over the literal
+    // paths (overlays on /usr, /etc and /dev, private to the namespace) and
+    // runs the delivered program with the remaining arguments.
+    std::vector<std::string> NamespacedCommand()
+    {
+        const std::string t = (root / "ns").string();
+        fs::create_directories(t);
+        const std::string script =
+            "set -e\n"
+            "T=" + t + "\n"
+            "mount -t tmpfs tmpfs \"$T\"\n"
+            "for d in usr etc dev; do mkdir -p \"$T/$d-up\" \"$T/$d-work\"; done\n"
+            "mkdir -p \"$T/pts\"\n"
+            "mount -t overlay overlay -o lowerdir=/usr,upperdir=$T/usr-up,workdir=$T/usr-work /usr\n"
+            "mount -t overlay overlay -o lowerdir=/etc,upperdir=$T/etc-up,workdir=$T/etc-work /etc\n"
+            "mount --bind /dev/pts \"$T/pts\"\n"
+            "mount -t overlay overlay -o lowerdir=/dev,upperdir=$T/dev-up,workdir=$T/dev-work /dev\n"
+            "mount --bind \"$T/pts\" /dev/pts\n"
+            "cp -a '" + (root / "usr/derivazuv").string() + "' /usr/\n"
+            "mkdir -p /etc/cups/ppd /dev/usb\n"
+            "cp '" + (root / "etc/cups/ppd/Office.ppd").string() + "' /etc/cups/ppd/\n"
+            "ln -s '" + printer.devicePath() + "' /dev/usb/lp0\n"
+            "export PATH='" + (root / "bin").string() + "':$PATH\n"
+            "exec \"$0\" \"$@\"\n";
+        return {"unshare", "-m", "--propagation", "private", "sh", "-c", script, program.string()};
+    }
+    // The package folder as the program sees it.
+    fs::path PackageDir() const
+    {
+        return namespaced ? fs::path("/usr/derivazuv/k4tide") : root / "usr/derivazuv/k4tide";
+    }
+
     Lines Ui() { return ReadLines(root / "ui.log"); }
     Lines Commands()
     {
@@ -173,13 +220,14 @@ protected:
     }
 
     vsdsim::PtyPrinter printer;
+    bool namespaced = false;
     fs::path program;
     fs::path root;
     Bytes blast;
     std::atomic<bool> stopWatcher{false};
 };
 
-TEST_F(InkcareRun, InkLevelsNonInteractive)
+TEST_P(InkcareRun, InkLevelsNonInteractive)
 {
     EXPECT_EQ(Run({"-i", "-x", "-d", "Office"}), 0);
     EXPECT_EQ(Ui(), (Lines{"SetUIMode 0", "ShowMessage 93 0", "ShowValue 59 6 100", "ShowValue 62 6 90"}));
@@ -188,7 +236,7 @@ TEST_F(InkcareRun, InkLevelsNonInteractive)
     EXPECT_EQ(ReadFile(root / "stdout"), "");
 }
 
-TEST_F(InkcareRun, StatusAndPrinterInformation)
+TEST_P(InkcareRun, StatusAndPrinterInformation)
 {
     EXPECT_EQ(Run({"-s", "-d", "Office"}), 0);
     EXPECT_EQ(Ui(), Lines{"ShowMessage 66 0"});
@@ -203,7 +251,7 @@ TEST_F(InkcareRun, StatusAndPrinterInformation)
     EXPECT_TRUE(Contains(ui, "ShowValue 113 1 90"));
 }
 
-TEST_F(InkcareRun, CleaningStreamsTheBlastFile)
+TEST_P(InkcareRun, CleaningStreamsTheBlastFile)
 {
     WriteBlast("Z515cln.out", 5000);
     EXPECT_EQ(Run({"-c", "-d", "Office"}), 0);
@@ -215,7 +263,7 @@ TEST_F(InkcareRun, CleaningStreamsTheBlastFile)
     EXPECT_EQ(Lines(commands.end() - 6, commands.end()), (Lines{"dsa", "params", "start", "end", "jobs", "dsa"}));
 }
 
-TEST_F(InkcareRun, ManualAlignmentSendsTheAnswers)
+TEST_P(InkcareRun, ManualAlignmentSendsTheAnswers)
 {
     WriteBlast("Z515algn.out", 3000);
     EXPECT_EQ(Run({"-a", "-d", "Office"}, "input 1\ninput 2\ninput 3\ninput 4\ninput 5\ninput 6\ninput 77\ninput 7\n"), 0);
@@ -235,16 +283,16 @@ TEST_F(InkcareRun, ManualAlignmentSendsTheAnswers)
     EXPECT_EQ(printer.model().jobStream(), blast);
 }
 
-TEST_F(InkcareRun, TestPageGoesThroughLp)
+TEST_P(InkcareRun, TestPageGoesThroughLp)
 {
     EXPECT_EQ(Run({"-t", "-d", "Office"}), 0);
     EXPECT_EQ(Ui(), Lines{"ShowMessage 91 0"});
     EXPECT_EQ(ReadLines(root / "lp.args"),
-              (Lines{"-d", "Office", (root / "usr/derivazuv/k4tide/etc/testpage.pdf").string()}));
+              (Lines{"-d", "Office", (PackageDir() / "etc/testpage.pdf").string()}));
     EXPECT_TRUE(Commands().empty());
 }
 
-TEST_F(InkcareRun, AnInterruptDuringCleaningCancelsAndFlushes)
+TEST_P(InkcareRun, AnInterruptDuringCleaningCancelsAndFlushes)
 {
     WriteBlast("Z515cln.out", 2048 * 40);
     EXPECT_EQ(Run({"-c", "-d", "Office"}, "mode 2\n",
@@ -265,7 +313,7 @@ TEST_F(InkcareRun, AnInterruptDuringCleaningCancelsAndFlushes)
     EXPECT_TRUE(std::equal(blast.begin(), blast.begin() + 4096, job.begin()));
 }
 
-TEST_F(InkcareRun, AFatalAlertMidJob)
+TEST_P(InkcareRun, AFatalAlertMidJob)
 {
     WriteBlast("Z515cln.out", 2048 * 40);
     EXPECT_EQ(Run({"-c", "-d", "Office"}, "mode 2\n",
@@ -285,7 +333,7 @@ TEST_F(InkcareRun, AFatalAlertMidJob)
     EXPECT_EQ(ui.back(), "ShowMessage 90 0");
 }
 
-TEST_F(InkcareRun, StartUpFailuresEndQuietlyWithStatusZero)
+TEST_P(InkcareRun, StartUpFailuresEndQuietlyWithStatusZero)
 {
     // No arguments: nothing at all.
     EXPECT_EQ(Run({}), 0);
@@ -310,5 +358,10 @@ TEST_F(InkcareRun, StartUpFailuresEndQuietlyWithStatusZero)
     EXPECT_EQ(ReadFile(root / "stderr").rfind("ERROR: ", 0), 0u);
     EXPECT_FALSE(fs::exists(root / "ui.log"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, InkcareRun, ::testing::Values(Paths::kTestBuild, Paths::kMountNamespace),
+                         [](const ::testing::TestParamInfo<Paths>& info) {
+                             return info.param == Paths::kTestBuild ? "TestBuildPaths" : "MountNamespace";
+                         });
 
 }  // namespace
