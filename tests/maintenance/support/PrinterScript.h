@@ -67,7 +67,8 @@ inline std::vector<Bytes> HealthyReplies(const Bytes& packet)
 
 inline Bytes DeviceStatusAlert(const Bytes& payload)
 {
-    return vsdsim::NpaPacket(0x50, {0xF0, 0x73, 0x01}, payload);
+    static const unsigned char id[] = {0xF0, 0x73, 0x01};
+    return vsdsim::NpaPacket(0x50, Bytes(std::begin(id), std::end(id)), payload);
 }
 
 inline Bytes StatusPayload(unsigned status)
@@ -81,7 +82,8 @@ inline Bytes StatusPayload(unsigned status)
 // The short device status that tells a cancelled job has been drained.
 inline Bytes DrainedAlert()
 {
-    return DeviceStatusAlert({0, 8, 0, 8});
+    static const unsigned char drained[] = {0, 8, 0, 8};
+    return DeviceStatusAlert(Bytes(std::begin(drained), std::end(drained)));
 }
 
 }  // namespace printerscript
