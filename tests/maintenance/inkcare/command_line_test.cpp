@@ -1,0 +1,157 @@
+// The command line, the queue names accepted, the USB printer number in
+// the device-listing output and the program runner.
+#include "maintenance/inkcare/CommandLine.h"
+#include "maintenance/inkcare/SystemCommand.h"
+#include "maintenance/inkcare/UsbPrinterNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The command line of the arguments, or none when they were refused.
+struct Parsed {
+    bool accepted;
+    int task;
+    std::string destination;
+    int mode;
+};
+
+Parsed Parse(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "inkcare");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    CommandLine::DestroyInstance();
+    CommandLine* line = CommandLine::CreateInstance(static_cast<int>(args.size()), argv.data());
+    Parsed parsed{line != nullptr, -1, "", -1};
+    if (line)
+        parsed = {true, line->GetTask(), line->GetDestination(), line->GetMode()};
+    CommandLine::DestroyInstance();
+    return parsed;
+}
+
+TEST(CommandLine, OptionsAndTheirStatus)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool accepted;  // the last option's status is 0
+        int task;
+        std::string destination;
+    } cases[] = {
+        {{"-h"}, true, CommandLine::TASK_HELP, ""},
+        {{"-a", "-h", "-d", "q"}, true, CommandLine::TASK_ALIGN, "q"},
+        {{"-d", "q", "-a", "-c"}, false, 0, ""},  // a second task option came last: 3
+        {{"-a", "-c", "-d", "q"}, true, CommandLine::TASK_ALIGN, "q"},
+        {{"--destination", "office", "--inklevels"}, true, CommandLine::TASK_INKLEVELS, "office"},
+        {{"-p", "-dq2", "-z"}, true, CommandLine::TASK_PRINTERINFO, "q2"},
+        {{"--clean", "--mode", "-d", "q"}, true, CommandLine::TASK_CLEAN, "q"},
+        {{"-t", "-s", "-d", "q"}, true, CommandLine::TASK_TESTPAGE, "q"},
+    };
+    for (Case& c : cases) {
+        Parsed p = Parse(c.args);
+        EXPECT_EQ(p.accepted, c.accepted) << ::testing::PrintToString(c.args);
+        if (c.accepted) {
+            EXPECT_EQ(p.task, c.task) << ::testing::PrintToString(c.args);
+            EXPECT_EQ(p.destination, c.destination);
+        }
+    }
+    EXPECT_EQ(Parse({"--clean", "--mode", "-d", "q"}).mode, CommandLine::UI_NONINTERACTIVE);
+    EXPECT_EQ(Parse({"-c", "-d", "q"}).mode, CommandLine::UI_DEFAULT);
+}
+
+TEST(CommandLine, NoArgumentsIsRefused)
+{
+    char name[] = "inkcare";
+    char* argv[] = {name, nullptr};
+    CommandLine::DestroyInstance();
+    EXPECT_EQ(CommandLine::CreateInstance(1, argv), nullptr);
+}
+
+TEST(CommandLine, ValidityAndTheUsageText)
+{
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    CommandLine::DisplayHelp(out);
+    std::rewind(out);
+    std::string text;
+    char buffer[256];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, out))
+        text.append(buffer, n);
+    std::fclose(out);
+    EXPECT_EQ(text,
+              "USAGE:\n"
+              "\tinkcare -d [printer queue name] [options]\n"
+              "OPTIONS:\n"
+              "\t-a, --align\n\t\tAlign the cartridges\n"
+              "\t-c, --clean\n\t\tClean the cartridges\n"
+              "\t-i, --inklevels\n\t\tDisplay ink the ink levels of each cartridge\n"
+              "\t-s, --status\n\t\tDisplay the printer status (idle, printing, busy, etc.)\n"
+              "\t-t, --testpage\n\t\tPrints the test page.\n"
+              "\t-h, --help\n\t\tDisplays this help\n");
+}
+
+TEST(CommandLine, QueueNamesCupsWouldNotAcceptAreRefused)
+{
+    for (const char* good : {"q", "Office_Printer-2", "lab.printer", "a@b", "x+y=z", "%d"})
+        EXPECT_TRUE(CommandLine::IsAcceptableQueueName(good)) << good;
+    for (const char* bad : {"", "a/b", "../x", "a b", "a\tb", "a;rm", "$(id)", "`id`", "a|b", "a&b",
+                            "a>b", "q\n", "a\\b", "a'b", "a\"b", "a#b", "a*"})
+        EXPECT_FALSE(CommandLine::IsAcceptableQueueName(bad)) << bad;
+    EXPECT_FALSE(CommandLine::IsAcceptableQueueName(std::string(128, 'q')));
+    EXPECT_TRUE(CommandLine::IsAcceptableQueueName(std::string(127, 'q')));
+}
+
+TEST(UsbPrinterNumber, FromTheDeviceListingOutput)
+{
+    struct Case {
+        const char* output;
+        int number;  // 0: none
+    } cases[] = {
+        {"Printer#3:", 3},
+        {"Printer#3:\n", 3},
+        {"usb 1: Printer#12: Model\n", 12},  // the first ":" stands before the marker
+        {"Printer#1", 1},
+        {"Printer#2x:", 2},
+        {"Printer#0:", 0},
+        {"Printer#-1:", 0},
+        {"Printer#:", 0},
+        {"Printer#abc:", 0},
+        {"Printer#9999999:", 0},
+        {"no printer here", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        std::optional<int> n = inkcare::ParsePrinterNumber(c.output);
+        EXPECT_EQ(n.value_or(0), c.number) << c.output;
+    }
+    EXPECT_EQ(inkcare::UsbDeviceNode(3).substr(inkcare::UsbDeviceNode(3).size() - 4), "/lp2");
+}
+
+TEST(SystemCommand, ArgumentsReachTheProgramUnchangedAndOutputIsBounded)
+{
+    std::string output;
+    // A queue name full of shell characters is one argument, never code.
+    ASSERT_EQ(SystemCommand::Execute({"printf", "%s|", "a;echo hacked", "$(id)"}, output), SystemCommand::kOk);
+    EXPECT_EQ(output, "a;echo hacked|$(id)|");
+
+    ASSERT_EQ(SystemCommand::Execute({"sh", "-c", "echo out; echo err >&2"}, output), SystemCommand::kOk);
+    EXPECT_EQ(output, "out\n");
+    ASSERT_EQ(SystemCommand::Execute({"sh", "-c", "echo out; echo err >&2"}, output,
+                                     SystemCommand::Streams::kBothOutputs),
+              SystemCommand::kOk);
+    EXPECT_NE(output.find("err"), std::string::npos);
+
+    ASSERT_EQ(SystemCommand::Execute({"head", "-c", "100000", "/dev/zero"}, output), SystemCommand::kOk);
+    EXPECT_EQ(output.size(), SystemCommand::kOutputLimit);
+
+    EXPECT_EQ(SystemCommand::Execute({"/nonexistent/program"}, output), SystemCommand::kCannotStart);
+    EXPECT_EQ(SystemCommand::Execute({}, output), SystemCommand::kCannotStart);
+}
+
+}  // namespace

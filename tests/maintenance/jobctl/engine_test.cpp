@@ -1,0 +1,315 @@
+// The print engine's states, job operations and error handling, against a
+// scripted Communications object and the stand-in user interface.
+#include "maintenance/devstat/AlertHandler.h"
+#include "maintenance/jobctl/PrintEngine.h"
+#include "maintenance/jobctl/PrintEngineState.h"
+#include "tests/maintenance/standins/StandInDictionary.h"
+#include "tests/maintenance/standins/StandInUserIO.h"
+#include "tests/maintenance/support/ScriptedComm.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+std::atomic<bool> g_cancel{false};
+bool CancelCallback() { return g_cancel.load(); }
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_cancel = false;
+        engine.Initialize(&dict, &ui, nullptr, &comm);
+        comm.ClearCalls();
+    }
+    void TearDown() override { unsetenv("BACKEND_EXITING"); }
+    // Opens a job: Printing, job state 1.
+    void StartedJob()
+    {
+        ASSERT_EQ(engine.StartJob(), 0);
+        comm.ClearCalls();
+    }
+    Calls UiCalls() { return ui.Calls(); }
+
+    StandInDictionary dict;
+    UIO_CMD ui;
+    ScriptedComm comm;
+    PrintEngine engine;
+};
+
+TEST_F(EngineTest, ChangeStateKeepsThePreviousStateAndTheJobState)
+{
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Idle);
+    engine.ChangeState(IPrintEngine::Printing);
+    EXPECT_EQ(engine.GetCurrentState(), PrintEngine::kJobPrinting);
+    engine.ChangeState(IPrintEngine::Error);
+    EXPECT_EQ(engine.PreviousState(), IPrintEngine::Printing);
+    EXPECT_EQ(engine.GetCurrentState(), PrintEngine::kJobPrinting) << "Error leaves the job state";
+    // To the current state, or to no state at all: nothing changes.
+    engine.ChangeState(IPrintEngine::Error);
+    engine.ChangeState(static_cast<IPrintEngine::PE_States>(4));
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Error);
+    EXPECT_EQ(engine.PreviousState(), IPrintEngine::Printing);
+    engine.RevertState();
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Printing);
+    engine.CancelJob();
+    EXPECT_EQ(engine.GetCurrentState(), PrintEngine::kJobCancelled);
+    engine.ChangeState(IPrintEngine::Printing);
+    EXPECT_EQ(engine.GetCurrentState(), PrintEngine::kJobCancelled) << "only a job state of 0 becomes 1";
+    engine.ChangeState(IPrintEngine::Idle);
+    EXPECT_EQ(engine.GetCurrentState(), PrintEngine::kNoJob);
+}
+
+TEST_F(EngineTest, ErrorHandlerByCode)
+{
+    EXPECT_EQ(engine.ErrorHandler(IPrintEngine::PE_SUCCESS), 0);
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Idle);
+    EXPECT_EQ(engine.ErrorHandler(IPrintEngine::PE_NOT_HANDLED), 1);
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Idle);
+
+    // An empty queue: into Error and back.
+    EXPECT_EQ(engine.ErrorHandler(IPrintEngine::PE_ERROR), 0);
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Idle);
+    EXPECT_EQ(engine.PreviousState(), IPrintEngine::Error);
+
+    engine.ChangeState(IPrintEngine::Error);
+    EXPECT_EQ(engine.ErrorHandler(IPrintEngine::PE_SUCCESS), 0);
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Idle);
+
+    EXPECT_EQ(engine.ErrorHandler(IPrintEngine::PE_CANCEL), 3);
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Cancel);
+    EXPECT_EQ(engine.GetCurrentState(), PrintEngine::kJobCancelled);
+}
+
+TEST_F(EngineTest, ACancelCallbackTurnsAnyHandlingIntoCancel)
+{
+    engine.SetCancelJobPtr(&CancelCallback);
+    engine.SetCancelJobPtr(nullptr);  // keeps the callback
+    g_cancel = true;
+    EXPECT_EQ(engine.ErrorHandler(IPrintEngine::PE_SUCCESS), 3);
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Cancel);
+}
+
+TEST_F(EngineTest, PrePrintRunsItsStepsWithAlertHandlingOff)
+{
+    std::vector<bool> handling;
+    comm.OnCall("PowerOn", [&](int) { handling.push_back(AlertHandler::GetInstance()->IsErrorHandlingOn()); });
+    EXPECT_EQ(engine.PrePrint(), 0);
+    EXPECT_EQ(comm.Calls(), (Calls{"PowerOn", "TestConnection", "LockPrinter", "UnlockPrinter",
+                                   "GetPrinterInfo", "RegisterDSA", "QueryPaperStatus", "GetCoCoData"}));
+    EXPECT_EQ(handling, std::vector<bool>{false});
+    EXPECT_TRUE(AlertHandler::GetInstance()->IsErrorHandlingOn());
+}
+
+TEST_F(EngineTest, PrePrintStopsAtAFailureTheHandlersCancel)
+{
+    // The lock is refused; the user cancels.
+    comm.Script("LockPrinter", {-1});
+    comm.OnCall("LockPrinter", [&](int) { comm.COMM_PushErrorQueue(COMM_LOCK_REFUSED); });
+    ui.LoadScript("ask 1\n");
+    EXPECT_EQ(engine.PrePrint(), 3);
+    EXPECT_EQ(comm.Calls(), (Calls{"PowerOn", "TestConnection", "LockPrinter"}));
+    EXPECT_EQ(UiCalls(), Calls{"AskUser 21 -> 1"});
+    EXPECT_TRUE(AlertHandler::GetInstance()->IsErrorHandlingOn());
+}
+
+TEST_F(EngineTest, PrePrintClearsThePaperOutWhenThePaperCheckCancels)
+{
+    comm.Script("QueryPaperStatus", {-1});
+    comm.OnCall("QueryPaperStatus", [&](int call) {
+        if (call == 0)
+            comm.COMM_PushErrorQueue(static_cast<COMM_ErrCode>(45));
+    });
+    ui.LoadScript("ask 1\n");
+    EXPECT_EQ(engine.PrePrint(), 3);
+    EXPECT_EQ(comm.Calls(), (Calls{"PowerOn", "TestConnection", "LockPrinter", "UnlockPrinter",
+                                   "GetPrinterInfo", "RegisterDSA", "QueryPaperStatus",
+                                   "ClearPaperOut", "ClearPaperOut", "UnregisterDSA"}));
+}
+
+TEST_F(EngineTest, StartJobOpensTheJobOrUndoesItsSteps)
+{
+    EXPECT_EQ(engine.StartJob(), 0);
+    EXPECT_EQ(comm.Calls(), (Calls{"LockPrinter", "RegisterDSA", "SetupJobParameters", "StartJob"}));
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Printing);
+    EXPECT_EQ(engine.GetCurrentState(), 1);
+
+    // A second start is not handled while printing.
+    comm.ClearCalls();
+    EXPECT_EQ(engine.StartJob(), 1);
+    EXPECT_EQ(comm.Calls(), (Calls{"UnregisterDSA", "UnlockPrinter"}));
+}
+
+TEST_F(EngineTest, SendPrintDataByState)
+{
+    unsigned char data[4] = {};
+    EXPECT_EQ(engine.SendPrintData(data, 4), 1) << "Idle";
+    EXPECT_EQ(comm.Count("SendPrintData"), 0);
+    StartedJob();
+    EXPECT_EQ(engine.SendPrintData(data, 4), 0);
+    EXPECT_EQ(comm.Count("SendPrintData"), 1);
+    engine.CancelJob();
+    EXPECT_EQ(engine.SendPrintData(data, 4), 3) << "Cancel";
+    EXPECT_EQ(comm.Count("SendPrintData"), 1);
+}
+
+TEST_F(EngineTest, BackendExitingCancelsAndEndsThePause)
+{
+    StartedJob();
+    engine.SetPause(true);
+    setenv("BACKEND_EXITING", " ", 1);
+    unsigned char data[4] = {};
+    EXPECT_EQ(engine.SendPrintData(data, 4), 3);
+    EXPECT_FALSE(engine.IsPaused());
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Cancel);
+    EXPECT_EQ(comm.Count("SendPrintData"), 0);
+}
+
+TEST_F(EngineTest, PausedDataWaitsUntilTheAlertHandlingResumes)
+{
+    StartedJob();
+    engine.SetPause(true);
+    std::thread alerts([&] {
+        // The printer reports it is ready again (code 58, a warning).
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        comm.COMM_PushErrorQueue(static_cast<COMM_ErrCode>(58));
+        engine.ErrorHandler(IPrintEngine::PE_ERROR);
+    });
+    unsigned char data[4] = {};
+    EXPECT_EQ(engine.SendPrintData(data, 4), 0);
+    alerts.join();
+    EXPECT_EQ(comm.Count("SendPrintData"), 1);
+    EXPECT_EQ(UiCalls(), Calls{"ShowWarning 57"});
+}
+
+TEST_F(EngineTest, APauseThePrinterNeverEndsCancelsTheJob)
+{
+    StartedJob();
+    engine.SetPause(true);
+    unsigned char data[4] = {};
+    EXPECT_EQ(engine.SendPrintData(data, 4), 3);
+    EXPECT_FALSE(engine.IsPaused());
+    EXPECT_EQ(comm.Count("SendPrintData"), 0);
+}
+
+TEST_F(EngineTest, EndJobWaitsUntilThePrinterReportsTheJobCompleted)
+{
+    StartedJob();
+    // Not completed at the first two questions.
+    comm.Script("QueryJobsCompleted", {-1, -1, 0});
+    comm.OnCall("QueryJobsCompleted", [&](int call) {
+        if (call < 2)
+            comm.COMM_PushErrorQueue(COMM_JOBS_NOT_COMPLETED);
+    });
+    engine.EndJob();
+    EXPECT_EQ(comm.Calls(), (Calls{"EndJob", "QueryJobsCompleted", "QueryJobsCompleted",
+                                   "QueryJobsCompleted", "UnregisterDSA", "UnlockPrinter"}));
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Idle);
+    EXPECT_EQ(engine.GetCurrentState(), 0);
+    EXPECT_TRUE(AlertHandler::GetInstance()->IsErrorHandlingOn());
+}
+
+TEST_F(EngineTest, TheCompletionWaitHasADeadline)
+{
+    StartedJob();
+    comm.OnCall("QueryJobsCompleted", [&](int) { comm.COMM_PushErrorQueue(COMM_JOBS_NOT_COMPLETED); });
+    engine.EndJob();
+    EXPECT_GT(comm.Count("QueryJobsCompleted"), 2);
+    EXPECT_TRUE(comm.Queue().empty());
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Idle);
+}
+
+TEST_F(EngineTest, FlushOfACancelledJob)
+{
+    struct Case {
+        const char* name;
+        bool cancelBeforeEnd;  // else cancelled during the end of the job
+        bool flushOnCancel;
+        bool dataSent;
+        int drainedAfter;  // passes before code 70 arrives; 0 never
+        int expectedFlushes;
+    } cases[] = {
+        {"cancelled before, flag off", true, false, true, 3, 3},
+        {"cancelled during, flag off", false, false, true, 3, 0},
+        {"cancelled during, flag on", false, true, true, 1, 1},
+        {"never drained", true, true, true, 0, 1024},
+        {"no job data sent", true, true, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PrintEngine e;
+        ScriptedComm sc;
+        e.Initialize(&dict, &ui, nullptr, &sc);
+        ASSERT_EQ(e.StartJob(), 0);
+        unsigned char data[4] = {};
+        if (c.dataSent)
+            e.SendPrintData(data, 4);
+        e.SetFlushOnCancel(c.flushOnCancel);
+        if (c.cancelBeforeEnd)
+            e.CancelJob();
+        else
+            sc.OnCall("EndJob", [&](int) { e.CancelJob(); });
+        sc.OnCall("SendFlushData", [&](int call) {
+            sc.COMM_PushErrorQueue(static_cast<COMM_ErrCode>(19));
+            if (c.drainedAfter && call + 1 == c.drainedAfter)
+                sc.COMM_PushErrorQueue(COMM_FLUSH_DRAINED);
+        });
+        e.EndJob();
+        EXPECT_EQ(sc.Count("SendFlushData"), c.expectedFlushes) << c.name;
+        EXPECT_EQ(e.CurrentState(), IPrintEngine::Cancel) << c.name;
+        EXPECT_EQ(e.GetCurrentState(), 2) << c.name;
+    }
+}
+
+TEST_F(EngineTest, AFlushThatSendsNothingEndsAtOnce)
+{
+    StartedJob();
+    unsigned char data[4] = {};
+    engine.SendPrintData(data, 4);
+    engine.CancelJob();
+    comm.flushResult = 0;  // the transport dropped the cancel
+    engine.EndJob();
+    EXPECT_EQ(comm.Count("SendFlushData"), 1);
+}
+
+TEST_F(EngineTest, StateAnswersWithoutPrinterTraffic)
+{
+    // Operations a state does not handle answer 1 and send nothing.
+    engine.ChangeState(IPrintEngine::Printing);
+    EXPECT_EQ(engine.PowerOn(), 1);
+    EXPECT_EQ(engine.GetPrinterInfo(), 1);
+    engine.ChangeState(IPrintEngine::Cancel);
+    EXPECT_EQ(engine.PowerOn(), 3);
+    EXPECT_EQ(engine.TestConnection(), 3);
+    EXPECT_EQ(engine.RegisterForAlerts(), 3);
+    unsigned char d[1] = {};
+    EXPECT_EQ(engine.SetCacheData(d, 1), 1);
+    EXPECT_TRUE(comm.Calls().empty());
+    engine.ChangeState(IPrintEngine::Error);
+    EXPECT_EQ(engine.GetPrinterStatus(), 0);
+    EXPECT_EQ(engine.PowerOn(), 1);
+    comm.Script("GetPrinterInfo", {-2});
+    EXPECT_EQ(engine.GetPrinterInfo(), 2);
+    EXPECT_EQ(comm.Calls(), (Calls{"GetPrinterStatus", "GetPrinterInfo"}));
+    engine.ChangeState(IPrintEngine::Idle);
+    EXPECT_EQ(engine.SetCacheData(d, 1), 0);
+    comm.Script("SendESCData", {13});
+    EXPECT_EQ(engine.SendESCData(d, 1), 2);
+    EXPECT_EQ(engine.SendESCData(d, 1), 0);
+}
+
+TEST(EngineExports, CreateAndDestroy)
+{
+    IPrintEngine* engine = create_PrintEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->GetCurrentState(), 0);
+    EXPECT_EQ(destroy_PrintEngine(engine), 0);
+    EXPECT_EQ(destroy_PrintEngine(nullptr), 0);
+}
+
+}  // namespace
