@@ -103,6 +103,42 @@ TEST(K2QDSD_100, TheRunningErrorCarriesFromTheEndOfAForwardLineIntoTheBackwardOn
   EXPECT_EQ(p.St().running[kK], d - 2 * (d >> 3));
 }
 
+TEST(K2QDSD_100, TwoOutputPixelsOfLevelZeroWorkedByHand) {
+  // Two output pixels (two input pixels, or one at NumPix 2) of level 0,
+  // zero entries, running error R. Forward, pixel 0: R x 31/32, split
+  // behind 3 into entry 0 and below 3 into entry 1; pixel 1: what is left,
+  // x 31/32, behind into entry 1, below into entry 2; then entry 0 folds
+  // into entry 1. Backward mirrors it onto entries 3, 2, 1 and folds entry
+  // 3 into entry 2. For R = 1000: 968 -> 121 + 121, 726 -> 703 -> 87 + 87,
+  // 529 left, entry 1 = 121 + 87 + 121 = 329. For R = -1000 the decay
+  // truncates toward zero (-968, -703) while the shifts round down
+  // (-703 >> 3 = -88): entry 1 = -121 - 88 - 121 = -330, -527 left.
+  struct Case {
+    int running;
+    std::uint16_t nearEdge, farEdge;  // entry of the first pixel visited, of the second
+    int left;
+  } cases[] = {{1000, 329, 87, 529}, {-1000, std::uint16_t(-330), std::uint16_t(-88), -527}};
+  for (const Case& c : cases) {
+    for (unsigned resolution : {600u, 300u}) {
+      const unsigned width = resolution == 600 ? 2 : 1;
+      for (unsigned row : {1u, 0u}) {
+        BlackPage p(width, resolution);
+        p.St().running[kK] = static_cast<std::int16_t>(c.running);
+        p.Run(std::vector<std::uint8_t>(width, 0), row, 0, width, 40);
+        const bool forward = row == 1;
+        const std::vector<std::uint16_t> expected =
+            forward ? std::vector<std::uint16_t>{0, c.nearEdge, c.farEdge, 0}
+                    : std::vector<std::uint16_t>{0, c.farEdge, c.nearEdge, 0};
+        EXPECT_EQ(std::vector<std::uint16_t>(p.Row(), p.Row() + 4), expected)
+            << c.running << " " << resolution << " row " << row;
+        EXPECT_EQ(p.St().running[kK], c.left) << c.running << " " << resolution << " row " << row;
+        EXPECT_EQ(p.St().randomIndex, 42u);
+        EXPECT_EQ(p.St().planes[0], 0);
+      }
+    }
+  }
+}
+
 TEST(K2QDSD_100, AnEmptySpanOnlyClearsAndFoldsTheEdgeEntries) {
   BlackPage p(6);
   for (unsigned row : {1u, 2u}) {

@@ -96,6 +96,44 @@ TEST(ThreeLevelRoutines, FromAZeroStateHalfLevelsGiveOneDropAndFullLevelsTwo) {
   }
 }
 
+TEST(ThreeLevelRoutines, OnePixelAtTheThresholdWorkedByHand) {
+  // K of descriptor 106 (ShiftK 5), one pixel forward, zero entries, the
+  // running error set so that e lands on the threshold T of the full level
+  // or one above it. Only the low seven bits are scaled: 200 adds 72 << 5 =
+  // 2304, 100 adds 3200. Above T: 200 gives two drops (plane 17 only, +2),
+  // 100 one (plane 16, +1), both lose 4064. At T: 200 still prints its
+  // first drop (plane 16, +1) and loses nothing; 100 prints nothing. The
+  // split takes the full-strength class of twice the low seven bits: 200
+  // that of 144 (behind 2, below 2), 100 that of 200 (behind 2+4, below
+  // 2+4); entry 1 ends with below + behind after the fold.
+  struct Case {
+    int level, scaled;
+    int over;
+    bool one, two;
+    unsigned count;
+    int subtracted;
+    bool wideClass;  // behind and below (e >> 2) + (e >> 4), else e >> 2
+  } cases[] = {
+      {200, 2304, 1, false, true, 2, 4064, false}, {200, 2304, 0, true, false, 1, 0, false},
+      {100, 3200, 1, true, false, 1, 4064, true},  {100, 3200, 0, false, false, 0, 0, true},
+  };
+  const unsigned index = 5;
+  for (const Case& c : cases) {
+    Page p(106, 1, 600);
+    const int t = ht::Startup200_1x1[c.level] + ht::rand_nos[ht::Random200[c.level] * 1024 + index];
+    p.St().running[ht::kSlotK] = static_cast<std::int16_t>(t + c.over - c.scaled);
+    p.Run(&M::CCccMMmmYYyyKKccmm33QDSD_100_100_200, Flat(1, {0, 0, 0, 0, 0, 0, std::uint8_t(c.level), 0, 0}), 1, 0,
+          1, index);
+    EXPECT_EQ(p.Dot(16, 0), c.one) << c.level << " " << c.over;
+    EXPECT_EQ(p.Dot(17, 0), c.two) << c.level << " " << c.over;
+    EXPECT_EQ(p.St().dots[ht::kSlotK], c.count) << c.level << " " << c.over;
+    const int e = t + c.over - c.subtracted;
+    const int share = c.wideClass ? (e >> 2) + (e >> 4) : (e >> 2);
+    EXPECT_EQ(p.St().running[ht::kSlotK], e - 2 * share) << c.level << " " << c.over;
+    EXPECT_EQ(p.St().errorRows[ht::kSlotK][1], static_cast<std::uint16_t>(2 * share)) << c.level << " " << c.over;
+  }
+}
+
 TEST(ThreeLevelRoutines, NoPixelHasBothBitsOfAPairAndColourTwoDropPlanesStayEmpty) {
   struct Case {
     int descriptor;
