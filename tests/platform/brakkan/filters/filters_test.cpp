@@ -559,6 +559,113 @@ TEST(BetterGlossy1, BothBitsAreLevelB) {
   }
 }
 
+// --- more cases worked by hand ---------------------------------------------------------
+
+// Descriptor 109: pass 1 starts with BestBitMap0 on even rows (C left),
+// pass 2 and the c/m/K pass with BestBitMap2 (c right, c of the group
+// right); odd rows the other way round. The third plane of pass 1 at pixel
+// 1 reads BestBitMap1 (Y right) on even rows, BestBitMap3 (Y left) on odd.
+TEST(BestGlossy, RingPhasesOfThePassesWorkedByHand) {
+  for (Byte4Type row : {6u, 7u}) {
+    SCOPED_TRACE(row);
+    const bool even = row % 2 == 0;
+    RasterFilterBestGlossy f;
+    Line in(9, 0);
+    in[0] = 0x80;  // C, pixel 0
+    in[1] = 0x80;  // c, pixel 0
+    in[4] = 0x40;  // Y, pixel 1
+    in[6] = 0x80;  // c of the c/m/K group, pixel 0
+    const Line out = Filtered(f, in, 1, 9, row, 109);
+    Line expected(18, 0);
+    expected[0] = even ? 0x80 : 0x40;   // plane 0
+    expected[2] = even ? 0x40 : 0x80;   // plane 1
+    expected[8] = even ? 0x10 : 0x20;   // plane 4, output pixels 2 and 3
+    expected[12] = even ? 0x40 : 0x80;  // plane 6
+    EXPECT_EQ(out, expected);
+  }
+}
+
+// The second expansion's c plane over five lines of a page, all on row 0:
+// line 1 (ring A: maphex0, maphex0, maphex2, ...) has c dots at pixels 0
+// and 4, each the other's neighbour four away, so neither is lone: right
+// (maphex0) and left (maphex2), the flag stays 1. Lines 2 to 5 carry a lone
+// dot at pixel 0: ring B (maphex2, left) flips it right with flag 1, then
+// left with flag 0; ring A (maphex0, right) flips it left, then right.
+TEST(BestGlossy, SecondExpansionWorkedByHand) {
+  RasterFilterBestGlossy f;
+  f.SetFilterRasterKcmOnlyFlag(1);
+  const Byte4Type B = 2;
+  ASSERT_EQ(f.Initialize(2 * B * 9), 1u);
+  f.SetInputPlaneCount(9);
+  const ByteType firstC[5] = {0x88, 0x80, 0x80, 0x80, 0x80};
+  const ByteType expected[5][2] = {{0x40, 0x80}, {0x40, 0}, {0x80, 0}, {0x80, 0}, {0x40, 0}};
+  for (int line = 0; line < 5; ++line) {
+    SCOPED_TRACE(line);
+    Line in(9 * B, 0);
+    in[6 * B] = firstC[line];
+    ByteType* raster = in.data();
+    Byte4Type s = 0, e = B, bytes = B, pixels = 16;
+    f.RasterSecondExpansion(&raster, 0, &s, &e, &bytes, &pixels, D(109));
+    ASSERT_NE(raster, nullptr);
+    Line want(12 * B, 0);
+    want[6 * B] = expected[line][0];
+    want[6 * B + 1] = expected[line][1];
+    EXPECT_EQ(Line(raster, raster + 12 * B), want);
+  }
+}
+
+// One flag chain through a pass: lone C dots at pixels 0 and 2 of row 0
+// (ring BetterBitMap1, BetterBitMap0, ...): the first takes BetterBitMap1's
+// right and sets the flag, the pixel between them has no dot and keeps it,
+// the second (BetterBitMap1 again) goes left. Dots at pixels 5 and 6 are
+// each other's neighbours: no lone dot, BetterBitMap0's left then
+// BetterBitMap1's right, the flag (now 0) kept.
+TEST(BetterGlossy, OneChainWorkedByHand) {
+  RasterFilterBetterGlossy f;
+  Line in(6, 0);
+  in[0] = 0xA6;  // pixels 0, 2, 5, 6
+  const Line out = Filtered(f, in, 1, 6, 0, 52);
+  Line expected(12, 0);
+  expected[0] = 0x48;  // pixel 0 right, pixel 2 left
+  expected[1] = 0x24;  // pixel 5 left (output pixels 10, 11), pixel 6 right (12, 13)
+  EXPECT_EQ(out, expected);
+}
+
+// Row 0, pass 1 ring T1, T0, T3, T2. C at level A on pixel 0 (T1: 02) and
+// level B on pixel 1 (T0: 21). Y at level B on pixel 2 with no neighbour
+// and C at level A there (T3): the override 22 in place of 12.
+TEST(BetterGlossy1, BlocksWorkedByHand) {
+  {
+    RasterFilterBetterGlossy_1 f;
+    Line in(12, 0);
+    in[0] = 0x80;  // C even bit plane: pixel 0
+    in[1] = 0x40;  // C odd bit plane: pixel 1
+    const Line first = Filtered(f, in, 1, 6, 0, 52, 12);
+    const ByteType* second = f.GetSecondCurrentRaster();
+    Line expectedFirst(12, 0);
+    Line expectedSecond(12, 0);
+    expectedFirst[0] = 0x20;   // pixel 1 left
+    expectedSecond[0] = 0x90;  // pixel 0 left, pixel 1 right
+    EXPECT_EQ(first, expectedFirst);
+    EXPECT_EQ(Line(second, second + 12), expectedSecond);
+  }
+  {
+    RasterFilterBetterGlossy_1 f;
+    Line in(12, 0);
+    in[0] = 0x20;  // C even bit plane: pixel 2
+    in[9] = 0x20;  // Y odd bit plane: pixel 2
+    const Line first = Filtered(f, in, 1, 6, 0, 52, 12);
+    const ByteType* second = f.GetSecondCurrentRaster();
+    Line expectedFirst(12, 0);
+    Line expectedSecond(12, 0);
+    expectedFirst[0] = 0x04;   // C: 10, right in the first line only
+    expectedFirst[8] = 0x08;   // Y: left in both lines
+    expectedSecond[8] = 0x08;
+    EXPECT_EQ(first, expectedFirst);
+    EXPECT_EQ(Line(second, second + 12), expectedSecond);
+  }
+}
+
 // --- size checks --------------------------------------------------------------------------
 
 TEST(Filters, LinesThatDoNotFitAreRefused) {
