@@ -729,3 +729,57 @@ TEST(Filters, LinesThatDoNotFitAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The passes assemble whole output bytes from the ring's eight tables when
+// they start at an output byte; the pixel-by-pixel form (for any other
+// state) gives the same bytes, flags and positions.
+TEST(BestGlossy, WholeBytePassesEqualThePixelByPixelForm) {
+  std::mt19937 rng(31);
+  for (int trial = 0; trial < 40; ++trial) {
+    const Byte4Type n = 1 + rng() % 9;
+    const Line in = RandomLine(rng, 3 * n);
+    RasterFilterBestGlossy fast;
+    RasterFilterBestGlossy slow;
+    ASSERT_EQ(fast.Initialize(64), 1u);
+    ASSERT_EQ(slow.Initialize(64), 1u);
+    Line outFast(6 * n, 0);
+    Line outSlow(6 * n, 0);
+    RasterFilterBestGlossy* filters[2] = {&fast, &slow};
+    Line* outs[2] = {&outFast, &outSlow};
+    for (int f = 0; f < 2; ++f) {
+      RasterFilterBestGlossy& x = *filters[f];
+      for (int i = 0; i < 3; ++i) {
+        x.m_pbInColor[i] = in.data() + i * n;
+        x.m_pbOutColor[i] = outs[f]->data() + 2 * i * n;
+      }
+      x.m_pbInBlack = in.data();
+      x.m_pbOutBlack = outs[f]->data() + 6 * n - 2 * n;
+      x.m_pMapNode = (trial % 2 ? x.m_pBestRing2301 : x.m_pBestRing0123).get() + trial % 4;
+      x.m_bSecondExpansionFlag = trial % 3 == 0 ? 0 : 0x80;
+    }
+    const int pass = trial % 3;
+    if (pass == 0) {
+      fast.FilterColorPlanes(static_cast<VCOM::Byte2Type>(n));
+      slow.FilterColorPlanesPixelByPixel(static_cast<VCOM::Byte2Type>(n));
+    } else if (pass == 1) {
+      fast.FilterBlackPlane(static_cast<VCOM::Byte2Type>(n));
+      slow.FilterBlackPlanePixelByPixel(static_cast<VCOM::Byte2Type>(n));
+    } else {
+      for (auto* x : filters) x->m_pMapNode = (trial % 2 ? x->m_pcmRingA : x->m_pcmRingB).get() + trial % 8;
+      fast.FiltercmKPlanes(static_cast<VCOM::Byte2Type>(n));
+      slow.FiltercmKPlanesPixelByPixel(static_cast<VCOM::Byte2Type>(n));
+    }
+    EXPECT_EQ(outFast, outSlow) << trial;
+    EXPECT_EQ(fast.m_bEvenFlag, slow.m_bEvenFlag);
+    EXPECT_EQ(fast.m_bOddFlag, slow.m_bOddFlag);
+    EXPECT_EQ(fast.m_bSecondExpansionFlag, slow.m_bSecondExpansionFlag);
+    EXPECT_EQ(fast.m_pMapNode->m_pTable, slow.m_pMapNode->m_pTable);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(fast.m_pbOutColor[i] - outFast.data(), slow.m_pbOutColor[i] - outSlow.data());
+    EXPECT_EQ(fast.m_pbOutBlack - outFast.data(), slow.m_pbOutBlack - outSlow.data());
+    EXPECT_EQ(fast.m_bStoreCount, slow.m_bStoreCount);
+  }
+}
+
+}  // namespace
