@@ -783,3 +783,75 @@ TEST(BestGlossy, WholeBytePassesEqualThePixelByPixelForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// The better-glossy passes likewise: whole output bytes or pixel by pixel,
+// the same bytes of both lines, flags and positions.
+template <typename Filter>
+void ExpectWholeBytePassesEqualPixelByPixel(std::mt19937& rng, int trial, PatternNode* (*ring)(Filter&, int)) {
+  const Byte4Type n = 1 + rng() % 9;
+  const Line in = RandomLine(rng, 6 * n);
+  Filter fast;
+  Filter slow;
+  ASSERT_EQ(fast.Initialize(64), 1u);
+  ASSERT_EQ(slow.Initialize(64), 1u);
+  Line outs[2][2] = {{Line(8 * n, 0), Line(8 * n, 0)}, {Line(8 * n, 0), Line(8 * n, 0)}};
+  Filter* filters[2] = {&fast, &slow};
+  for (int f = 0; f < 2; ++f) {
+    Filter& x = *filters[f];
+    for (int i = 0; i < 3; ++i) {
+      x.m_pbInColor[i] = in.data() + i * n;
+      x.m_pbInBitPlane[i] = in.data() + i * n;
+      x.m_pbInBitPlane[3 + i] = in.data() + (3 + i) * n;
+      x.m_pbOutColor[i] = outs[f][0].data() + 2 * i * n;
+      x.m_pbOutSecondColor[i] = outs[f][1].data() + 2 * i * n;
+    }
+    x.m_pbInBlack = in.data() + 5 * n;
+    x.m_pbOutBlack = outs[f][0].data() + 6 * n;
+    x.m_pbOutSecondBlack = outs[f][1].data() + 6 * n;
+    x.m_bEvenFlag = trial % 3 == 0 ? 0 : 0x80;
+    x.m_pMapNode = x.m_pWordMapNode = ring(x, trial);
+  }
+  if (trial % 2 == 0) {
+    fast.FilterColorPlanes(static_cast<VCOM::Byte2Type>(n));
+    slow.FilterColorPlanesPixelByPixel(static_cast<VCOM::Byte2Type>(n));
+  } else {
+    fast.FilterBlackPlane(static_cast<VCOM::Byte2Type>(n));
+    slow.FilterBlackPlanePixelByPixel(static_cast<VCOM::Byte2Type>(n));
+  }
+  EXPECT_EQ(outs[0][0], outs[1][0]) << trial;
+  EXPECT_EQ(outs[0][1], outs[1][1]) << trial;
+  EXPECT_EQ(fast.m_bEvenFlag, slow.m_bEvenFlag) << trial;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(fast.m_pbOutColor[i] - outs[0][0].data(), slow.m_pbOutColor[i] - outs[1][0].data());
+    EXPECT_EQ(fast.m_pbOutSecondColor[i] - outs[0][1].data(), slow.m_pbOutSecondColor[i] - outs[1][1].data());
+  }
+  EXPECT_EQ(fast.m_pbOutBlack - outs[0][0].data(), slow.m_pbOutBlack - outs[1][0].data());
+  EXPECT_EQ(fast.m_pbOutSecondBlack - outs[0][1].data(), slow.m_pbOutSecondBlack - outs[1][1].data());
+}
+
+TEST(BetterGlossy, WholeBytePassesEqualThePixelByPixelForm) {
+  std::mt19937 rng(32);
+  for (int trial = 0; trial < 40; ++trial) {
+    ExpectWholeBytePassesEqualPixelByPixel<RasterFilterBetterGlossy>(
+        rng, trial, [](RasterFilterBetterGlossy& f, int t) -> PatternNode* {
+          PatternNode* rings[4] = {f.m_pRing10.get(), f.m_pRing01.get(), f.m_pRing54.get(), f.m_pRing45.get()};
+          return rings[t % 4] + t % 2;
+        });
+  }
+}
+
+TEST(BetterGlossy1, WholeBytePassesEqualThePixelByPixelForm) {
+  std::mt19937 rng(33);
+  for (int trial = 0; trial < 40; ++trial) {
+    ExpectWholeBytePassesEqualPixelByPixel<RasterFilterBetterGlossy_1>(
+        rng, trial, [](RasterFilterBetterGlossy_1& f, int t) -> PatternNode* {
+          PatternNode* rings[4] = {f.m_pRing1032.get(), f.m_pRing4567.get(), f.m_pRing3210.get(),
+                                   f.m_pRing6745.get()};
+          return rings[t % 4] + t % 4;
+        });
+  }
+}
+
+}  // namespace
