@@ -5,6 +5,7 @@
 // separately from the planner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -581,6 +582,51 @@ TEST(EdgeToEdgeBottom, WindowShrinksByTheStepLessTheBottomStepTheLeadAhead) {
   EXPECT_EQ(p.GetVerticalMovementE2E(position + 4), 2);
   EXPECT_EQ(p.m_sb4CurrentUnderfeed, p.m_ab4BottomUnderfeed[0]);
   EXPECT_EQ(p.m_sb4JumpShift, -80);
+}
+
+}  // namespace
+
+namespace {
+
+// The jump shift stays within 80 pitches either way. A bottom list whose
+// steps are larger than the normal ones (4 against 12 here, 8 pitches a
+// move) would widen the window by 8 pitches a move past the whole head.
+TEST(EdgeToEdgeBottom, ShiftNeverExceedsEighty) {
+  BrakkanMovement p;
+  Plan(p, {{4}, 1, 3, 16});
+  unsigned short bop[1] = {6};
+  p.InitializeBOPMovement(bop, 1, 0, 0, 5000, 0);
+  unsigned short topMin[2] = {0, 0};
+  unsigned short topMax[2] = {79, 239};
+  unsigned short top[1] = {4};
+  unsigned short bottom[1] = {12};
+  p.InitializeE2EMovement(20, 60, 0, 1000, nullptr, nullptr, 1, bottom, topMin, topMax, 1, top);
+  ASSERT_EQ(p.IsScheduleValid(), 1u);
+  int position = 100;
+  for (int move = 1; move <= 12; ++move) {
+    position += p.GetVerticalMovementE2E(position);
+    EXPECT_EQ(p.m_sb4JumpShift, std::min(8 * move, 80)) << move;
+  }
+  EXPECT_EQ(p.GetMaxNozzle(CL_SLOT1), 239);
+}
+
+// A bottom zone that starts past 2^31 rows, with the zone rules off, enters
+// the zone at once; the rows between it and the position do not fit 32
+// signed bits, and the window is as small as it gets.
+TEST(EdgeToEdgeBottom, FarZoneStartShrinksTheWindowFully) {
+  BrakkanMovement p;
+  Plan(p, {{10}, 1, 3, 16});
+  unsigned short topMin[2] = {0, 0};
+  unsigned short topMax[2] = {79, 239};
+  unsigned short top[1] = {4};
+  unsigned short bottom[1] = {2};
+  p.InitializeE2EMovement(20, 60, 0, 0x80000001u, nullptr, nullptr, 1, bottom, topMin, topMax, 1, top);
+  ASSERT_EQ(p.IsScheduleValid(), 1u);
+  EXPECT_EQ(p.GetVerticalMovementE2E(5), 10);
+  EXPECT_EQ(p.m_sb4JumpShift, -80);
+  EXPECT_EQ(p.GetVerticalMovementE2E(15), 10);
+  EXPECT_EQ(p.m_sb4JumpShift, -80);
+  EXPECT_EQ(p.GetMaxNozzle(CL_SLOT2), 239);
 }
 
 }  // namespace
