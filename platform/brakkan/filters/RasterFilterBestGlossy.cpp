@@ -102,7 +102,45 @@ void RasterFilterBestGlossy::FilterCurrentRaster(ByteType** raster, Byte4Type ro
   *pixels *= 2;
 }
 
+// Every pass starts with empty accumulators and a ring of four tables, so
+// each input byte makes two whole output bytes per plane from the same
+// eight tables; the pixel-by-pixel form serves any other state.
 void RasterFilterBestGlossy::FilterColorPlanes(Byte2Type count) {
+  const void* tables[8];
+  if (count == 0) return;
+  if (!FirstLineAtByteStart(0, 3) || !RingOfEight(m_pMapNode, tables)) {
+    FilterColorPlanesPixelByPixel(count);
+    return;
+  }
+  const ByteType* in[3] = {m_pbInColor[0], m_pbInColor[1], m_pbInColor[2]};
+  ByteType* out[3] = {m_pbOutColor[0], m_pbOutColor[1], m_pbOutColor[2]};
+  // The flags of the even and odd chains as index offsets (0 or 512); the
+  // first two pixels start their chains with flag 0.
+  Byte4Type chain[2] = {0, 0};
+  for (Byte4Type b = 0; b < count; ++b) {
+    const Byte4Type w0 = PixelWindow(in[0], b, count);
+    const Byte4Type w1 = PixelWindow(in[1], b, count);
+    const Byte4Type w2 = PixelWindow(in[2], b, count);
+    Byte4Type o0 = 0, o1 = 0, o2 = 0;
+#pragma GCC unroll 8
+    for (int t = 0; t < 8; ++t) {
+      const Byte4Type rest = WindowTwoApart(w0, t) << 6 | WindowTwoApart(w1, t) << 3 | WindowTwoApart(w2, t);
+      const Byte4Type entry = static_cast<const ByteType*>(tables[t])[chain[t & 1] | rest];
+      chain[t & 1] = (entry & glossy::kFlag) << 2;
+      SpreadPair(o0, entry >> 4 & 3, t);
+      SpreadPair(o1, entry >> 2 & 3, t);
+      SpreadPair(o2, entry & 3, t);
+    }
+    WriteTwoBytes(out[0] + 2 * b, o0);
+    WriteTwoBytes(out[1] + 2 * b, o1);
+    WriteTwoBytes(out[2] + 2 * b, o2);
+  }
+  m_bEvenFlag = static_cast<ByteType>(chain[0] >> 2);
+  m_bOddFlag = static_cast<ByteType>(chain[1] >> 2);
+  for (int i = 0; i < 3; ++i) m_pbOutColor[i] += 2 * static_cast<Byte4Type>(count);
+}
+
+void RasterFilterBestGlossy::FilterColorPlanesPixelByPixel(Byte2Type count) {
   const ByteType* in[3] = {m_pbInColor[0], m_pbInColor[1], m_pbInColor[2]};
   ByteType* flags[2] = {&m_bEvenFlag, &m_bOddFlag};
   for (Byte4Type b = 0; b < count; ++b) {
@@ -122,6 +160,26 @@ void RasterFilterBestGlossy::FilterColorPlanes(Byte2Type count) {
 }
 
 void RasterFilterBestGlossy::FilterBlackPlane(Byte2Type count) {
+  const void* tables[8];
+  if (count == 0) return;
+  if (!FirstLineAtByteStart(3, 1) || !RingOfEight(m_pMapNode, tables)) {
+    FilterBlackPlanePixelByPixel(count);
+    return;
+  }
+  for (Byte4Type b = 0; b < count; ++b) {
+    const Byte4Type w = PixelWindow(m_pbInBlack, b, count);
+    Byte4Type o = 0;
+#pragma GCC unroll 8
+    for (int t = 0; t < 8; ++t) {
+      const Byte4Type entry = static_cast<const ByteType*>(tables[t])[WindowTwoApart(w, t) << 6];
+      SpreadPair(o, entry >> 4 & 3, t);
+    }
+    WriteTwoBytes(m_pbOutBlack + 2 * b, o);
+  }
+  m_pbOutBlack += 2 * static_cast<Byte4Type>(count);
+}
+
+void RasterFilterBestGlossy::FilterBlackPlanePixelByPixel(Byte2Type count) {
   ByteType flag = 0;
   for (Byte4Type b = 0; b < count; ++b) {
     const Byte4Type w = PixelWindow(m_pbInBlack, b, count);
@@ -165,7 +223,48 @@ void RasterFilterBestGlossy::RasterSecondExpansion(ByteType** raster, Byte4Type,
   *raster = out;
 }
 
+namespace {
+
+// The second expansion's field of input pixel t of a 24-pixel window: the
+// centre and either pixel four away.
+inline Byte4Type FieldFourApart(Byte4Type window, int t) {
+  const Byte4Type v = window >> (11 - t);
+  return (v >> 3 & 2) | ((v >> 8 | v) & 1);
+}
+
+}  // namespace
+
 void RasterFilterBestGlossy::FiltercmKPlanes(Byte2Type count) {
+  const void* tables[8];
+  if (count == 0) return;
+  if (!FirstLineAtByteStart(0, 2) || !RingOfEight(m_pMapNode, tables)) {
+    FiltercmKPlanesPixelByPixel(count);
+    return;
+  }
+  const ByteType* in[2] = {m_pbInColor[0], m_pbInColor[1]};
+  ByteType* out[2] = {m_pbOutColor[0], m_pbOutColor[1]};
+  // The flag as an index offset (0 or 16); it runs on from line to line.
+  Byte4Type flag = m_bSecondExpansionFlag != 0 ? 16 : 0;
+  for (Byte4Type b = 0; b < count; ++b) {
+    const Byte4Type w0 = PixelWindow(in[0], b, count);
+    const Byte4Type w1 = PixelWindow(in[1], b, count);
+    Byte4Type o0 = 0, o1 = 0;
+#pragma GCC unroll 8
+    for (int t = 0; t < 8; ++t) {
+      const Byte4Type rest = FieldFourApart(w0, t) << 2 | FieldFourApart(w1, t);
+      const Byte4Type entry = static_cast<const ByteType*>(tables[t])[flag | rest];
+      flag = (entry & glossy::kFlag) >> 3;
+      SpreadPair(o0, entry >> 2 & 3, t);
+      SpreadPair(o1, entry & 3, t);
+    }
+    WriteTwoBytes(out[0] + 2 * b, o0);
+    WriteTwoBytes(out[1] + 2 * b, o1);
+  }
+  m_bSecondExpansionFlag = static_cast<ByteType>(flag << 3);
+  for (int i = 0; i < 2; ++i) m_pbOutColor[i] += 2 * static_cast<Byte4Type>(count);
+}
+
+void RasterFilterBestGlossy::FiltercmKPlanesPixelByPixel(Byte2Type count) {
   const ByteType* in[2] = {m_pbInColor[0], m_pbInColor[1]};
   for (Byte4Type b = 0; b < count; ++b) {
     const Byte4Type w0 = PixelWindow(in[0], b, count);

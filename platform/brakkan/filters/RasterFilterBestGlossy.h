@@ -27,6 +27,12 @@ class RasterFilterBestGlossy : public RasterFilterBase {
   VCOM::ByteType* GetSecondCurrentRaster() override { return nullptr; }
   // The c and m planes of the second expansion.
   void FiltercmKPlanes(VCOM::Byte2Type count);
+  // The same passes one pixel at a time through the ring and the output
+  // helpers: the form for a pass that does not start at an output byte or
+  // whose ring does not repeat within eight pixels.
+  void FilterColorPlanesPixelByPixel(VCOM::Byte2Type count);
+  void FilterBlackPlanePixelByPixel(VCOM::Byte2Type count);
+  void FiltercmKPlanesPixelByPixel(VCOM::Byte2Type count);
 
   std::unique_ptr<VCOM::ByteType[]> m_pbExpansionBuffer;
   VCOM::Byte4Type m_b4ExpansionSize;

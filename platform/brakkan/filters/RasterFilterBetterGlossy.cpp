@@ -29,6 +29,23 @@ inline Byte4Type NeighbourField(Byte4Type window, int t) {
 inline Byte4Type Centre(Byte4Type window, int t) { return window >> (15 - t) & 1; }
 inline Byte4Type Neighbours(Byte4Type window, int t) { return (window >> (16 - t) | window >> (14 - t)) & 1; }
 
+// The two-by-two tables give back the flag of their index, which lets a
+// pass read one half of them throughout.
+constexpr bool KeepsTheFlagOfItsIndex(const glossy::BlockTable& table) {
+  for (int i = 0; i < 1024; ++i) {
+    if ((table[i] >> 15 & 1) != (i >> 9 & 1)) return false;
+  }
+  return true;
+}
+static_assert(KeepsTheFlagOfItsIndex(glossy::Better_6x6_to_24x12_BitMap0) &&
+              KeepsTheFlagOfItsIndex(glossy::Better_6x6_to_24x12_BitMap1) &&
+              KeepsTheFlagOfItsIndex(glossy::Better_6x6_to_24x12_BitMap2) &&
+              KeepsTheFlagOfItsIndex(glossy::Better_6x6_to_24x12_BitMap3) &&
+              KeepsTheFlagOfItsIndex(glossy::Better_6x6_to_24x12_BitMap4) &&
+              KeepsTheFlagOfItsIndex(glossy::Better_6x6_to_24x12_BitMap5) &&
+              KeepsTheFlagOfItsIndex(glossy::Better_6x6_to_24x12_BitMap6) &&
+              KeepsTheFlagOfItsIndex(glossy::Better_6x6_to_24x12_BitMap7));
+
 void DoubleCounts(Byte4Type* startByte, Byte4Type* endByte, Byte4Type* bytesPerPlane, Byte4Type* pixels) {
   *startByte *= 2;
   *endByte *= 2;
@@ -96,7 +113,43 @@ void RasterFilterBetterGlossy::FilterCurrentRaster(ByteType** raster, Byte4Type 
   DoubleCounts(startByte, endByte, bytesPerPlane, pixels);
 }
 
+// Passes start with empty accumulators and a ring of two tables: each input
+// byte makes two whole output bytes per plane from the same eight tables.
+// The pixel-by-pixel form serves any other state.
 void RasterFilterBetterGlossy::FilterColorPlanes(Byte2Type count) {
+  const void* tables[8];
+  if (count == 0) return;
+  if (!FirstLineAtByteStart(0, 3) || !RingOfEight(m_pMapNode, tables)) {
+    FilterColorPlanesPixelByPixel(count);
+    return;
+  }
+  const ByteType* in[3] = {m_pbInColor[0], m_pbInColor[1], m_pbInColor[2]};
+  ByteType* out[3] = {m_pbOutColor[0], m_pbOutColor[1], m_pbOutColor[2]};
+  // The flag as an index offset (0 or 64); the first pixel starts with 0.
+  Byte4Type flag = 0;
+  for (Byte4Type b = 0; b < count; ++b) {
+    const Byte4Type w0 = PixelWindow(in[0], b, count);
+    const Byte4Type w1 = PixelWindow(in[1], b, count);
+    const Byte4Type w2 = PixelWindow(in[2], b, count);
+    Byte4Type o0 = 0, o1 = 0, o2 = 0;
+#pragma GCC unroll 8
+    for (int t = 0; t < 8; ++t) {
+      const Byte4Type rest = NeighbourField(w0, t) << 4 | NeighbourField(w1, t) << 2 | NeighbourField(w2, t);
+      const Byte4Type entry = static_cast<const ByteType*>(tables[t])[flag | rest];
+      flag = (entry & glossy::kFlag) >> 1;
+      SpreadPair(o0, entry >> 4 & 3, t);
+      SpreadPair(o1, entry >> 2 & 3, t);
+      SpreadPair(o2, entry & 3, t);
+    }
+    WriteTwoBytes(out[0] + 2 * b, o0);
+    WriteTwoBytes(out[1] + 2 * b, o1);
+    WriteTwoBytes(out[2] + 2 * b, o2);
+  }
+  m_bEvenFlag = static_cast<ByteType>(flag << 1);
+  for (int i = 0; i < 3; ++i) m_pbOutColor[i] += 2 * static_cast<Byte4Type>(count);
+}
+
+void RasterFilterBetterGlossy::FilterColorPlanesPixelByPixel(Byte2Type count) {
   for (Byte4Type b = 0; b < count; ++b) {
     const Byte4Type w0 = PixelWindow(m_pbInColor[0], b, count);
     const Byte4Type w1 = PixelWindow(m_pbInColor[1], b, count);
@@ -114,6 +167,25 @@ void RasterFilterBetterGlossy::FilterColorPlanes(Byte2Type count) {
 }
 
 void RasterFilterBetterGlossy::FilterBlackPlane(Byte2Type count) {
+  const void* tables[8];
+  if (count == 0) return;
+  if (!FirstLineAtByteStart(3, 1) || !RingOfEight(m_pMapNode, tables)) {
+    FilterBlackPlanePixelByPixel(count);
+    return;
+  }
+  for (Byte4Type b = 0; b < count; ++b) {
+    const Byte4Type w = PixelWindow(m_pbInBlack, b, count);
+    Byte4Type o = 0;
+#pragma GCC unroll 8
+    for (int t = 0; t < 8; ++t) {
+      SpreadPair(o, static_cast<const ByteType*>(tables[t])[NeighbourField(w, t) << 4] >> 4 & 3, t);
+    }
+    WriteTwoBytes(m_pbOutBlack + 2 * b, o);
+  }
+  m_pbOutBlack += 2 * static_cast<Byte4Type>(count);
+}
+
+void RasterFilterBetterGlossy::FilterBlackPlanePixelByPixel(Byte2Type count) {
   ByteType flag = 0;
   for (Byte4Type b = 0; b < count; ++b) {
     const Byte4Type w = PixelWindow(m_pbInBlack, b, count);
@@ -205,7 +277,55 @@ void RasterFilterBetterGlossy_1::FilterCurrentRaster(ByteType** raster, Byte4Typ
   DoubleCounts(startByte, endByte, bytesPerPlane, pixels);
 }
 
+// Both lines' accumulators empty and a ring of four tables: each input byte
+// makes two whole output bytes per plane and line. The tables keep the flag
+// of their index, so a pass reads one half of them throughout.
 void RasterFilterBetterGlossy_1::FilterColorPlanes(Byte2Type count) {
+  const void* tables[8];
+  if (count == 0) return;
+  if (!FirstLineAtByteStart(0, 3) || !SecondLineAtByteStart(0, 3) || !RingOfEight(m_pWordMapNode, tables)) {
+    FilterColorPlanesPixelByPixel(count);
+    return;
+  }
+  const Byte4Type flag = m_bEvenFlag != 0 ? 512 : 0;
+  ByteType* out[3] = {m_pbOutColor[0], m_pbOutColor[1], m_pbOutColor[2]};
+  ByteType* second[3] = {m_pbOutSecondColor[0], m_pbOutSecondColor[1], m_pbOutSecondColor[2]};
+  for (Byte4Type b = 0; b < count; ++b) {
+    Byte4Type even[3];
+    Byte4Type odd[3];
+    for (int i = 0; i < 3; ++i) {
+      even[i] = PixelWindow(m_pbInBitPlane[i], b, count);
+      odd[i] = PixelWindow(m_pbInBitPlane[3 + i], b, count);
+    }
+    Byte4Type o[3] = {0, 0, 0};
+    Byte4Type s[3] = {0, 0, 0};
+#pragma GCC unroll 8
+    for (int t = 0; t < 8; ++t) {
+      Byte4Type index = flag;
+      for (int i = 0; i < 3; ++i) {
+        const Byte4Type field =
+            Centre(even[i], t) << 2 | Centre(odd[i], t) << 1 | (Neighbours(even[i], t) | Neighbours(odd[i], t));
+        index |= field << (6 - 3 * i);
+      }
+      const Byte4Type entry = static_cast<const VCOM::Byte2Type*>(tables[t])[index];
+      for (int i = 0; i < 3; ++i) {
+        SpreadPair(o[i], entry >> (12 - 2 * i) & 3, t);
+        SpreadPair(s[i], entry >> (4 - 2 * i) & 3, t);
+      }
+    }
+    for (int i = 0; i < 3; ++i) {
+      WriteTwoBytes(out[i] + 2 * b, o[i]);
+      WriteTwoBytes(second[i] + 2 * b, s[i]);
+    }
+  }
+  m_bEvenFlag = static_cast<ByteType>(flag != 0 ? glossy::kFlag : 0);
+  for (int i = 0; i < 3; ++i) {
+    m_pbOutColor[i] += 2 * static_cast<Byte4Type>(count);
+    m_pbOutSecondColor[i] += 2 * static_cast<Byte4Type>(count);
+  }
+}
+
+void RasterFilterBetterGlossy_1::FilterColorPlanesPixelByPixel(Byte2Type count) {
   for (Byte4Type b = 0; b < count; ++b) {
     Byte4Type even[3];
     Byte4Type odd[3];
@@ -229,6 +349,31 @@ void RasterFilterBetterGlossy_1::FilterColorPlanes(Byte2Type count) {
 }
 
 void RasterFilterBetterGlossy_1::FilterBlackPlane(Byte2Type count) {
+  const void* tables[8];
+  if (count == 0) return;
+  if (!FirstLineAtByteStart(3, 1) || !SecondLineAtByteStart(3, 1) || !RingOfEight(m_pWordMapNode, tables)) {
+    FilterBlackPlanePixelByPixel(count);
+    return;
+  }
+  for (Byte4Type b = 0; b < count; ++b) {
+    const Byte4Type w = PixelWindow(m_pbInBlack, b, count);
+    Byte4Type o = 0, s = 0;
+#pragma GCC unroll 8
+    for (int t = 0; t < 8; ++t) {
+      const Byte4Type entry =
+          static_cast<const VCOM::Byte2Type*>(tables[t])[Centre(w, t) << 8 | Neighbours(w, t) << 6];
+      SpreadPair(o, entry >> 12 & 3, t);
+      SpreadPair(s, entry >> 4 & 3, t);
+    }
+    WriteTwoBytes(m_pbOutBlack + 2 * b, o);
+    WriteTwoBytes(m_pbOutSecondBlack + 2 * b, s);
+  }
+  m_bEvenFlag = 0;
+  m_pbOutBlack += 2 * static_cast<Byte4Type>(count);
+  m_pbOutSecondBlack += 2 * static_cast<Byte4Type>(count);
+}
+
+void RasterFilterBetterGlossy_1::FilterBlackPlanePixelByPixel(Byte2Type count) {
   for (Byte4Type b = 0; b < count; ++b) {
     const Byte4Type w = PixelWindow(m_pbInBlack, b, count);
     for (int t = 0; t < 8; ++t) {

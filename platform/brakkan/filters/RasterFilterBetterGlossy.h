@@ -24,6 +24,11 @@ class RasterFilterBetterGlossy : public RasterFilterBase {
   void FilterColorPlanes(VCOM::Byte2Type count) override;
   void FilterBlackPlane(VCOM::Byte2Type count) override;
   VCOM::ByteType* GetSecondCurrentRaster() override { return nullptr; }
+  // The passes one pixel at a time through the ring and the output helpers:
+  // the form for a pass that does not start at an output byte or whose ring
+  // does not repeat within eight pixels.
+  void FilterColorPlanesPixelByPixel(VCOM::Byte2Type count);
+  void FilterBlackPlanePixelByPixel(VCOM::Byte2Type count);
 
   std::unique_ptr<PatternNode[]> m_pRing10;
   std::unique_ptr<PatternNode[]> m_pRing54;
@@ -42,6 +47,8 @@ class RasterFilterBetterGlossy_1 : public RasterFilterBase {
   void FilterColorPlanes(VCOM::Byte2Type count) override;
   void FilterBlackPlane(VCOM::Byte2Type count) override;
   VCOM::ByteType* GetSecondCurrentRaster() override { return m_pbSecondRaster.get(); }
+  void FilterColorPlanesPixelByPixel(VCOM::Byte2Type count);
+  void FilterBlackPlanePixelByPixel(VCOM::Byte2Type count);
 
   std::unique_ptr<PatternNode[]> m_pRing0123;
   std::unique_ptr<PatternNode[]> m_pRing1032;

@@ -381,15 +381,21 @@ Byte2Type BrakkanMovement::BottomMove(int position, Byte2Type step, Byte2Type le
                                       Byte2Type m) {
   m_pb2CurrentMinNozzles = m_ab2MinNozzles;
   m_pb2CurrentMaxNozzles = m_ab2MaxNozzles;
+  // The shift is worked out in 64 bits and kept within the edge window
+  // either way: rows between a far zone start and the position need not fit
+  // 32 signed bits, and a bottom list of larger steps than the normal ones
+  // must not widen the window past the head.
+  std::int64_t shift = m_sb4JumpShift;
   if (m_fBottomEntryPending && position > AsSigned(m_b4BottomZoneStart)) {
     // Entering the zone late: the window starts already shrunk by the rows
     // printed past the zone start.
-    m_sb4JumpShift = (AsSigned(m_b4BottomZoneStart) - position) / m_b2Unit;
+    shift = (static_cast<std::int64_t>(AsSigned(m_b4BottomZoneStart)) - position) / m_b2Unit;
   }
   m_fBottomEntryPending = 0;
   // The window shrinks by the difference between the normal step and the
   // bottom step that lies the bottom lead ahead.
-  m_sb4JumpShift = std::max(m_sb4JumpShift - (CeilPitches(step) - CeilPitches(leadStep)), -kEdgeNozzles);
+  shift -= CeilPitches(step) - CeilPitches(leadStep);
+  m_sb4JumpShift = static_cast<std::int32_t>(std::clamp<std::int64_t>(shift, -kEdgeNozzles, kEdgeNozzles));
 
   Byte2Type advance;
   if (m_b2BottomDistance >= kBottomLeadPitches * m_b2Unit) {

@@ -59,3 +59,29 @@ void RasterFilterBase::StartPass() {
   m_bStoreCount = 0;
   m_bSecondStoreCount = 0;
 }
+
+bool RasterFilterBase::RingOfEight(const PatternNode* start, const void* (&tables)[8]) {
+  if (start == nullptr) return false;
+  const PatternNode* node = start;
+  for (int t = 0; t < 8; ++t) {
+    tables[t] = node->m_pTable;
+    node = node->m_pNext;
+  }
+  return node == start;
+}
+
+bool RasterFilterBase::FirstLineAtByteStart(int firstPlane, int planes) const {
+  if (m_bStoreCount != 0) return false;
+  for (int p = firstPlane; p < firstPlane + planes; ++p) {
+    if (m_abAccumulator[p] != 0) return false;
+  }
+  return true;
+}
+
+bool RasterFilterBase::SecondLineAtByteStart(int firstPlane, int planes) const {
+  if (m_bSecondStoreCount != 0) return false;
+  for (int p = firstPlane; p < firstPlane + planes; ++p) {
+    if (m_abSecondAccumulator[p] != 0) return false;
+  }
+  return true;
+}

@@ -104,7 +104,25 @@ class RasterFilterBase {
                 VCOM::Byte4Type inputPlanes, VCOM::Byte4Type outputPlanes, VCOM::Byte4Type outputBytes) const;
   // Clears the first line's (and the second line's) accumulators and counts.
   void StartPass();
+  // The tables of the eight pixels of an input byte, from `start` on, when
+  // the ring comes back to `start` after eight steps (each ring of the
+  // filters has 1, 2, 4 or 8 nodes), so that every byte of a pass reads the
+  // same eight tables; false for any other ring.
+  static bool RingOfEight(const PatternNode* start, const void* (&tables)[8]);
+  // Whether the first line's (and second line's) accumulators of the given
+  // planes are empty at a byte boundary, so that a pass may assemble whole
+  // output bytes itself.
+  bool FirstLineAtByteStart(int firstPlane, int planes) const;
+  bool SecondLineAtByteStart(int firstPlane, int planes) const;
 };
+
+// Output bytes of a plane for one input byte: the pair of input pixel t
+// (0 = leftmost) in bits 15 - 2t and 14 - 2t.
+inline void SpreadPair(VCOM::Byte4Type& bytes, VCOM::Byte4Type pair, int t) { bytes |= pair << (14 - 2 * t); }
+inline void WriteTwoBytes(VCOM::ByteType* out, VCOM::Byte4Type bytes) {
+  out[0] = static_cast<VCOM::ByteType>(bytes >> 8);
+  out[1] = static_cast<VCOM::ByteType>(bytes);
+}
 
 // The window of 24 pixels around byte `b` of a plane of `count` bytes: the
 // previous, this and the next byte (0 outside the plane). Pixel t (0 = the

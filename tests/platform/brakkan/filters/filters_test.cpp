@@ -559,6 +559,113 @@ TEST(BetterGlossy1, BothBitsAreLevelB) {
   }
 }
 
+// --- more cases worked by hand ---------------------------------------------------------
+
+// Descriptor 109: pass 1 starts with BestBitMap0 on even rows (C left),
+// pass 2 and the c/m/K pass with BestBitMap2 (c right, c of the group
+// right); odd rows the other way round. The third plane of pass 1 at pixel
+// 1 reads BestBitMap1 (Y right) on even rows, BestBitMap3 (Y left) on odd.
+TEST(BestGlossy, RingPhasesOfThePassesWorkedByHand) {
+  for (Byte4Type row : {6u, 7u}) {
+    SCOPED_TRACE(row);
+    const bool even = row % 2 == 0;
+    RasterFilterBestGlossy f;
+    Line in(9, 0);
+    in[0] = 0x80;  // C, pixel 0
+    in[1] = 0x80;  // c, pixel 0
+    in[4] = 0x40;  // Y, pixel 1
+    in[6] = 0x80;  // c of the c/m/K group, pixel 0
+    const Line out = Filtered(f, in, 1, 9, row, 109);
+    Line expected(18, 0);
+    expected[0] = even ? 0x80 : 0x40;   // plane 0
+    expected[2] = even ? 0x40 : 0x80;   // plane 1
+    expected[8] = even ? 0x10 : 0x20;   // plane 4, output pixels 2 and 3
+    expected[12] = even ? 0x40 : 0x80;  // plane 6
+    EXPECT_EQ(out, expected);
+  }
+}
+
+// The second expansion's c plane over five lines of a page, all on row 0:
+// line 1 (ring A: maphex0, maphex0, maphex2, ...) has c dots at pixels 0
+// and 4, each the other's neighbour four away, so neither is lone: right
+// (maphex0) and left (maphex2), the flag stays 1. Lines 2 to 5 carry a lone
+// dot at pixel 0: ring B (maphex2, left) flips it right with flag 1, then
+// left with flag 0; ring A (maphex0, right) flips it left, then right.
+TEST(BestGlossy, SecondExpansionWorkedByHand) {
+  RasterFilterBestGlossy f;
+  f.SetFilterRasterKcmOnlyFlag(1);
+  const Byte4Type B = 2;
+  ASSERT_EQ(f.Initialize(2 * B * 9), 1u);
+  f.SetInputPlaneCount(9);
+  const ByteType firstC[5] = {0x88, 0x80, 0x80, 0x80, 0x80};
+  const ByteType expected[5][2] = {{0x40, 0x80}, {0x40, 0}, {0x80, 0}, {0x80, 0}, {0x40, 0}};
+  for (int line = 0; line < 5; ++line) {
+    SCOPED_TRACE(line);
+    Line in(9 * B, 0);
+    in[6 * B] = firstC[line];
+    ByteType* raster = in.data();
+    Byte4Type s = 0, e = B, bytes = B, pixels = 16;
+    f.RasterSecondExpansion(&raster, 0, &s, &e, &bytes, &pixels, D(109));
+    ASSERT_NE(raster, nullptr);
+    Line want(12 * B, 0);
+    want[6 * B] = expected[line][0];
+    want[6 * B + 1] = expected[line][1];
+    EXPECT_EQ(Line(raster, raster + 12 * B), want);
+  }
+}
+
+// One flag chain through a pass: lone C dots at pixels 0 and 2 of row 0
+// (ring BetterBitMap1, BetterBitMap0, ...): the first takes BetterBitMap1's
+// right and sets the flag, the pixel between them has no dot and keeps it,
+// the second (BetterBitMap1 again) goes left. Dots at pixels 5 and 6 are
+// each other's neighbours: no lone dot, BetterBitMap0's left then
+// BetterBitMap1's right, the flag (now 0) kept.
+TEST(BetterGlossy, OneChainWorkedByHand) {
+  RasterFilterBetterGlossy f;
+  Line in(6, 0);
+  in[0] = 0xA6;  // pixels 0, 2, 5, 6
+  const Line out = Filtered(f, in, 1, 6, 0, 52);
+  Line expected(12, 0);
+  expected[0] = 0x48;  // pixel 0 right, pixel 2 left
+  expected[1] = 0x24;  // pixel 5 left (output pixels 10, 11), pixel 6 right (12, 13)
+  EXPECT_EQ(out, expected);
+}
+
+// Row 0, pass 1 ring T1, T0, T3, T2. C at level A on pixel 0 (T1: 02) and
+// level B on pixel 1 (T0: 21). Y at level B on pixel 2 with no neighbour
+// and C at level A there (T3): the override 22 in place of 12.
+TEST(BetterGlossy1, BlocksWorkedByHand) {
+  {
+    RasterFilterBetterGlossy_1 f;
+    Line in(12, 0);
+    in[0] = 0x80;  // C even bit plane: pixel 0
+    in[1] = 0x40;  // C odd bit plane: pixel 1
+    const Line first = Filtered(f, in, 1, 6, 0, 52, 12);
+    const ByteType* second = f.GetSecondCurrentRaster();
+    Line expectedFirst(12, 0);
+    Line expectedSecond(12, 0);
+    expectedFirst[0] = 0x20;   // pixel 1 left
+    expectedSecond[0] = 0x90;  // pixel 0 left, pixel 1 right
+    EXPECT_EQ(first, expectedFirst);
+    EXPECT_EQ(Line(second, second + 12), expectedSecond);
+  }
+  {
+    RasterFilterBetterGlossy_1 f;
+    Line in(12, 0);
+    in[0] = 0x20;  // C even bit plane: pixel 2
+    in[9] = 0x20;  // Y odd bit plane: pixel 2
+    const Line first = Filtered(f, in, 1, 6, 0, 52, 12);
+    const ByteType* second = f.GetSecondCurrentRaster();
+    Line expectedFirst(12, 0);
+    Line expectedSecond(12, 0);
+    expectedFirst[0] = 0x04;   // C: 10, right in the first line only
+    expectedFirst[8] = 0x08;   // Y: left in both lines
+    expectedSecond[8] = 0x08;
+    EXPECT_EQ(first, expectedFirst);
+    EXPECT_EQ(Line(second, second + 12), expectedSecond);
+  }
+}
+
 // --- size checks --------------------------------------------------------------------------
 
 TEST(Filters, LinesThatDoNotFitAreRefused) {
@@ -619,6 +726,132 @@ TEST(Filters, LinesThatDoNotFitAreRefused) {
   ASSERT_NE(raster, nullptr);
   f.RasterSecondExpansion(&raster, 0, &s, &e, &bytes, &pixels, D(109));
   EXPECT_EQ(raster, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The passes assemble whole output bytes from the ring's eight tables when
+// they start at an output byte; the pixel-by-pixel form (for any other
+// state) gives the same bytes, flags and positions.
+TEST(BestGlossy, WholeBytePassesEqualThePixelByPixelForm) {
+  std::mt19937 rng(31);
+  for (int trial = 0; trial < 40; ++trial) {
+    const Byte4Type n = 1 + rng() % 9;
+    const Line in = RandomLine(rng, 3 * n);
+    RasterFilterBestGlossy fast;
+    RasterFilterBestGlossy slow;
+    ASSERT_EQ(fast.Initialize(64), 1u);
+    ASSERT_EQ(slow.Initialize(64), 1u);
+    Line outFast(6 * n, 0);
+    Line outSlow(6 * n, 0);
+    RasterFilterBestGlossy* filters[2] = {&fast, &slow};
+    Line* outs[2] = {&outFast, &outSlow};
+    for (int f = 0; f < 2; ++f) {
+      RasterFilterBestGlossy& x = *filters[f];
+      for (int i = 0; i < 3; ++i) {
+        x.m_pbInColor[i] = in.data() + i * n;
+        x.m_pbOutColor[i] = outs[f]->data() + 2 * i * n;
+      }
+      x.m_pbInBlack = in.data();
+      x.m_pbOutBlack = outs[f]->data() + 6 * n - 2 * n;
+      x.m_pMapNode = (trial % 2 ? x.m_pBestRing2301 : x.m_pBestRing0123).get() + trial % 4;
+      x.m_bSecondExpansionFlag = trial % 3 == 0 ? 0 : 0x80;
+    }
+    const int pass = trial % 3;
+    if (pass == 0) {
+      fast.FilterColorPlanes(static_cast<VCOM::Byte2Type>(n));
+      slow.FilterColorPlanesPixelByPixel(static_cast<VCOM::Byte2Type>(n));
+    } else if (pass == 1) {
+      fast.FilterBlackPlane(static_cast<VCOM::Byte2Type>(n));
+      slow.FilterBlackPlanePixelByPixel(static_cast<VCOM::Byte2Type>(n));
+    } else {
+      for (auto* x : filters) x->m_pMapNode = (trial % 2 ? x->m_pcmRingA : x->m_pcmRingB).get() + trial % 8;
+      fast.FiltercmKPlanes(static_cast<VCOM::Byte2Type>(n));
+      slow.FiltercmKPlanesPixelByPixel(static_cast<VCOM::Byte2Type>(n));
+    }
+    EXPECT_EQ(outFast, outSlow) << trial;
+    EXPECT_EQ(fast.m_bEvenFlag, slow.m_bEvenFlag);
+    EXPECT_EQ(fast.m_bOddFlag, slow.m_bOddFlag);
+    EXPECT_EQ(fast.m_bSecondExpansionFlag, slow.m_bSecondExpansionFlag);
+    EXPECT_EQ(fast.m_pMapNode->m_pTable, slow.m_pMapNode->m_pTable);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(fast.m_pbOutColor[i] - outFast.data(), slow.m_pbOutColor[i] - outSlow.data());
+    EXPECT_EQ(fast.m_pbOutBlack - outFast.data(), slow.m_pbOutBlack - outSlow.data());
+    EXPECT_EQ(fast.m_bStoreCount, slow.m_bStoreCount);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The better-glossy passes likewise: whole output bytes or pixel by pixel,
+// the same bytes of both lines, flags and positions.
+template <typename Filter>
+void ExpectWholeBytePassesEqualPixelByPixel(std::mt19937& rng, int trial, PatternNode* (*ring)(Filter&, int)) {
+  const Byte4Type n = 1 + rng() % 9;
+  const Line in = RandomLine(rng, 6 * n);
+  Filter fast;
+  Filter slow;
+  ASSERT_EQ(fast.Initialize(64), 1u);
+  ASSERT_EQ(slow.Initialize(64), 1u);
+  Line outs[2][2] = {{Line(8 * n, 0), Line(8 * n, 0)}, {Line(8 * n, 0), Line(8 * n, 0)}};
+  Filter* filters[2] = {&fast, &slow};
+  for (int f = 0; f < 2; ++f) {
+    Filter& x = *filters[f];
+    for (int i = 0; i < 3; ++i) {
+      x.m_pbInColor[i] = in.data() + i * n;
+      x.m_pbInBitPlane[i] = in.data() + i * n;
+      x.m_pbInBitPlane[3 + i] = in.data() + (3 + i) * n;
+      x.m_pbOutColor[i] = outs[f][0].data() + 2 * i * n;
+      x.m_pbOutSecondColor[i] = outs[f][1].data() + 2 * i * n;
+    }
+    x.m_pbInBlack = in.data() + 5 * n;
+    x.m_pbOutBlack = outs[f][0].data() + 6 * n;
+    x.m_pbOutSecondBlack = outs[f][1].data() + 6 * n;
+    x.m_bEvenFlag = trial % 3 == 0 ? 0 : 0x80;
+    x.m_pMapNode = x.m_pWordMapNode = ring(x, trial);
+  }
+  if (trial % 2 == 0) {
+    fast.FilterColorPlanes(static_cast<VCOM::Byte2Type>(n));
+    slow.FilterColorPlanesPixelByPixel(static_cast<VCOM::Byte2Type>(n));
+  } else {
+    fast.FilterBlackPlane(static_cast<VCOM::Byte2Type>(n));
+    slow.FilterBlackPlanePixelByPixel(static_cast<VCOM::Byte2Type>(n));
+  }
+  EXPECT_EQ(outs[0][0], outs[1][0]) << trial;
+  EXPECT_EQ(outs[0][1], outs[1][1]) << trial;
+  EXPECT_EQ(fast.m_bEvenFlag, slow.m_bEvenFlag) << trial;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(fast.m_pbOutColor[i] - outs[0][0].data(), slow.m_pbOutColor[i] - outs[1][0].data());
+    EXPECT_EQ(fast.m_pbOutSecondColor[i] - outs[0][1].data(), slow.m_pbOutSecondColor[i] - outs[1][1].data());
+  }
+  EXPECT_EQ(fast.m_pbOutBlack - outs[0][0].data(), slow.m_pbOutBlack - outs[1][0].data());
+  EXPECT_EQ(fast.m_pbOutSecondBlack - outs[0][1].data(), slow.m_pbOutSecondBlack - outs[1][1].data());
+}
+
+TEST(BetterGlossy, WholeBytePassesEqualThePixelByPixelForm) {
+  std::mt19937 rng(32);
+  for (int trial = 0; trial < 40; ++trial) {
+    ExpectWholeBytePassesEqualPixelByPixel<RasterFilterBetterGlossy>(
+        rng, trial, [](RasterFilterBetterGlossy& f, int t) -> PatternNode* {
+          PatternNode* rings[4] = {f.m_pRing10.get(), f.m_pRing01.get(), f.m_pRing54.get(), f.m_pRing45.get()};
+          return rings[t % 4] + t % 2;
+        });
+  }
+}
+
+TEST(BetterGlossy1, WholeBytePassesEqualThePixelByPixelForm) {
+  std::mt19937 rng(33);
+  for (int trial = 0; trial < 40; ++trial) {
+    ExpectWholeBytePassesEqualPixelByPixel<RasterFilterBetterGlossy_1>(
+        rng, trial, [](RasterFilterBetterGlossy_1& f, int t) -> PatternNode* {
+          PatternNode* rings[4] = {f.m_pRing1032.get(), f.m_pRing4567.get(), f.m_pRing3210.get(),
+                                   f.m_pRing6745.get()};
+          return rings[t % 4] + t % 4;
+        });
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // separately from the planner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -527,6 +528,105 @@ TEST(Interface, UnusedSetUpsDoNothing) {
   EXPECT_EQ(m.GetVerticalMovement(137), 41);
   EXPECT_EQ(m.InJumpZone(), 0u);
   EXPECT_EQ(m.GetMaxNozzle(CL_ENDOF), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Worked by hand: steps 10 and 11 reach 154 pitches after 15 steps, an odd
+// lead, so the bottom step that lies the lead ahead is the other entry of a
+// two-step bottom list than the one of the move itself. The window shrinks
+// by the normal step less the lead-ahead bottom step.
+TEST(EdgeToEdgeBottom, WindowShrinksByTheStepLessTheBottomStepTheLeadAhead) {
+  BrakkanMovement p;
+  Plan(p, {{10, 11}, 1, 3, 16});
+  unsigned short bop[1] = {6};
+  p.InitializeBOPMovement(bop, 1, 0, 0, 250, 300);
+  unsigned short topMin[2] = {0, 0};
+  unsigned short topMax[2] = {79, 239};
+  unsigned short top[1] = {4};
+  unsigned short bottom[2] = {2, 4};
+  p.InitializeE2EMovement(20, 60, 0, 200, nullptr, nullptr, 2, bottom, topMin, topMax, 1, top);
+  ASSERT_EQ(p.IsScheduleValid(), 1u);
+  EXPECT_EQ(p.m_b2BottomLead, 15);
+  // Bottom total 6: the largest multiple below 160 is 156.
+  EXPECT_EQ(p.m_b4EdgeCycleLength, 156u);
+
+  EXPECT_EQ(p.GetVerticalMovementE2E(-1), 84);
+  // Moves 0..3 at 250, 260, 271, 281: entering 50 rows late gives -50, then
+  // 10 - 4, 11 - 2, 10 - 4, 11 - 2 pitches less, down to -80.
+  const int positions[4] = {250, 260, 271, 281};
+  const Byte2Type advances[4] = {10, 11, 10, 11};
+  const int shifts[4] = {-56, -65, -71, -80};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(p.GetVerticalMovementE2E(positions[i]), advances[i]);
+    EXPECT_EQ(p.m_sb4JumpShift, shifts[i]);
+    EXPECT_EQ(p.GetMaxNozzle(CL_SLOT1), 159 + shifts[i]);
+    EXPECT_EQ(p.GetMaxNozzle(CL_SLOT2), 319 + shifts[i]);
+    EXPECT_EQ(p.GetMinNozzle(CL_SLOT2), 0);
+  }
+  // Moves 4..14 keep the normal steps (147 rows after move 13, 157 after
+  // 14); then the bottom steps of the move itself: 4 at move 15, 2 at 16.
+  int position = 292;
+  for (int m = 4; m <= 14; ++m) {
+    const Byte2Type expected = m % 2 == 0 ? 10 : 11;
+    EXPECT_EQ(p.GetVerticalMovementE2E(position), expected) << m;
+    position += expected;
+  }
+  EXPECT_EQ(p.m_b2BottomDistance, 157);
+  EXPECT_EQ(p.GetVerticalMovementE2E(position), 4);
+  EXPECT_EQ(p.m_b4CurrentCycleLength, 156u);
+  EXPECT_EQ(p.m_sb4CurrentUnderfeed, p.m_ab4BottomUnderfeed[15]);
+  EXPECT_EQ(p.GetVerticalMovementE2E(position + 4), 2);
+  EXPECT_EQ(p.m_sb4CurrentUnderfeed, p.m_ab4BottomUnderfeed[0]);
+  EXPECT_EQ(p.m_sb4JumpShift, -80);
+}
+
+}  // namespace
+
+namespace {
+
+// The jump shift stays within 80 pitches either way. A bottom list whose
+// steps are larger than the normal ones (4 against 12 here, 8 pitches a
+// move) would widen the window by 8 pitches a move past the whole head.
+TEST(EdgeToEdgeBottom, ShiftNeverExceedsEighty) {
+  BrakkanMovement p;
+  Plan(p, {{4}, 1, 3, 16});
+  unsigned short bop[1] = {6};
+  p.InitializeBOPMovement(bop, 1, 0, 0, 5000, 0);
+  unsigned short topMin[2] = {0, 0};
+  unsigned short topMax[2] = {79, 239};
+  unsigned short top[1] = {4};
+  unsigned short bottom[1] = {12};
+  p.InitializeE2EMovement(20, 60, 0, 1000, nullptr, nullptr, 1, bottom, topMin, topMax, 1, top);
+  ASSERT_EQ(p.IsScheduleValid(), 1u);
+  int position = 100;
+  for (int move = 1; move <= 12; ++move) {
+    position += p.GetVerticalMovementE2E(position);
+    EXPECT_EQ(p.m_sb4JumpShift, std::min(8 * move, 80)) << move;
+  }
+  EXPECT_EQ(p.GetMaxNozzle(CL_SLOT1), 239);
+}
+
+// A bottom zone that starts past 2^31 rows, with the zone rules off, enters
+// the zone at once; the rows between it and the position do not fit 32
+// signed bits, and the window is as small as it gets.
+TEST(EdgeToEdgeBottom, FarZoneStartShrinksTheWindowFully) {
+  BrakkanMovement p;
+  Plan(p, {{10}, 1, 3, 16});
+  unsigned short topMin[2] = {0, 0};
+  unsigned short topMax[2] = {79, 239};
+  unsigned short top[1] = {4};
+  unsigned short bottom[1] = {2};
+  p.InitializeE2EMovement(20, 60, 0, 0x80000001u, nullptr, nullptr, 1, bottom, topMin, topMax, 1, top);
+  ASSERT_EQ(p.IsScheduleValid(), 1u);
+  EXPECT_EQ(p.GetVerticalMovementE2E(5), 10);
+  EXPECT_EQ(p.m_sb4JumpShift, -80);
+  EXPECT_EQ(p.GetVerticalMovementE2E(15), 10);
+  EXPECT_EQ(p.m_sb4JumpShift, -80);
+  EXPECT_EQ(p.GetMaxNozzle(CL_SLOT2), 239);
 }
 
 }  // namespace
