@@ -168,6 +168,22 @@ TEST_F(SaneLayer, OpenFailures) {
   EXPECT_EQ(sane_ScanLib_open(kDevice, &h), SANE_STATUS_DEVICE_BUSY);
 }
 
+// SANE_CONFIG_DIR tells the dll meta-backend where dll.conf is; the
+// backend's own configuration stays in /etc/sane.d/ whatever it says.
+TEST_F(SaneLayer, SaneConfigDirDoesNotMoveTheBackendsConfiguration) {
+  ::unsetenv("VSD_TEST_SANE_CONF_DIR");
+  ::setenv("SANE_CONFIG_DIR", m_dir.c_str(), 1);
+  EXPECT_EQ(ScanLib::GetBackendName().rfind("/etc/sane.d/", 0), 0u) << ScanLib::GetBackendName();
+  SANE_Handle h = nullptr;
+  if (::access("/etc/sane.d/Vostrik08_1_0_0.conf", F_OK) != 0) {
+    EXPECT_EQ(sane_ScanLib_open(kDevice, &h), SANE_STATUS_UNSUPPORTED);
+    EXPECT_EQ(h, nullptr);
+  }
+  ::unsetenv("SANE_CONFIG_DIR");
+  ::setenv("VSD_TEST_SANE_CONF_DIR", m_dir.c_str(), 1);
+  EXPECT_EQ(ScanLib::GetBackendName(), m_dir + "/Vostrik08_1_0_0.conf");
+}
+
 TEST_F(SaneLayer, ColourAndGrayScansDeliverTheDecodedImage) {
   const struct {
     const char* mode;
