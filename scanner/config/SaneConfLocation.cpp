@@ -33,9 +33,9 @@ std::string SaneConfPathFromFrames(const std::vector<std::string>& frames) {
     const std::size_t dash = component.find('-');
     std::size_t dot = component.find('.', dash + 1);
     if (dot == std::string::npos) dot = component.size();
-    return "/etc/sane.d/" + component.substr(dash + 1, dot - dash - 1) + ".conf";
+    return SaneConfFolder() + component.substr(dash + 1, dot - dash - 1) + ".conf";
   }
-  return kFallbackSaneConfPath;
+  return SaneConfFolder() + kFallbackBackendName + ".conf";
 }
 
 std::string SaneConfPath() {

@@ -10,7 +10,14 @@
 namespace scanconf {
 
 constexpr const char kFallbackSaneConfPath[] = "/etc/sane.d/Vostrik08_1_0_0.conf";
+constexpr const char kFallbackBackendName[] = "Vostrik08_1_0_0";
 constexpr int kMaxStackFrames = 10;
+
+// The folder the path is formed in: "/etc/sane.d/", with its final "/".
+// Defined in a file of its own so that test builds of the backend can link
+// a folder of their own in its place; the backend itself reads no setting
+// that moves it.
+std::string SaneConfFolder();
 
 // The path for the given frame descriptions (the first one naming a
 // "libsane-" library wins); the fallback path when none does. The name is

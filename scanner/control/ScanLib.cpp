@@ -37,21 +37,7 @@ ScanLib::~ScanLib() {
   m_pSaneConf.reset();
 }
 
-std::string ScanLib::GetBackendName() {
-  std::string path = scanconf::SaneConfPath();
-  // SANE's own variable for configuration folders moves the whole folder,
-  // so a front end (or a test) can point the backend at its files too.
-  const char* dirs = std::getenv("SANE_CONFIG_DIR");
-  if (dirs != nullptr && *dirs != '\0') {
-    std::string first(dirs);
-    first = first.substr(0, first.find(':'));
-    const std::string prefix = "/etc/sane.d/";
-    if (!first.empty() && path.compare(0, prefix.size(), prefix) == 0) {
-      path = first + "/" + path.substr(prefix.size());
-    }
-  }
-  return path;
-}
+std::string ScanLib::GetBackendName() { return scanconf::SaneConfPath(); }
 
 int ScanLib::SetIntValue(const char* key, int value) { return m_pConfig && m_pConfig->SetIntOption(key, value) ? 1 : 0; }
 int ScanLib::SetDoubleValue(const char* key, double value) {

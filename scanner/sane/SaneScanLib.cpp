@@ -14,6 +14,7 @@
 
 namespace {
 using sane_backend::kOptionCount;
+constexpr int kPreviewDpi = 75;
 
 enum Option {
   OPT_NUM_OPTS = 0,
@@ -319,7 +320,7 @@ SANE_Status sane_ScanLib_control_option(SANE_Handle handle, SANE_Int option, SAN
       case OPT_PREVIEW:
         iDpi = lib->GetIntValue("CURRENTDPI");
         if (*static_cast<SANE_Word*>(value)) {
-          lib->SetIntValue("CURRENTDPI", 75);
+          lib->SetIntValue("CURRENTDPI", kPreviewDpi);
           lib->SetDoubleValue("CURRENTTLX", lib->GetDoubleValue("TOPLEFTX"));
           lib->SetDoubleValue("CURRENTTLY", lib->GetDoubleValue("TOPLEFTY"));
           lib->SetDoubleValue("CURRENTBRX", lib->GetDoubleValue("BOTTOMRIGHTX"));
@@ -351,7 +352,7 @@ SANE_Status sane_ScanLib_get_parameters(SANE_Handle handle, SANE_Parameters* par
   if (lib == nullptr || parameters == nullptr) return SANE_STATUS_INVAL;
   const int depth = lib->GetIntValue("COLORDEPTH");
   UpdateOptions(*lib);
-  lib->SetIntValue("CURRENTDPI", lib->GetIntValue("PREVIEW") == 1 ? 75 : iDpi);
+  lib->SetIntValue("CURRENTDPI", lib->GetIntValue("PREVIEW") == 1 ? kPreviewDpi : iDpi);
   parameters->pixels_per_line = lib->GetIntValue("PIXELS_PER_LINE");
   parameters->lines = lib->GetIntValue("LINES");
   parameters->format = depth == 3 ? SANE_FRAME_RGB : SANE_FRAME_GRAY;
@@ -366,7 +367,15 @@ SANE_Status sane_ScanLib_start(SANE_Handle handle) {
   ScanLib* lib = Lib(handle);
   if (lib == nullptr) return SANE_STATUS_INVAL;
   UpdateOptions(*lib);
+  // Asking for the parameters put the remembered resolution back in the
+  // store; a preview is scanned at the 75 dpi its parameters were computed
+  // at, or its lines would not be the ones the front end was told of. The
+  // scan's geometry is fixed inside the controller's start, so the
+  // remembered resolution goes back right after it.
+  const bool preview = lib->GetIntValue("PREVIEW") == 1;
+  if (preview) lib->SetIntValue("CURRENTDPI", kPreviewDpi);
   const SANE_Status status = lib->Start();
+  if (preview) lib->SetIntValue("CURRENTDPI", iDpi);
   if (lib->MirroredForFeeder()) {
     const double w = lib->GetDoubleValue("CURRENTBRX") - lib->GetDoubleValue("CURRENTTLX");
     const double right = lib->GetDoubleValue("BOTTOMRIGHTX");

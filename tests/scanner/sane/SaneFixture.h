@@ -1,5 +1,5 @@
 // A scanner set up for the SANE layer tests: a configuration folder (found
-// through SANE_CONFIG_DIR) with the scrambled SANE configuration and feature
+// through VSD_TEST_SANE_CONF_DIR, which the test build's folder reads) with the scrambled SANE configuration and feature
 // file, and the simulated device behind the stand-in libusb.
 #pragma once
 
@@ -42,14 +42,14 @@ class SaneFixture : public ::testing::Test {
     char dir[] = "/tmp/sane-backend-test-XXXXXX";
     ASSERT_NE(::mkdtemp(dir), nullptr);
     m_dir = dir;
-    ::setenv("SANE_CONFIG_DIR", m_dir.c_str(), 1);
+    ::setenv("VSD_TEST_SANE_CONF_DIR", m_dir.c_str(), 1);
     Configure(kDefaultFeatures);
     scansim::Reset(scansim::Model{});
   }
   void TearDown() override {
     for (const char* f : {"/Vostrik08_1_0_0.conf", "/model.ftr"}) ::unlink((m_dir + f).c_str());
     ::rmdir(m_dir.c_str());
-    ::unsetenv("SANE_CONFIG_DIR");
+    ::unsetenv("VSD_TEST_SANE_CONF_DIR");
   }
   void Configure(const std::string& features) {
     WriteScrambled(m_dir + "/model.ftr", features);

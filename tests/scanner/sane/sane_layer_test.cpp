@@ -141,6 +141,42 @@ TEST_F(SaneLayer, PreviewReportsTheWholeBedAt75ThenTheResolutionReturns) {
   sane_ScanLib_close(h);
 }
 
+// Front ends ask for the parameters before they start; that puts the
+// remembered resolution back in the store, yet the preview must still be
+// scanned at the 75 dpi its parameters promised, or its lines would not be
+// the lines the front end was told of.
+TEST_F(SaneLayer, APreviewScansAtTheResolutionItsParametersReport) {
+  SANE_Handle h = Open();
+  ASSERT_EQ(SetWord(h, 2, 150), SANE_STATUS_GOOD);
+  ASSERT_EQ(SetWord(h, 5, SANE_TRUE), SANE_STATUS_GOOD);
+  SANE_Parameters p{};
+  ASSERT_EQ(sane_ScanLib_get_parameters(h, &p), SANE_STATUS_GOOD);
+  ASSERT_EQ(p.pixels_per_line, 637);  // 216 mm at 75 dpi
+  ASSERT_EQ(p.lines, 876);            // 297 mm at 75 dpi
+  ASSERT_EQ(sane_ScanLib_start(h), SANE_STATUS_GOOD);
+  const auto& commands = scansim::Recorded().commands;
+  int locks = 0;
+  for (const auto& command : commands) {
+    if (command.size() < 32 || (command[2] != 0x05 && command[2] != 0x01)) continue;
+    ++locks;
+    EXPECT_EQ(command[28] | (command[29] << 8), 75) << "resolution of the lock and start commands";
+    EXPECT_EQ(command[12] | (command[13] << 8), 637) << "pixels per line";
+    EXPECT_EQ(command[11], 4) << "preview filter";
+  }
+  EXPECT_EQ(locks, 2);
+  SANE_Parameters after{};
+  ASSERT_EQ(sane_ScanLib_get_parameters(h, &after), SANE_STATUS_GOOD);
+  EXPECT_EQ(after.bytes_per_line, p.bytes_per_line);
+  EXPECT_EQ(after.lines, p.lines);
+  SANE_Status last;
+  const auto got = Scan(h, &last, 65536);
+  EXPECT_EQ(last, SANE_STATUS_EOF);
+  ASSERT_EQ(got.size(), static_cast<std::size_t>(p.bytes_per_line) * p.lines);
+  EXPECT_EQ(got, ExpectedScan(p.pixels_per_line, p.lines, 3));
+  EXPECT_EQ(GetWord(h, 2), 150) << "the remembered resolution stays for the next scan";
+  sane_ScanLib_close(h);
+}
+
 TEST_F(SaneLayer, SourceOptionOnAScannerWithAnEdgeFeeder) {
   scansim::Model model;
   model.sources = {{1, 0, {75, 150, 300, 600}}, {2, 5, {150, 300}}};
@@ -166,6 +202,22 @@ TEST_F(SaneLayer, OpenFailures) {
   nonSquare.sources = {{1, 0, {}}};
   scansim::Reset(nonSquare);
   EXPECT_EQ(sane_ScanLib_open(kDevice, &h), SANE_STATUS_DEVICE_BUSY);
+}
+
+// SANE_CONFIG_DIR tells the dll meta-backend where dll.conf is; the
+// backend's own configuration stays in /etc/sane.d/ whatever it says.
+TEST_F(SaneLayer, SaneConfigDirDoesNotMoveTheBackendsConfiguration) {
+  ::unsetenv("VSD_TEST_SANE_CONF_DIR");
+  ::setenv("SANE_CONFIG_DIR", m_dir.c_str(), 1);
+  EXPECT_EQ(ScanLib::GetBackendName().rfind("/etc/sane.d/", 0), 0u) << ScanLib::GetBackendName();
+  SANE_Handle h = nullptr;
+  if (::access("/etc/sane.d/Vostrik08_1_0_0.conf", F_OK) != 0) {
+    EXPECT_EQ(sane_ScanLib_open(kDevice, &h), SANE_STATUS_UNSUPPORTED);
+    EXPECT_EQ(h, nullptr);
+  }
+  ::unsetenv("SANE_CONFIG_DIR");
+  ::setenv("VSD_TEST_SANE_CONF_DIR", m_dir.c_str(), 1);
+  EXPECT_EQ(ScanLib::GetBackendName(), m_dir + "/Vostrik08_1_0_0.conf");
 }
 
 TEST_F(SaneLayer, ColourAndGrayScansDeliverTheDecodedImage) {

@@ -2,11 +2,14 @@
 # A real SANE front end against the backend and the simulated scanner:
 # SANE's dll meta-backend finds dll.conf through SANE_CONFIG_DIR and the
 # backend library through LD_LIBRARY_PATH (with the stand-in libusb behind
-# it). Lists the scanner, shows its options, runs scanimage's self test and
-# compares a colour and a gray scan byte for byte with the expected images.
-#   scanimage_test.sh LIBDIR STANDINDIR SCANCONF EXPECTED
+# it). The backend itself keeps to /etc/sane.d/ for its own configuration,
+# whatever SANE_CONFIG_DIR says; the test's copy of it (UNDERTESTDIR) reads
+# it from the folder named by VSD_TEST_SANE_CONF_DIR. Lists the scanner,
+# shows its options, runs scanimage's self test and compares a colour and a
+# gray scan byte for byte with the expected images.
+#   scanimage_test.sh LIBDIR UNDERTESTDIR STANDINDIR SCANCONF EXPECTED
 set -eu
-libdir=$1; standin=$2; scanconf=$3; expected=$4
+libdir=$1; undertest=$2; standin=$3; scanconf=$4; expected=$5
 command -v scanimage >/dev/null || { echo "scanimage (sane-utils) is not installed" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,8 +38,18 @@ printf 'usb 0x1a2b 0x3c %s\n' "$work/model.ftr" > "$work/conf.txt"
 "$scanconf" scramble "$work/conf.txt" "$work/Vostrik08_1_0_0.conf"
 
 export SANE_CONFIG_DIR=$work
-export LD_LIBRARY_PATH=$libdir:$standin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 device=Vostrik08_1_0_0:libusb/003/007
+
+# The installed backend does not take its configuration from SANE_CONFIG_DIR.
+if [ ! -e /etc/sane.d/Vostrik08_1_0_0.conf ]; then
+  LD_LIBRARY_PATH=$libdir:$standin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} scanimage -L > "$work/list" 2>&1 || true
+  if grep -qF "$device" "$work/list"; then
+    echo "the backend read its configuration from SANE_CONFIG_DIR" >&2; cat "$work/list"; exit 1
+  fi
+fi
+
+export VSD_TEST_SANE_CONF_DIR=$work
+export LD_LIBRARY_PATH=$undertest:$standin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 
 scanimage -L > "$work/list"
 grep -qF "device \`$device' is a Vostrik AIO 800 Scanner Scanner" "$work/list" || { cat "$work/list"; exit 1; }
