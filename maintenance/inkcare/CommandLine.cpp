@@ -106,7 +106,8 @@ bool CommandLine::IsAcceptableQueueName(const std::string& name)
     if (name.empty() || name.size() > kMaxQueueName)
         return false;
     for (unsigned char c : name) {
-        if (c <= 0x20 || c >= 0x7F)
+        // Bytes from 0x80 on belong to names in UTF-8, which CUPS takes.
+        if (c <= 0x20 || c == 0x7F)
             return false;
         if (std::strchr("/\\?'\"#;&|$`<>()*!~{}[]", c))
             return false;

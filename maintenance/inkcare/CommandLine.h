@@ -48,8 +48,9 @@ public:
     bool IsValid();
     static void DisplayHelp(std::FILE* out);
 
-    // A name CUPS accepts for a queue: printable, no blank, no "/" and
-    // none of the characters a shell or a path would read specially.
+    // A name CUPS accepts for a queue: no control character or blank (UTF-8
+    // is fine), no "/" and none of the characters a shell or a path would
+    // read specially.
     static bool IsAcceptableQueueName(const std::string& name);
 
 private:

@@ -368,7 +368,14 @@ int TestPage::Print()
         return kNotPossible;
     std::string output;
     const std::vector<std::string> argv = {inkcare::kLpCommand, "-d", commandLine->GetDestination(), m_file};
-    if (SystemCommand::Execute(argv, output, SystemCommand::Streams::kBothOutputs) != SystemCommand::kOk)
+    int exitStatus = -1;
+    if (SystemCommand::Execute(argv, output, SystemCommand::Streams::kBothOutputs, &exitStatus) !=
+        SystemCommand::kOk)
+        return kNotPossible;
+    // lp ends with a non-zero status whenever it did not queue the page (an
+    // unknown queue, a missing or unreadable file, no scheduler): reporting
+    // the page as printed then would be false.
+    if (exitStatus != 0)
         return kNotPossible;
     return output.find("not accepting jobs") != std::string::npos ? kNotPossible : kDone;
 }

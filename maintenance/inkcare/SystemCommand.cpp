@@ -16,9 +16,12 @@ void CloseBoth(int fds[2])
 
 }  // namespace
 
-int SystemCommand::Execute(const std::vector<std::string>& argv, std::string& output, Streams streams)
+int SystemCommand::Execute(const std::vector<std::string>& argv, std::string& output, Streams streams,
+                           int* exitStatus)
 {
     output.clear();
+    if (exitStatus)
+        *exitStatus = -1;
     if (argv.empty())
         return kCannotStart;
     std::vector<char*> args;
@@ -78,6 +81,8 @@ int SystemCommand::Execute(const std::vector<std::string>& argv, std::string& ou
     }
     if (n == static_cast<ssize_t>(sizeof execError))
         return kCannotStart;
+    if (exitStatus && WIFEXITED(childStatus))
+        *exitStatus = WEXITSTATUS(childStatus);
     output.assign(buffer, got);
     return kOk;
 }

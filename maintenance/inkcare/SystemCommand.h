@@ -17,7 +17,9 @@ public:
     enum class Streams { kStandardOutput, kBothOutputs };
 
     // argv[0] is run as found on the search path when it holds no "/".
-    // 0 with the output; 1 when the program could not be started.
+    // 0 with the output; 1 when the program could not be started. The
+    // program's exit status goes to `exitStatus` when asked for (-1 when it
+    // did not exit normally).
     static int Execute(const std::vector<std::string>& argv, std::string& output,
-                       Streams streams = Streams::kStandardOutput);
+                       Streams streams = Streams::kStandardOutput, int* exitStatus = nullptr);
 };

@@ -107,6 +107,16 @@ TEST(CommandLine, QueueNamesCupsWouldNotAcceptAreRefused)
     EXPECT_TRUE(CommandLine::IsAcceptableQueueName(std::string(127, 'q')));
 }
 
+TEST(CommandLine, QueueNamesInUtf8AreAccepted)
+{
+    // CUPS names queues in UTF-8; only the delete character and the control
+    // characters below the blank are refused among single bytes.
+    for (const char* good : {"B\xC3\xBCrodrucker", "\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA", "Caf\xC3\xA9-2"})
+        EXPECT_TRUE(CommandLine::IsAcceptableQueueName(good)) << good;
+    for (const char* bad : {"a\x7F", "a\x1B", "\x01"})
+        EXPECT_FALSE(CommandLine::IsAcceptableQueueName(bad));
+}
+
 TEST(UsbPrinterNumber, FromTheDeviceListingOutput)
 {
     struct Case {

@@ -410,4 +410,35 @@ TEST_F(TasksTest, TestPageThroughLp)
     EXPECT_TRUE(engine.calls.empty()) << "the test page does not use the engine";
 }
 
+TEST_F(TasksTest, TestPageFailsWhenLpDidNotQueueIt)
+{
+    // lp reports an unknown queue, an unreadable file or a missing scheduler
+    // with a non-zero exit status and without the "not accepting jobs" text.
+    const std::string bin = fs::path(inkcare::kLpCommand).parent_path();
+    fs::create_directories(bin);
+    const std::string status = bin + "/lp.status";
+    {
+        std::ofstream lp(inkcare::kLpCommand);
+        lp << "#!/bin/sh\necho 'lp: Error - unable to access \"'\"$3\"'\" - No such file or directory' >&2\n"
+           << "exit $(cat '" << status << "')\n";
+    }
+    chmod(inkcare::kLpCommand, 0755);
+    char a0[] = "inkcare", a1[] = "-t", a2[] = "-d", a3[] = "Office";
+    char* argv[] = {a0, a1, a2, a3, nullptr};
+    ASSERT_NE(CommandLine::CreateInstance(4, argv), nullptr);
+
+    struct Case {
+        const char* exitStatus;
+        const char* message;
+    };
+    for (const Case& c : {Case{"1", "92"}, Case{"0", "91"}}) {
+        std::ofstream(status) << c.exitStatus << "\n";
+        TestPage page(&dict, &engine, &ui);
+        page.PerformTask();
+        Calls shown = Messages();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), c.message) << "lp exit status " << c.exitStatus;
+    }
+}
+
 }  // namespace
