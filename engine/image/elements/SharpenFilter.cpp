@@ -257,6 +257,43 @@ struct FoldedWeights {
   }
 };
 
+// Byte shuffles of an interleaved layout over four pixels (one 16-byte
+// load): the channel bytes into 32-bit lanes, and back from the packed
+// result (R0..R3 G0..G3 B0..B3) into place; keep marks the bytes left as
+// they were (a four-byte layout's spare byte, and whatever follows the
+// twelve bytes of a three-byte layout, written back unchanged).
+template <class L>
+struct ShuffleMasks {
+  alignas(16) int8_t load[3][16];
+  alignas(16) int8_t store[16];
+  alignas(16) int8_t keep[16];
+  ShuffleMasks() {
+    const uint32_t offset[3] = {L::kR, L::kG, L::kB};
+    for (int j = 0; j < 16; ++j) {
+      for (int c = 0; c < 3; ++c) load[c][j] = -128;
+      store[j] = -128;
+      keep[j] = -1;
+    }
+    for (int c = 0; c < 3; ++c)
+      for (int i = 0; i < 4; ++i) {
+        const int at = int(i * L::kBpp + offset[c]);
+        load[c][i * 4] = int8_t(at);
+        store[at] = int8_t(c * 4 + i);
+        keep[at] = 0;
+      }
+  }
+};
+
+// WriteBack on eight 16-bit lanes: truncated results (saturated) and old
+// bytes.
+inline __m128i WriteBackEight(__m128i t16, __m128i o16) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i clamped = _mm_min_epi16(_mm_max_epi16(t16, zero), full);
+  const __m128i keepFull = _mm_andnot_si128(_mm_cmplt_epi16(t16, zero), _mm_cmpeq_epi16(o16, full));
+  const __m128i r = _mm_or_si128(_mm_and_si128(keepFull, full), _mm_andnot_si128(keepFull, clamped));
+  return _mm_andnot_si128(_mm_cmpeq_epi16(o16, zero), r);
+}
+
 // Four pixels of one row (blocks c and c + 1) at a time in 256-bit lanes,
 // for processors with AVX2; the same decisions as the two-lane path.
 template <class L>
@@ -264,6 +301,7 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
                                                     const double* fast, double tolerance, const double* kw,
                                                     const double* const* k) {
   static const FoldedWeights folded;
+  static const ShuffleMasks<L> masks;
   __m256d weight[3][3];
   for (int o = 0; o < 3; ++o)
     for (int i = 0; i < 3; ++i) weight[o][i] = _mm256_set1_pd(folded.w[o][i]);
@@ -273,7 +311,14 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
   for (int64_t c = cBegin; c + 2 <= cEnd; c += 2) {
     const std::size_t x = std::size_t(c) * 2;
     __m128i ch[3];
-    LoadFour<L>(row, x, w, ch);
+    __m128i whole = _mm_setzero_si128();
+    if (L::kPlanar) {
+      LoadFour<L>(row, x, w, ch);
+    } else {
+      whole = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * L::kBpp));
+      for (int j = 0; j < 3; ++j)
+        ch[j] = _mm_shuffle_epi8(whole, _mm_load_si128(reinterpret_cast<const __m128i*>(masks.load[j])));
+    }
     const __m256d R = _mm256_cvtepi32_pd(ch[0]), G = _mm256_cvtepi32_pd(ch[1]), B = _mm256_cvtepi32_pd(ch[2]);
     const __m256d d = _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(fast + c)), 0x50);
     // A sum too large for a 32-bit truncation goes to the extended path.
@@ -291,17 +336,35 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
       bad = _mm256_or_pd(bad, _mm256_cmp_pd(f, low, _CMP_LT_OQ));
     }
     const int mask = _mm256_movemask_pd(bad);
-    const uint32_t outR = WriteBackFour(t[0], ch[0]);
-    const uint32_t outG = WriteBackFour(t[1], ch[1]);
-    const uint32_t outB = WriteBackFour(t[2], ch[2]);
+    const __m128i rg = WriteBackEight(_mm_packs_epi32(t[0], t[1]), _mm_packs_epi32(ch[0], ch[1]));
+    const __m128i bb = WriteBackEight(_mm_packs_epi32(t[2], t[2]), _mm_packs_epi32(ch[2], ch[2]));
+    const __m128i out = _mm_packus_epi16(rg, bb);  // R0..R3 G0..G3 B0..B3
     if (mask == 0) {
-      for (int i = 0; i < 4; ++i) {
-        row[L::Red(x + i, w)] = uint8_t(outR >> (8 * i));
-        row[L::Green(x + i, w)] = uint8_t(outG >> (8 * i));
-        row[L::Blue(x + i, w)] = uint8_t(outB >> (8 * i));
+      if (L::kPlanar) {
+        const int words[3] = {_mm_cvtsi128_si32(out), _mm_cvtsi128_si32(_mm_srli_si128(out, 4)),
+                              _mm_cvtsi128_si32(_mm_srli_si128(out, 8))};
+        std::memcpy(row + x + L::kR * w, &words[0], 4);
+        std::memcpy(row + x + L::kG * w, &words[1], 4);
+        std::memcpy(row + x + L::kB * w, &words[2], 4);
+      } else {
+        const __m128i placed = _mm_shuffle_epi8(out, _mm_load_si128(reinterpret_cast<const __m128i*>(masks.store)));
+        const __m128i kept = _mm_and_si128(whole, _mm_load_si128(reinterpret_cast<const __m128i*>(masks.keep)));
+        const __m128i merged = _mm_or_si128(placed, kept);
+        if (L::kBpp == 4) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 4), merged);
+        } else {
+          // Twelve bytes only: the next group's load starts right after
+          // them and would otherwise wait on an overlapping store.
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x * 3), merged);
+          const int last = _mm_cvtsi128_si32(_mm_srli_si128(merged, 8));
+          std::memcpy(row + x * 3 + 8, &last, 4);
+        }
       }
       continue;
     }
+    const uint32_t outR = uint32_t(_mm_cvtsi128_si32(out));
+    const uint32_t outG = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+    const uint32_t outB = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
     for (int i = 0; i < 4; ++i) {
       if (mask & (1 << i)) {
         SharpenPixel<L>(row, x + i, w, ExactDelta(kw, k, c + i / 2));
@@ -312,6 +375,35 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
       }
     }
   }
+}
+
+// The fast sums of blocks cBegin to cEnd - 1, four blocks at a time, each
+// lane formed exactly as the scalar sum in Step.
+__attribute__((target("avx2"))) inline __m256d Term(__m256d weight, const double* at) {
+  return _mm256_mul_pd(weight, _mm256_loadu_pd(at));
+}
+
+__attribute__((target("avx2"))) int64_t FastSumsWide(const double* kw, const double* const* k, int64_t cBegin,
+                                                     int64_t cEnd, double* fast) {
+  __m256d w[25];
+  for (int i = 0; i < 25; ++i) w[i] = _mm256_set1_pd(i == 12 ? kw[12] - 1.0 : kw[i]);
+  int64_t c = cBegin;
+  for (; c + 4 <= cEnd; c += 4) {
+    const int64_t o = c - 2;
+    const __m256d ra = _mm256_add_pd(_mm256_add_pd(Term(w[0], k[0] + o), Term(w[1], k[0] + o + 1)),
+                                     _mm256_add_pd(Term(w[2], k[0] + o + 2), _mm256_add_pd(Term(w[3], k[0] + o + 3),
+                                                                                       Term(w[4], k[0] + o + 4))));
+    const __m256d rb = _mm256_add_pd(Term(w[5], k[1] + o), _mm256_add_pd(Term(w[7], k[1] + o + 2), Term(w[9], k[1] + o + 4)));
+    const __m256d rm = _mm256_add_pd(_mm256_add_pd(Term(w[10], k[2] + o), Term(w[11], k[2] + o + 1)),
+                                     _mm256_add_pd(Term(w[12], k[2] + o + 2), _mm256_add_pd(Term(w[13], k[2] + o + 3),
+                                                                                        Term(w[14], k[2] + o + 4))));
+    const __m256d rd = _mm256_add_pd(Term(w[15], k[3] + o), _mm256_add_pd(Term(w[17], k[3] + o + 2), Term(w[19], k[3] + o + 4)));
+    const __m256d re = _mm256_add_pd(_mm256_add_pd(Term(w[20], k[4] + o), Term(w[21], k[4] + o + 1)),
+                                     _mm256_add_pd(Term(w[22], k[4] + o + 2), _mm256_add_pd(Term(w[23], k[4] + o + 3),
+                                                                                        Term(w[24], k[4] + o + 4))));
+    _mm256_storeu_pd(fast + c, _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(ra, rb), _mm256_add_pd(rd, re)), rm));
+  }
+  return c;
 }
 
 bool HaveAvx2() {
@@ -466,7 +558,8 @@ void SharpenFilter::Step(uint32_t n) {
   // follow the exact order: it only has to come within the tolerance, so it
   // is formed as a shallow tree.
   double* fast = m_fast.get();
-  for (int64_t c = cBegin; c < cEnd; ++c) {
+  const int64_t rest = kHaveAvx2 && g_allowWide ? FastSumsWide(kw, k, cBegin, cEnd, fast) : cBegin;
+  for (int64_t c = rest; c < cEnd; ++c) {
     const double* a = k[0] + c - 2;
     const double* b = k[1] + c - 2;
     const double* m = k[2] + c - 2;
