@@ -113,6 +113,38 @@ inline void WeighCorners(const unsigned char* c000, unsigned c1, unsigned c2, un
 #endif
 }
 
+// Sixteen eight-byte points of a run spread over the first N planes at o
+// (plane p at o + p * stride): a byte transpose of 16 x 8 in registers.
+template <unsigned N>
+inline void SpreadSixteen(const unsigned char* run, unsigned char* o, std::size_t stride) {
+#if defined(__SSE2__)
+    __m128i x[8], y[8], z[8];
+    for (int k = 0; k < 8; ++k) x[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + 16 * k));
+    for (int k = 0; k < 4; ++k) {
+        y[k] = _mm_unpacklo_epi8(x[k], x[k + 4]);
+        y[k + 4] = _mm_unpackhi_epi8(x[k], x[k + 4]);
+    }
+    for (int k = 0; k < 4; ++k) {
+        z[k] = _mm_unpacklo_epi8(y[k], y[k + 4]);
+        z[k + 4] = _mm_unpackhi_epi8(y[k], y[k + 4]);
+    }
+    // z[0..3] hold planes 0-3 and z[4..7] planes 4-7, of the pixels
+    // {0,1,8,9}, {2,3,10,11}, {4,5,12,13} and {6,7,14,15} in turn.
+    for (unsigned h = 0; h < 2 && 4 * h < N; ++h) {
+        const __m128i* a = z + 4 * h;
+        const __m128i p0 = _mm_unpacklo_epi16(a[0], a[1]), q0 = _mm_unpacklo_epi16(a[2], a[3]);
+        const __m128i p1 = _mm_unpackhi_epi16(a[0], a[1]), q1 = _mm_unpackhi_epi16(a[2], a[3]);
+        const __m128i planes[4] = {_mm_unpacklo_epi32(p0, q0), _mm_unpackhi_epi32(p0, q0),
+                                   _mm_unpacklo_epi32(p1, q1), _mm_unpackhi_epi32(p1, q1)};
+        for (unsigned c = 0; c < 4 && 4 * h + c < N; ++c)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + (4 * h + c) * stride), planes[c]);
+    }
+#else
+    for (unsigned p = 0; p < N; ++p)
+        for (unsigned j = 0; j < 16; ++j) o[p * stride + j] = run[j * 8 + p];
+#endif
+}
+
 }  // namespace
 
 template <class T>
@@ -247,10 +279,15 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
                 cached[p] = v[p];
             }
         }
+        unsigned spread = 0;
+        if (kPointBytes == 8 && N > 1) {
+            for (; spread + 16 <= count; spread += 16)
+                SpreadSixteen<N>(run + spread * 8, out + first + spread, stride);
+        }
         for (unsigned p = 0; p < N; ++p) {
             unsigned char* o = out + std::size_t(p) * stride + first;
             const unsigned char* from = run + p;
-            for (unsigned j = 0; j < count; ++j) o[j] = from[j * kPointBytes];
+            for (unsigned j = spread; j < count; ++j) o[j] = from[j * kPointBytes];
         }
     }
     raster->m_pbNext = const_cast<unsigned char*>(px);
