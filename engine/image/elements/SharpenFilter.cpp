@@ -7,7 +7,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
+
+// The bytes are defined by the x87 extended format and the fast paths are
+// written for x86-64 vector units: refuse to build where either is missing.
+#if !defined(__x86_64__) || !defined(__SSE2__)
+#error "luminance sharpening needs x86-64 with SSE2"
+#endif
+static_assert(std::numeric_limits<long double>::digits == 64, "long double must be the x87 80-bit format");
+static_assert(std::numeric_limits<double>::digits == 53, "double must be IEEE binary64");
 
 namespace {
 
