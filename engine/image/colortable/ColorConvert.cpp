@@ -113,6 +113,38 @@ inline void WeighCorners(const unsigned char* c000, unsigned c1, unsigned c2, un
 #endif
 }
 
+// Sixteen eight-byte points of a run spread over the first N planes at o
+// (plane p at o + p * stride): a byte transpose of 16 x 8 in registers.
+template <unsigned N>
+inline void SpreadSixteen(const unsigned char* run, unsigned char* o, std::size_t stride) {
+#if defined(__SSE2__)
+    __m128i x[8], y[8], z[8];
+    for (int k = 0; k < 8; ++k) x[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + 16 * k));
+    for (int k = 0; k < 4; ++k) {
+        y[k] = _mm_unpacklo_epi8(x[k], x[k + 4]);
+        y[k + 4] = _mm_unpackhi_epi8(x[k], x[k + 4]);
+    }
+    for (int k = 0; k < 4; ++k) {
+        z[k] = _mm_unpacklo_epi8(y[k], y[k + 4]);
+        z[k + 4] = _mm_unpackhi_epi8(y[k], y[k + 4]);
+    }
+    // z[0..3] hold planes 0-3 and z[4..7] planes 4-7, of the pixels
+    // {0,1,8,9}, {2,3,10,11}, {4,5,12,13} and {6,7,14,15} in turn.
+    for (unsigned h = 0; h < 2 && 4 * h < N; ++h) {
+        const __m128i* a = z + 4 * h;
+        const __m128i p0 = _mm_unpacklo_epi16(a[0], a[1]), q0 = _mm_unpacklo_epi16(a[2], a[3]);
+        const __m128i p1 = _mm_unpackhi_epi16(a[0], a[1]), q1 = _mm_unpackhi_epi16(a[2], a[3]);
+        const __m128i planes[4] = {_mm_unpacklo_epi32(p0, q0), _mm_unpackhi_epi32(p0, q0),
+                                   _mm_unpacklo_epi32(p1, q1), _mm_unpackhi_epi32(p1, q1)};
+        for (unsigned c = 0; c < 4 && 4 * h + c < N; ++c)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + (4 * h + c) * stride), planes[c]);
+    }
+#else
+    for (unsigned p = 0; p < N; ++p)
+        for (unsigned j = 0; j < 16; ++j) o[p * stride + j] = run[j * 8 + p];
+#endif
+}
+
 }  // namespace
 
 template <class T>
@@ -166,9 +198,10 @@ const unsigned char* ColorConvert3D<T, N>::PointMajor(unsigned char selector) {
     return m_apPointMajor[selector] = grid;
 }
 
+// One plane, or nine: each pixel's bytes go straight to the planes.
 template <class T, unsigned N>
-void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int start, unsigned int end,
-                                   unsigned int stride) {
+void ColorConvert3D<T, N>::ConvertPixelByPixel(T* raster, unsigned char* out, unsigned int start, unsigned int end,
+                                               unsigned int stride) {
     raster->T::Offset(start);
     if (start >= end) return;
     const unsigned char* px = raster->m_pbNext;  // as in the 1D converters
@@ -239,6 +272,101 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
             const unsigned char v = static_cast<unsigned char>(sum >> 8);
             *o = v;
             cached[p] = v;
+        }
+    }
+    raster->m_pbNext = const_cast<unsigned char*>(px);
+}
+
+template <class T, unsigned N>
+void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int start, unsigned int end,
+                                   unsigned int stride) {
+    constexpr bool kBuffered = N > 1 && kPointBytes == 8;
+    if (!kBuffered) return ConvertPixelByPixel(raster, out, start, end, stride);
+    raster->T::Offset(start);
+    if (start >= end) return;
+    const unsigned char* px = raster->m_pbNext;  // as in the 1D converters
+    // The re-laid bin of the last selector: most lines use one.
+    unsigned lastSelector = 256;
+    const unsigned char* grid = nullptr;
+    // With two to eight planes a run of pixels is converted point by point
+    // into a small buffer on the stack (one store per pixel), then spread
+    // over the planes sixteen pixels at a time, instead of N strided stores
+    // per pixel. One plane, or nine, gain nothing by it.
+    constexpr unsigned kRun = 256;
+    alignas(16) unsigned char run[kRun * kPointBytes];
+    unsigned char R, G, B, S;
+    for (unsigned int first = start; first < end; first += kRun) {
+        const unsigned count = std::min(kRun, end - first);
+        for (unsigned j = 0; j < count; ++j, px += T::kBytesPerPixel) {
+            T::Decode(px, &R, &G, &B, &S);
+            const unsigned slot = (R & 15u) << 8 | (G & 15u) << 4 | (B & 15u);
+            const VCOM::Byte4Type key = static_cast<VCOM::Byte4Type>(S) << 24 |
+                                        static_cast<VCOM::Byte4Type>(R) << 16 |
+                                        static_cast<VCOM::Byte4Type>(G) << 8 | B;
+            unsigned char* cached = this->m_bCacheValue[slot];
+            unsigned char* v = run + j * kPointBytes;
+            if (this->m_b4CacheKey[slot] == key) {
+                std::memcpy(v, cached, N);
+                continue;
+            }
+            this->m_b4CacheKey[slot] = key;
+
+            const std::uint32_t eR = kAxis.entry[0][R];
+            const std::uint32_t eG = kAxis.entry[1][G];
+            const std::uint32_t eB = kAxis.entry[2][B];
+            const std::int32_t fR = static_cast<std::int32_t>(eR & 0xFFFFu);
+            const std::int32_t fG = static_cast<std::int32_t>(eG & 0xFFFFu);
+            const std::int32_t fB = static_cast<std::int32_t>(eB & 0xFFFFu);
+            const unsigned origin = (eR >> 16) + (eG >> 16) + (eB >> 16);
+
+            // The tetrahedron from c000 to c111 through the corner of the
+            // largest fraction (c1) and the one that leaves out the
+            // smallest (c2); the sum k0 * 256 + (k1 - k0) f1 + (k2 - k1) f2
+            // + (k3 - k2) f3 over the fractions in falling order is,
+            // exactly, the weighted sum below, whose weights are never
+            // negative and add up to 256. Where fractions tie, the weight
+            // of the corner in question is 0, so either choice gives the
+            // same sum.
+            const std::int32_t hi = Larger(fR, Larger(fG, fB));
+            const std::int32_t lo = Smaller(fR, Smaller(fG, fB));
+            const std::int32_t mid = fR + fG + fB - hi - lo;
+            const unsigned order = (fR >= fG ? 1u : 0u) | (fG >= fB ? 2u : 0u) | (fR >= fB ? 4u : 0u);
+            const unsigned c1 = kCorners[order].c1;
+            const unsigned c2 = kCorners[order].c2;
+
+            if (N > 1 && S != lastSelector) {
+                grid = PointMajor(S);
+                lastSelector = S;
+            }
+            if (grid != nullptr) {
+                const unsigned w0 = static_cast<unsigned>(256 - hi);
+                const unsigned w1 = static_cast<unsigned>(hi - mid);
+                const unsigned w2 = static_cast<unsigned>(mid - lo);
+                const unsigned w3 = static_cast<unsigned>(lo);
+                WeighCorners<kPointBytes>(grid + origin * kPointBytes, c1 * kPointBytes, c2 * kPointBytes,
+                                          307u * kPointBytes, w0, w1, w2, w3, v);
+                std::memcpy(cached, v, N);
+                continue;
+            }
+            // The planar bin: the same sum, stepped from c000 along the
+            // path (three products a plane).
+            const unsigned char* plane = this->m_pbBinList[S] + origin;
+            for (unsigned p = 0; p < N; ++p, plane += kGridPoints) {
+                const std::int32_t k0 = plane[0];
+                const std::int32_t k1 = plane[c1];
+                const std::int32_t k2 = plane[c2];
+                const std::int32_t k3 = plane[307];
+                const std::int32_t sum = k0 * 256 + (k1 - k0) * hi + (k2 - k1) * mid + (k3 - k2) * lo;
+                v[p] = static_cast<unsigned char>(sum >> 8);
+                cached[p] = v[p];
+            }
+        }
+        unsigned spread = 0;
+        for (; spread + 16 <= count; spread += 16) SpreadSixteen<N>(run + spread * 8, out + first + spread, stride);
+        for (unsigned p = 0; p < N; ++p) {
+            unsigned char* o = out + std::size_t(p) * stride + first;
+            const unsigned char* from = run + p;
+            for (unsigned j = spread; j < count; ++j) o[j] = from[j * kPointBytes];
         }
     }
     raster->m_pbNext = const_cast<unsigned char*>(px);

@@ -65,6 +65,8 @@ private:
     // converts, as its cache also assumes); null when it cannot be had, and
     // the planar bin is read instead.
     const unsigned char* PointMajor(unsigned char selector);
+    // Convert for the kinds whose run buffer does not pay (one plane, nine).
+    void ConvertPixelByPixel(T* raster, unsigned char* out, unsigned int start, unsigned int end, unsigned int stride);
 
     const unsigned char* m_apPointMajor[256] = {};
     std::unique_ptr<unsigned char[]> m_apOwnedPointMajor[256];

@@ -3,10 +3,20 @@
 #include "engine/image/elements/SharpenFilter.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
+
+// The bytes are defined by the x87 extended format and the fast paths are
+// written for x86-64 vector units: refuse to build where either is missing.
+#if !defined(__x86_64__) || !defined(__SSE2__)
+#error "luminance sharpening needs x86-64 with SSE2"
+#endif
+static_assert(std::numeric_limits<long double>::digits == 64, "long double must be the x87 80-bit format");
+static_assert(std::numeric_limits<double>::digits == 53, "double must be IEEE binary64");
 
 namespace {
 
@@ -16,6 +26,8 @@ namespace {
 template <uint32_t Bpp, uint32_t R, uint32_t G, uint32_t B, bool Planar>
 struct RowLayout {
   static constexpr uint32_t kBpp = Bpp;
+  static constexpr uint32_t kR = R, kG = G, kB = B;
+  static constexpr bool kPlanar = Planar;
   static std::size_t Red(std::size_t x, std::size_t w) { return Planar ? x + R * w : x * Bpp + R; }
   static std::size_t Green(std::size_t x, std::size_t w) { return Planar ? x + G * w : x * Bpp + G; }
   static std::size_t Blue(std::size_t x, std::size_t w) { return Planar ? x + B * w : x * Bpp + B; }
@@ -139,7 +151,283 @@ inline void SharpenPairFast(uint8_t* row, std::size_t x, std::size_t w, double d
   }
 }
 
+// The R, G and B bytes of the four pixels from x on, one 32-bit lane each.
+// An interleaved row is read a pixel word at a time (the last word of a
+// three-byte layout reads no further than the last pixel's blue byte).
+template <class L>
+inline void LoadFour(const uint8_t* row, std::size_t x, std::size_t w, __m128i ch[3]) {
+  const __m128i zero = _mm_setzero_si128();
+  if (L::kPlanar) {
+    const uint32_t plane[3] = {L::kR, L::kG, L::kB};
+    for (int c = 0; c < 3; ++c) {
+      uint32_t v;
+      std::memcpy(&v, row + x + plane[c] * w, 4);
+      ch[c] = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero), zero);
+    }
+  } else {
+    uint32_t p[4];
+    for (int i = 0; i < 4; ++i) std::memcpy(&p[i], row + (x + i) * L::kBpp, 4);
+    const __m128i v = _mm_setr_epi32(int(p[0]), int(p[1]), int(p[2]), int(p[3]));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    ch[0] = _mm_and_si128(_mm_srli_epi32(v, 8 * L::kR), low);
+    ch[1] = _mm_and_si128(_mm_srli_epi32(v, 8 * L::kG), low);
+    ch[2] = _mm_and_si128(_mm_srli_epi32(v, 8 * L::kB), low);
+  }
+}
+
+// WriteBack on four lanes: truncated results t and old bytes (32-bit lanes)
+// give the new bytes in the low four bytes.
+inline uint32_t WriteBackFour(__m128i t, __m128i old) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i t16 = _mm_packs_epi32(t, t);
+  const __m128i o16 = _mm_packs_epi32(old, old);
+  const __m128i clamped = _mm_min_epi16(_mm_max_epi16(t16, zero), full);
+  const __m128i keepFull = _mm_andnot_si128(_mm_cmplt_epi16(t16, zero), _mm_cmpeq_epi16(o16, full));
+  const __m128i r = _mm_or_si128(_mm_and_si128(keepFull, full), _mm_andnot_si128(keepFull, clamped));
+  const __m128i v = _mm_andnot_si128(_mm_cmpeq_epi16(o16, zero), r);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+}
+
+// The fast round trip of two lanes (as in SharpenPairFast): truncated
+// results in the low two 32-bit lanes of t, and the lanes to defer.
+inline int ConvertPair(__m128d R, __m128d G, __m128d B, __m128d d, double tolerance, __m128i t[3]) {
+  const __m128d y = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(kYRd), R), _mm_mul_pd(_mm_set1_pd(kYGd), G)),
+                               _mm_mul_pd(_mm_set1_pd(kYBd), B));
+  const __m128d cb = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(kCbRd), R), _mm_mul_pd(_mm_set1_pd(kCbGd), G)),
+                                _mm_mul_pd(_mm_set1_pd(kHalfd), B));
+  const __m128d cr = _mm_sub_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(kHalfd), R), _mm_mul_pd(_mm_set1_pd(kCrGd), G)),
+                                _mm_mul_pd(_mm_set1_pd(kCrBd), B));
+  const __m128d y2 = _mm_add_pd(y, d);
+  const __m128d v[3] = {
+      _mm_add_pd(y2, _mm_mul_pd(_mm_set1_pd(kRCrd), cr)),
+      _mm_sub_pd(_mm_sub_pd(y2, _mm_mul_pd(_mm_set1_pd(kGCbd), cb)), _mm_mul_pd(_mm_set1_pd(kGCrd), cr)),
+      _mm_add_pd(y2, _mm_mul_pd(_mm_set1_pd(kBCbd), cb)),
+  };
+  const __m128d sign = _mm_set1_pd(-0.0);
+  const __m128d low = _mm_set1_pd(tolerance), high = _mm_set1_pd(1.0 - tolerance), limit = _mm_set1_pd(1e9);
+  __m128d bad = _mm_setzero_pd();
+  for (int c = 0; c < 3; ++c) {
+    t[c] = _mm_cvttpd_epi32(v[c]);
+    const __m128d f = _mm_andnot_pd(sign, _mm_sub_pd(v[c], _mm_cvtepi32_pd(t[c])));
+    bad = _mm_or_pd(bad, _mm_or_pd(_mm_cmplt_pd(f, low), _mm_cmpgt_pd(f, high)));
+    bad = _mm_or_pd(bad, _mm_cmpgt_pd(_mm_andnot_pd(sign, v[c]), limit));
+  }
+  return _mm_movemask_pd(bad);
+}
+
+// The extended sum of a block, term by term from the left.
+inline long double ExactDelta(const double* kw, const double* const* k, int64_t c) {
+  const double* a = k[0] + c - 2;
+  const double* b = k[1] + c - 2;
+  const double* m = k[2] + c - 2;
+  const double* d = k[3] + c - 2;
+  const double* e = k[4] + c - 2;
+  long double acc = 0.0L;
+  acc += (long double)kw[0] * a[0];
+  acc += (long double)kw[1] * a[1];
+  acc += (long double)kw[2] * a[2];
+  acc += (long double)kw[3] * a[3];
+  acc += (long double)kw[4] * a[4];
+  acc += (long double)kw[5] * b[0];
+  acc += (long double)kw[7] * b[2];
+  acc += (long double)kw[9] * b[4];
+  acc += (long double)kw[10] * m[0];
+  acc += (long double)kw[11] * m[1];
+  acc += (long double)kw[12] * m[2];
+  acc += (long double)kw[13] * m[3];
+  acc += (long double)kw[14] * m[4];
+  acc += (long double)kw[15] * d[0];
+  acc += (long double)kw[17] * d[2];
+  acc += (long double)kw[19] * d[4];
+  acc += (long double)kw[20] * e[0];
+  acc += (long double)kw[21] * e[1];
+  acc += (long double)kw[22] * e[2];
+  acc += (long double)kw[23] * e[3];
+  acc += (long double)kw[24] * e[4];
+  return acc - (long double)m[2];
+}
+
+// The round trip folded into one linear form per channel, for the wide
+// path: result = d + (a * R + b * G + c * B). The folded weights are the
+// extended products and sums of the constants rounded once to double; the
+// folded evaluation then differs from the extended one by less than 1e-12
+// for channel values up to 255, far inside the tolerance.
+struct FoldedWeights {
+  double w[3][3];
+  FoldedWeights() {
+    const long double y[3] = {kYR, kYG, kYB};
+    const long double cb[3] = {kCbR, -kCbG, kHalf};
+    const long double cr[3] = {kHalf, -kCrG, -kCrB};
+    for (int i = 0; i < 3; ++i) {
+      w[0][i] = static_cast<double>(y[i] + kRCr * cr[i]);
+      w[1][i] = static_cast<double>((y[i] - kGCb * cb[i]) - kGCr * cr[i]);
+      w[2][i] = static_cast<double>(y[i] + kBCb * cb[i]);
+    }
+  }
+};
+
+// Byte shuffles of an interleaved layout over four pixels (one 16-byte
+// load): the channel bytes into 32-bit lanes, and back from the packed
+// result (R0..R3 G0..G3 B0..B3) into place; keep marks the bytes left as
+// they were (a four-byte layout's spare byte, and whatever follows the
+// twelve bytes of a three-byte layout, written back unchanged).
+template <class L>
+struct ShuffleMasks {
+  alignas(16) int8_t load[3][16];
+  alignas(16) int8_t store[16];
+  alignas(16) int8_t keep[16];
+  ShuffleMasks() {
+    const uint32_t offset[3] = {L::kR, L::kG, L::kB};
+    for (int j = 0; j < 16; ++j) {
+      for (int c = 0; c < 3; ++c) load[c][j] = -128;
+      store[j] = -128;
+      keep[j] = -1;
+    }
+    for (int c = 0; c < 3; ++c)
+      for (int i = 0; i < 4; ++i) {
+        const int at = int(i * L::kBpp + offset[c]);
+        load[c][i * 4] = int8_t(at);
+        store[at] = int8_t(c * 4 + i);
+        keep[at] = 0;
+      }
+  }
+};
+
+// WriteBack on eight 16-bit lanes: truncated results (saturated) and old
+// bytes.
+inline __m128i WriteBackEight(__m128i t16, __m128i o16) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i clamped = _mm_min_epi16(_mm_max_epi16(t16, zero), full);
+  const __m128i keepFull = _mm_andnot_si128(_mm_cmplt_epi16(t16, zero), _mm_cmpeq_epi16(o16, full));
+  const __m128i r = _mm_or_si128(_mm_and_si128(keepFull, full), _mm_andnot_si128(keepFull, clamped));
+  return _mm_andnot_si128(_mm_cmpeq_epi16(o16, zero), r);
+}
+
+// Four pixels of one row (blocks c and c + 1) at a time in 256-bit lanes,
+// for processors with AVX2; the same decisions as the two-lane path.
+template <class L>
+__attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w, int64_t cBegin, int64_t cEnd,
+                                                    const double* fast, double tolerance, const double* kw,
+                                                    const double* const* k) {
+  static const FoldedWeights folded;
+  static const ShuffleMasks<L> masks;
+  __m256d weight[3][3];
+  for (int o = 0; o < 3; ++o)
+    for (int i = 0; i < 3; ++i) weight[o][i] = _mm256_set1_pd(folded.w[o][i]);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256d low = _mm256_set1_pd(tolerance);
+  const __m256d limit = _mm256_set1_pd(1e9);
+  for (int64_t c = cBegin; c + 2 <= cEnd; c += 2) {
+    const std::size_t x = std::size_t(c) * 2;
+    __m128i ch[3];
+    __m128i whole = _mm_setzero_si128();
+    if (L::kPlanar) {
+      LoadFour<L>(row, x, w, ch);
+    } else {
+      whole = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * L::kBpp));
+      for (int j = 0; j < 3; ++j)
+        ch[j] = _mm_shuffle_epi8(whole, _mm_load_si128(reinterpret_cast<const __m128i*>(masks.load[j])));
+    }
+    const __m256d R = _mm256_cvtepi32_pd(ch[0]), G = _mm256_cvtepi32_pd(ch[1]), B = _mm256_cvtepi32_pd(ch[2]);
+    const __m256d d = _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(fast + c)), 0x50);
+    // A sum too large for a 32-bit truncation goes to the extended path.
+    __m256d bad = _mm256_cmp_pd(_mm256_andnot_pd(sign, d), limit, _CMP_GT_OQ);
+    __m128i t[3];
+    for (int o = 0; o < 3; ++o) {
+      const __m256d v = _mm256_add_pd(
+          d, _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(weight[o][0], R), _mm256_mul_pd(weight[o][1], G)),
+                           _mm256_mul_pd(weight[o][2], B)));
+      t[o] = _mm256_cvttpd_epi32(v);
+      // Deferred when within the tolerance of the nearest integer, which
+      // is what the two-lane test of the truncation's remainder decides.
+      const __m256d nearest = _mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      const __m256d f = _mm256_andnot_pd(sign, _mm256_sub_pd(v, nearest));
+      bad = _mm256_or_pd(bad, _mm256_cmp_pd(f, low, _CMP_LT_OQ));
+    }
+    const int mask = _mm256_movemask_pd(bad);
+    const __m128i rg = WriteBackEight(_mm_packs_epi32(t[0], t[1]), _mm_packs_epi32(ch[0], ch[1]));
+    const __m128i bb = WriteBackEight(_mm_packs_epi32(t[2], t[2]), _mm_packs_epi32(ch[2], ch[2]));
+    const __m128i out = _mm_packus_epi16(rg, bb);  // R0..R3 G0..G3 B0..B3
+    if (mask == 0) {
+      if (L::kPlanar) {
+        const int words[3] = {_mm_cvtsi128_si32(out), _mm_cvtsi128_si32(_mm_srli_si128(out, 4)),
+                              _mm_cvtsi128_si32(_mm_srli_si128(out, 8))};
+        std::memcpy(row + x + L::kR * w, &words[0], 4);
+        std::memcpy(row + x + L::kG * w, &words[1], 4);
+        std::memcpy(row + x + L::kB * w, &words[2], 4);
+      } else {
+        const __m128i placed = _mm_shuffle_epi8(out, _mm_load_si128(reinterpret_cast<const __m128i*>(masks.store)));
+        const __m128i kept = _mm_and_si128(whole, _mm_load_si128(reinterpret_cast<const __m128i*>(masks.keep)));
+        const __m128i merged = _mm_or_si128(placed, kept);
+        if (L::kBpp == 4) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 4), merged);
+        } else {
+          // Twelve bytes only: the next group's load starts right after
+          // them and would otherwise wait on an overlapping store.
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x * 3), merged);
+          const int last = _mm_cvtsi128_si32(_mm_srli_si128(merged, 8));
+          std::memcpy(row + x * 3 + 8, &last, 4);
+        }
+      }
+      continue;
+    }
+    const uint32_t outR = uint32_t(_mm_cvtsi128_si32(out));
+    const uint32_t outG = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+    const uint32_t outB = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+    for (int i = 0; i < 4; ++i) {
+      if (mask & (1 << i)) {
+        SharpenPixel<L>(row, x + i, w, ExactDelta(kw, k, c + i / 2));
+      } else {
+        row[L::Red(x + i, w)] = uint8_t(outR >> (8 * i));
+        row[L::Green(x + i, w)] = uint8_t(outG >> (8 * i));
+        row[L::Blue(x + i, w)] = uint8_t(outB >> (8 * i));
+      }
+    }
+  }
+}
+
+// The fast sums of blocks cBegin to cEnd - 1, four blocks at a time, each
+// lane formed exactly as the scalar sum in Step.
+__attribute__((target("avx2"))) inline __m256d Term(__m256d weight, const double* at) {
+  return _mm256_mul_pd(weight, _mm256_loadu_pd(at));
+}
+
+__attribute__((target("avx2"))) int64_t FastSumsWide(const double* kw, const double* const* k, int64_t cBegin,
+                                                     int64_t cEnd, double* fast) {
+  __m256d w[25];
+  for (int i = 0; i < 25; ++i) w[i] = _mm256_set1_pd(i == 12 ? kw[12] - 1.0 : kw[i]);
+  int64_t c = cBegin;
+  for (; c + 4 <= cEnd; c += 4) {
+    const int64_t o = c - 2;
+    const __m256d ra = _mm256_add_pd(_mm256_add_pd(Term(w[0], k[0] + o), Term(w[1], k[0] + o + 1)),
+                                     _mm256_add_pd(Term(w[2], k[0] + o + 2), _mm256_add_pd(Term(w[3], k[0] + o + 3),
+                                                                                       Term(w[4], k[0] + o + 4))));
+    const __m256d rb = _mm256_add_pd(Term(w[5], k[1] + o), _mm256_add_pd(Term(w[7], k[1] + o + 2), Term(w[9], k[1] + o + 4)));
+    const __m256d rm = _mm256_add_pd(_mm256_add_pd(Term(w[10], k[2] + o), Term(w[11], k[2] + o + 1)),
+                                     _mm256_add_pd(Term(w[12], k[2] + o + 2), _mm256_add_pd(Term(w[13], k[2] + o + 3),
+                                                                                        Term(w[14], k[2] + o + 4))));
+    const __m256d rd = _mm256_add_pd(Term(w[15], k[3] + o), _mm256_add_pd(Term(w[17], k[3] + o + 2), Term(w[19], k[3] + o + 4)));
+    const __m256d re = _mm256_add_pd(_mm256_add_pd(Term(w[20], k[4] + o), Term(w[21], k[4] + o + 1)),
+                                     _mm256_add_pd(Term(w[22], k[4] + o + 2), _mm256_add_pd(Term(w[23], k[4] + o + 3),
+                                                                                        Term(w[24], k[4] + o + 4))));
+    _mm256_storeu_pd(fast + c, _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(ra, rb), _mm256_add_pd(rd, re)), rm));
+  }
+  return c;
+}
+
+bool HaveAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool kHaveAvx2 = HaveAvx2();
+bool g_allowWide = true;
+
 }  // namespace
+
+bool SharpenFilter::AllowWideLanes(bool allow) {
+  g_allowWide = allow;
+  return kHaveAvx2 && allow;
+}
 
 SharpenFilter::Layout SharpenFilter::LayoutForFormat(uint32_t format) {
   switch (format) {
@@ -187,7 +475,8 @@ int SharpenFilter::Start(Layout layout, uint32_t printableWidth, uint32_t streng
   const uint32_t samples = printableWidth / 2 + 1;
   m_ring.reset(new (std::nothrow) uint8_t[std::size_t(rowBytes) * kRingRows]);
   m_luma.reset(new (std::nothrow) double[std::size_t(samples) * kLumaRows]);
-  if (!m_ring || !m_luma) {
+  m_fast.reset(new (std::nothrow) double[samples]);
+  if (!m_ring || !m_luma || !m_fast) {
     Stop();
     return 0;
   }
@@ -216,6 +505,7 @@ int SharpenFilter::Start(Layout layout, uint32_t printableWidth, uint32_t streng
 void SharpenFilter::Stop() {
   m_ring.reset();
   m_luma.reset();
+  m_fast.reset();
   m_layout = Layout::kNone;
   m_width = m_rowBytes = m_samples = 0;
 }
@@ -271,61 +561,76 @@ void SharpenFilter::Step(uint32_t n) {
   const int64_t cEnd = e0 / 2 - 2;
   if (cBegin >= cEnd) return;
 
-  uint8_t* rowT = SlotData(t);
-  uint8_t* rowU = SlotData(t + 1);
-  const std::size_t w = m_width;
   const double* kw = m_kernel;
   // The four diagonal neighbours of the centre weigh exactly 0: leaving
-  // their terms out of the sum changes no bit of it. The sum is formed in
-  // double for the fast path and, only for a block where that path cannot
-  // decide, again in long double.
-  const double tolerance = m_tolerance;
-  for (int64_t c = cBegin; c < cEnd; ++c) {
+  // their terms out of the sum changes no bit of it. The fast sum need not
+  // follow the exact order: it only has to come within the tolerance, so it
+  // is formed as a shallow tree.
+  double* fast = m_fast.get();
+  const int64_t rest = kHaveAvx2 && g_allowWide ? FastSumsWide(kw, k, cBegin, cEnd, fast) : cBegin;
+  for (int64_t c = rest; c < cEnd; ++c) {
     const double* a = k[0] + c - 2;
     const double* b = k[1] + c - 2;
     const double* m = k[2] + c - 2;
     const double* d = k[3] + c - 2;
     const double* e = k[4] + c - 2;
-    // The fast sum need not follow the exact order: it only has to come
-    // within the tolerance, so it is formed as a shallow tree.
     const double ra = (kw[0] * a[0] + kw[1] * a[1]) + (kw[2] * a[2] + (kw[3] * a[3] + kw[4] * a[4]));
     const double rb = kw[5] * b[0] + (kw[7] * b[2] + kw[9] * b[4]);
     const double rm = (kw[10] * m[0] + kw[11] * m[1]) + ((kw[12] - 1.0) * m[2] + (kw[13] * m[3] + kw[14] * m[4]));
     const double rd = kw[15] * d[0] + (kw[17] * d[2] + kw[19] * d[4]);
     const double re = (kw[20] * e[0] + kw[21] * e[1]) + (kw[22] * e[2] + (kw[23] * e[3] + kw[24] * e[4]));
-    const double fast = ((ra + rb) + (rd + re)) + rm;
-    const std::size_t x = std::size_t(c) * 2;
-    bool done0, done1, done2, done3;
-    SharpenPairFast<L>(rowT, x, w, fast, tolerance, done0, done1);
-    SharpenPairFast<L>(rowU, x, w, fast, tolerance, done2, done3);
-    if (done0 && done1 && done2 && done3) continue;
+    fast[c] = ((ra + rb) + (rd + re)) + rm;
+  }
+  SharpenRow<L>(SlotData(t), cBegin, cEnd, k);
+  SharpenRow<L>(SlotData(t + 1), cBegin, cEnd, k);
+}
 
-    long double acc = 0.0L;
-    acc += (long double)kw[0] * a[0];
-    acc += (long double)kw[1] * a[1];
-    acc += (long double)kw[2] * a[2];
-    acc += (long double)kw[3] * a[3];
-    acc += (long double)kw[4] * a[4];
-    acc += (long double)kw[5] * b[0];
-    acc += (long double)kw[7] * b[2];
-    acc += (long double)kw[9] * b[4];
-    acc += (long double)kw[10] * m[0];
-    acc += (long double)kw[11] * m[1];
-    acc += (long double)kw[12] * m[2];
-    acc += (long double)kw[13] * m[3];
-    acc += (long double)kw[14] * m[4];
-    acc += (long double)kw[15] * d[0];
-    acc += (long double)kw[17] * d[2];
-    acc += (long double)kw[19] * d[4];
-    acc += (long double)kw[20] * e[0];
-    acc += (long double)kw[21] * e[1];
-    acc += (long double)kw[22] * e[2];
-    acc += (long double)kw[23] * e[3];
-    acc += (long double)kw[24] * e[4];
-    const long double delta = acc - (long double)m[2];
-    if (!done0) SharpenPixel<L>(rowT, x, w, delta);
-    if (!done1) SharpenPixel<L>(rowT, x + 1, w, delta);
-    if (!done2) SharpenPixel<L>(rowU, x, w, delta);
-    if (!done3) SharpenPixel<L>(rowU, x + 1, w, delta);
+// The pixels of blocks cBegin to cEnd - 1 of one row, two blocks (four
+// pixels) at a time; a pixel the double evaluation cannot decide is
+// evaluated again from its block's extended sum.
+template <class L>
+void SharpenFilter::SharpenRow(uint8_t* row, int64_t cBegin, int64_t cEnd, const double* const* k) {
+  const std::size_t w = m_width;
+  const double* kw = m_kernel;
+  const double* fast = m_fast.get();
+  const double tolerance = m_tolerance;
+  int64_t c = cBegin;
+  if (kHaveAvx2 && g_allowWide) {
+    SharpenRowWide<L>(row, w, cBegin, cEnd, fast, tolerance, kw, k);
+    c += (cEnd - cBegin) & ~int64_t(1);
+  }
+  for (; c + 2 <= cEnd; c += 2) {
+    const std::size_t x = std::size_t(c) * 2;
+    __m128i ch[3];
+    LoadFour<L>(row, x, w, ch);
+    __m128d lo[3], hi[3];
+    for (int j = 0; j < 3; ++j) {
+      lo[j] = _mm_cvtepi32_pd(ch[j]);
+      hi[j] = _mm_cvtepi32_pd(_mm_shuffle_epi32(ch[j], 0x0E));
+    }
+    __m128i tLo[3], tHi[3];
+    const int badLo = ConvertPair(lo[0], lo[1], lo[2], _mm_set1_pd(fast[c]), tolerance, tLo);
+    const int badHi = ConvertPair(hi[0], hi[1], hi[2], _mm_set1_pd(fast[c + 1]), tolerance, tHi);
+    const int bad = badLo | (badHi << 2);
+    uint32_t out[3];
+    for (int j = 0; j < 3; ++j) out[j] = WriteBackFour(_mm_unpacklo_epi64(tLo[j], tHi[j]), ch[j]);
+    for (int i = 0; i < 4; ++i) {
+      if (bad & (1 << i)) {
+        SharpenPixel<L>(row, x + i, w, ExactDelta(kw, k, c + i / 2));
+      } else {
+        row[L::Red(x + i, w)] = uint8_t(out[0] >> (8 * i));
+        row[L::Green(x + i, w)] = uint8_t(out[1] >> (8 * i));
+        row[L::Blue(x + i, w)] = uint8_t(out[2] >> (8 * i));
+      }
+    }
+  }
+  if (c < cEnd) {
+    const std::size_t x = std::size_t(c) * 2;
+    bool done0, done1;
+    SharpenPairFast<L>(row, x, w, fast[c], tolerance, done0, done1);
+    if (done0 && done1) return;
+    const long double delta = ExactDelta(kw, k, c);
+    if (!done0) SharpenPixel<L>(row, x, w, delta);
+    if (!done1) SharpenPixel<L>(row, x + 1, w, delta);
   }
 }

@@ -15,9 +15,10 @@
 // right, and truncated toward zero. This file is built with
 // -ffp-contract=off and without FMA so that no multiply-add is fused.
 //
-// Speed: each block is first evaluated in double; a pixel whose three
-// results all lie clearly away from an integer truncates exactly as the
-// extended evaluation would, so only the rare pixel whose result lies
+// Speed: each block is first evaluated in double, a whole step's blocks at
+// once; then each row's pixels are converted four at a time. A pixel whose
+// three results all lie clearly away from an integer truncates exactly as
+// the extended evaluation would, so only the rare pixel whose result lies
 // within a hair of an integer is evaluated again in long double.
 #pragma once
 
@@ -50,6 +51,10 @@ class SharpenFilter {
   static Layout LayoutForFormat(uint32_t format);
   // 3 or 4; 0 for kNone.
   static uint32_t BytesPerPixel(Layout layout);
+  // Whether the four-lane path is taken where the processor has it (by
+  // default it is); the two-lane path gives the same bytes. Returns whether
+  // the four-lane path is now in use. For tests.
+  static bool AllowWideLanes(bool allow);
   // The 25 weights, row by row, for a strength.
   static void MakeKernel(uint32_t strength, double kernel[25]);
 
@@ -89,6 +94,7 @@ class SharpenFilter {
  private:
   template <class L> void Step(uint32_t n);
   template <class L> void Luminance(uint32_t runIndex, double* samples) const;
+  template <class L> void SharpenRow(uint8_t* row, int64_t cBegin, int64_t cEnd, const double* const* k);
 
   Layout m_layout = Layout::kNone;
   uint32_t m_width = 0;
@@ -99,5 +105,6 @@ class SharpenFilter {
   void (SharpenFilter::*m_filter)(uint32_t) = &SharpenFilter::FilterA;
   std::unique_ptr<uint8_t[]> m_ring;
   std::unique_ptr<double[]> m_luma;
+  std::unique_ptr<double[]> m_fast;  // the double sum of each block of the step
   SharpenRowFields m_fields[kRingRows];
 };

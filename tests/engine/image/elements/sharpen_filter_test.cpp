@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -185,6 +186,60 @@ TEST(SharpenFilter, AgreesWithReferenceOnRandomImages) {
       ASSERT_EQ(want[r], got[r]) << "iteration " << iter << " row " << r << " format " << img.format << " width "
                                  << img.width << " strength " << strength;
   }
+}
+
+// A random image for the lane-width test: widths up to a few hundred pixels
+// so that long runs go through the four-pixel groups and their tails.
+Image RandomImage(std::mt19937& rng) {
+  Image img;
+  img.format = 1 + rng() % 7;
+  img.width = 1 + rng() % 300;
+  const uint32_t rows = 9 + rng() % 14;
+  // Noise; noise with many 0 and 255 channels; a narrow range; flat
+  // blocks (results on integers); smooth ramps with small steps.
+  const int style = rng() % 5;
+  const uint8_t flat[3] = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+  for (uint32_t r = 0; r < rows; ++r) {
+    std::vector<uint8_t> row(img.width * Bpp(img.format));
+    for (size_t i = 0; i < row.size(); ++i) {
+      const uint32_t v = rng();
+      uint8_t& b = row[i];
+      switch (style) {
+        case 0: b = uint8_t(v); break;
+        case 1: b = uint8_t(v % 4 == 0 ? 0 : v % 4 == 1 ? 255 : v); break;
+        case 2: b = uint8_t(90 + v % 40); break;
+        case 3: b = flat[i % 3]; break;
+        default: b = uint8_t((i / 7 + r * 3) % 256); break;
+      }
+    }
+    if (style == 3 && r % 4 == 1 && !row.empty()) row[(rng() % row.size())] ^= 0x20;
+    img.rows.push_back(row);
+    uint32_t s0 = rng() % (img.width + 1), e0 = rng() % (img.width + 1);
+    if (rng() % 2 == 0) s0 = rng() % 3, e0 = img.width - std::min<uint32_t>(img.width, rng() % 3);
+    if (s0 > e0 && rng() % 2) std::swap(s0, e0);
+    img.spans.push_back({s0, e0});
+  }
+  return img;
+}
+
+// The four-lane path (where the processor has it) and the two-lane path
+// both give the reference's bytes.
+TEST(SharpenFilter, BothLaneWidthsAgreeWithReference) {
+  for (bool wide : {true, false}) {
+    SharpenFilter::AllowWideLanes(wide);
+    std::mt19937 rng(wide ? 4242 : 2424);
+    for (int iter = 0; iter < 700; ++iter) {
+      const Image img = RandomImage(rng);
+      const uint32_t strength = iter % 4 == 0 ? 5 : rng() % 80;
+      const auto got = RunFilter(img, strength);
+      const auto want = Reference(img, strength);
+      ASSERT_EQ(want.size(), got.size());
+      for (size_t r = 0; r < want.size(); ++r)
+        ASSERT_EQ(want[r], got[r]) << "wide " << wide << " iteration " << iter << " row " << r << " format "
+                                   << img.format << " width " << img.width << " strength " << strength;
+    }
+  }
+  SharpenFilter::AllowWideLanes(true);
 }
 
 TEST(SharpenFilter, ShortOrMissingRowsAreCompletedWithWhite) {
