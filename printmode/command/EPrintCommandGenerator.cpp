@@ -1,6 +1,7 @@
 // Command generator element (see EPrintCommandGenerator.h).
 #include "printmode/command/EPrintCommandGenerator.h"
 
+#include <cstring>
 #include <new>
 
 #include "engine/core/messages/QRaster.h"
@@ -19,6 +20,17 @@ using VCOM::PROPERTIES;
 namespace {
 
 constexpr const char* kType = "EPrintCommandGenerator";
+
+// The framework hands out any object by name without its type, so only the
+// names of printer command classes are asked for: another class's object
+// (the command output, a movement planner, ...) would be driven as one.
+constexpr const char* kPrinterCommandClasses[] = {"AmbrillPrinterCommand"};
+
+bool IsPrinterCommandClass(const char* name) {
+  for (const char* known : kPrinterCommandClasses)
+    if (std::strcmp(known, name) == 0) return true;
+  return false;
+}
 
 // Typed reads of one property (section "Standard" unless given); 0 when
 // missing.
@@ -128,7 +140,8 @@ Byte4Type EPrintCommandGenerator::StartDocument(QStartDoc* message) {
   delete m_pPrinterCommand;
   m_pPrinterCommand = nullptr;
   m_fHasKeptError = false;
-  void* made = m_pFramework != nullptr ? m_pFramework->CreateObject(name) : nullptr;
+  void* made =
+      m_pFramework != nullptr && IsPrinterCommandClass(name) ? m_pFramework->CreateObject(name) : nullptr;
   if (made == nullptr) {
     ReportError(8, "Can not create Printer Command Object.");
     m_fHasKeptError = true;

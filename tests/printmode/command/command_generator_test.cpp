@@ -96,6 +96,27 @@ TEST(CommandGenerator, UnknownPrinterCommandClass) {
   EXPECT_EQ(rig.Types(out), (Types{13, kErr, kErr, 3, kErr, 4, kErr}));
 }
 
+// The factory also makes objects that are not printer command objects; a
+// class name of one of them must not be driven as a printer command object.
+TEST(CommandGenerator, AClassThatIsNoPrinterCommandIsRefused) {
+  for (const char* name : {"SendCommand", "EPrintCommandGenerator", ""}) {
+    SCOPED_TRACE(name);
+    GeneratorRig rig;
+    QStartDoc doc;
+    doc.m_Properties.SetProperty("PrinterCommandClassName", name);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rig.Push(&doc), 0u);
+    testing::internal::GetCapturedStderr();
+    auto out = rig.Take();
+    ASSERT_EQ(rig.Types(out), (Types{kErr, 1}));
+    EXPECT_EQ(out[0].errorId, 8u);
+    EXPECT_EQ(out[0].errorText, "Can not create Printer Command Object.");
+    EXPECT_EQ(rig.Element().m_pPrinterCommand, nullptr);
+    QEndDoc endDoc;
+    EXPECT_EQ(rig.Push(&endDoc), 0u);
+  }
+}
+
 TEST(CommandGenerator, SwathModeStartsThePageAtTheSwathSize) {
   GeneratorRig rig;
   StartDocument(rig);

@@ -2,7 +2,9 @@
 // and end-of-print commands, and swaths that do not fit their buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 #include "CommandRig.h"
@@ -139,6 +141,68 @@ TEST(SwathPath, GoldenBlackSwathOfAFamily4Page) {
   EXPECT_EQ(sent[4], coded);
   EXPECT_EQ(sent[5], kEndPrint);
   EXPECT_EQ(sent[6], (Bytes{0x1B, 0x2A, 0x07, 0x65}));
+}
+
+// A colour swath of a family-4 page, the whole stream worked out by hand:
+// plane distance (1 + 0) x 8 x 20 = 160 bytes; cyan 60 fire groups from
+// byte 0, magenta 60 from 160 + 2 x 20; slot 1 at 5368 - 256 from the
+// record's position.
+TEST(SwathPath, GoldenColourSwathOfAFamily4Page) {
+  SwathRig rig;
+  SwathBuffer buffer;
+  buffer.data[5] = 0x11;  // cyan, first unit, sixth byte
+  Swath s = buffer.Colour(60, 1000);
+  s.m_b2MagentaFiregroupCount = 60;
+  s.m_b2MagentaStartPos = 2;
+  s.m_b4VertMoveBeforePrint = 300;
+  s.m_b2CarriageSpeed = 25;
+  s.m_bNumPasses = 2;
+  const std::uint32_t dots[6] = {1000, 200, 5000, 4600, 7, 9};
+  std::copy(std::begin(dots), std::end(dots), s.m_ab4DotCount);
+  ASSERT_EQ(rig.pcl.PrintSwath(&s), 1u);
+  ASSERT_EQ(rig.pcl.EndPage(0), 1u);
+  const auto sent = rig.Take();
+  ASSERT_EQ(sent.size(), 9u);
+
+  // Left 1000 + 5368 - 256 = 6112 (17 E0); end max(97 + 0 + 60,
+  // 55 + 2 + 60) x 8 = 1256, right 7368 (1C C8).
+  EXPECT_EQ(sent[0], (Bytes{0x1B, 0x2A, 0x05, 0x07, 0x17, 0xE0, 0x01, 0x32, 0x02}));
+  EXPECT_EQ(sent[1], (Bytes{0x1B, 0x2A, 0x07, 0x66, 0x00, 0x00, 0x01, 0x2C}));
+  const Bytes header = {
+      0x1B, 0x2A, 0x54, 0x00, 0x00, 0x00, 0x00, 0x5A,  // header, 90 bytes
+      0x02, 0x01, 0x32, 0x23,                          // quality 2, left to right, speed 50, colour head
+      0x00, 0x00, 0x00, 0x3C, 0x00, 0x3C, 0x00, 0x00,  // no black; cyan 60, magenta 60, yellow 0
+      0x17, 0xE0,                                      // left 6112
+      0x00, 0x61, 0x00, 0x39, 0x00, 0x00,              // starts 97 + 0, 55 + 2, none
+      0x17, 0xE0, 0x1C, 0xC8,                          // the page's last swath is its own next
+      0x01, 0x00, 0x23, 0x00, 0x02, 0x00,              // next direction, speed, head; plain; 2 passes; single
+      0x0F,                                            // yellow 0 %: 0; magenta 9600 / 9600: 15
+      0x60,                                            // cyan 1200 / 9600 = 12 %: 6
+      0x00, 0x00, 0x00, 0x00,                          // no black dots
+      0x00, 0x00, 0x03, 0xE8, 0x00, 0x00, 0x13, 0x88,  // P: cyan 1000, magenta 5000,
+      0x00, 0x00, 0x00, 0x07,                          //    yellow 7
+      0x04, 0x00, 0x00, 0x00,                          // 4 passes for a colour swath
+      0x00, 0x00, 0x00, 0xC8, 0x00, 0x00, 0x11, 0xF8,  // Q: cyan 200, magenta 4600,
+      0x00, 0x00, 0x00, 0x09,                          //    yellow 9
+      0x00, 0x00,                                      // slot 1; no edge-to-edge offset
+      0x02, 0x01, 0x02,                                // two segments: colours 1 and 2
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  ASSERT_EQ(header.size(), 90u);
+  EXPECT_EQ(sent[2], header);
+
+  // Cyan: 60 units of 20 bytes; the first holds 0x11 at its sixth byte,
+  // examined seventh (bit 13): 00 20 00 11; 59 empty units 00 00 00; 181
+  // bytes padded to 184, bit 22 in the last header.
+  EXPECT_EQ(sent[3], (Bytes{0x1B, 0x2A, 0x54, 0x01, 0, 0, 0, 200, 0, 0, 0, 184, 0x02, 0x01, 0, 0}));
+  Bytes cyan = {0x00, 0x20, 0x00, 0x11};
+  for (int i = 0; i < 58; ++i) cyan.insert(cyan.end(), {0, 0, 0});
+  cyan.insert(cyan.end(), {0x40, 0, 0, 0, 0, 0});
+  EXPECT_EQ(sent[4], cyan);
+  // Magenta: 60 empty units, 180 bytes, a multiple of 4.
+  EXPECT_EQ(sent[5], (Bytes{0x1B, 0x2A, 0x54, 0x01, 0, 0, 0, 196, 0, 0, 0, 180, 0x02, 0x02, 0, 0}));
+  EXPECT_EQ(sent[6], Bytes(180, 0));
+  EXPECT_EQ(sent[7], kEndPrint);
+  EXPECT_EQ(sent[8], (Bytes{0x1B, 0x2A, 0x07, 0x65}));
 }
 
 TEST(SwathPath, WithoutDualHeadEachSwathWaitsForItsSuccessor) {
