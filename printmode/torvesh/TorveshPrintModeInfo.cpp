@@ -251,7 +251,14 @@ void TorveshPrintModeInfo::SetupJobInformation(tagHPECartridgeLocationType slot,
   if (j.b2BytesPerUnit == 0) return;
   VCOM::Byte2Type& width = rowWidths[slot];
   if (width % j.b2BytesPerUnit != 0) {
-    width = static_cast<VCOM::Byte2Type>(width + j.b2BytesPerUnit - width % j.b2BytesPerUnit);
+    const std::uint32_t rounded = width + j.b2BytesPerUnit - width % j.b2BytesPerUnit;
+    // Rounded past 16 bits the width would wrap to a row shorter than the
+    // raster's; such a page is refused like one without a whole unit.
+    if (rounded > 0xFFFFu) {
+      j.b2BytesPerUnit = 0;
+      return;
+    }
+    width = static_cast<VCOM::Byte2Type>(rounded);
   }
   j.b2UnitsPerRow = static_cast<VCOM::Byte2Type>(width / j.b2BytesPerUnit);
   j.b2BytesPerRow = width;

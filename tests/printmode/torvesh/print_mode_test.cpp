@@ -200,6 +200,16 @@ TEST_F(PrintModeTest, PagesTheModeCannotPrintAreRefused) {
   EXPECT_EQ(pm->SetMode(InfoFor(20, CT_K), nullptr, 14, 6000, 0, static_cast<tagHPECompressionType>(3), 0, 0,
                         nullptr, MT_PLAIN),
             0u);
+  // A row width that rounds up past 16 bits would wrap to an empty row.
+  {
+    PageSettings wide;
+    wide.descriptor = 48;  // two input bytes per unit
+    wide.rowWidths[1] = 65535;
+    EXPECT_EQ(Page(wide), 0u);
+    wide.rowWidths[1] = 65534;  // already whole units: printed as it is
+    ASSERT_EQ(Page(wide), 1u);
+    EXPECT_EQ(settings.rowWidths[1], 65534);
+  }
   // A planner that cannot follow the schedule.
   movement.valid = 0;
   EXPECT_EQ(Page({}), 0u);
