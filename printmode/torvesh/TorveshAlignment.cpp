@@ -8,6 +8,7 @@
 #include "printmode/torvesh/TorveshPrintModeInfo.h"
 
 void TorveshPrintModeInfo::SetupAlignment() {
+  m_fStaggerOutOfRange = false;
   Printhead* head1 = m_pPrinthead[CL_SLOT1];
   Printhead* head2 = m_pPrinthead[CL_SLOT2];
   if (head1 == nullptr || head2 == nullptr || head1->m_fHeadActive != 1 || head2->m_fHeadActive != 1) return;
@@ -76,6 +77,11 @@ void TorveshPrintModeInfo::SetupAlignment() {
   head1->GetStaggerAmount(stagger1);
   if (m_DescriptorInfo.Slot2Type == CT_Kcm) head2->GetStaggerAmount(stagger2);
   for (VCOM::ByteType bank = 0; bank < 3; ++bank) {
+    // A stagger key larger than half its head's window would leave the bank
+    // a window whose first nozzle lies past its last one.
+    if (std::int64_t{lo1} + 2 * std::int64_t{stagger1[bank]} > hi1 ||
+        std::int64_t{lo2} + 2 * std::int64_t{stagger2[bank]} > hi2)
+      m_fStaggerOutOfRange = true;
     head1->SetMinNozzleForTheMode(bank, static_cast<VCOM::Byte2Type>(lo1 + stagger1[bank]));
     head1->SetMaxNozzleForTheMode(bank, static_cast<VCOM::Byte2Type>(hi1 - stagger1[bank]));
     head2->SetMinNozzleForTheMode(bank, static_cast<VCOM::Byte2Type>(lo2 + stagger2[bank]));

@@ -90,7 +90,7 @@ VCOM::Byte4Type TorveshPrintModeInfo::SetMode(tagBinaryDescriptorInfo info, VCOM
   ConfigureHeads();
   SetVerticalAdjust(verticalAdjust);
   SetupAlignment();
-  return 1;
+  return m_fStaggerOutOfRange ? 0 : 1;
 }
 
 void TorveshPrintModeInfo::ResetPageDefaults() {

@@ -199,4 +199,7 @@ class TorveshPrintModeInfo : public PrintModeInfo {
   // The classes the current heads and rotators were made for.
   bool m_fSlot2Photo = false;
   bool m_fSlot2FourRow = false;
+  // Set by SetupAlignment when a stagger amount from the debug keys would
+  // turn a bank's nozzle window upside down; SetMode then refuses the page.
+  bool m_fStaggerOutOfRange = false;
 };

@@ -383,6 +383,21 @@ TEST_F(AlignmentTest, NominalAdjustKeepsTheCentredWindows) {
   EXPECT_EQ(Head(1).GetMinNozzleForTheMode(2), 10);  // the black head has no stagger
 }
 
+TEST_F(AlignmentTest, StaggerThatWouldTurnABankWindowOverRefusesThePage) {
+  // The colour head's window is 0..159: a stagger of 79 leaves bank 2 the
+  // nozzles 79..80, one of 80 would leave it 80..79.
+  debug.SetProperty("StaggerAmountSlot1Bank2", 79u, "ESwathBuilder");
+  ASSERT_EQ(Page({}), 1u);
+  EXPECT_EQ(Head(0).GetMinNozzleForTheMode(1), 79);
+  EXPECT_EQ(Head(0).GetMaxNozzleForTheMode(1), 80);
+  debug.SetProperty("StaggerAmountSlot1Bank2", 80u, "ESwathBuilder");
+  EXPECT_EQ(Page({}), 0u);
+  debug.SetProperty("StaggerAmountSlot1Bank2", 0xFFFFFFFFu, "ESwathBuilder");
+  EXPECT_EQ(Page({}), 0u);
+  debug.SetProperty("StaggerAmountSlot1Bank2", 0u, "ESwathBuilder");
+  EXPECT_EQ(Page({}), 1u);  // back in range, the next page prints again
+}
+
 TEST_F(AlignmentTest, LowAdjustMovesHead1UpAndHead2Down) {
   Windows(10, 149, 10, 309);
   pm->SetVerticalAdjust(10);
