@@ -10,7 +10,7 @@
 #   the settings object's built-in pipeline: sharpening, colour conversion
 #   through a table made by make-colortable, expansion, halftoning, dot
 #   management, swath building and the command generator;
-# - samples/binary-page.cmyk, pre-separated binary CMYK (4 planes, 203 x 120),
+# - samples/binary-page.cmyk, pre-separated binary CcMmYyK (7 planes, 203 x 120),
 #   through a pipe file that leaves the contone and halftoning elements out:
 #   swath building and the command generator only.
 set -eu
@@ -87,5 +87,5 @@ print() {
 print builtin test-page test-page.ppm
 print builtin photo-page photo-page.ppm
 print builtin gray-page gray-page.pgm
-print piped binary-page binary-page.cmyk --format 13 --width 203 --height 120 --planes 4
+print piped binary-page binary-page.cmyk --format 18 --width 203 --height 120 --planes 7
 exit $status

@@ -2,7 +2,8 @@
 //   hpe-decode [--all] FILE
 // Without --all a run of commands of one kind is shown by its first two
 // and a count, so a page of hundreds of swaths stays a short listing; the
-// last line sums the file up by command kind.
+// next line sums the file up by command kind, and one line per page
+// gives what its commands print (planes and dots).
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "CommandStream.h"
+#include "DotPlanes.h"
 
 namespace {
 
@@ -85,6 +87,23 @@ int main(int argc, char** argv) {
   if (!ok) {
     std::fprintf(stderr, "hpe-decode: %s\n", error.c_str());
     return 1;
+  }
+  std::vector<hpedecode::Page> pages;
+  if (!hpedecode::DecodePages(commands, pages, error)) {
+    std::fprintf(stderr, "hpe-decode: %s\n", error.c_str());
+    return 1;
+  }
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const hpedecode::Page& p = pages[i];
+    if (p.raster) {
+      std::printf("page %zu: raster, %u planes of %u lines x %u bytes, dots:", i + 1, p.planeCount, p.lines,
+                  p.planeBytes);
+      for (uint32_t k = 0; k < p.planeCount; ++k) std::printf(" %llu", static_cast<unsigned long long>(p.RasterDots(k)));
+    } else {
+      std::printf("page %zu: %zu swaths, dots %llu", i + 1, p.swaths.size(),
+                  static_cast<unsigned long long>(p.SwathDots()));
+    }
+    std::printf("\n");
   }
   return 0;
 }

@@ -62,15 +62,19 @@ void GrayLine(uint32_t width, uint32_t height, uint32_t y, uint8_t* gray) {
 
 void BinaryLine(uint32_t width, uint32_t height, uint32_t y, uint8_t* line) {
   const uint32_t planeBytes = (width + 7) / 8;
-  for (uint32_t i = 0; i < planeBytes * 4; ++i) line[i] = 0;
+  for (uint32_t i = 0; i < planeBytes * kBinaryPlanes; ++i) line[i] = 0;
   for (uint32_t x = 0; x < width; ++x) {
-    const bool dot[4] = {
-        (x + y) % 7 < 2,                                        // cyan: diagonal lines
-        ((x / 4) + (y / 4)) % 2 == 0 && x < width / 2,          // magenta: checkers, left half
-        (x * x + y * y) % 97 < 30,                              // yellow: rings
+    const bool left = x < width / 2;
+    const bool dot[kBinaryPlanes] = {
+        (x + y) % 7 < 2 && left,                                // cyan: diagonal lines
+        (x + y) % 7 < 2 && !left,                               // light cyan: the same, right half
+        ((x / 4) + (y / 4)) % 2 == 0 && y < height / 2,         // magenta: checkers, top half
+        ((x / 4) + (y / 4)) % 2 == 0 && y >= height / 2,        // light magenta: bottom half
+        (x * x + y * y) % 97 < 30 && left,                      // yellow: rings
+        (x * x + y * y) % 97 < 30 && !left,                     // light yellow
         Stroke(width, height, x, y) || x == 0 || x + 1 == width  // black: strokes and edge rules
     };
-    for (int p = 0; p < 4; ++p) {
+    for (uint32_t p = 0; p < kBinaryPlanes; ++p) {
       if (dot[p]) line[p * planeBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x & 7));
     }
   }
@@ -80,7 +84,7 @@ uint64_t LineBytes(Kind kind, uint32_t width) {
   switch (kind) {
     case Kind::kPhoto: return uint64_t{width} * 3;
     case Kind::kGray: return width;
-    case Kind::kBinary: return uint64_t{(width + 7) / 8} * 4;
+    case Kind::kBinary: return uint64_t{(width + 7) / 8} * kBinaryPlanes;
   }
   return 0;
 }
