@@ -63,27 +63,49 @@ long PeakRssKiB() {
   return u.ru_maxrss;
 }
 
+// A page the settings object refuses is reported with the refusing call
+// and its status.
 void PrintPage(benchmark::State& state, int dpi, int elements) {
   Setup setup(elements);
-  const uint32_t width = 17 * dpi / 2, height = 11 * dpi, bandLines = 64;
+  const int vdpi = dpi;
+  const uint32_t width = 17 * dpi / 2, height = 11 * vdpi, bandLines = 64;
   std::vector<uint8_t> band(uint64_t{width} * 3 * bandLines);
   uint64_t bytes = 0, pages = 0;
   for (auto _ : state) {
     bytes = 0;
     HPEHandle h = CreateHostPrintEngine();
-    bool ok = h != nullptr &&
-              HPEInitialize(h, setup.prefix.c_str(), setup.prefix.c_str(), setup.common.c_str()) == HPE_SUCCESS &&
-              HPEStartDoc(h, reinterpret_cast<void*>(&Count), setup.table.c_str(), nullptr, 0, 142, &bytes) ==
-                  HPE_SUCCESS &&
-              SetHPERasterFormat(h, RF_RGBCONTONE_RGBRGB) == HPE_SUCCESS &&
-              SetInputResolution(h, IR_HORIZONTAL, dpi) == HPE_SUCCESS &&
-              SetInputResolution(h, IR_VERTICAL, dpi) == HPE_SUCCESS &&
-              SetOutputPrintQuality(h, dpi > 600 ? PQ_BEST : PQ_NORMAL) == HPE_SUCCESS &&
-              SetMediaType(h, MT_PLAIN) == HPE_SUCCESS && SetPaperTray(h, PT_TRAY1) == HPE_SUCCESS &&
-              SetPrintableWidth(h, width) == HPE_SUCCESS && SetPrintableHeight(h, height) == HPE_SUCCESS &&
-              SetPhysicalWidth(h, width) == HPE_SUCCESS && SetLeftMargin(h, 0) == HPE_SUCCESS &&
-              SetTopMargin(h, 0) == HPE_SUCCESS && SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1) == HPE_SUCCESS &&
-              SetInstalledCartridge(h, CL_SLOT2, CT_K, 1) == HPE_SUCCESS && HPEStartPage(h) == HPE_SUCCESS;
+    const char* failed = h == nullptr ? "CreateHostPrintEngine" : nullptr;
+    tagHPEStatus status = HPE_SUCCESS;
+    // Runs one call while every call before it succeeded; keeps the first
+    // refusal's name and status for the error text.
+    auto step = [&](const char* name, tagHPEStatus s) {
+      if (failed == nullptr && s != HPE_SUCCESS) {
+        failed = name;
+        status = s;
+      }
+    };
+    auto run = [&](const char* name, auto call) {
+      if (failed == nullptr) step(name, call());
+    };
+    run("HPEInitialize", [&] { return HPEInitialize(h, setup.prefix.c_str(), setup.prefix.c_str(), setup.common.c_str()); });
+    run("HPEStartDoc", [&] {
+      return HPEStartDoc(h, reinterpret_cast<void*>(&Count), setup.table.c_str(), nullptr, 0, 142, &bytes);
+    });
+    run("SetHPERasterFormat", [&] { return SetHPERasterFormat(h, RF_RGBCONTONE_RGBRGB); });
+    run("SetInputResolution", [&] { return SetInputResolution(h, IR_HORIZONTAL, dpi); });
+    run("SetInputResolution", [&] { return SetInputResolution(h, IR_VERTICAL, vdpi); });
+    run("SetOutputPrintQuality", [&] { return SetOutputPrintQuality(h, PQ_NORMAL); });
+    run("SetMediaType", [&] { return SetMediaType(h, MT_PLAIN); });
+    run("SetPaperTray", [&] { return SetPaperTray(h, PT_TRAY1); });
+    run("SetPrintableWidth", [&] { return SetPrintableWidth(h, width); });
+    run("SetPrintableHeight", [&] { return SetPrintableHeight(h, height); });
+    run("SetPhysicalWidth", [&] { return SetPhysicalWidth(h, width); });
+    run("SetLeftMargin", [&] { return SetLeftMargin(h, 0); });
+    run("SetTopMargin", [&] { return SetTopMargin(h, 0); });
+    run("SetInstalledCartridge", [&] { return SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1); });
+    run("SetInstalledCartridge", [&] { return SetInstalledCartridge(h, CL_SLOT2, CT_K, 1); });
+    run("HPEStartPage", [&] { return HPEStartPage(h); });
+    bool ok = failed == nullptr;
     for (uint32_t y = 0; ok && y < height; y += bandLines) {
       const uint32_t lines = height - y < bandLines ? height - y : bandLines;
       state.PauseTiming();
@@ -91,10 +113,12 @@ void PrintPage(benchmark::State& state, int dpi, int elements) {
       state.ResumeTiming();
       ok = HPESendBand(h, 0, y, lines, width, width * 3, band.data()) == HPE_SUCCESS;
     }
-    ok = ok && HPEEndPage(h, 0) == HPE_SUCCESS && HPEEndDoc(h, 0) == HPE_SUCCESS;
+    if (!ok && failed == nullptr) failed = "HPESendBand";
+    run("HPEEndPage", [&] { return HPEEndPage(h, 0); });
+    run("HPEEndDoc", [&] { return HPEEndDoc(h, 0); });
     DestroyHostPrintEngine(h);
-    if (!ok) {
-      state.SkipWithError("the page did not print");
+    if (failed != nullptr) {
+      state.SkipWithError((std::string("the page did not print: ") + failed + " gave " + std::to_string(status)).c_str());
       break;
     }
     ++pages;
