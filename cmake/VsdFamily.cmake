@@ -21,7 +21,14 @@
 # next to every libvsd<f><component>.so the build tree holds a link named
 # libvsd<f><component> pointing at it: a library linked by name and the same
 # library loaded by path resolve to one file and are mapped once.
+#
+# `cmake --install` lays the libraries out the same way in the library
+# folder: libvsd<f><component>.so and beside it the link
+# libvsd<f><component>. Installed libraries find the ones they link beside
+# themselves ($ORIGIN), so a prefix that names that folder is all a caller
+# needs.
 
+include(GNUInstallDirs)
 set(VSD_FAMILIES r q u m)
 
 # vsd_family_objects(<component> <area> SOURCES <files...>
@@ -86,6 +93,11 @@ function(vsd_family_library component)
               $<TARGET_FILE_NAME:${target}>
               $<TARGET_FILE_DIR:${target}>/lib${target}
       VERBATIM)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "\$ORIGIN")
+    install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    # The prefix is read when installing, so --prefix and DESTDIR both hold.
+    install(CODE "execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink lib${target}.so
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/lib${target}\")")
   endforeach()
 endfunction()
 

@@ -2,13 +2,17 @@
 # The main job on an already built tree: demo.sh <build dir>
 # Builds the sample pipeline (a source feeding a tee, one branch printing,
 # one recording) from samples/tee.pipe and runs it, then shows what flowed.
-# Then prints samples/test-page.ppm through the family-u engine core with
-# hpe-print, the sample print filter, into the printer command file
-# <build dir>/test-page.prn: the page is sharpened, colour-converted through
-# a colour table made by make-colortable and expanded by the engine's image
-# elements; the platform and print-mode parts are the stand-in plug-ins
-# until the real ones exist, so the command stream is the stand-in
-# printer's (one ROW of CMYK contone per raster line).
+# Then prints three sample pages with hpe-print, the sample print filter,
+# through the family-u engine core and the real family-u plug-ins (the
+# Brakkan platform and the Torvesh print mode) into printer command files
+# <build dir>/<page>.prn, and lists each file's commands with hpe-decode:
+# - samples/photo-page.ppm (colour) and samples/gray-page.pgm (gray) through
+#   the settings object's built-in pipeline: sharpening, colour conversion
+#   through a table made by make-colortable, expansion, halftoning, dot
+#   management, swath building and the command generator;
+# - samples/binary-page.cmyk, pre-separated binary CcMmYyK (7 planes, 203 x 120),
+#   through a pipe file that leaves the contone and halftoning elements out:
+#   swath building and the command generator only.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build/release}" && pwd)
@@ -37,33 +41,51 @@ if [ -f recording.txt ]; then
 fi
 echo
 
-# The print: hpe-print loads the engine core by path; the mechanism and
-# print-head prefixes point at a folder holding the framework library, the
-# two plug-ins and the engine configuration, as a printer's install would.
-mkdir plugins
-ln -s "$build/lib/libvsduflib.so" plugins/vsdflib
-ln -s "$build/lib/libvsdstandinuhpep.so" plugins/vsdhpep
-ln -s "$build/lib/libvsdstandinuhpeh.so" plugins/vsdhpeh
-cat > plugins/vsdcfg.ini <<'INI'
-[Configuration]
-[StandinPSS]
-Elements=EImageSharpen,EColorInline,ERasterExpansionAlgorithm,EStandinPrinter
-PrinterFamily=5
-[StandinDescriptor]
-CMYKBinaryDescriptor=126
-INI
+# The prints: hpe-print loads the engine core by path; the mechanism and
+# print-head prefixes point at a folder holding the framework library and
+# the two plug-ins, as a printer's install would.
+plugins() {
+  mkdir "$1"
+  ln -s "$build/lib/libvsduflib.so" "$1/vsdflib"
+  ln -s "$build/lib/libvsduhpep.so" "$1/vsdhpep"
+  ln -s "$build/lib/libvsduhpeh.so" "$1/vsdhpeh"
+}
+plugins builtin
+plugins piped
+# A pipe file beside the plug-ins replaces the built-in pipeline.
+cat > piped/vsdpipe.dbg <<'PIPE'
+element ESwathBuilder
+property Name SwathBuilder
+element EPrintCommandGenerator
+property Name CommandGenerator
+connect SwathBuilder 0 CommandGenerator 0
+sink SwathBuilder
+source CommandGenerator
+PIPE
 "$build/bin/make-colortable" "$work/colors.lut"
-echo "printing samples/test-page.ppm with hpe-print:"
-# The command file of an earlier run must not pass for this run's.
-rm -f "$build/test-page.prn"
-"$build/bin/hpe-print" --engine "$build/lib/libvsduhpec.so" \
-  --mechanism "$work/plugins/vsd" --printhead "$work/plugins/vsd" --common "$build/lib/libvsdu" \
-  --color-table "$work/colors.lut" --printer-id 1 --media 1 --quality 2 --resolution 300 \
-  --input "$root/samples/test-page.ppm" --output "$build/test-page.prn" || status=$?
-if [ -f "$build/test-page.prn" ]; then
-  echo "printer command file $build/test-page.prn: $(wc -c < "$build/test-page.prn") bytes; its commands:"
-  LC_ALL=C grep -a -o -E '(DOC|PAGE [0-9]+ [0-9]+|ROW [0-9]+ [0-9]+ [0-9]+ [0-9]+|ENDPAGE [0-9]+|ENDDOC [0-9]+)' "$build/test-page.prn" |
-    awk '/^ROW/ { rows++; if (rows <= 2) print "    " $0; next }
-         { if (rows > 2) print "    ... " rows " ROW commands in all"; rows = 0; print "    " $0 }'
-fi
+
+# print <plug-in folder> <output name> <input> [hpe-print options]
+print() {
+  local folder=$1 name=$2 input=$3
+  shift 3
+  echo "printing samples/$input with hpe-print:"
+  # The command file of an earlier run must not pass for this run's.
+  rm -f "$build/$name.prn"
+  "$build/bin/hpe-print" --engine "$build/lib/libvsduhpec.so" \
+    --mechanism "$work/$folder/vsd" --printhead "$work/$folder/vsd" --common "$build/lib/libvsdu" \
+    --color-table "$work/colors.lut" --printer-id 142 --media 1 --quality 2 --resolution 600 --tray 2 \
+    --input "$root/samples/$input" --output "$build/$name.prn" "$@" 2>&1 |
+    grep -v -E '^(Processing pipe file|Instantiating|Setting |Connecting )' || true
+  if [ -f "$build/$name.prn" ]; then
+    echo "printer command file $build/$name.prn, its commands:"
+    "$build/bin/hpe-decode" "$build/$name.prn" || status=1
+  else
+    status=1
+  fi
+  echo
+}
+print builtin test-page test-page.ppm
+print builtin photo-page photo-page.ppm
+print builtin gray-page gray-page.pgm
+print piped binary-page binary-page.cmyk --format 18 --width 203 --height 120 --planes 7
 exit $status

@@ -30,6 +30,7 @@ const char kUsage[] =
     "                 [--media N] [--quality N] [--resolution DPI] [--format N]\n"
     "                 [--left-margin N] [--top-margin N] [--band-lines N]\n"
     "                 [--sharpening N] [--color-preference N] [--page-intent N] [--edge-to-edge 0|1]\n"
+    "                 [--tray N]\n"
     "                 [--width PIXELS --height LINES --planes N]\n"
     "       hpe-print --help\n"
     "Prints one page. With raster format 1 (RGB, the default for P6) or 8 (gray, the\n"
@@ -39,7 +40,7 @@ const char kUsage[] =
     "in the format's plane order, each plane (PIXELS + 7) / 8 bytes, most significant\n"
     "bit first, and the file must hold exactly LINES such lines. A width that is not a\n"
     "multiple of 8 is printed as the next multiple of 8, the added pixels blank.\n"
-    "--sharpening, --color-preference, --page-intent and --edge-to-edge are passed to\n"
+    "--sharpening, --color-preference, --page-intent, --edge-to-edge and --tray are passed to\n"
     "the engine only when given.\n";
 
 struct Options {
@@ -52,8 +53,9 @@ struct Options {
   uint32_t width = 0, height = 0, planes = 0;
   bool haveShape = false;
   // Job properties set only when given.
-  uint32_t sharpening = 0, colorPreference = 0, pageIntent = 0, edgeToEdge = 0;
+  uint32_t sharpening = 0, colorPreference = 0, pageIntent = 0, edgeToEdge = 0, tray = 0;
   bool haveSharpening = false, haveColorPreference = false, havePageIntent = false, haveEdgeToEdge = false;
+  bool haveTray = false;
 };
 
 bool ParseNumber(const char* text, long long min, long long max, long long& out) {
@@ -104,6 +106,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (name == "--sharpening") { if (!number(0, 0xFFFFFFFFll)) return false; o.sharpening = static_cast<uint32_t>(n); o.haveSharpening = true; }
     else if (name == "--color-preference") { if (!number(0, 0xFFFFFFFFll)) return false; o.colorPreference = static_cast<uint32_t>(n); o.haveColorPreference = true; }
     else if (name == "--page-intent") { if (!number(0, 0xFFFFFFFFll)) return false; o.pageIntent = static_cast<uint32_t>(n); o.havePageIntent = true; }
+    else if (name == "--tray") { if (!number(0, 0xFFFFFFFFll)) return false; o.tray = static_cast<uint32_t>(n); o.haveTray = true; }
     else if (name == "--edge-to-edge") { if (!number(0, 1)) return false; o.edgeToEdge = static_cast<uint32_t>(n); o.haveEdgeToEdge = true; }
     else {
       std::fprintf(stderr, "hpe-print: unknown option %s\n", name.c_str());
@@ -129,7 +132,7 @@ struct Engine {
   VSD_FN(SetPrintableWidth) VSD_FN(SetPrintableHeight) VSD_FN(SetPhysicalWidth) VSD_FN(SetMediaType)
   VSD_FN(SetOutputPrintQuality) VSD_FN(SetInputResolution) VSD_FN(SetLeftMargin) VSD_FN(SetTopMargin)
   VSD_FN(SetInstalledCartridge) VSD_FN(SetImageSharpeningLevel) VSD_FN(SetColorPreference) VSD_FN(SetPageIntent)
-  VSD_FN(SetEdgeToEdge)
+  VSD_FN(SetEdgeToEdge) VSD_FN(SetPaperTray)
 #undef VSD_FN
 
   bool Load(const std::string& path) {
@@ -150,7 +153,7 @@ struct Engine {
     VSD_FN(SetPrintableWidth) VSD_FN(SetPrintableHeight) VSD_FN(SetPhysicalWidth) VSD_FN(SetMediaType)
     VSD_FN(SetOutputPrintQuality) VSD_FN(SetInputResolution) VSD_FN(SetLeftMargin) VSD_FN(SetTopMargin)
     VSD_FN(SetInstalledCartridge) VSD_FN(SetImageSharpeningLevel) VSD_FN(SetColorPreference) VSD_FN(SetPageIntent)
-    VSD_FN(SetEdgeToEdge)
+    VSD_FN(SetEdgeToEdge) VSD_FN(SetPaperTray)
 #undef VSD_FN
     statusNames = static_cast<const char* const*>(::dlsym(library, "HPEStatusStrings"));
     return ok;
@@ -305,6 +308,7 @@ int main(int argc, char** argv) {
   if (o.havePageIntent) {
     run("SetPageIntent", [&] { return e.SetPageIntent(h, static_cast<tagHPEPageIntentType>(o.pageIntent)); });
   }
+  if (o.haveTray) run("SetPaperTray", [&] { return e.SetPaperTray(h, static_cast<tagHPEPaperTrayLocationType>(o.tray)); });
   if (o.haveEdgeToEdge) run("SetEdgeToEdge", [&] { return e.SetEdgeToEdge(h, o.edgeToEdge); });
   run("HPEStartPage", [&] { return e.HPEStartPage(h); });
   const bool pageStarted = s == HPE_SUCCESS;

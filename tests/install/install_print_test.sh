@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# install_print_test.sh <build dir> <source dir>
+# Installs the build into a scratch root (DESTDIR: the scanner's files have
+# absolute places) and checks the library folder:
+# every print-path deliverable as libvsd<f><component>.so with the link
+# libvsd<f><component> beside it, no installed library pointing back into
+# the build tree. Then prints the sample page with the installed family-u
+# engine core and plug-ins (the prefixes name the installed folder) and
+# with the build tree's, and requires the two command files to be equal.
+set -eu
+build=$1
+src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR="$work/root" cmake --install "$build" > "$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+lib=$(find "$work/root" -name libvsduhpec.so -printf '%h\n' | head -n 1)
+[ -n "$lib" ] || fail "no libvsduhpec.so installed"
+deliverables="rflib qflib uflib mflib rhpec qhpec uhpec mhpec qhpeh uhpeh mhpeh qhpep uhpep mhpep"
+for d in $deliverables; do
+  [ -f "$lib/libvsd$d.so" ] && [ ! -L "$lib/libvsd$d.so" ] || fail "libvsd$d.so is not installed as a file"
+  [ -L "$lib/libvsd$d" ] || fail "libvsd$d (the name the engine loads) is not installed as a link"
+  [ "$(readlink "$lib/libvsd$d")" = "libvsd$d.so" ] || fail "libvsd$d does not point at libvsd$d.so beside it"
+  if readelf -d "$lib/libvsd$d.so" | grep -E 'R(UN)?PATH' | grep -q -F "$build"; then
+    fail "libvsd$d.so still searches the build tree"
+  fi
+done
+
+# The sample page, once from each tree. The build tree's hpe-print is the
+# caller; everything it loads comes from the tree the prefixes name.
+"$build/bin/make-colortable" "$work/colors.lut"
+print() {
+  "$build/bin/hpe-print" --engine "$1/libvsduhpec.so" --mechanism "$1/libvsdu" --printhead "$1/libvsdu" \
+    --common "$1/libvsdu" --color-table "$work/colors.lut" --printer-id 142 --media 1 --quality 2 \
+    --resolution 600 --tray 2 --input "$src/samples/test-page.ppm" --output "$2" > "$work/print.log" 2>&1 ||
+    { cat "$work/print.log" >&2; fail "printing with the libraries of $1 failed"; }
+}
+print "$lib" "$work/installed.prn"
+print "$build/lib" "$work/built.prn"
+[ -s "$work/built.prn" ] || fail "the build tree printed nothing"
+cmp "$work/installed.prn" "$work/built.prn" || fail "the installed tree prints other bytes than the build tree"
+echo "installed $(echo $deliverables | wc -w) print-path libraries; the sample page prints the same $(wc -c < "$work/built.prn") bytes from both trees"

@@ -1,0 +1,224 @@
+// Pages rebuilt from their raster and swath commands.
+#include "DotPlanes.h"
+
+#include <cstring>
+
+#include "RowCodes.h"
+
+namespace hpedecode {
+
+uint64_t Page::RasterDots(uint32_t plane) const {
+  return plane < planes.size() ? CountDots(planes[plane].data(), planes[plane].size()) : 0;
+}
+
+uint64_t Page::SwathDots(uint8_t head, uint8_t colour) const {
+  uint64_t dots = 0;
+  for (const Swath& s : swaths) {
+    if (s.head != head) continue;
+    for (const Segment& g : s.segments) {
+      if (g.colour == colour) dots += CountDots(g.bytes.data(), g.bytes.size());
+    }
+  }
+  return dots;
+}
+
+uint64_t Page::SwathDots() const {
+  uint64_t dots = 0;
+  for (const Swath& s : swaths) {
+    for (const Segment& g : s.segments) dots += CountDots(g.bytes.data(), g.bytes.size());
+  }
+  return dots;
+}
+
+namespace {
+
+uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (uint32_t{b[at + 1]} << 8); }
+
+class PageBuilder {
+ public:
+  explicit PageBuilder(Page& page) : page_(page) {}
+
+  // Plane number as sent back to the plane's index.
+  bool PlaneIndex(uint32_t number, uint32_t& index) const {
+    const uint32_t p = page_.planeCount;
+    if (p == 1) index = number == 3 ? 0 : p;
+    else if (p == 6) index = number < 3 ? number : number == 3 ? p : number - 1;
+    else index = number;
+    return index < p;
+  }
+
+  bool Line(uint32_t plane, uint32_t row, const std::vector<uint8_t>& bytes) {
+    if (page_.planeBytes == 0) {
+      page_.planeBytes = static_cast<uint32_t>(bytes.size());
+      page_.planes.assign(page_.planeCount, {});
+      seeds_.assign(page_.planeCount, std::vector<uint8_t>(page_.planeBytes, 0));
+    }
+    if (bytes.size() != page_.planeBytes || plane >= page_.planeCount || row > (1u << 20)) return false;
+    if (row >= page_.lines) {
+      page_.lines = row + 1;
+      for (auto& p : page_.planes) p.resize(uint64_t{page_.lines} * page_.planeBytes, 0);
+    }
+    std::memcpy(page_.planes[plane].data() + uint64_t{row} * page_.planeBytes, bytes.data(), bytes.size());
+    return true;
+  }
+
+  bool Plane(const Command& c, std::string& error) {
+    const auto& b = c.bytes;
+    const uint32_t row = Be32(b, 8), n = Be16(b, 14), pixels = Be16(b, 16);
+    uint32_t index = 0;
+    if (!PlaneIndex(b[23], index)) return Fail(c, "raster plane number outside the page's planes", error);
+    const uint32_t lineBytes = page_.planeBytes != 0 ? page_.planeBytes : (pixels + 7) / 8;
+    if (page_.planeBytes == 0) {
+      page_.planes.assign(page_.planeCount, {});
+      page_.planeBytes = lineBytes;
+      seeds_.assign(page_.planeCount, std::vector<uint8_t>(lineBytes, 0));
+    }
+    if (b.size() == 24) {  // an empty plane: n blank lines, seed row kept
+      std::vector<uint8_t> blank(lineBytes, 0);
+      for (uint32_t k = 0; k < n; ++k) {
+        if (!Line(index, row + k, blank)) return Fail(c, "raster plane line outside the page", error);
+      }
+      return true;
+    }
+    uint64_t at = 24 + uint64_t{n} * 4;
+    if (at > b.size()) return Fail(c, "raster plane shorter than its dot counts", error);
+    std::vector<uint8_t> line;
+    for (uint32_t k = 0; k < n; ++k) {
+      if (b[22] == 2) {
+        if (b.size() - at < 2) return Fail(c, "row code length past the command", error);
+        const uint64_t len = Be16(b, at);
+        at += 2;
+        if (b.size() - at < len) return Fail(c, "row code past the command", error);
+        if (!DecodeRowCode(b.data() + at, len, seeds_[index], line)) return Fail(c, "bad row code", error);
+        at += len;
+        if (len != 0) seeds_[index] = line;
+      } else {
+        if (b.size() - at < lineBytes) return Fail(c, "raw plane lines past the command", error);
+        line.assign(b.begin() + at, b.begin() + at + lineBytes);
+        at += lineBytes;
+      }
+      if (!Line(index, row + k, line)) return Fail(c, "raster plane line outside the page", error);
+    }
+    if (at != b.size()) return Fail(c, "raster plane with bytes after its lines", error);
+    return true;
+  }
+
+  // Whole lines of P planes, raw, or one line coded against the previous.
+  bool Data(const Command& c, std::string& error) {
+    const auto& b = c.bytes;
+    const uint32_t row = Be16(b, 10) | (Be16(b, 8) << 16), n = Be16(b, 14), pixels = Be16(b, 16);
+    const uint32_t planes = page_.planeCount ? page_.planeCount : 1;
+    std::vector<std::vector<uint8_t>> lines;
+    if (b[22] == 3) {
+      if (previous_.empty()) previous_.assign(uint64_t{(pixels + 7) / 8} * planes, 0);
+      std::vector<uint8_t> line;
+      if (!DecodeRowCode(b.data() + 23, b.size() - 23, previous_, line)) return Fail(c, "bad row code", error);
+      lines.push_back(line);
+    } else {
+      if (n == 0 || (b.size() - 23) % n != 0) return Fail(c, "raster data not whole lines", error);
+      const uint64_t bytes = (b.size() - 23) / n;
+      for (uint32_t k = 0; k < n; ++k) lines.emplace_back(b.begin() + 23 + k * bytes, b.begin() + 23 + (k + 1) * bytes);
+    }
+    for (uint32_t k = 0; k < lines.size(); ++k) {
+      previous_ = lines[k];
+      const uint64_t planeBytes = lines[k].size() / planes;
+      for (uint32_t p = 0; p < planes; ++p) {
+        std::vector<uint8_t> part(lines[k].begin() + p * planeBytes, lines[k].begin() + (p + 1) * planeBytes);
+        if (!Line(p, row + k, part)) return Fail(c, "raster line outside the page", error);
+      }
+    }
+    return true;
+  }
+
+  bool SwathHeader(const Command& c) {
+    const auto& b = c.bytes;
+    Swath s;
+    s.head = b[11];
+    s.leftToRight = b[9] == 1;
+    s.leftPosition = Be16(b, 20);
+    s.firegroups[0] = Be16(b, 12);
+    for (int i = 0; i < 3; ++i) s.firegroups[i + 1] = Be16(b, 14 + 2 * i);
+    s.dots = Be32(b, 40);
+    for (int i = 0; i < 3; ++i) s.dots += uint64_t{Be32(b, 44 + 4 * i)} + Be32(b, 60 + 4 * i);
+    s.vertMoveBefore = pendingMove_;
+    pendingMove_ = 0;
+    page_.swaths.push_back(s);
+    return true;
+  }
+
+  bool SegmentCommand(const Command& c, std::string& error) {
+    if (page_.swaths.empty()) return Fail(c, "segment before any swath", error);
+    Swath& s = page_.swaths.back();
+    const auto& b = c.bytes;
+    Segment g;
+    g.colour = b[13];
+    g.coding = b[12];
+    const uint8_t* data = b.data() + 16;
+    const uint64_t bytes = b.size() - 16;
+    bool ok = true;
+    if (g.coding == 0) g.bytes.assign(data, data + bytes);
+    else if (g.coding == 1) ok = DecodeWords(data, bytes, Be32(b, 8), s.leftToRight, g.bytes);
+    else if (g.coding == 2) ok = DecodeUnits(data, bytes, s.leftToRight, g.bytes);
+    else ok = false;
+    if (!ok) return Fail(c, "segment data do not decode", error);
+    s.segments.push_back(std::move(g));
+    return true;
+  }
+
+  void Move(uint32_t n) { pendingMove_ += n; }
+
+ private:
+  bool Fail(const Command& c, const char* what, std::string& error) {
+    error = std::string(what) + " at offset " + std::to_string(c.offset);
+    return false;
+  }
+
+  Page& page_;
+  std::vector<std::vector<uint8_t>> seeds_;
+  std::vector<uint8_t> previous_;
+  uint32_t pendingMove_ = 0;
+};
+
+}  // namespace
+
+bool DecodePages(const std::vector<Command>& commands, std::vector<Page>& pages, std::string& error) {
+  std::vector<PageBuilder> builders;
+  builders.reserve(commands.size());
+  pages.reserve(commands.size());
+  for (const Command& c : commands) {
+    if (c.kind == CommandKind::kJobInformation) {
+      Page p;
+      p.fileType = Le16(c.bytes, 8);
+      p.planeCount = Le16(c.bytes, 12);
+      p.width = Le16(c.bytes, 14);
+      p.height = Le16(c.bytes, 16);
+      pages.push_back(std::move(p));
+      builders.emplace_back(pages.back());
+      continue;
+    }
+    if (c.kind == CommandKind::kEndOfJob || c.kind == CommandKind::kRasterEndPage) continue;
+    if (pages.empty()) {
+      if (c.kind == CommandKind::kLoadPaper || c.kind == CommandKind::kEjectPaper) continue;
+      error = "command before the first page at offset " + std::to_string(c.offset);
+      return false;
+    }
+    PageBuilder& b = builders.back();
+    bool ok = true;
+    switch (c.kind) {
+      case CommandKind::kRasterStartPage: pages.back().raster = true; break;
+      case CommandKind::kRasterPlane: ok = b.Plane(c, error); break;
+      case CommandKind::kRasterData: ok = b.Data(c, error); break;
+      case CommandKind::kSwathHeader: ok = b.SwathHeader(c); break;
+      case CommandKind::kSegment: ok = b.SegmentCommand(c, error); break;
+      case CommandKind::kAdvancePaper:
+      case CommandKind::kLoadPaperMove:
+      case CommandKind::kEjectPickPaper:
+      case CommandKind::kAutoDuplexPaper: b.Move(Be32(c.bytes, 4)); break;
+      default: break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace hpedecode

@@ -1,0 +1,56 @@
+// Rebuilding what each page of a printer command stream prints. A page runs
+// from its job information command to the next one or the end of the job.
+// Raster pages give their dot planes, line by line, from the plane
+// commands (delta-row coded against each plane's previous line, or raw) and
+// from the raster data commands (whole lines, raw or coded against the
+// previous line). Swath pages give their swaths: each swath's head,
+// direction, start position and fire-group counts, and each segment's plane
+// bytes decoded from the unit or word coder; the dots of a page are the
+// set bits of its segments, per colour.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CommandStream.h"
+
+namespace hpedecode {
+
+struct Segment {
+  uint8_t colour = 0;          // as listed in the swath header
+  uint8_t coding = 0;          // 0 raw, 1 word coder, 2 unit coder
+  std::vector<uint8_t> bytes;  // the plane's bytes as the head fires them
+};
+
+struct Swath {
+  uint8_t head = 0;            // head code of the swath header
+  bool leftToRight = true;
+  uint32_t leftPosition = 0;
+  uint32_t firegroups[4] = {}; // black, then the three colours
+  uint32_t vertMoveBefore = 0; // paper moved since the previous swath
+  uint64_t dots = 0;            // sum of the dot counts the header reports
+  std::vector<Segment> segments;
+};
+
+struct Page {
+  uint32_t fileType = 0, width = 0, height = 0, planeCount = 0;  // from the job information
+  // Raster pages: planeCount planes of lines x planeBytes bytes.
+  bool raster = false;
+  uint32_t planeBytes = 0;
+  std::vector<std::vector<uint8_t>> planes;
+  uint32_t lines = 0;
+  // Swath pages.
+  std::vector<Swath> swaths;
+
+  // Set bits of one raster plane, or of every swath segment of one head
+  // code and colour.
+  uint64_t RasterDots(uint32_t plane) const;
+  uint64_t SwathDots(uint8_t head, uint8_t colour) const;
+  uint64_t SwathDots() const;  // all of them
+};
+
+// Decodes the pages of a command list. False with a reason in error.
+bool DecodePages(const std::vector<Command>& commands, std::vector<Page>& pages, std::string& error);
+
+}  // namespace hpedecode
