@@ -15,6 +15,7 @@
 #include "maintenance/inkcare/TaskFactory.h"
 #include "maintenance/inkcare/UsbPrinterNumber.h"
 #include "transport/interface/CommTransport.h"
+#include "transport/interface/SharedEnvironment.h"
 
 #include <csignal>
 #include <cstdio>
@@ -48,7 +49,8 @@ void SystemManager::OnStopSignal(int signal)
 
 void SystemManager::ForwardStopRequest()
 {
-    setenv("END_OF_JOB_STOP_IT", " ", 1);
+    // The transport's print thread reads it: set under the transport's lock.
+    hdcenv::Set("END_OF_JOB_STOP_IT", " ");
 }
 
 SystemManager* SystemManager::CreateInstance(int argc, char** argv)

@@ -79,5 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CacheObject cache(bytes.data(), static_cast<unsigned>(size));
   unsigned value = 0;
   for (int id = 0; id < 64; ++id) cache.GetData(id * 37, &value, 0);
+  // Ids the block itself names, so lookups also hit triplets that exist
+  // (of every length, including those longer than a value holds).
+  for (std::size_t at = 2; at + 1 < size && at < 2 + 3 * 64; at += 3) {
+    cache.GetData((data[at] << 8) | data[at + 1], &value, 0);
+  }
+  // A second parse of the same block replaces every triplet it holds.
+  cache.ParseCache();
   return 0;
 }

@@ -1,4 +1,6 @@
-// Stress run of the USB chain against a misbehaving simulated printer, with
+// Stress run of the USB and the CUPS chain against a misbehaving simulated
+// printer (on a pseudo-terminal, or on the program's own standard output and
+// back-channel descriptors), with
 // the transport's timings scaled down by the clock seam. The printer
 // acknowledges after random delays (some before the wait begins), doubles
 // acknowledgements, sends wrong sequence numbers, rejects packets, loses
@@ -11,6 +13,11 @@
 // VSD_STRESS_JOBS sets the number of jobs (a short run by default).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +29,7 @@
 #include <set>
 #include <thread>
 
+#include "maintenance/devstat/BackendExiting.h"
 #include "tests/support/npaprinter/PrinterEndpoints.h"
 #include "transport/hostlink/Clock.h"
 #include "transport/interface/HostDeviceCommunication.h"
@@ -149,11 +157,26 @@ long EnvCount(const char* name, long fallback) {
   return v != nullptr && std::atol(v) > 0 ? std::atol(v) : fallback;
 }
 
-TEST(TransportStress, UsbChainUnderFaults) {
+// The figures of one run, printed once the program's standard output is its
+// own again.
+struct RunFigures {
+  long jobs = 0, cycles = 0, jobBytes = 0, writes = 0;
+  std::uint32_t queries = 0, alerts = 0;
+  std::size_t packets = 0, arrivals = 0;
+  double seconds = 0;
+};
+
+void RunChainUnderFaults(const char* chain, vsdsim::PrinterEndpoint& printer, FaultCounts& faults,
+                         RunFigures& figures) {
   const long jobs = EnvCount("VSD_STRESS_JOBS", 40);
   const long cycles = EnvCount("VSD_STRESS_CYCLES", 15);
   Watchdog watchdog(std::chrono::seconds(60 + jobs / 2 + cycles));
   const auto start = std::chrono::steady_clock::now();
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_replies.clear();
+    g_alerts.clear();
+  }
   // Waits of 100 ms: short enough for thousands of packets, long enough that a
   // loaded machine (or ThreadSanitizer) does not turn late answers into losses.
   hostlink::clock::SetTimeDivisor(40);
@@ -162,10 +185,6 @@ TEST(TransportStress, UsbChainUnderFaults) {
 
   std::mt19937 printerRandom(1234);  // used on the printer's reader thread only
   std::mt19937 hostRandom(5678);
-  FaultCounts faults;
-  vsdsim::PtyPrinter printer;
-  ASSERT_TRUE(printer.ok());
-  setenv("USBLP_PORT", printer.devicePath().c_str(), 1);
   std::atomic<std::uint32_t> alertsSent{0};
   printer.model().setAckScript(FaultyAcks(printerRandom, faults));
   printer.model().setCommandScript([&](const Bytes& query) {
@@ -203,7 +222,7 @@ TEST(TransportStress, UsbChainUnderFaults) {
     }
   };
 
-  HostDeviceCommunication* handle = CreateHostDeviceCommunication("PRINT", "USB");
+  HostDeviceCommunication* handle = CreateHostDeviceCommunication("PRINT", chain);
   ASSERT_EQ(0, HDCOpen(handle));
   ASSERT_EQ(0, HDCSetReadCallback(handle, &OnPacket));
   runJobs(handle, jobs);
@@ -225,7 +244,7 @@ TEST(TransportStress, UsbChainUnderFaults) {
     }
   });
   for (long c = 0; c < cycles; ++c) {
-    HostDeviceCommunication* h = CreateHostDeviceCommunication("PRINT", "USB");
+    HostDeviceCommunication* h = CreateHostDeviceCommunication("PRINT", chain);
     ASSERT_EQ(0, HDCOpen(h));
     ASSERT_EQ(0, HDCSetReadCallback(h, &OnPacket));
     runJobs(h, 1);
@@ -259,16 +278,159 @@ TEST(TransportStress, UsbChainUnderFaults) {
     for (const auto& a : g_alerts) EXPECT_EQ(1, a.second) << "alert " << a.first;
   }
   const std::vector<std::uint32_t> arrivals = printer.model().arrivals();
-  const std::size_t distinct = std::set<std::uint32_t>(arrivals.begin(), arrivals.end()).size();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("stress: %ld jobs + %ld cycles, %ld job bytes in %ld writes, %u queries, %u alerts, "
+  figures.jobs = jobs;
+  figures.cycles = cycles;
+  figures.jobBytes = jobBytes;
+  figures.writes = writes;
+  figures.queries = queries;
+  figures.alerts = alertsSent.load();
+  figures.packets = std::set<std::uint32_t>(arrivals.begin(), arrivals.end()).size();
+  figures.arrivals = arrivals.size();
+  figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  hostlink::clock::SetTimeDivisor(1);
+}
+
+void PrintFigures(const char* chain, const RunFigures& f, const FaultCounts& faults) {
+  std::printf("stress %s: %ld jobs + %ld cycles, %ld job bytes in %ld writes, %u queries, %u alerts, "
               "%zu wrapped packets sent (%zu with resends); faults: %ld rejected, %ld acks lost, %ld wrong "
               "sequence, %ld doubled, %ld busy bursts, %ld early; bytes lost 0 if passed; %.1f s\n",
-              jobs, cycles, jobBytes, writes, queries, alertsSent.load(),
-              distinct, arrivals.size(), faults.rejected.load(), faults.lost.load(), faults.wrong.load(),
-              faults.doubled.load(), faults.busy.load(), faults.early.load(), seconds);
-  hostlink::clock::SetTimeDivisor(1);
+              chain, f.jobs, f.cycles, f.jobBytes, f.writes, f.queries, f.alerts, f.packets, f.arrivals,
+              faults.rejected.load(), faults.lost.load(), faults.wrong.load(), faults.doubled.load(),
+              faults.busy.load(), faults.early.load(), f.seconds);
+}
+
+TEST(TransportStress, UsbChainUnderFaults) {
+  vsdsim::PtyPrinter printer;
+  ASSERT_TRUE(printer.ok());
+  setenv("USBLP_PORT", printer.devicePath().c_str(), 1);
+  FaultCounts faults;
+  RunFigures figures;
+  RunChainUnderFaults("USB", printer, faults, figures);
   unsetenv("USBLP_PORT");
+  PrintFigures("USB", figures, faults);
+}
+
+// Puts a descriptor in place of a standard one for the life of the object:
+// the CUPS chain writes the job to descriptor 1 and reads the printer's
+// answers from descriptor 3, as a backend run by the scheduler does.
+class DescriptorSwap {
+ public:
+  DescriptorSwap(int replacement, int target) : target_(target) {
+    saved_ = ::fcntl(target, F_DUPFD_CLOEXEC, 10);
+    ok_ = ::dup2(replacement, target) == target;
+    ::close(replacement);
+  }
+  ~DescriptorSwap() {
+    if (saved_ >= 0) {
+      ::dup2(saved_, target_);
+      ::close(saved_);
+    } else {
+      ::close(target_);
+    }
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  int target_;
+  int saved_ = -1;
+  bool ok_ = false;
+};
+
+// Moves a new descriptor above the standard ones, so that putting the back
+// channel on descriptor 3 cannot close one of the printer's own ends.
+void LiftAboveStandard(int (&pair)[2]) {
+  for (int& fd : pair) {
+    const int lifted = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    ::close(fd);
+    fd = lifted;
+  }
+}
+
+TEST(TransportStress, CupsChainUnderFaults) {
+  int output[2];
+  int channel[2];
+  ASSERT_EQ(0, ::pipe2(output, O_CLOEXEC));
+  ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel));
+  LiftAboveStandard(output);
+  LiftAboveStandard(channel);
+  std::fflush(stdout);
+  FaultCounts faults;
+  RunFigures figures;
+  {
+    DescriptorSwap jobOut(output[1], STDOUT_FILENO);
+    DescriptorSwap backChannel(channel[1], 3);
+    ASSERT_TRUE(jobOut.ok() && backChannel.ok());
+    vsdsim::FdPrinter printer(output[0], channel[0]);
+    RunChainUnderFaults("CUPS", printer, faults, figures);
+  }
+  PrintFigures("CUPS", figures, faults);
+}
+
+// The printer goes away in the middle of a job (it stops reading the
+// backend's output, so the next write finds the pipe broken) while the host
+// goes on writing job data, commands and queries. Nothing hangs: every write
+// returns, the transport tells the status code that the backend is exiting
+// (read here on the main thread while the print thread sets it), and what
+// the printer did receive is the start of what was sent, each byte once.
+TEST(TransportStress, CupsPrinterDisconnectsMidJob) {
+  Watchdog watchdog(std::chrono::seconds(60));
+  hostlink::clock::SetTimeDivisor(40);
+  unsetenv("BACKEND_EXITING");
+  unsetenv("END_OF_JOB_STOP_IT");
+  int output[2];
+  int channel[2];
+  ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, output));
+  ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel));
+  LiftAboveStandard(output);
+  LiftAboveStandard(channel);
+  const int printerIn = output[0];
+  std::fflush(stdout);
+  std::mt19937 random(4321);
+  Bytes expected;
+  Bytes got;
+  int failedWrites = 0;
+  bool sawExiting = false;
+  {
+    DescriptorSwap jobOut(output[1], STDOUT_FILENO);
+    DescriptorSwap backChannel(channel[1], 3);
+    ASSERT_TRUE(jobOut.ok() && backChannel.ok());
+    vsdsim::FdPrinter printer(output[0], channel[0]);
+    printer.model().setAckScript([](std::uint32_t sequence, unsigned) {
+      vsdsim::Response r;
+      r.sends.push_back({sequence % 3, vsdsim::AckPacket(sequence)});
+      return r;
+    });
+    printer.model().setMaxPiece(11);
+    HostDeviceCommunication* handle = CreateHostDeviceCommunication("PRINT", "CUPS");
+    ASSERT_EQ(0, HDCOpen(handle));
+    ASSERT_EQ(0, HDCSetReadCallback(handle, &OnPacket));
+    for (int j = 0; j < 12; ++j) {
+      if (j == 4) ::shutdown(printerIn, SHUT_RD);  // the printer is gone
+      Bytes job(1 + random() % 30000);
+      for (auto& b : job) b = static_cast<unsigned char>(random());
+      if (HDCWrite(handle, job.data(), job.size(), HDC_WRAPPED_JOB_DATA) < 0) ++failedWrites;
+      expected.insert(expected.end(), job.begin(), job.end());
+      const Bytes command = {0x1B, 0x2A, static_cast<unsigned char>(j), 0x00};
+      if (HDCWrite(handle, command.data(), command.size(), HDC_COMMAND_DATA) < 0) ++failedWrites;
+      expected.insert(expected.end(), command.begin(), command.end());
+      const Bytes query = vsdsim::NpaPacket(0x50, {0x05, 0x02}, Be32Bytes(0x10000u + j));
+      if (HDCWrite(handle, query.data(), query.size(), HDC_PLAIN_DATA) < 0) ++failedWrites;
+      sawExiting = sawExiting || devstat::BackendExiting();
+    }
+    for (int i = 0; i < 2000 && !devstat::BackendExiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    sawExiting = sawExiting || devstat::BackendExiting();
+    HDCClose(handle);
+    DestroyHostDeviceCommunication(handle);
+    got = printer.model().jobStream();
+  }
+  hostlink::clock::SetTimeDivisor(1);
+  unsetenv("BACKEND_EXITING");
+  EXPECT_TRUE(sawExiting) << "the broken pipe reaches the status code";
+  EXPECT_LT(got.size(), expected.size()) << "the printer left before the end";
+  ASSERT_LE(got.size(), expected.size());
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin())) << "received bytes are the start of the job, once";
+  std::printf("stress CUPS disconnect: %zu of %zu bytes reached the printer before it left; %d writes failed\n",
+              got.size(), expected.size(), failedWrites);
 }
 
 }  // namespace
