@@ -14,7 +14,7 @@
 // start on; its lines then carry the error on instead of being halftoned.
 //
 // The routines are thin named entries over the one error-diffusion engine
-// (QdsdEngine.h): each runs its routine spec on m_State.
+// (QdsdEngine.h): each runs its routine recipe on m_State.
 #pragma once
 
 #include <cstdint>

@@ -5,9 +5,9 @@
 // counted. Inks are diffused side by side; a dark ink and its light ink
 // share nothing but the random index.
 #include "platform/brakkan/halftone/EHalftoneModule.h"
-#include "platform/brakkan/halftone/RoutineSpecs.h"
+#include "platform/brakkan/halftone/RoutineRecipes.h"
 
-namespace brakkan_halftone::specs {
+namespace brakkan_halftone::recipes {
 namespace {
 
 struct Group {
@@ -26,8 +26,8 @@ struct Planes {
 };
 
 // C, c, M, m, Y, y (and K) into planes of the same index.
-constexpr RoutineSpec Inks(Group dark, Group light, const Group* black, Planes p) {
-  RoutineSpec s{6,
+constexpr RoutineRecipe Inks(Group dark, Group light, const Group* black, Planes p) {
+  RoutineRecipe s{6,
                 {Ink(kSlotC, 0, kDark, dark.t, *dark.map), Ink(kSlotc, 1, kLight, light.t, *light.map),
                  Ink(kSlotM, 2, kDark, dark.t, *dark.map), Ink(kSlotm, 3, kLight, light.t, *light.map),
                  Ink(kSlotY, 4, kDark, dark.t, *dark.map), Ink(kSloty, 5, kLight, light.t, *light.map)},
@@ -48,7 +48,7 @@ constexpr RoutineSpec Inks(Group dark, Group light, const Group* black, Planes p
 
 // For routines that no selection row reaches: shifts of their own that
 // match their tables, whatever the last page set.
-constexpr RoutineSpec FixShifts(RoutineSpec s, std::uint8_t dark, std::uint8_t light, std::uint8_t black) {
+constexpr RoutineRecipe FixShifts(RoutineRecipe s, std::uint8_t dark, std::uint8_t light, std::uint8_t black) {
   for (std::uint8_t i = 0; i < s.inkCount; ++i) {
     const ShiftGroup g = s.inks[i].shift;
     s.inks[i] = WithFixedShift(s.inks[i], g == kDark ? dark : g == kLight ? light : black);
@@ -57,24 +57,24 @@ constexpr RoutineSpec FixShifts(RoutineSpec s, std::uint8_t dark, std::uint8_t l
 }
 
 // CcMmYy: six planes counted; K, where diffused, in the seventh.
-constexpr RoutineSpec kCcMmYy22QDSD_100_50 = Inks(k100Group, k50Group, &k100Group, {7, 6, 0});
-constexpr RoutineSpec kCcMmYy22QDSD_50_50 = FixShifts(Inks(k50Group, k50Group, &k100Group, {7, 6, 0}), 3, 3, 4);
+constexpr RoutineRecipe kCcMmYy22QDSD_100_50 = Inks(k100Group, k50Group, &k100Group, {7, 6, 0});
+constexpr RoutineRecipe kCcMmYy22QDSD_50_50 = FixShifts(Inks(k50Group, k50Group, &k100Group, {7, 6, 0}), 3, 3, 4);
 // K's plane is not cleared between lines: it gathers the page's K dots.
-constexpr RoutineSpec kCcMmYy22QDSD_25_25 = Inks(k25Group, k25Group, &k25Group, {6, 6, 0});
-constexpr RoutineSpec kCcMmYy22QDSD_25_25_Fast = Inks(k25Group, k25Group, &k50Group, {7, 6, 7});
-constexpr RoutineSpec kCcMmYy22QDSD_50_50_1x2 = Inks(k50_1x2Group, k50_1x2Group, nullptr, {6, 6, 0});
+constexpr RoutineRecipe kCcMmYy22QDSD_25_25 = Inks(k25Group, k25Group, &k25Group, {6, 6, 0});
+constexpr RoutineRecipe kCcMmYy22QDSD_25_25_Fast = Inks(k25Group, k25Group, &k50Group, {7, 6, 7});
+constexpr RoutineRecipe kCcMmYy22QDSD_50_50_1x2 = Inks(k50_1x2Group, k50_1x2Group, nullptr, {6, 6, 0});
 
 // CcMmYyK: all seven planes counted.
-constexpr RoutineSpec kCcMmYyK22QDSD_25_25_50_Fast = Inks(k25Group, k25Group, &k50Group, {7, 7, 7});
-constexpr RoutineSpec kCcMmYyK22QDSD_25_25_50 = Inks(k25Group, k25Group, &k50Group, {7, 7, 0});
-constexpr RoutineSpec kCcMmYyK22QDSD_50_50_100 = Inks(k50Group, k50Group, &k100Group, {7, 7, 0});
-constexpr RoutineSpec kCcMmYyK22QDSD_25_25_25 = Inks(k25Group, k25Group, &k25Group, {7, 7, 0});
-constexpr RoutineSpec kCcMmYyK22QDSD_50_50_50_1x2 = Inks(k50_1x2Group, k50_1x2Group, &k50_1x2Group, {7, 7, 0});
-constexpr RoutineSpec kCcMmYyK22QDSD_50_50_50_2x1 =
+constexpr RoutineRecipe kCcMmYyK22QDSD_25_25_50_Fast = Inks(k25Group, k25Group, &k50Group, {7, 7, 7});
+constexpr RoutineRecipe kCcMmYyK22QDSD_25_25_50 = Inks(k25Group, k25Group, &k50Group, {7, 7, 0});
+constexpr RoutineRecipe kCcMmYyK22QDSD_50_50_100 = Inks(k50Group, k50Group, &k100Group, {7, 7, 0});
+constexpr RoutineRecipe kCcMmYyK22QDSD_25_25_25 = Inks(k25Group, k25Group, &k25Group, {7, 7, 0});
+constexpr RoutineRecipe kCcMmYyK22QDSD_50_50_50_1x2 = Inks(k50_1x2Group, k50_1x2Group, &k50_1x2Group, {7, 7, 0});
+constexpr RoutineRecipe kCcMmYyK22QDSD_50_50_50_2x1 =
     FixShifts(Inks(k50_2x1Group, k50_2x1Group, &k50_2x1Group, {7, 7, 0}), 3, 3, 3);
 
 }  // namespace
-}  // namespace brakkan_halftone::specs
+}  // namespace brakkan_halftone::recipes
 
 BRAKKAN_HALFTONE_ROUTINE(CcMmYy22QDSD_100_50)
 BRAKKAN_HALFTONE_ROUTINE(CcMmYy22QDSD_50_50)

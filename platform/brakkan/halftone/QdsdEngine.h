@@ -1,11 +1,11 @@
 // The one error-diffusion engine behind every Brakkan halftoning routine.
 //
-// A routine is a RoutineSpec: its inks (which contone plane or merged pair
+// A routine is a RoutineRecipe: its inks (which contone plane or merged pair
 // of planes each reads, which error row, running error and dot counter it
 // uses, its output plane or plane pair, shift group, threshold tables,
 // weight-class map and level-0 decay), its coupled ink pairs, how many
-// planes it clears, counts and thins, and its pass rule. RunLine<spec> is
-// the engine instantiated for that spec: the ink loop is unrolled at compile
+// planes it clears, counts and thins, and its pass rule. RunLine<recipe> is
+// the engine instantiated for that recipe: the ink loop is unrolled at compile
 // time, so each routine runs as straight code with its tables as constants.
 //
 // One line: the byte count is set and the routine's planes are cleared;
@@ -23,8 +23,8 @@
 // cleared; after it the entry the first pixel handed outside is folded back.
 //
 // Nothing here allocates; the caller guarantees first <= end <= input width,
-// a contone line holding the planes the spec reads, and the page buffers the
-// spec uses.
+// a contone line holding the planes the recipe reads, and the page buffers the
+// recipe uses.
 #pragma once
 
 #include <cstddef>
@@ -72,7 +72,7 @@ inline constexpr std::int32_t kDotValue = 4080;           // 255 << 4
 inline constexpr std::int32_t kThreeLevelDotValue = 4064;  // 127 << 5
 inline constexpr std::int8_t kNone = -1;
 
-struct InkSpec {
+struct InkRecipe {
   std::uint8_t contone;      // contone plane read
   std::int8_t lightContone;  // kNone, or the light plane merged as (3 x dark + light) >> 2
   std::uint8_t slot;         // error row and running error
@@ -90,17 +90,17 @@ struct InkSpec {
 };
 
 // Two inks that share one threshold test at the sum of their levels where
-// both are at most kCoupledMaxLevel; indices into RoutineSpec::inks.
-struct PairSpec {
+// both are at most kCoupledMaxLevel; indices into RoutineRecipe::inks.
+struct PairRecipe {
   std::uint8_t first, second;
 };
 inline constexpr int kCoupledMaxLevel = 47;
 
-struct RoutineSpec {
+struct RoutineRecipe {
   std::uint8_t inkCount;
-  InkSpec inks[kSlotCount];
+  InkRecipe inks[kSlotCount];
   std::uint8_t pairCount;
-  PairSpec pairs[2];
+  PairRecipe pairs[2];
   std::uint8_t contonePlanes;   // planes of the contone line the routine reads
   std::uint8_t clearedPlanes;   // output planes cleared at every line
   std::uint8_t countedPlanes;   // output planes in the raster's byte count
@@ -116,10 +116,10 @@ inline void ForEach(std::index_sequence<I...>, F&& f) {
 }
 
 // The two inks of a pair are tested and split with one set of tables.
-constexpr bool PairsShareTables(const RoutineSpec& s) {
+constexpr bool PairsShareTables(const RoutineRecipe& s) {
   for (std::size_t p = 0; p < s.pairCount; ++p) {
-    const InkSpec& a = s.inks[s.pairs[p].first];
-    const InkSpec& b = s.inks[s.pairs[p].second];
+    const InkRecipe& a = s.inks[s.pairs[p].first];
+    const InkRecipe& b = s.inks[s.pairs[p].second];
     if (a.startup != b.startup || a.random != b.random || a.randomByLevel != b.randomByLevel ||
         a.fixedRow != b.fixedRow || a.map != b.map)
       return false;
@@ -128,13 +128,13 @@ constexpr bool PairsShareTables(const RoutineSpec& s) {
   return true;
 }
 
-constexpr bool IsPaired(const RoutineSpec& s, std::size_t ink) {
+constexpr bool IsPaired(const RoutineRecipe& s, std::size_t ink) {
   for (std::size_t p = 0; p < s.pairCount; ++p)
     if (s.pairs[p].first == ink || s.pairs[p].second == ink) return true;
   return false;
 }
 
-inline std::uint32_t ShiftOf(const HalftoneState& st, const InkSpec& ink) {
+inline std::uint32_t ShiftOf(const HalftoneState& st, const InkRecipe& ink) {
   switch (ink.shift) {
     case ShiftGroup::kDark: return st.shiftCMY;
     case ShiftGroup::kLight: return st.shiftcmy;
@@ -164,7 +164,7 @@ inline std::int16_t Spread(int e, const WeightClass& c, std::uint16_t* row, std:
   return Wrap(sp.keep);
 }
 
-template <const RoutineSpec& S, bool kForward>
+template <const RoutineRecipe& S, bool kForward>
 void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std::uint32_t end) {
   constexpr std::size_t N = S.inkCount;
   constexpr std::size_t P = S.pairCount;
@@ -183,7 +183,7 @@ void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std
   std::uint32_t shift[N];
   ForEach(Inks{}, [&](auto i) {
     constexpr std::size_t I = decltype(i)::value;
-    constexpr const InkSpec& ink = S.inks[I];
+    constexpr const InkRecipe& ink = S.inks[I];
     rows[I] = st.errorRows[ink.slot];
     run[I] = st.running[ink.slot];
     dots[I] = st.dots[ink.counter];
@@ -206,7 +206,7 @@ void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std
     const std::uint32_t x = kForward ? n : end - 1 - (n - first);
     ForEach(Inks{}, [&](auto i) {
       constexpr std::size_t I = decltype(i)::value;
-      constexpr const InkSpec& ink = S.inks[I];
+      constexpr const InkRecipe& ink = S.inks[I];
       int level = line[std::size_t(ink.contone) * width + x];
       if constexpr (ink.lightContone >= 0) level = (3 * level + line[std::size_t(ink.lightContone) * width + x]) >> 2;
       InkPixel& q = px[I];
@@ -226,7 +226,7 @@ void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std
       const InkPixel& b = px[S.pairs[p].second];
       coupled[p] = a.level <= kCoupledMaxLevel && b.level <= kCoupledMaxLevel;
       if (coupled[p]) {
-        const InkSpec& ink = S.inks[S.pairs[p].first];
+        const InkRecipe& ink = S.inks[S.pairs[p].first];
         const int sum = a.level + b.level;
         pairPx[p].level = sum;
         pairPx[p].base = (*ink.startup)[sum];
@@ -245,7 +245,7 @@ void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std
       ForEach(Inks{}, [&](auto i) {
         constexpr std::size_t I = decltype(i)::value;
         if constexpr (!IsPaired(S, I)) {
-          constexpr const InkSpec& ink = S.inks[I];
+          constexpr const InkRecipe& ink = S.inks[I];
           const InkPixel& q = px[I];
           int e = Wrap(rows[I][below] + run[I] + q.scaled);
           if constexpr (ink.twoDropPlane < 0) {
@@ -280,8 +280,8 @@ void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std
 
       for (std::size_t p = 0; p < P; ++p) {
         const std::size_t A = S.pairs[p].first, B = S.pairs[p].second;
-        const InkSpec& inkA = S.inks[A];
-        const InkSpec& inkB = S.inks[B];
+        const InkRecipe& inkA = S.inks[A];
+        const InkRecipe& inkB = S.inks[B];
         int ea = Wrap(rows[A][below] + run[A] + px[A].scaled);
         int eb = Wrap(rows[B][below] + run[B] + px[B].scaled);
         const WeightClass* ca = &px[A].cls;
@@ -324,7 +324,7 @@ void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std
 
   ForEach(Inks{}, [&](auto i) {
     constexpr std::size_t I = decltype(i)::value;
-    constexpr const InkSpec& ink = S.inks[I];
+    constexpr const InkRecipe& ink = S.inks[I];
     std::uint16_t* row = rows[I];
     if (kForward) {
       row[s + 1] = static_cast<std::uint16_t>(row[s + 1] + row[s]);
@@ -349,7 +349,7 @@ inline void ThinPlanes(HalftoneState& st, std::uint32_t planes) {
 }
 
 // One line of the routine S; returns 1.
-template <const RoutineSpec& S>
+template <const RoutineRecipe& S>
 std::uint32_t RunLine(HalftoneState& st, const std::uint8_t* line, std::uint32_t row, std::uint32_t first,
                       std::uint32_t end) {
   static_assert(S.inkCount >= 1 && S.inkCount <= kSlotCount, "a routine diffuses one to nine inks");

@@ -16,7 +16,7 @@
 
 namespace halftone_test {
 
-struct RunSpec {
+struct RunRecipe {
   const char* name;
   int descriptor;
   unsigned alternate;
@@ -36,21 +36,21 @@ inline std::uint8_t RandomLevel(std::mt19937& rng, int kind) {
   }
 }
 
-inline void CompareWithReference(const RunSpec& spec, const ref::Routine& routine, unsigned contonePlanes,
+inline void CompareWithReference(const RunRecipe& recipe, const ref::Routine& routine, unsigned contonePlanes,
                                  std::uint32_t seed, unsigned lines = 30) {
-  SCOPED_TRACE(std::string(spec.name) + " seed " + std::to_string(seed));
+  SCOPED_TRACE(std::string(recipe.name) + " seed " + std::to_string(seed));
   std::mt19937 rng(seed);
   const unsigned width = 1 + rng() % 45;
   HalftoneHarness t;
   PageSetup s;
-  s.descriptor = spec.descriptor;
-  s.alternate = spec.alternate;
-  s.resolution = spec.resolution;
+  s.descriptor = recipe.descriptor;
+  s.alternate = recipe.alternate;
+  s.resolution = recipe.resolution;
   s.printable = width;
   ASSERT_EQ(t.StartPage(s), 1u);
   brakkan_halftone::HalftoneState& st = t.E().m_State;
-  if (spec.force != nullptr) t.E().m_pRoutine = spec.force;
-  if (spec.twoPass != ~0u) st.twoPass = static_cast<std::uint16_t>(spec.twoPass);
+  if (recipe.force != nullptr) t.E().m_pRoutine = recipe.force;
+  if (recipe.twoPass != ~0u) st.twoPass = static_cast<std::uint16_t>(recipe.twoPass);
 
   ref::State r;
   r.Start(width, st.numPix, t.allocatedPlanes);

@@ -17,11 +17,11 @@ namespace ht = brakkan_halftone;
 using halftone_test::CompareWithReference;
 using halftone_test::Flat;
 using halftone_test::Page;
-using halftone_test::RunSpec;
+using halftone_test::RunRecipe;
 using M = EHalftoneModule;
 
 struct RoutineCase {
-  RunSpec run;
+  RunRecipe run;
   ref::Routine (*routine)();
   unsigned contonePlanes;
 };

@@ -1,10 +1,10 @@
-// Building blocks of the routine specs (QdsdEngine.h): the threshold-table
+// Building blocks of the routine recipes (QdsdEngine.h): the threshold-table
 // pairs by coverage and a compact way to write an ink.
 #pragma once
 
 #include "platform/brakkan/halftone/QdsdEngine.h"
 
-namespace brakkan_halftone::specs {
+namespace brakkan_halftone::recipes {
 
 struct Thresholds {
   const LevelTable* startup;
@@ -29,21 +29,21 @@ inline constexpr Decay kHalf = Decay::kHalve;
 
 // An ink that reads contone plane `slot` (the contone order and the slot
 // order are the same), keeps its error in that slot and writes `plane`.
-constexpr InkSpec Ink(std::uint8_t slot, std::uint8_t plane, ShiftGroup shift, Thresholds t, const WeightMap& map,
+constexpr InkRecipe Ink(std::uint8_t slot, std::uint8_t plane, ShiftGroup shift, Thresholds t, const WeightMap& map,
                       Decay decay = k31_32) {
-  return InkSpec{slot, kNone, slot, slot, plane, kNone, shift, decay, t.startup, t.random, t.byLevel, t.row, &map, 0};
+  return InkRecipe{slot, kNone, slot, slot, plane, kNone, shift, decay, t.startup, t.random, t.byLevel, t.row, &map, 0};
 }
 
 // A three-level ink: one-drop plane `plane`, two-drop plane `twoDrop`.
-constexpr InkSpec ThreeLevelInk(std::uint8_t slot, std::uint8_t plane, std::uint8_t twoDrop, ShiftGroup shift,
+constexpr InkRecipe ThreeLevelInk(std::uint8_t slot, std::uint8_t plane, std::uint8_t twoDrop, ShiftGroup shift,
                                 Thresholds t, const WeightMap& map) {
-  return InkSpec{slot, kNone, slot, slot, plane, static_cast<std::int8_t>(twoDrop), shift, k31_32,
+  return InkRecipe{slot, kNone, slot, slot, plane, static_cast<std::int8_t>(twoDrop), shift, k31_32,
                  t.startup, t.random, t.byLevel, t.row, &map, 0};
 }
 
 // An ink whose shift is fixed here rather than by the page's selection row
 // (routines that no row selects).
-constexpr InkSpec WithFixedShift(InkSpec ink, std::uint8_t shift) {
+constexpr InkRecipe WithFixedShift(InkRecipe ink, std::uint8_t shift) {
   ink.shift = ShiftGroup::kFixed;
   ink.fixedShift = shift;
   return ink;
@@ -53,12 +53,12 @@ inline constexpr ShiftGroup kDark = ShiftGroup::kDark;
 inline constexpr ShiftGroup kLight = ShiftGroup::kLight;
 inline constexpr ShiftGroup kBlack = ShiftGroup::kBlack;
 
-}  // namespace brakkan_halftone::specs
+}  // namespace brakkan_halftone::recipes
 
 // The named entry of a routine: the member of EHalftoneModule that runs
-// the engine on the spec k<name> of the same file.
+// the engine on the recipe k<name> of the same file.
 #define BRAKKAN_HALFTONE_ROUTINE(name)                                                                      \
   VCOM::Byte4Type EHalftoneModule::name(VCOM::ByteType* line, VCOM::Byte4Type row, VCOM::Byte4Type first,   \
                                         VCOM::Byte4Type end) {                                              \
-    return brakkan_halftone::RunLine<brakkan_halftone::specs::k##name>(m_State, line, row, first, end);     \
+    return brakkan_halftone::RunLine<brakkan_halftone::recipes::k##name>(m_State, line, row, first, end);     \
   }
