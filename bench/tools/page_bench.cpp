@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -29,6 +30,18 @@ const char* const kChain[] = {"EImageSharpen",   "EColorInline",  "ERasterExpans
 constexpr int kChainLength = 7;
 
 extern "C" void Count(void* context, const uint8_t*, uint32_t length) { *static_cast<uint64_t*>(context) += length; }
+
+// With VSD_PAGE_BENCH_HASH set, the stream is also hashed (64-bit FNV-1a)
+// and the hash printed, so that a speed-up can be checked for the same
+// bytes on the whole page; off by default, as hashing costs time.
+struct Hashed {
+  uint64_t bytes = 0, hash = 0xcbf29ce484222325ull;
+};
+extern "C" void CountAndHash(void* context, const uint8_t* data, uint32_t length) {
+  auto* h = static_cast<Hashed*>(context);
+  h->bytes += length;
+  for (uint32_t i = 0; i < length; ++i) h->hash = (h->hash ^ data[i]) * 0x100000001b3ull;
+}
 
 // A folder with the plug-ins under the names the engine loads, a colour
 // table, and (for a shortened chain) a pipe file.
@@ -71,8 +84,11 @@ void PrintPage(benchmark::State& state, int dpi, int elements) {
   const uint32_t width = 17 * dpi / 2, height = 11 * vdpi, bandLines = 64;
   std::vector<uint8_t> band(uint64_t{width} * 3 * bandLines);
   uint64_t bytes = 0, pages = 0;
+  const bool hashing = std::getenv("VSD_PAGE_BENCH_HASH") != nullptr;
+  Hashed hashed;
   for (auto _ : state) {
     bytes = 0;
+    hashed = Hashed{};
     HPEHandle h = CreateHostPrintEngine();
     const char* failed = h == nullptr ? "CreateHostPrintEngine" : nullptr;
     tagHPEStatus status = HPE_SUCCESS;
@@ -89,7 +105,8 @@ void PrintPage(benchmark::State& state, int dpi, int elements) {
     };
     run("HPEInitialize", [&] { return HPEInitialize(h, setup.prefix.c_str(), setup.prefix.c_str(), setup.common.c_str()); });
     run("HPEStartDoc", [&] {
-      return HPEStartDoc(h, reinterpret_cast<void*>(&Count), setup.table.c_str(), nullptr, 0, 142, &bytes);
+      return hashing ? HPEStartDoc(h, reinterpret_cast<void*>(&CountAndHash), setup.table.c_str(), nullptr, 0, 142, &hashed)
+                     : HPEStartDoc(h, reinterpret_cast<void*>(&Count), setup.table.c_str(), nullptr, 0, 142, &bytes);
     });
     run("SetHPERasterFormat", [&] { return SetHPERasterFormat(h, RF_RGBCONTONE_RGBRGB); });
     run("SetInputResolution", [&] { return SetInputResolution(h, IR_HORIZONTAL, dpi); });
@@ -122,6 +139,11 @@ void PrintPage(benchmark::State& state, int dpi, int elements) {
       break;
     }
     ++pages;
+    if (hashing) {
+      bytes = hashed.bytes;
+      std::fprintf(stderr, "%d dpi, %d elements: %llu bytes, FNV-1a %016llx\n", dpi, elements,
+                   static_cast<unsigned long long>(hashed.bytes), static_cast<unsigned long long>(hashed.hash));
+    }
   }
   state.counters["Mpx/s"] =
       benchmark::Counter(double(width) * height * 1e-6 * double(pages), benchmark::Counter::kIsRate);

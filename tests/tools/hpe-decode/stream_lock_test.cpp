@@ -1,0 +1,246 @@
+// Regression lock on the whole command stream. Several pages (a photo-like
+// colour page and a gray page through the built-in pipeline at several
+// qualities and media, pre-separated binary pages through pipe files on the
+// swath path and on the raster path) are printed with this family's real
+// plug-ins, and each stream's length and 64-bit FNV-1a hash are compared
+// with the values the code wrote before the print path was sped up. They
+// are NOT goldens worked out from the command rules (those live beside the
+// command generator, the swath builder and the decoder and judge
+// correctness); they only hold later rewrites of the hot paths (rotation,
+// shingling, coders, queue handling) to the same bytes, page for page.
+// Should a deliberate change of output ever be made, the new values are
+// printed by the failing case (or by all cases with VSD_PRINT_STREAM_LOCKS
+// set) and the change must be justified on its own.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FamilySettings.h"
+#include "SamplePage.h"
+#include "engine/core/interface/HPEInterface.h"
+#include "tools/make-colortable/ColorTableWriter.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+extern "C" void Collect(void* context, const uint8_t* bytes, uint32_t length) {
+  static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(), bytes, bytes + length);
+}
+
+uint64_t Fnv1a(const Bytes& bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (uint8_t b : bytes) {
+    h ^= b;
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+enum class Content { kPhoto, kGray, kRandomBinary, kSampleBinary };
+enum class Path { kBuiltIn, kSwath, kRaster };
+
+struct Case {
+  const char* name;
+  Content content;
+  Path path;
+  tagHPERasterFormatType format;
+  uint32_t width, height, dpi;
+  tagHPEOutputPrintQualityType quality;
+  tagHPEMediaType media;
+  tagHPECartridgeType slot2;
+};
+
+// Widths that are not multiples of 8, heights of several swaths at every
+// pass count, both heads, light inks, a photo cartridge in the second slot,
+// 300 and 600 dpi, every medium and quality the pages here print with.
+const Case kCases[] = {
+    {"photo_normal_plain", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 1001, 260, 600, PQ_NORMAL, MT_PLAIN, CT_K},
+    {"photo_draft_plain", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 501, 260, 300, PQ_QUICK_PRINT, MT_PLAIN, CT_K},
+    {"photo_best_glossy", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 803, 260, 600, PQ_BEST, MT_GLOSSY, CT_K},
+    {"photo_better_coated", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 803, 260, 600, PQ_BETTER, MT_COATED, CT_K},
+    {"photo_normal_kcm", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 803, 260, 600, PQ_NORMAL, MT_PLAIN, CT_Kcm},
+    {"gray_normal_plain", Content::kGray, Path::kBuiltIn, RF_RGBCONTONE_GRAY, 1001, 260, 600, PQ_NORMAL, MT_PLAIN, CT_K},
+    {"gray_best_plain", Content::kGray, Path::kBuiltIn, RF_RGBCONTONE_GRAY, 1001, 260, 600, PQ_BEST, MT_PLAIN, CT_K},
+    {"binary_swath_normal", Content::kRandomBinary, Path::kSwath, RF_CMYKBINARY_CcMmYyK, 1000, 300, 600, PQ_NORMAL, MT_PLAIN, CT_K},
+    {"binary_swath_coated", Content::kRandomBinary, Path::kSwath, RF_CMYKBINARY_CcMmYyK, 1000, 300, 600, PQ_NORMAL, MT_COATED, CT_K},
+    {"binary_swath_sample", Content::kSampleBinary, Path::kSwath, RF_CMYKBINARY_CcMmYyK, 992, 300, 600, PQ_NORMAL, MT_PLAIN, CT_K},
+    {"binary_raster_normal", Content::kRandomBinary, Path::kRaster, RF_CMYKBINARY_CcMmYyK, 1000, 120, 600, PQ_NORMAL, MT_PLAIN, CT_K},
+    {"binary_raster_sample", Content::kSampleBinary, Path::kRaster, RF_CMYKBINARY_CcMmYyK, 992, 120, 600, PQ_NORMAL, MT_PLAIN, CT_K},
+};
+
+struct Lock {
+  char family;
+  const char* name;
+  uint64_t size;  // 0 when the family refuses the page
+  uint64_t hash;
+};
+
+// Written by the code as it stood before the speed-up (see the file comment).
+const Lock kLocks[] = {
+    {'q', "photo_normal_plain", 305416, 0xcbfb9734cc7392e8ull},
+    {'q', "photo_draft_plain", 112132, 0x097481890d30c2aaull},
+    {'q', "photo_best_glossy", 836548, 0x65ec40d8d17af281ull},
+    {'q', "photo_better_coated", 646538, 0x84264dcaf5a13296ull},
+    {'q', "photo_normal_kcm", 278656, 0x02f09c988abc3b29ull},
+    {'q', "gray_normal_plain", 344260, 0xb651d55667318859ull},
+    {'q', "gray_best_plain", 734514, 0xc416b96be8278946ull},
+    {'q', "binary_swath_normal", 379920, 0xcb9a4a2cc268ffbcull},
+    {'q', "binary_swath_coated", 323842, 0x8b770e3717dc4cd7ull},
+    {'q', "binary_swath_sample", 284240, 0xf70f50912880e861ull},
+    {'q', "binary_raster_normal", 88508, 0x64eac647f89c6901ull},
+    {'q', "binary_raster_sample", 37755, 0xda039192f9711a4eull},
+    {'u', "photo_normal_plain", 305416, 0x63dc82b2524ed7bdull},
+    {'u', "photo_draft_plain", 112132, 0xbb4ccb0c05cc0533ull},
+    {'u', "photo_best_glossy", 836548, 0x636aa321a7072774ull},
+    {'u', "photo_better_coated", 646538, 0x813dd67e243b7443ull},
+    {'u', "photo_normal_kcm", 278656, 0x6fd6a5e4522d6834ull},
+    {'u', "gray_normal_plain", 344260, 0xaa15010dadf7c110ull},
+    {'u', "gray_best_plain", 810062, 0xdf313977fcc95da1ull},
+    {'u', "binary_swath_normal", 379920, 0x9c5ac4b123cc21a5ull},
+    {'u', "binary_swath_coated", 323842, 0xfcf2a977d4e31be6ull},
+    {'u', "binary_swath_sample", 284240, 0xf52cee64698a3248ull},
+    {'u', "binary_raster_normal", 88508, 0x64eac647f89c6901ull},
+    {'u', "binary_raster_sample", 37755, 0xda039192f9711a4eull},
+    {'m', "photo_normal_plain", 305344, 0x89eda3cf779ff114ull},
+    {'m', "photo_draft_plain", 112132, 0xbb4ccb0c05cc0533ull},
+    {'m', "photo_best_glossy", 836548, 0xe0bace45eaca83e4ull},
+    {'m', "photo_better_coated", 646530, 0x7bd2f8039d9e928cull},
+    {'m', "photo_normal_kcm", 278656, 0x295551812fadc8e4ull},
+    {'m', "gray_normal_plain", 344228, 0x7610ba9d2a7882baull},
+    {'m', "gray_best_plain", 809982, 0xa09662c9e1f29d83ull},
+    {'m', "binary_swath_normal", 379836, 0xd548fb6c2c58e618ull},
+    {'m', "binary_swath_coated", 323858, 0x816685b01cc81ecaull},
+    {'m', "binary_swath_sample", 284240, 0xd984f8687c83bb52ull},
+    {'m', "binary_raster_normal", 88348, 0xf51d26deecbd3cc8ull},
+    {'m', "binary_raster_sample", 41234, 0x4d074a3757ebc0feull},
+};
+
+class StreamLockTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/hpestreamlockXXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    const char* lib = std::getenv("VSD_LIB_DIR");
+    ASSERT_NE(lib, nullptr);
+    const std::string f(1, vsd::family::kLetter);
+    for (const char* c : {"flib", "hpep", "hpeh"}) {
+      ASSERT_EQ(::symlink((std::string(lib) + "/libvsd" + f + c + ".so").c_str(), (dir_ + "/vsd" + c).c_str()), 0);
+    }
+    common_ = std::string(lib) + "/libvsd" + f;
+  }
+  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
+
+  void Pipe(const std::vector<std::string>& elements) {
+    std::ofstream out(dir_ + "/vsdpipe.dbg");
+    for (const auto& e : elements) out << "element " << e << "\nproperty Name " << e << "\n";
+    for (size_t i = 0; i + 1 < elements.size(); ++i) out << "connect " << elements[i] << " 0 " << elements[i + 1] << " 0\n";
+    out << "sink " << elements.front() << "\nsource " << elements.back() << "\n";
+  }
+
+  static Bytes MakePage(const Case& c, uint32_t& rowBytes) {
+    Bytes page;
+    const uint32_t planeBytes = (c.width + 7) / 8;
+    switch (c.content) {
+      case Content::kPhoto:
+        rowBytes = c.width * 3;
+        page.resize(uint64_t{rowBytes} * c.height);
+        for (uint32_t y = 0; y < c.height; ++y) samplepage::PhotoLine(c.width, c.height, y, &page[uint64_t{y} * rowBytes]);
+        break;
+      case Content::kGray:
+        rowBytes = c.width;
+        page.resize(uint64_t{rowBytes} * c.height);
+        for (uint32_t y = 0; y < c.height; ++y) samplepage::GrayLine(c.width, c.height, y, &page[uint64_t{y} * rowBytes]);
+        break;
+      case Content::kSampleBinary:
+        rowBytes = planeBytes * samplepage::kBinaryPlanes;
+        page.resize(uint64_t{rowBytes} * c.height);
+        for (uint32_t y = 0; y < c.height; ++y) samplepage::BinaryLine(c.width, c.height, y, &page[uint64_t{y} * rowBytes]);
+        break;
+      case Content::kRandomBinary: {
+        // Densities from sparse to dense per plane, blank line runs, a plane
+        // blank on a band of lines, bits past the width left 0.
+        rowBytes = planeBytes * samplepage::kBinaryPlanes;
+        page.assign(uint64_t{rowBytes} * c.height, 0);
+        std::mt19937 random(11);
+        for (uint32_t y = 0; y < c.height; ++y) {
+          if (y >= 40 && y < 61) continue;
+          for (uint32_t p = 0; p < samplepage::kBinaryPlanes; ++p) {
+            if (p == 3 && y > 150) continue;
+            const uint32_t density = 2 + 9 * p;
+            for (uint32_t x = 0; x < c.width; ++x) {
+              if (random() % 100 < density) page[uint64_t{y} * rowBytes + p * planeBytes + x / 8] |= uint8_t(0x80 >> (x & 7));
+            }
+          }
+        }
+        break;
+      }
+    }
+    return page;
+  }
+
+  // The stream of one page, or empty when the engine refuses it.
+  Bytes Print(const Case& c) {
+    if (c.path == Path::kSwath) Pipe({"ESwathBuilder", "EPrintCommandGenerator"});
+    if (c.path == Path::kRaster) Pipe({"EPrintCommandGenerator"});
+    const std::string table = dir_ + "/colors.lut";
+    if (!vsd::colortable::WriteDefaultColorTable(table)) return {};
+    uint32_t rowBytes = 0;
+    const Bytes page = MakePage(c, rowBytes);
+    Bytes out;
+    HPEHandle h = CreateHostPrintEngine();
+    if (h == nullptr) return {};
+    const std::string prefix = dir_ + "/vsd";
+    bool ok = HPEInitialize(h, prefix.c_str(), prefix.c_str(), common_.c_str()) == HPE_SUCCESS &&
+              HPEStartDoc(h, reinterpret_cast<void*>(&Collect), table.c_str(), nullptr, 0, 142, &out) == HPE_SUCCESS &&
+              SetHPERasterFormat(h, c.format) == HPE_SUCCESS &&
+              SetInputResolution(h, IR_HORIZONTAL, c.dpi) == HPE_SUCCESS &&
+              SetInputResolution(h, IR_VERTICAL, c.dpi) == HPE_SUCCESS &&
+              SetOutputPrintQuality(h, c.quality) == HPE_SUCCESS && SetMediaType(h, c.media) == HPE_SUCCESS &&
+              SetPaperTray(h, PT_TRAY1) == HPE_SUCCESS && SetPrintableWidth(h, c.width) == HPE_SUCCESS &&
+              SetPrintableHeight(h, c.height) == HPE_SUCCESS && SetPhysicalWidth(h, c.width) == HPE_SUCCESS &&
+              SetLeftMargin(h, 0) == HPE_SUCCESS && SetTopMargin(h, 0) == HPE_SUCCESS &&
+              SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1) == HPE_SUCCESS &&
+              SetInstalledCartridge(h, CL_SLOT2, c.slot2, 1) == HPE_SUCCESS && HPEStartPage(h) == HPE_SUCCESS;
+    for (uint32_t y = 0; ok && y < c.height; y += 16) {
+      const uint32_t lines = c.height - y < 16 ? c.height - y : 16;
+      ok = HPESendBand(h, 0, y, lines, c.width, rowBytes, page.data() + uint64_t{y} * rowBytes) == HPE_SUCCESS;
+    }
+    ok = ok && HPEEndPage(h, 0) == HPE_SUCCESS && HPEEndDoc(h, 0) == HPE_SUCCESS;
+    DestroyHostPrintEngine(h);
+    if (!ok) out.clear();
+    return out;
+  }
+
+  std::string dir_, common_;
+};
+
+TEST_P(StreamLockTest, StreamIsTheOneTheCodeWroteBeforeTheSpeedUp) {
+  const Case& c = GetParam();
+  const Bytes out = Print(c);
+  const uint64_t size = out.size(), hash = out.empty() ? 0 : Fnv1a(out);
+  char line[160];
+  std::snprintf(line, sizeof line, "    {'%c', \"%s\", %" PRIu64 ", 0x%016" PRIx64 "ull},", vsd::family::kLetter, c.name,
+                size, hash);
+  if (std::getenv("VSD_PRINT_STREAM_LOCKS") != nullptr) std::printf("%s\n", line);
+  const Lock* lock = nullptr;
+  for (const Lock& l : kLocks) {
+    if (l.family == vsd::family::kLetter && std::string(l.name) == c.name) lock = &l;
+  }
+  ASSERT_NE(lock, nullptr) << "no lock for this page; the code writes\n" << line;
+  EXPECT_EQ(size, lock->size) << line;
+  EXPECT_EQ(hash, lock->hash) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, StreamLockTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
