@@ -191,7 +191,7 @@ class AmbrillPrinterCommand : public PrinterCommand {
 
   // Swath path.
   Byte4 m_b4SwathByteSize;
-  Byte* m_pbSplitSwath;         // owned
+  Byte* m_pbSplitSwath;         // owned; holds a colour plane read past its end (OwnPlaneBytes)
   Byte* m_pbCompressBuffer;     // owned
   Byte4 m_b4SplitSwathCapacity;
   Byte4 m_b4CompressBufferSize;
@@ -272,6 +272,10 @@ class AmbrillPrinterCommand : public PrinterCommand {
   void EndRasterDocument(Byte4 abortFlag);
   // The swath's planes lie inside the swath buffer its record names.
   bool PlaneInsideSwath(const SwathInfo& s, const Byte* data, Byte4 size) const;
+  // The size bytes of a colour plane from data, with those past planeEnd
+  // (a byte offset in the swath buffer; 0: no end) blank; null when they
+  // do not fit the spare buffer.
+  const Byte* OwnPlaneBytes(const SwathInfo& s, const Byte* data, Byte4 size, std::uint64_t planeEnd);
   bool IsPairStart(const SwathInfo& s) const;
   // Pixels per raster line of the page: printable width x horizontal
   // factor x quick-glossy doubling; false when it does not fit 32 bits.

@@ -141,6 +141,9 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::EnqueueSwath(SwathInfo* swat
   const Byte4 z = (static_cast<Byte4>(nozzleByteSize) + 2u * overflow) * 8u * b;
   const Byte4 d = (m_ePrinterFamily == 5 && m_b2ResolutionFactor == 2) ? 4 : m_b2ResolutionFactor;
   const Byte* planeData[3] = {nullptr, nullptr, nullptr};
+  // Where each colour plane ends in the swath buffer (plane p spans Z bytes
+  // from p x Z); 0 for planes read within their own count.
+  std::uint64_t planeEnd[3] = {0, 0, 0};
   const tagHPECartridgeType head = s.m_ePrintHead;
   if (IsColourHead(head) || head == CT_Kcm) {
     const bool photo = head == CT_Kcm;
@@ -157,6 +160,7 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::EnqueueSwath(SwathInfo* swat
         continue;
       }
       planeData[c] = s.m_pbSwathData + planes[c] * z + static_cast<Byte4>(starts[c]) * b;
+      planeEnd[c] = (static_cast<std::uint64_t>(planes[c]) + 1) * z;
       startPos[c] = static_cast<Byte2>(m_ab2ColorOffset[0][c] / d + starts[c]);
       if (*counts[c] < 60) *counts[c] = 60;
       slot.m_ab2FiregroupCount[c] = *counts[c];
@@ -183,9 +187,15 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::EnqueueSwath(SwathInfo* swat
       slot.m_ab2FiregroupCount[c] = 0;
       continue;
     }
+    const Byte* data = OwnPlaneBytes(s, planeData[c], size, planeEnd[c]);
+    if (data == nullptr) {
+      m_fSwathOk = 0;
+      slot.m_ab2FiregroupCount[c] = 0;
+      continue;
+    }
     tagSEGMENTHEADER& seg = slot.m_aSegment[segment];
     if (s.m_eCompression != 3) {
-      if (!PopulateSegment(planeData[c], seg, size, s.m_eCompression, direction, static_cast<Byte>(b))) {
+      if (!PopulateSegment(data, seg, size, s.m_eCompression, direction, static_cast<Byte>(b))) {
         m_fSwathOk = 0;
         slot.m_ab2FiregroupCount[c] = 0;
         continue;
@@ -203,9 +213,9 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::EnqueueSwath(SwathInfo* swat
       continue;
     }
     if (m_ePrinterFamily == 4)
-      r = Compress(m_pbCompressBuffer, planeData[c], size, direction, static_cast<Byte>(b), 0);
+      r = Compress(m_pbCompressBuffer, data, size, direction, static_cast<Byte>(b), 0);
     else
-      r = Compress(m_pbCompressBuffer, planeData[c], slot.m_ab2FiregroupCount[c], static_cast<Byte>(b), direction);
+      r = Compress(m_pbCompressBuffer, data, slot.m_ab2FiregroupCount[c], static_cast<Byte>(b), direction);
     m_b4CompressedBytes += r;
     if (r == 0) {
       slot.m_abSegmentCount[c] = 0;
@@ -228,6 +238,23 @@ bool AmbrillPrinterCommand::PlaneInsideSwath(const SwathInfo& s, const Byte* dat
   if (start == nullptr || data == nullptr || data < start) return false;
   const std::uint64_t from = static_cast<std::uint64_t>(data - start);
   return from + size <= s.m_b4SwathByteSize;
+}
+
+// A colour's count may be raised past what its plane holds (to the 60 fire
+// groups the printer takes at least, and by the swath builder's widening of
+// narrow colour ranges); on a narrow page the count then runs past the end
+// of the plane into the next colour's plane. Those fire groups are not this
+// colour's: they go out blank, from a copy in the spare swath-sized buffer,
+// instead of printing the next colour's dots in this colour.
+const AmbrillPrinterCommand::Byte* AmbrillPrinterCommand::OwnPlaneBytes(const SwathInfo& s, const Byte* data, Byte4 size,
+                                                                        std::uint64_t planeEnd) {
+  const std::uint64_t from = static_cast<std::uint64_t>(data - s.m_pbSwathStart);
+  if (planeEnd == 0 || from + size <= planeEnd) return data;
+  if (m_pbSplitSwath == nullptr || size > m_b4SplitSwathCapacity) return nullptr;
+  const std::uint64_t own = from < planeEnd ? planeEnd - from : 0;
+  std::memcpy(m_pbSplitSwath, data, own);
+  std::memset(m_pbSplitSwath + own, 0, size - own);
+  return m_pbSplitSwath;
 }
 
 bool AmbrillPrinterCommand::PopulateSegment(const Byte* data, tagSEGMENTHEADER& segment, Byte4 size,

@@ -205,6 +205,42 @@ TEST(SwathPath, GoldenColourSwathOfAFamily4Page) {
   EXPECT_EQ(sent[8], (Bytes{0x1B, 0x2A, 0x07, 0x65}));
 }
 
+// Planes 160 bytes (8 fire groups) apart hold fewer than the 60 fire groups
+// a colour is read for; the next planes are full of dots. Each colour's
+// segment carries its own plane and blank fire groups after it, never the
+// next colour's dots.
+TEST(SwathPath, ColourReadPastItsPlaneTakesNoneOfTheNextColoursDots) {
+  SwathRig rig;
+  SwathBuffer buffer;
+  buffer.data[5] = 0x11;                                                        // cyan, first unit, sixth byte
+  std::fill(buffer.data.begin() + 160, buffer.data.begin() + 320, 0xFF);        // magenta's whole plane
+  std::fill(buffer.data.begin() + 320, buffer.data.begin() + 480, 0xFF);        // yellow's, not printed
+  std::fill(buffer.data.begin() + 480, buffer.data.begin() + 1400, 0xFF);       // past the planes
+  Swath s = buffer.Colour(60, 1000);
+  s.m_b2MagentaFiregroupCount = 60;
+  ASSERT_EQ(rig.pcl.PrintSwath(&s), 1u);
+  ASSERT_EQ(rig.pcl.EndPage(0), 1u);
+  const auto sent = Split(rig.Take());
+  ASSERT_FALSE(sent.empty());
+  ASSERT_EQ(sent[0].segments.size(), 4u);
+  // Cyan exactly as in the golden swath above: one dot, 59 empty units.
+  EXPECT_EQ(sent[0].segments[0], (Bytes{0x1B, 0x2A, 0x54, 0x01, 0, 0, 0, 200, 0, 0, 0, 184, 0x02, 0x01, 0, 0}));
+  Bytes cyan = {0x00, 0x20, 0x00, 0x11};
+  for (int i = 0; i < 58; ++i) cyan.insert(cyan.end(), {0, 0, 0});
+  cyan.insert(cyan.end(), {0x40, 0, 0, 0, 0, 0});
+  EXPECT_EQ(sent[0].segments[1], cyan);
+  // Magenta: its 8 full units (header 0F FF FF and 20 bytes each), then 52
+  // empty units: 8 x 23 + 52 x 3 = 340 bytes, a multiple of 4.
+  EXPECT_EQ(sent[0].segments[2], (Bytes{0x1B, 0x2A, 0x54, 0x01, 0, 0, 0x01, 0x64, 0, 0, 0x01, 0x54, 0x02, 0x02, 0, 0}));
+  Bytes magenta;
+  for (int i = 0; i < 8; ++i) {
+    magenta.insert(magenta.end(), {0x0F, 0xFF, 0xFF});
+    magenta.insert(magenta.end(), 20, 0xFF);
+  }
+  for (int i = 0; i < 52; ++i) magenta.insert(magenta.end(), {0, 0, 0});
+  EXPECT_EQ(sent[0].segments[3], magenta);
+}
+
 TEST(SwathPath, WithoutDualHeadEachSwathWaitsForItsSuccessor) {
   SwathRig rig;
   SwathBuffer buffer;

@@ -5,7 +5,7 @@
 // number of dots on the swath path; a photo-like RGB page through the
 // settings object's built-in pipeline (halftoning included) decodes to
 // swaths whose headers announce the drop counts the engine reports through
-// GetDropCounts, and whose black and yellow segments carry exactly those.
+// GetDropCounts, and whose segments carry exactly those, colour by colour.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -199,14 +199,14 @@ TEST_F(RoundTripTest, HalftonedPageDecodesToTheEnginesDropCounts) {
   for (const auto& s : got.swaths) headers += s.dots;
   EXPECT_GT(reported, 0u);
   EXPECT_EQ(headers, reported);  // what the swath headers announce
-  // What the segments carry: black and yellow dot for dot. On this page the
-  // cyan and magenta segments carry more dots than the engine counts for
-  // them (not yet explained on the engine side); they are held to at least
-  // the count.
+  // What the segments carry: every colour dot for dot. The page is narrower
+  // than the 39 columns a colour range is widened to, so each colour's fire
+  // groups run past the end of its plane; they must not pick up the next
+  // colour's dots there.
   EXPECT_EQ(got.SwathDots(0x21, 0), black.ab4DropCount[0]);
+  EXPECT_EQ(got.SwathDots(0x23, 1), uint64_t{colour.ab4DropCount[0]} + colour.ab4DropCount[1]);
+  EXPECT_EQ(got.SwathDots(0x23, 2), uint64_t{colour.ab4DropCount[2]} + colour.ab4DropCount[3]);
   EXPECT_EQ(got.SwathDots(0x23, 3), uint64_t{colour.ab4DropCount[4]} + colour.ab4DropCount[5]);
-  EXPECT_GE(got.SwathDots(0x23, 1), uint64_t{colour.ab4DropCount[0]} + colour.ab4DropCount[1]);
-  EXPECT_GE(got.SwathDots(0x23, 2), uint64_t{colour.ab4DropCount[2]} + colour.ab4DropCount[3]);
 }
 
 }  // namespace
