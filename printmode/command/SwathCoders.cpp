@@ -1,49 +1,92 @@
 // Swath data coders (see SwathCoders.h). These run for every plane of every
-// swath: no allocation, one pass over the input.
+// swath: no allocation, one pass over the input, blank stretches skipped a
+// unit or a block at a time.
 #include "printmode/command/SwathCoders.h"
 
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace swath_coders {
 
 namespace {
 
-// Byte order within a unit, left to right: the 4-byte groups each from
-// their fourth byte back.
-constexpr std::uint8_t kLeftToRightOrder[kUnitBytes] = {3,  2,  1,  0,  7,  6,  5,  4,  11, 10,
-                                                        9,  8,  15, 14, 13, 12, 19, 18, 17, 16};
+// Bit j set when byte j of a unit is not zero.
+inline std::uint32_t NonZeroBytes(const std::uint8_t* unit) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit + 4));  // bytes 4..19
+  const std::uint32_t zeroLow = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero)));
+  const std::uint32_t zeroHigh = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero)));
+  return (~(zeroLow | ((zeroHigh >> 12) << 16))) & 0xFFFFFu;
+#else
+  std::uint32_t m = 0;
+  for (std::uint32_t j = 0; j < kUnitBytes; ++j) m |= static_cast<std::uint32_t>(unit[j] != 0) << j;
+  return m;
+#endif
+}
 
 // Codes `units` units of `in`; returns the bytes written and the position
 // of the last header in *lastHeader.
+//
+// Left to right, a unit's bytes are examined in the order 3 2 1 0 7 6 5 4
+// ...: examined byte k is unit byte k ^ 3, and header bit 19 - k belongs to
+// unit byte j = k ^ 3, so the header is the non-zero mask with its five
+// nibbles in reverse order. Right to left, examined byte k is unit byte
+// 19 - k and the header is the non-zero mask itself. Empty units (most of a
+// sparse swath) cost one mask; full units one block copy.
 std::uint32_t CodeUnits(std::uint8_t* out, const std::uint8_t* in, std::uint32_t inSize, std::uint32_t units,
                         std::uint8_t direction, bool wide, std::uint32_t* lastHeader) {
   std::uint8_t* o = out;
   const std::uint8_t top = wide ? 0x80 : 0x00;
-  std::uint8_t ordered[kUnitBytes];
+  const bool leftToRight = direction == 1;
+  std::uint8_t* header = out;
   for (std::uint32_t u = 0; u < units; ++u) {
-    const std::uint8_t* unit = direction == 1 ? in + u * kUnitBytes : in + inSize - (u + 1) * kUnitBytes;
-    std::uint32_t bits = 0;
-    for (std::uint32_t k = 0; k < kUnitBytes; ++k) {
-      ordered[k] = unit[direction == 1 ? kLeftToRightOrder[k] : kUnitBytes - 1 - k];
-      bits |= static_cast<std::uint32_t>(ordered[k] != 0) << (19 - k);
+    const std::uint8_t* unit = leftToRight ? in + u * kUnitBytes : in + inSize - (u + 1) * kUnitBytes;
+    const std::uint32_t m = NonZeroBytes(unit);
+    std::uint32_t bits = m;
+    if (leftToRight) {
+      bits = ((m & 0xFu) << 16) | ((m & 0xF0u) << 8) | (m & 0xF00u) | ((m >> 8) & 0xF0u) | (m >> 16);
     }
-    std::uint8_t* header = o;
+    header = o;
     header[0] = static_cast<std::uint8_t>(top | (bits >> 16));
     header[1] = static_cast<std::uint8_t>(bits >> 8);
     header[2] = static_cast<std::uint8_t>(bits);
     o += 3;
-    if (bits == 0xFFFFFu) {
-      std::memcpy(o, ordered, kUnitBytes);  // dense units: every byte follows
+    if (bits == 0) continue;
+    if (bits == 0xFFFFFu) {  // dense units: every byte follows
+      if (leftToRight) {
+        for (std::uint32_t g = 0; g < kUnitBytes; g += 4) {
+          o[g] = unit[g + 3];
+          o[g + 1] = unit[g + 2];
+          o[g + 2] = unit[g + 1];
+          o[g + 3] = unit[g];
+        }
+      } else {
+        for (std::uint32_t k = 0; k < kUnitBytes; ++k) o[k] = unit[kUnitBytes - 1 - k];
+      }
       o += kUnitBytes;
-    } else {
-      // Written always, kept only when not zero: no branch on the data.
+      continue;
+    }
+    // Written always, kept only when not zero: no branch on the data.
+    if (leftToRight) {
       for (std::uint32_t k = 0; k < kUnitBytes; ++k) {
-        *o = ordered[k];
-        o += ordered[k] != 0;
+        const std::uint8_t v = unit[k ^ 3u];
+        *o = v;
+        o += v != 0;
+      }
+    } else {
+      for (std::uint32_t k = 0; k < kUnitBytes; ++k) {
+        const std::uint8_t v = unit[kUnitBytes - 1 - k];
+        *o = v;
+        o += v != 0;
       }
     }
-    *lastHeader = static_cast<std::uint32_t>(header - out);
   }
+  if (units != 0) *lastHeader = static_cast<std::uint32_t>(header - out);
   return static_cast<std::uint32_t>(o - out);
 }
 
