@@ -8,10 +8,13 @@
 // same page through pipe files that hold only the first 1, 2, ... elements
 // of the built-in chain; a stage's time is the difference between two
 // neighbouring runs (the Stages benchmarks, argument = elements kept).
+// The stages after halftoning are small beside it, so they are also timed
+// alone on a pre-halftoned binary page (the SwathPath benchmark).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +50,8 @@ extern "C" void CountAndHash(void* context, const uint8_t* data, uint32_t length
 // table, and (for a shortened chain) a pipe file.
 struct Setup {
   std::string dir, prefix, common, table;
-  explicit Setup(int elements) {
+  explicit Setup(int elements) : Setup(std::vector<const char*>(kChain, kChain + elements), elements < kChainLength) {}
+  Setup(const std::vector<const char*>& chain, bool pipe) {
     char tmpl[] = "/tmp/vsdpagebenchXXXXXX";
     if (::mkdtemp(tmpl) == nullptr) std::abort();
     dir = tmpl;
@@ -60,11 +64,12 @@ struct Setup {
     common = libDir + "/libvsdu";
     table = dir + "/colors.lut";
     if (!vsd::colortable::WriteDefaultColorTable(table)) std::abort();
-    if (elements < kChainLength) {
-      std::ofstream pipe(dir + "/vsdpipe.dbg");
-      for (int i = 0; i < elements; ++i) pipe << "element " << kChain[i] << "\nproperty Name " << kChain[i] << "\n";
-      for (int i = 0; i + 1 < elements; ++i) pipe << "connect " << kChain[i] << " 0 " << kChain[i + 1] << " 0\n";
-      pipe << "sink " << kChain[0] << "\nsource " << kChain[elements - 1] << "\n";
+    if (pipe) {
+      std::ofstream file(dir + "/vsdpipe.dbg");
+      const size_t n = chain.size();
+      for (size_t i = 0; i < n; ++i) file << "element " << chain[i] << "\nproperty Name " << chain[i] << "\n";
+      for (size_t i = 0; i + 1 < n; ++i) file << "connect " << chain[i] << " 0 " << chain[i + 1] << " 0\n";
+      file << "sink " << chain[0] << "\nsource " << chain[n - 1] << "\n";
     }
   }
   ~Setup() { std::system(("rm -rf '" + dir + "'").c_str()); }
@@ -76,13 +81,48 @@ long PeakRssKiB() {
   return u.ru_maxrss;
 }
 
-// A page the settings object refuses is reported with the refusing call
-// and its status.
+// One line of the pre-halftoned page: the photo line's inks (cyan, magenta,
+// yellow from the complements of red, green and blue, black from their
+// common part) through an 8 x 8 ordered dither into the seven planes of
+// the CcMmYyK format, dark ink where the level passes the upper half of the
+// threshold, light ink below. Made while the clock is stopped.
+void BinaryLine(uint32_t width, uint32_t height, uint32_t y, uint8_t* rgb, uint8_t* line) {
+  static const uint8_t kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},   {48, 16, 56, 24, 50, 18, 58, 26},
+                                       {12, 44, 4, 36, 14, 46, 6, 38},  {60, 28, 52, 20, 62, 30, 54, 22},
+                                       {3, 35, 11, 43, 1, 33, 9, 41},   {51, 19, 59, 27, 49, 17, 57, 25},
+                                       {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21}};
+  samplepage::PhotoLine(width, height, y, rgb);
+  const uint32_t planeBytes = width / 8;
+  std::fill(line, line + uint64_t{planeBytes} * 7, 0);
+  for (uint32_t x = 0; x < width; ++x) {
+    const int c = 255 - rgb[3 * x], m = 255 - rgb[3 * x + 1], ye = 255 - rgb[3 * x + 2];
+    const int k = std::min(c, std::min(m, ye));
+    const int t = kBayer[y & 7][x & 7] * 4 + 2;
+    const int levels[3] = {c - k, m - k, ye - k};
+    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+    for (int i = 0; i < 3; ++i) {
+      if (levels[i] > 128 + t / 2) line[(2 * i) * planeBytes + x / 8] |= bit;
+      else if (levels[i] > t) line[(2 * i + 1) * planeBytes + x / 8] |= bit;
+    }
+    if (k > t) line[6 * planeBytes + x / 8] |= bit;
+  }
+}
+
+void PrintPage(benchmark::State& state, int dpi, Setup& setup, bool binary);
+
 void PrintPage(benchmark::State& state, int dpi, int elements) {
   Setup setup(elements);
+  PrintPage(state, dpi, setup, false);
+}
+
+// A page the settings object refuses is reported with the refusing call
+// and its status.
+void PrintPage(benchmark::State& state, int dpi, Setup& setup, bool binary) {
   const int vdpi = dpi;
-  const uint32_t width = 17 * dpi / 2, height = 11 * vdpi, bandLines = 64;
-  std::vector<uint8_t> band(uint64_t{width} * 3 * bandLines);
+  // Binary lines are whole bytes per plane.
+  const uint32_t width = binary ? (17 * dpi / 2 + 7) / 8 * 8 : 17 * dpi / 2, height = 11 * vdpi, bandLines = 64;
+  const uint32_t rowBytes = binary ? width / 8 * 7 : width * 3;
+  std::vector<uint8_t> band(uint64_t{rowBytes} * bandLines), rgb(uint64_t{width} * 3);
   uint64_t bytes = 0, pages = 0;
   const bool hashing = std::getenv("VSD_PAGE_BENCH_HASH") != nullptr;
   Hashed hashed;
@@ -108,7 +148,8 @@ void PrintPage(benchmark::State& state, int dpi, int elements) {
       return hashing ? HPEStartDoc(h, reinterpret_cast<void*>(&CountAndHash), setup.table.c_str(), nullptr, 0, 142, &hashed)
                      : HPEStartDoc(h, reinterpret_cast<void*>(&Count), setup.table.c_str(), nullptr, 0, 142, &bytes);
     });
-    run("SetHPERasterFormat", [&] { return SetHPERasterFormat(h, RF_RGBCONTONE_RGBRGB); });
+    run("SetHPERasterFormat",
+        [&] { return SetHPERasterFormat(h, binary ? RF_CMYKBINARY_CcMmYyK : RF_RGBCONTONE_RGBRGB); });
     run("SetInputResolution", [&] { return SetInputResolution(h, IR_HORIZONTAL, dpi); });
     run("SetInputResolution", [&] { return SetInputResolution(h, IR_VERTICAL, vdpi); });
     run("SetOutputPrintQuality", [&] { return SetOutputPrintQuality(h, PQ_NORMAL); });
@@ -126,9 +167,13 @@ void PrintPage(benchmark::State& state, int dpi, int elements) {
     for (uint32_t y = 0; ok && y < height; y += bandLines) {
       const uint32_t lines = height - y < bandLines ? height - y : bandLines;
       state.PauseTiming();
-      for (uint32_t k = 0; k < lines; ++k) samplepage::PhotoLine(width, height, y + k, band.data() + uint64_t{k} * width * 3);
+      for (uint32_t k = 0; k < lines; ++k) {
+        uint8_t* line = band.data() + uint64_t{k} * rowBytes;
+        if (binary) BinaryLine(width, height, y + k, rgb.data(), line);
+        else samplepage::PhotoLine(width, height, y + k, line);
+      }
       state.ResumeTiming();
-      ok = HPESendBand(h, 0, y, lines, width, width * 3, band.data()) == HPE_SUCCESS;
+      ok = HPESendBand(h, 0, y, lines, width, rowBytes, band.data()) == HPE_SUCCESS;
     }
     if (!ok && failed == nullptr) failed = "HPESendBand";
     run("HPEEndPage", [&] { return HPEEndPage(h, 0); });
@@ -141,7 +186,7 @@ void PrintPage(benchmark::State& state, int dpi, int elements) {
     ++pages;
     if (hashing) {
       bytes = hashed.bytes;
-      std::fprintf(stderr, "%d dpi, %d elements: %llu bytes, FNV-1a %016llx\n", dpi, elements,
+      std::fprintf(stderr, "%d dpi, %s page: %llu bytes, FNV-1a %016llx\n", dpi, binary ? "binary" : "RGB",
                    static_cast<unsigned long long>(hashed.bytes), static_cast<unsigned long long>(hashed.hash));
     }
   }
@@ -151,11 +196,22 @@ void PrintPage(benchmark::State& state, int dpi, int elements) {
   state.counters["peak_rss_MiB"] = double(PeakRssKiB()) / 1024;
 }
 
+// The stages after halftoning alone, on the pre-halftoned page: the swath
+// builder (argument 1) and the swath builder with the command generator
+// (argument 2); their difference is the command generator's time.
+void BM_SwathPath600(benchmark::State& state) {
+  std::vector<const char*> chain = {"ESwathBuilder"};
+  if (state.range(0) > 1) chain.push_back("EPrintCommandGenerator");
+  Setup setup(chain, true);
+  PrintPage(state, 600, setup, true);
+}
+
 void BM_LetterPage(benchmark::State& state) { PrintPage(state, int(state.range(0)), kChainLength); }
 void BM_Stages600(benchmark::State& state) { PrintPage(state, 600, int(state.range(0))); }
 void BM_Stages1200(benchmark::State& state) { PrintPage(state, 1200, int(state.range(0))); }
 
 BENCHMARK(BM_LetterPage)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SwathPath600)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Stages600)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Stages1200)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -461,13 +461,39 @@ void ColorLayer::Shift(std::int16_t amount) {
   }
 }
 
+namespace {
+
+inline std::uint64_t LoadBigEndian(const ByteType* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return __builtin_bswap64(w);
+}
+
+inline void StoreBigEndian(ByteType* p, std::uint64_t w) {
+  w = __builtin_bswap64(w);
+  std::memcpy(p, &w, 8);
+}
+
+}  // namespace
+
+// The span is shifted eight bytes a step, as big-endian words that take
+// their carry from the byte beside them; the bytes that do not fill a word
+// one at a time, in the same order as a byte-by-byte shift would go.
 void ColorLayer::ShiftRight(ByteType bits) {
   if (m_fEmpty || m_pbBase == nullptr) return;
   const int s = bits % 8;
   const int k = bits / 8;
   if (s != 0) {
     *m_pbEnd++ = 0;
-    for (ByteType* p = m_pbEnd - 1; p > m_pbFirst; --p) {
+    // From the end down: byte p takes the low bits of p - 1, which is not
+    // yet shifted.
+    ByteType* p = m_pbEnd;
+    while (p - m_pbFirst >= 9) {
+      p -= 8;
+      const std::uint64_t w = LoadBigEndian(p);
+      StoreBigEndian(p, (w >> s) | (static_cast<std::uint64_t>(p[-1]) << (64 - s)));
+    }
+    for (--p; p > m_pbFirst; --p) {
       *p = static_cast<ByteType>((*p >> s) | (p[-1] << (8 - s)));
     }
     *m_pbFirst = static_cast<ByteType>(*m_pbFirst >> s);
@@ -482,7 +508,14 @@ void ColorLayer::ShiftLeft(ByteType bits) {
   if (s != 0) {
     *--m_pbFirst = 0;
     ByteType* last = m_pbEnd - 1;
-    for (ByteType* p = m_pbFirst; p < last; ++p) {
+    // From the start up: byte p takes the high bits of p + 1, not yet
+    // shifted.
+    ByteType* p = m_pbFirst;
+    for (; last - p >= 8; p += 8) {
+      const std::uint64_t w = LoadBigEndian(p);
+      StoreBigEndian(p, (w << s) | (static_cast<std::uint64_t>(p[8]) >> (8 - s)));
+    }
+    for (; p < last; ++p) {
       *p = static_cast<ByteType>((*p << s) | (p[1] >> (8 - s)));
     }
     *last = static_cast<ByteType>(*last << s);

@@ -2,6 +2,9 @@
 // common AND-and-count step that runs over every byte of every pass.
 #include "engine/core/shingling/ShingleBase.h"
 
+#include <cstdint>
+#include <cstring>
+
 using VCOM::Byte2Type;
 using VCOM::Byte4Type;
 using VCOM::ByteType;
@@ -49,9 +52,26 @@ ByteType ShingleBase::Shingle(Byte2Type, Byte2Type, Byte2Type, Byte4Type*, ByteT
 
 void ShingleBase::TestInvariant(char*, int) {}
 
+// Eight bytes a step: the mask repeated over a 64-bit word, the dots
+// counted by a SWAR population count; the bytes that do not fill a word
+// one at a time.
 ByteType ShingleBase::MaskSpan(ByteType mask, Byte4Type* dotCount, ByteType* first, ByteType* end) {
   Byte4Type dots = 0;
-  for (ByteType* p = first; p < end; ++p) {
+  ByteType* p = first;
+  if (end > first) {
+    const std::uint64_t wide = 0x0101010101010101ull * mask;
+    for (; end - p >= 8; p += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      w &= wide;
+      std::memcpy(p, &w, 8);
+      std::uint64_t c = w - ((w >> 1) & 0x5555555555555555ull);
+      c = (c & 0x3333333333333333ull) + ((c >> 2) & 0x3333333333333333ull);
+      c = (c + (c >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+      dots += static_cast<Byte4Type>((c * 0x0101010101010101ull) >> 56);
+    }
+  }
+  for (; p < end; ++p) {
     const ByteType b = static_cast<ByteType>(*p & mask);
     *p = b;
     dots += kBitCount[b];
