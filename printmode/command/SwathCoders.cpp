@@ -8,6 +8,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// x86-64 processors with SSSE3 gather a unit's bytes by shuffles; the
+// choice is made once, at load time.
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VSD_UNIT_CODER_SHUFFLE 1
+#include <atomic>
+#include <tmmintrin.h>
+#endif
 
 namespace swath_coders {
 
@@ -29,65 +36,174 @@ inline std::uint32_t NonZeroBytes(const std::uint8_t* unit) {
 #endif
 }
 
-// Codes `units` units of `in`; returns the bytes written and the position
-// of the last header in *lastHeader.
-//
 // Left to right, a unit's bytes are examined in the order 3 2 1 0 7 6 5 4
 // ...: examined byte k is unit byte k ^ 3, and header bit 19 - k belongs to
 // unit byte j = k ^ 3, so the header is the non-zero mask with its five
 // nibbles in reverse order. Right to left, examined byte k is unit byte
-// 19 - k and the header is the non-zero mask itself. Empty units (most of a
-// sparse swath) cost one mask; full units one block copy.
-std::uint32_t CodeUnits(std::uint8_t* out, const std::uint8_t* in, std::uint32_t inSize, std::uint32_t units,
-                        std::uint8_t direction, bool wide, std::uint32_t* lastHeader) {
+// 19 - k and the header is the non-zero mask itself.
+inline std::uint32_t HeaderBits(std::uint32_t m, bool leftToRight) {
+  if (!leftToRight) return m;
+  return ((m & 0xFu) << 16) | ((m & 0xF0u) << 8) | (m & 0xF00u) | ((m >> 8) & 0xF0u) | (m >> 16);
+}
+
+// Writes a unit's header; returns the position after it.
+inline std::uint8_t* PutHeader(std::uint8_t* o, std::uint8_t top, std::uint32_t bits) {
+  o[0] = static_cast<std::uint8_t>(top | (bits >> 16));
+  o[1] = static_cast<std::uint8_t>(bits >> 8);
+  o[2] = static_cast<std::uint8_t>(bits);
+  return o + 3;
+}
+
+// A unit with no zero byte: all twenty follow in examined order.
+inline std::uint8_t* PutDenseUnit(std::uint8_t* o, const std::uint8_t* unit, bool leftToRight) {
+  if (leftToRight) {
+    for (std::uint32_t g = 0; g < kUnitBytes; g += 4) {
+      o[g] = unit[g + 3];
+      o[g + 1] = unit[g + 2];
+      o[g + 2] = unit[g + 1];
+      o[g + 3] = unit[g];
+    }
+  } else {
+    for (std::uint32_t k = 0; k < kUnitBytes; ++k) o[k] = unit[kUnitBytes - 1 - k];
+  }
+  return o + kUnitBytes;
+}
+
+// The non-zero bytes of a unit in examined order, each written always and
+// kept only when not zero: no branch on the data.
+inline std::uint8_t* PutSparseUnit(std::uint8_t* o, const std::uint8_t* unit, bool leftToRight) {
+  if (leftToRight) {
+    for (std::uint32_t k = 0; k < kUnitBytes; ++k) {
+      const std::uint8_t v = unit[k ^ 3u];
+      *o = v;
+      o += v != 0;
+    }
+  } else {
+    for (std::uint32_t k = 0; k < kUnitBytes; ++k) {
+      const std::uint8_t v = unit[kUnitBytes - 1 - k];
+      *o = v;
+      o += v != 0;
+    }
+  }
+  return o;
+}
+
+// Codes `units` units of `in`; returns the bytes written and the position
+// of the last header in *lastHeader. Empty units (most of a sparse swath)
+// cost one mask, full units one block copy.
+std::uint32_t CodeUnitsPlain(std::uint8_t* out, const std::uint8_t* in, std::uint32_t inSize, std::uint32_t units,
+                             std::uint8_t direction, bool wide, std::uint32_t* lastHeader) {
   std::uint8_t* o = out;
   const std::uint8_t top = wide ? 0x80 : 0x00;
   const bool leftToRight = direction == 1;
   std::uint8_t* header = out;
   for (std::uint32_t u = 0; u < units; ++u) {
     const std::uint8_t* unit = leftToRight ? in + u * kUnitBytes : in + inSize - (u + 1) * kUnitBytes;
-    const std::uint32_t m = NonZeroBytes(unit);
-    std::uint32_t bits = m;
-    if (leftToRight) {
-      bits = ((m & 0xFu) << 16) | ((m & 0xF0u) << 8) | (m & 0xF00u) | ((m >> 8) & 0xF0u) | (m >> 16);
-    }
+    const std::uint32_t bits = HeaderBits(NonZeroBytes(unit), leftToRight);
     header = o;
-    header[0] = static_cast<std::uint8_t>(top | (bits >> 16));
-    header[1] = static_cast<std::uint8_t>(bits >> 8);
-    header[2] = static_cast<std::uint8_t>(bits);
-    o += 3;
+    o = PutHeader(o, top, bits);
     if (bits == 0) continue;
-    if (bits == 0xFFFFFu) {  // dense units: every byte follows
-      if (leftToRight) {
-        for (std::uint32_t g = 0; g < kUnitBytes; g += 4) {
-          o[g] = unit[g + 3];
-          o[g + 1] = unit[g + 2];
-          o[g + 2] = unit[g + 1];
-          o[g + 3] = unit[g];
-        }
-      } else {
-        for (std::uint32_t k = 0; k < kUnitBytes; ++k) o[k] = unit[kUnitBytes - 1 - k];
-      }
-      o += kUnitBytes;
-      continue;
-    }
-    // Written always, kept only when not zero: no branch on the data.
-    if (leftToRight) {
-      for (std::uint32_t k = 0; k < kUnitBytes; ++k) {
-        const std::uint8_t v = unit[k ^ 3u];
-        *o = v;
-        o += v != 0;
-      }
-    } else {
-      for (std::uint32_t k = 0; k < kUnitBytes; ++k) {
-        const std::uint8_t v = unit[kUnitBytes - 1 - k];
-        *o = v;
-        o += v != 0;
-      }
-    }
+    o = bits == 0xFFFFFu ? PutDenseUnit(o, unit, leftToRight) : PutSparseUnit(o, unit, leftToRight);
   }
   if (units != 0) *lastHeader = static_cast<std::uint32_t>(header - out);
   return static_cast<std::uint32_t>(o - out);
+}
+
+#if defined(VSD_UNIT_CODER_SHUFFLE)
+
+// Shuffle controls that gather the non-zero bytes of eight (mask bit i:
+// byte i is not zero) to the front, and their counts.
+struct CompactTable {
+  std::uint64_t control[256];
+  std::uint8_t count[256];
+};
+
+constexpr CompactTable MakeCompactTable() {
+  CompactTable t{};
+  for (unsigned m = 0; m < 256; ++m) {
+    std::uint64_t c = 0;
+    unsigned n = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+      if (m & (1u << i)) c |= static_cast<std::uint64_t>(i) << (8 * n++);
+    }
+    for (unsigned k = n; k < 8; ++k) c |= std::uint64_t{0x80} << (8 * k);
+    t.control[m] = c;
+    t.count[m] = static_cast<std::uint8_t>(n);
+  }
+  return t;
+}
+
+constexpr CompactTable kCompact = MakeCompactTable();
+
+// The same coding with the non-zero bytes of a partly filled unit gathered
+// by byte shuffles: the unit in examined order as sixteen bytes and four,
+// each eight (or four) compacted and stored whole. The stores run past the
+// bytes kept, but never past the 23 bytes the unit may take at most (the
+// worst case the callers size `out` for); later units overwrite them.
+__attribute__((target("ssse3"))) std::uint32_t CodeUnitsShuffled(std::uint8_t* out, const std::uint8_t* in,
+                                                                  std::uint32_t inSize, std::uint32_t units,
+                                                                  std::uint8_t direction, bool wide,
+                                                                  std::uint32_t* lastHeader) {
+  std::uint8_t* o = out;
+  const std::uint8_t top = wide ? 0x80 : 0x00;
+  const bool leftToRight = direction == 1;
+  const __m128i zero = _mm_setzero_si128();
+  // Examined bytes 0-15 from the unit's first sixteen bytes (left to right)
+  // or from bytes 4-19 (right to left); examined bytes 16-19 the other way.
+  const __m128i order16 = leftToRight ? _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12)
+                                      : _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m128i order4 = leftToRight ? _mm_setr_epi8(15, 14, 13, 12, -128, -128, -128, -128, -128, -128, -128, -128,
+                                                     -128, -128, -128, -128)
+                                     : _mm_setr_epi8(3, 2, 1, 0, -128, -128, -128, -128, -128, -128, -128, -128, -128,
+                                                     -128, -128, -128);
+  std::uint8_t* header = out;
+  for (std::uint32_t u = 0; u < units; ++u) {
+    const std::uint8_t* unit = leftToRight ? in + u * kUnitBytes : in + inSize - (u + 1) * kUnitBytes;
+    const std::uint32_t bits = HeaderBits(NonZeroBytes(unit), leftToRight);
+    header = o;
+    o = PutHeader(o, top, bits);
+    if (bits == 0) continue;
+    if (bits == 0xFFFFFu) {
+      o = PutDenseUnit(o, unit, leftToRight);
+      continue;
+    }
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit));
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit + 4));
+    const __m128i head = _mm_shuffle_epi8(leftToRight ? first : last, order16);
+    const __m128i tail = _mm_shuffle_epi8(leftToRight ? last : first, order4);
+    const unsigned headMask = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, zero))) & 0xFFFFu;
+    const unsigned tailMask = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(tail, zero))) & 0xFu;
+    const unsigned m0 = headMask & 0xFFu, m1 = headMask >> 8;
+    const __m128i c0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kCompact.control[m0]));
+    const __m128i c1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kCompact.control[m1]));
+    const __m128i c2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kCompact.control[tailMask]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(head, c0));
+    o += kCompact.count[m0];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(_mm_srli_si128(head, 8), c1));
+    o += kCompact.count[m1];
+    const std::uint32_t four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi8(tail, c2)));
+    std::memcpy(o, &four, 4);
+    o += kCompact.count[tailMask];
+  }
+  if (units != 0) *lastHeader = static_cast<std::uint32_t>(header - out);
+  return static_cast<std::uint32_t>(o - out);
+}
+
+std::atomic<bool> g_shuffle{[] {
+  __builtin_cpu_init();  // may run before the library's other constructors
+  return __builtin_cpu_supports("ssse3") != 0;
+}()};
+
+#endif
+
+std::uint32_t CodeUnits(std::uint8_t* out, const std::uint8_t* in, std::uint32_t inSize, std::uint32_t units,
+                        std::uint8_t direction, bool wide, std::uint32_t* lastHeader) {
+#if defined(VSD_UNIT_CODER_SHUFFLE)
+  if (g_shuffle.load(std::memory_order_relaxed)) {
+    return CodeUnitsShuffled(out, in, inSize, units, direction, wide, lastHeader);
+  }
+#endif
+  return CodeUnitsPlain(out, in, inSize, units, direction, wide, lastHeader);
 }
 
 }  // namespace
@@ -190,6 +306,17 @@ std::uint32_t WordCode(std::uint8_t* out, const std::uint8_t* in, std::uint32_t 
     total += 4 + 4 * n;
   }
   return total;
+}
+
+bool UsePlainUnitCoder(bool plain) {
+#if defined(VSD_UNIT_CODER_SHUFFLE)
+  __builtin_cpu_init();
+  if (!plain && !__builtin_cpu_supports("ssse3")) return false;
+  g_shuffle.store(!plain, std::memory_order_relaxed);
+  return true;
+#else
+  return plain;
+#endif
 }
 
 std::uint64_t UnitCodeAWorstCase(std::uint32_t size, std::uint8_t b) {

@@ -41,6 +41,12 @@ void PaddingUnit(std::uint32_t header, std::uint8_t* out, std::uint8_t s);
 // Writes less than size bytes.
 std::uint32_t WordCode(std::uint8_t* out, const std::uint8_t* in, std::uint32_t size, std::uint8_t direction);
 
+// The unit coders have a plain form and, on processors that have the
+// instructions, a vectorised one; both write the same bytes. Tests pick
+// one: true selects the plain form, false the vectorised one; returns
+// false when the form asked for is not available.
+bool UsePlainUnitCoder(bool plain);
+
 // Largest outputs of the unit coders for these inputs.
 std::uint64_t UnitCodeAWorstCase(std::uint32_t size, std::uint8_t b);
 std::uint64_t UnitCodeBWorstCase(std::uint32_t count, std::uint8_t b);

@@ -2,6 +2,7 @@
 // coding rules that rebuild random planes coded in both directions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -224,6 +225,50 @@ TEST(UnitCoders, RandomPlanesDecodeInBothDirections) {
       }
     }
   }
+}
+
+// The plain and the vectorised unit coder write the same bytes, into an
+// output buffer of exactly the worst-case size (the vectorised form stores
+// whole groups past the bytes it keeps; under the address sanitizer a
+// store past the buffer stops the test). Planes of every density, with
+// empty and full units and runs of them, both directions, both coders.
+TEST(UnitCoders, PlainAndVectorisedFormsWriteTheSameBytes) {
+  std::mt19937 rng(77);
+  const bool vectorised = swath_coders::UsePlainUnitCoder(false);
+  swath_coders::UsePlainUnitCoder(false);
+  for (double density : {0.0, 0.02, 0.1, 0.3, 0.6, 0.9, 1.0}) {
+    for (std::uint8_t b : {20, 40, 80}) {
+      for (std::uint8_t direction : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << density << " b " << int(b) << " direction " << int(direction));
+        const std::uint16_t groups = 29;
+        Bytes plane = RandomPlane(rng, groups * b, density);
+        // Some whole units blank or full whatever the density.
+        for (std::size_t u = 3; u * 20 + 20 <= plane.size(); u += 7) std::fill_n(plane.begin() + u * 20, 20, 0);
+        for (std::size_t u = 5; u * 20 + 20 <= plane.size(); u += 11) std::fill_n(plane.begin() + u * 20, 20, 0xA5);
+        Bytes results[2][2];
+        for (int form = 0; form < 2; ++form) {
+          if (form == 1 && !vectorised) break;
+          swath_coders::UsePlainUnitCoder(form == 0);
+          Bytes a(swath_coders::UnitCodeAWorstCase(plane.size(), b));
+          a.resize(swath_coders::UnitCodeA(a.data(), plane.data(), plane.size(), direction, b));
+          std::uint16_t count = groups;
+          Bytes bb(swath_coders::UnitCodeBWorstCase(groups, b));
+          bb.resize(swath_coders::UnitCodeB(bb.data(), plane.data(), count, b, direction));
+          results[form][0] = a;
+          results[form][1] = bb;
+        }
+        if (vectorised) {
+          EXPECT_EQ(results[0][0], results[1][0]);
+          EXPECT_EQ(results[0][1], results[1][1]);
+        }
+        // The plain form against the decoder.
+        std::size_t pos = 0;
+        std::uint32_t last = 0;
+        EXPECT_EQ(DecodeUnits(results[0][0], pos, plane.size() / 20, plane.size(), direction, b == 80, &last), plane);
+      }
+    }
+  }
+  swath_coders::UsePlainUnitCoder(!vectorised);
 }
 
 TEST(WordCoder, RandomPlanesDecodeInBothDirections) {
