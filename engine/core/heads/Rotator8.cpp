@@ -20,7 +20,32 @@ Byte4Type Rotator8::Rotate(ByteType** rows, Byte2Type, ByteType* out, Byte4Type 
   const std::size_t step = stride;
   std::uint64_t any = 0;
   ByteType* o = out;
-  for (std::uint64_t c = 0; c < columns; ++c) {
+  std::uint64_t c = 0;
+#if defined(__SSE2__)
+  // Sixteen byte columns a step while whole ones are left; the rest below.
+  for (; c + 16 <= columns; c += 16) {
+    __m128i g[8];
+    const __m128i read = vsd::heads::GatherSixteenColumns(rows, static_cast<Byte4Type>(start + c), g);
+    if (vsd::heads::AllZero(read)) {
+      for (int j = 0; j < 128; ++j, o += step) *o = 0;
+      continue;
+    }
+    any = 1;
+    for (int m = 0; m < 8; ++m) {
+      __m128i v = g[m];
+      ByteType* low = o + 16 * m * step;
+      ByteType* high = low + 8 * step;
+      for (int j = 0; j < 8; ++j) {
+        const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(v));
+        low[j * step] = static_cast<ByteType>(bits);
+        high[j * step] = static_cast<ByteType>(bits >> 8);
+        v = _mm_add_epi8(v, v);
+      }
+    }
+    o += 128 * step;
+  }
+#endif
+  for (; c < columns; ++c) {
     const std::uint64_t packed = vsd::heads::PackRows(rows, static_cast<Byte4Type>(start + c));
     any |= packed;
     const std::uint64_t x = packed != 0 ? vsd::heads::Transpose8x8(packed) : 0;

@@ -162,6 +162,45 @@ TEST(Rotator, MatchesReferenceTransposeOnRandomRows) {
   }
 }
 
+// Rows as long as a page's, read through exact-size blocks: whole runs of
+// sixteen byte columns are rotated together, blank runs and runs that hold
+// only dropped pixels among them, with a remainder of single columns.
+TEST(Rotator, LongRowsMatchTheReference) {
+  std::mt19937 rng(4242);
+  Rotator8 r8;
+  Rotator4aa r4;
+  for (int trial = 0; trial < 60; ++trial) {
+    const std::uint32_t start = rng() % 17;
+    const std::uint32_t columns = 100 + rng() % 700;  // byte columns read
+    const std::uint16_t stride = static_cast<std::uint16_t>(1 + rng() % 21);
+    Rows in(start + columns);
+    std::uint32_t orAll = 0;
+    bool any = false;
+    for (std::uint32_t i = 0; i < start + columns; ++i) {
+      const std::uint32_t run = i / 16 % 4;  // blank, odd pixels only, sparse, dense
+      for (int k = 0; k < 8; ++k) {
+        const std::uint8_t r = static_cast<std::uint8_t>(rng());
+        in.ptr[k][i] = run == 0 ? 0 : run == 1 ? (r & 0x55) : run == 2 ? (rng() % 4 == 0 ? r : 0) : r;
+        if (i >= start) {
+          orAll |= in.ptr[k][i];
+          any = any || in.ptr[k][i] != 0;
+        }
+      }
+    }
+    Bytes out8(8 * columns * stride, 0xEE), out4(4 * columns * stride, 0xEE);
+    EXPECT_EQ(r8.Rotate(in.ptr, 0, out8.data(), start, stride, 8 * columns), any ? 1u : 0u);
+    EXPECT_EQ(r4.Rotate(in.ptr, 0, out4.data(), start, stride, 4 * columns), orAll << 8);
+    for (std::uint32_t i = 0; i < out8.size(); ++i) {
+      const std::uint8_t want = i % stride == 0 ? NozzleColumn(in.ptr, start, i / stride) : 0xEE;
+      ASSERT_EQ(out8[i], want) << "trial " << trial << " byte " << i;
+    }
+    for (std::uint32_t i = 0; i < out4.size(); ++i) {
+      const std::uint8_t want = i % stride == 0 ? NozzleColumn(in.ptr, start, 2 * (i / stride)) : 0xEE;
+      ASSERT_EQ(out4[i], want) << "trial " << trial << " byte " << i;
+    }
+  }
+}
+
 TEST(Rotator, Rotator8TwiceGivesTheRowsBack) {
   std::mt19937 rng(7);
   Rotator8 r;
