@@ -212,16 +212,20 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::EnqueueSwath(SwathInfo* swat
       slot.m_ab2FiregroupCount[c] = 0;
       continue;
     }
+    // The coding goes straight into the segment's buffer when that can hold
+    // the worst case (it always can once the page has set its buffers up),
+    // saving a copy of every coded plane.
+    Byte* coded = seg.m_pbData != nullptr && worst <= seg.m_b4Capacity ? seg.m_pbData : m_pbCompressBuffer;
     if (m_ePrinterFamily == 4)
-      r = Compress(m_pbCompressBuffer, data, size, direction, static_cast<Byte>(b), 0);
+      r = Compress(coded, data, size, direction, static_cast<Byte>(b), 0);
     else
-      r = Compress(m_pbCompressBuffer, data, slot.m_ab2FiregroupCount[c], static_cast<Byte>(b), direction);
+      r = Compress(coded, data, slot.m_ab2FiregroupCount[c], static_cast<Byte>(b), direction);
     m_b4CompressedBytes += r;
     if (r == 0) {
       slot.m_abSegmentCount[c] = 0;
       continue;
     }
-    if (!PopulateSegment(m_pbCompressBuffer, seg, r, tagHPECompressionType(3), direction, static_cast<Byte>(b))) {
+    if (!PopulateSegment(coded, seg, r, tagHPECompressionType(3), direction, static_cast<Byte>(b))) {
       m_fSwathOk = 0;
       continue;
     }
@@ -271,7 +275,7 @@ bool AmbrillPrinterCommand::PopulateSegment(const Byte* data, tagSEGMENTHEADER& 
     }
     segment.m_eCompression = tagHPECompressionType(1);
   }
-  std::memcpy(segment.m_pbData, data, size);
+  if (data != segment.m_pbData) std::memcpy(segment.m_pbData, data, size);
   return true;
 }
 

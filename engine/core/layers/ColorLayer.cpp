@@ -136,6 +136,29 @@ inline unsigned RowByte(const ByteType* row, std::ptrdiff_t off, std::ptrdiff_t 
   return off < limitOff ? row[off] : 0u;
 }
 
+// The first non-zero byte of [from, end), or end; blank stretches are
+// passed over eight bytes a step.
+const ByteType* FirstNonZero(const ByteType* from, const ByteType* end) {
+  for (; end - from >= 8; from += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, from, 8);
+    if (w != 0) break;
+  }
+  while (from < end && *from == 0) ++from;
+  return from;
+}
+
+// One past the last non-zero byte of [from, end); from when all are zero.
+const ByteType* EndOfNonZero(const ByteType* from, const ByteType* end) {
+  for (; end - from >= 8; end -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, end - 8, 8);
+    if (w != 0) break;
+  }
+  while (end > from && end[-1] == 0) --end;
+  return end;
+}
+
 }  // namespace
 
 const ByteType ColorLayer::kDotsInByte[256] = {
@@ -250,12 +273,8 @@ Byte4Type ColorLayer::AddData(ColorLayerDataHeap& heap, Byte4Type rasterLine, By
   const ByteType* f = nullptr;
   const ByteType* l = nullptr;
   if (hasData) {
-    f = dataStart;
-    while (f < dataEnd && *f == 0) ++f;
-    if (f < dataEnd) {
-      l = dataEnd;
-      while (l[-1] == 0) --l;
-    }
+    f = FirstNonZero(dataStart, dataEnd);
+    if (f < dataEnd) l = EndOfNonZero(f, dataEnd);
   }
 
   TakeBlock(heap);
@@ -709,11 +728,9 @@ void ColorLayer::OrWith(const ByteType* lineStart, const ByteType* lineEnd, cons
       dataEnd == nullptr || dataStart < lineStart || dataEnd > lineEnd || dataEnd < dataStart) {
     return;
   }
-  const ByteType* f = dataStart;
-  while (f < dataEnd && *f == 0) ++f;
+  const ByteType* f = FirstNonZero(dataStart, dataEnd);
   if (f == dataEnd) return;
-  const ByteType* l = dataEnd;
-  while (l[-1] == 0) --l;
+  const ByteType* l = EndOfNonZero(f, dataEnd);
 
   const std::ptrdiff_t lo = m_pbBlockLow - m_pbBase;
   const std::ptrdiff_t hi = m_pbBlockHigh - m_pbBase;
