@@ -220,8 +220,8 @@ ColorLayer& ColorLayer::operator=(const ColorLayer& other) {
 
 int ColorLayer::PlaneCount() const { return std::min<int>(m_bPlanes, kMaxPlanes); }
 
-void ColorLayer::TakeBlock(ColorLayerDataHeap& heap) {
-  m_pbBase = heap.GetAvailableMemory();
+void ColorLayer::TakeBlock(ColorLayerDataHeap& heap, bool cleared) {
+  m_pbBase = cleared ? heap.GetAvailableMemory() : heap.GetAvailableMemoryUncleared();
   if (m_pbBase == nullptr) {
     m_pbBlockLow = nullptr;
     m_pbBlockHigh = nullptr;
@@ -766,9 +766,14 @@ void ColorLayer::OrWith(const ByteType* lineStart, const ByteType* lineEnd, cons
 ColorLayer ColorLayer::CloneSpan(ByteType plane, Byte2Type planeRowBytes, ColorLayerDataHeap& heap,
                                  bool keepSpan) const {
   ColorLayer clone(*this);
-  clone.TakeBlock(heap);
+  // The new block is cleared here, around the span copied into it rather
+  // than whole before the copy: every clone of a page goes through this.
+  clone.TakeBlock(heap, false);
   ByteType* base = clone.m_pbBase;
   if (base == nullptr || m_pbBase == nullptr) {
+    if (base != nullptr) {
+      std::memset(clone.m_pbBlockLow, 0, static_cast<std::size_t>(clone.m_pbBlockHigh - clone.m_pbBlockLow));
+    }
     clone.m_pbFirst = base;
     clone.m_pbEnd = base;
     clone.m_pbLimit = base;
@@ -788,6 +793,7 @@ ColorLayer ColorLayer::CloneSpan(ByteType plane, Byte2Type planeRowBytes, ColorL
   const bool fits = length > 0 && plane < std::max(PlaneCount(), 1) && inSource &&
                     first >= clone.m_pbBlockLow - base && first + length <= clone.m_pbBlockHigh - base;
   if (!fits) {
+    std::memset(clone.m_pbBlockLow, 0, static_cast<std::size_t>(clone.m_pbBlockHigh - clone.m_pbBlockLow));
     // An empty span, placed inside the new block so that shifting the
     // clone stays there too.
     if (first < clone.m_pbBlockLow - base || first > clone.m_pbBlockHigh - base) {
@@ -796,8 +802,11 @@ ColorLayer ColorLayer::CloneSpan(ByteType plane, Byte2Type planeRowBytes, ColorL
     }
     return clone;
   }
+  ByteType* spanEnd = clone.m_pbFirst + length;
+  std::memset(clone.m_pbBlockLow, 0, static_cast<std::size_t>(clone.m_pbFirst - clone.m_pbBlockLow));
   std::memcpy(clone.m_pbFirst, m_pbBase + sourceFirst, static_cast<std::size_t>(length));
-  if (keepSpan || m_ab2PassesLeft[plane] != 0) clone.m_pbEnd = clone.m_pbFirst + length;
+  std::memset(spanEnd, 0, static_cast<std::size_t>(clone.m_pbBlockHigh - spanEnd));
+  if (keepSpan || m_ab2PassesLeft[plane] != 0) clone.m_pbEnd = spanEnd;
   return clone;
 }
 

@@ -167,7 +167,8 @@ class ColorLayer {
   VCOM::ByteType* m_pbBlockHigh;
 
  private:
-  void TakeBlock(ColorLayerDataHeap& heap);
+  // A fresh block of the heap, cleared unless the caller clears it itself.
+  void TakeBlock(ColorLayerDataHeap& heap, bool cleared = true);
   int PlaneCount() const;
   ColorLayer CloneSpan(VCOM::ByteType plane, VCOM::Byte2Type planeRowBytes, ColorLayerDataHeap& heap,
                        bool keepSpan) const;

@@ -61,12 +61,17 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
 }
 
 ByteType* ColorLayerDataHeap::GetAvailableMemory() {
+  ByteType* block = GetAvailableMemoryUncleared();
+  if (block != nullptr) std::memset(block - m_b2Guard, 0, Byte4Type(m_b2BlockSize) + 2u * Byte4Type(m_b2Guard));
+  return block;
+}
+
+ByteType* ColorLayerDataHeap::GetAvailableMemoryUncleared() {
   if (m_pbNext == nullptr) {
     return nullptr;
   }
   const Byte4Type stride = Byte4Type(m_b2BlockSize) + 2u * Byte4Type(m_b2Guard);
   ByteType* block = m_pbNext;
-  std::memset(block, 0, stride);
   m_pbNext += stride;
   if (m_pbNext >= m_pbPoolEnd) {
     m_pbNext = m_pbPool;

@@ -33,6 +33,9 @@ class ColorLayerDataHeap {
   // The next block of the ring, cleared (guards included); the pointer is
   // past its leading guard. Null when the heap has no blocks.
   VCOM::ByteType* GetAvailableMemory();
+  // The same block without clearing it, for a caller that writes every
+  // byte of it (guards included) itself.
+  VCOM::ByteType* GetAvailableMemoryUncleared();
 
   void TestInvariant(const char* text, int number) {}
 
