@@ -215,7 +215,10 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
             // A queue number beyond the head's queues has no data to give.
             if (qd >= queueCount || qd >= kSwathDotCounters) continue;
             ColorLayerQueue* queue = headQueues[qd];
-            queue->GetColorLayer(r)->InitializeShingleMask(count, nozzle, r, plane);
+            // Cloning leaves the stored layer where it is: one look-up serves
+            // both mask steps.
+            ColorLayer* stored = queue->GetColorLayer(r);
+            stored->InitializeShingleMask(count, nozzle, r, plane);
             clones[d] = queue->GetColorLayerClone(r, plane, 1);
             if (!clones[d].IsEmpty()) {
               clones[d].Shingle(count, nozzle, &dotCounts[qd], plane);
@@ -231,7 +234,7 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
               has[d] = true;
               anyData = true;
             }
-            queue->GetColorLayer(r)->IncrementShingleMask(plane);
+            stored->IncrementShingleMask(plane);
           }
           if (drops == 2) {
             if (has[0] && has[1]) {
