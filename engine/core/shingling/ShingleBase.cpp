@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using VCOM::Byte2Type;
 using VCOM::Byte4Type;
 using VCOM::ByteType;
@@ -52,13 +56,31 @@ ByteType ShingleBase::Shingle(Byte2Type, Byte2Type, Byte2Type, Byte4Type*, ByteT
 
 void ShingleBase::TestInvariant(char*, int) {}
 
-// Eight bytes a step: the mask repeated over a 64-bit word, the dots
-// counted by a SWAR population count; the bytes that do not fill a word
-// one at a time.
+// Sixteen bytes a step where SSE2 is there, then eight (the mask repeated
+// over a 64-bit word, the dots counted by a SWAR population count), the
+// bytes that fill no word one at a time.
 ByteType ShingleBase::MaskSpan(ByteType mask, Byte4Type* dotCount, ByteType* first, ByteType* end) {
   Byte4Type dots = 0;
   ByteType* p = first;
-  if (end > first) {
+#if defined(__SSE2__)
+  // Sixteen bytes a step: bits counted per byte by halving sums, the bytes
+  // then summed by _mm_sad_epu8.
+  if (end - p >= 16) {
+    const __m128i m = _mm_set1_epi8(static_cast<char>(mask));
+    const __m128i ones = _mm_set1_epi8(0x55), twos = _mm_set1_epi8(0x33), fours = _mm_set1_epi8(0x0F);
+    __m128i sums = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+      const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), m);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+      __m128i c = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi16(v, 1), ones));
+      c = _mm_add_epi8(_mm_and_si128(c, twos), _mm_and_si128(_mm_srli_epi16(c, 2), twos));
+      c = _mm_and_si128(_mm_add_epi8(c, _mm_srli_epi16(c, 4)), fours);
+      sums = _mm_add_epi64(sums, _mm_sad_epu8(c, _mm_setzero_si128()));
+    }
+    dots += static_cast<Byte4Type>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  if (end > p) {
     const std::uint64_t wide = 0x0101010101010101ull * mask;
     for (; end - p >= 8; p += 8) {
       std::uint64_t w;

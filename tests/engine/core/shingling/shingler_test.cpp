@@ -184,6 +184,31 @@ TEST(Shingler, CommonStepMasksTheSpanInPlaceAndAddsItsDots) {
   EXPECT_EQ(count, 104u);
 }
 
+// Spans of every length up to a few words at every alignment, against the
+// step written byte by byte: masked in place, dots added, nothing outside
+// the span touched.
+TEST(Shingler, CommonStepOnLongSpansMatchesTheByteRule) {
+  std::mt19937 rng(99);
+  for (int trial = 0; trial < 400; ++trial) {
+    const std::size_t offset = rng() % 16, length = rng() % 90;
+    const Byte2Type maskIndex = static_cast<Byte2Type>(rng() % 2);
+    Bytes buffer(offset + length + 16);
+    for (auto& b : buffer) b = static_cast<std::uint8_t>(rng());
+    Bytes want = buffer;
+    const std::uint8_t mask = maskIndex == 0 ? 0x55 : 0xAA;  // Shingle50's masks
+    Byte4Type wantDots = 7;
+    for (std::size_t i = offset; i < offset + length; ++i) {
+      want[i] = static_cast<std::uint8_t>(want[i] & mask);
+      for (int bit = 0; bit < 8; ++bit) wantDots += (want[i] >> bit) & 1u;
+    }
+    Shingle50 s;
+    Byte4Type dots = 7;
+    s.Shingle(maskIndex, 0, 0, &dots, buffer.data() + offset, buffer.data() + offset + length);
+    ASSERT_EQ(buffer, want) << "trial " << trial;
+    ASSERT_EQ(dots, wantDots) << "trial " << trial;
+  }
+}
+
 TEST(Shingler, Shingle12_2on2offUsesHighByteOnEvenAndLowByteOnOddBytes) {
   Shingle12_2on2off s;
   ByteType one = 0xFF;
