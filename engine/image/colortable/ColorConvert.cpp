@@ -12,6 +12,7 @@
 
 #include "engine/image/colortable/GridRun.h"
 #include "engine/image/colortable/InputRaster.h"
+#include "engine/image/colortable/PixelKeys.h"
 #include "engine/image/colortable/PlaneSpread.h"
 
 namespace {
@@ -129,30 +130,22 @@ inline unsigned LuminanceIndex(unsigned char r, unsigned char g, unsigned char b
     return (3u * r + 4u * g + b) >> 3;
 }
 
-inline VCOM::Byte4Type KeyOf(unsigned char r, unsigned char g, unsigned char b, unsigned char selector) {
-    return static_cast<VCOM::Byte4Type>(selector) << 24 | static_cast<VCOM::Byte4Type>(r) << 16 |
-           static_cast<VCOM::Byte4Type>(g) << 8 | b;
-}
-
-// The cache slot of a key: the low four bits of R, G and B.
-inline unsigned SlotOf(VCOM::Byte4Type key) {
-    return (key >> 8 & 0xF00u) | (key >> 4 & 0xF0u) | (key & 0xFu);
-}
-
 }  // namespace
 
 template <class T, unsigned N>
 void ColorConvert1D<T, N>::ConvertPlanar(const unsigned char* px, unsigned char* out, unsigned int start,
                                          unsigned int end, unsigned int stride) {
+    // The output never overlaps the bins or the converter.
+    unsigned char* __restrict planes = out;
     unsigned char r, g, b, s;
     for (unsigned int i = start; i < end; ++i, px += T::kBytesPerPixel) {
         T::Decode(px, &r, &g, &b, &s);
         const unsigned char* bin = this->m_pbBinList[s];
         const unsigned index = LuminanceIndex(r, g, b);
         if (N == 1) {
-            out[i] = bin[255 - index];
+            planes[i] = bin[255 - index];
         } else {
-            unsigned char* o = out + i;
+            unsigned char* o = planes + i;
             for (unsigned p = 0; p < N; ++p, o += stride) *o = bin[p * 256 + index];
         }
     }
@@ -201,51 +194,59 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     raster->T::Offset(start);
     if (start >= end) return;
     const unsigned char* px = raster->m_pbNext;  // as in the 1D converters
-    // A run is converted in passes. The pixels that differ from the pixel
-    // before them are all located in the grid and interpolated, each with
-    // the same straight-line code; then every pixel passes through the
-    // cache in pixel order, and a hit takes the slot's bytes in place of
-    // the interpolated ones. The cache so ends in the state, and every pixel
-    // with the bytes, that a lookup before each interpolation would give,
-    // without a branch on a hit that photos make unpredictable. A pixel
-    // equal to the one before finds that pixel's key and bytes in the slot
-    // and leaves the slot as it is: it takes the bytes and skips the rest.
+    // A run is converted in passes over its new pixels, those that differ
+    // from the pixel before them. First they are all located in the grid
+    // and interpolated, each with the same straight-line code; then they
+    // pass through the cache in pixel order, and a hit takes the slot's
+    // bytes in place of the interpolated ones. A pixel equal to the one
+    // before would find that pixel's key and bytes in the slot and leave
+    // the slot as it is, so it just takes the bytes. The cache so ends in
+    // the state, and every pixel with the bytes, that a lookup before each
+    // interpolation would give, without a branch on a hit that photos make
+    // unpredictable.
     constexpr unsigned kBytes = N == 1 ? 1 : PointMajorBins<N, kGridPoints>::kPointBytes;
     constexpr std::uint64_t kNoKey = std::uint64_t(1) << 32;
     alignas(16) unsigned char run[kRun * kBytes];
-    alignas(16) unsigned char fresh[kRun * kBytes];  // interpolated, one for each new pixel
+    alignas(16) unsigned char fresh[kRun * kBytes];  // one for each new pixel
     alignas(32) VCOM::Byte4Type keys[kRun];
     alignas(32) VCOM::Byte4Type newKeys[kRun];
+    std::uint16_t rank[kRun];  // of each pixel, the new pixel whose bytes it takes
     alignas(32) colorconvert::GridRun cells;
     // The re-laid bin of the last selector: most lines use one.
     unsigned lastSelector = 256;
     const unsigned char* grid = nullptr;
-    unsigned char R, G, B, S;
     for (unsigned int first = start; first < end; first += kRun) {
         const unsigned count = std::min(kRun, end - first);
+        colorconvert::KeysOfPixels(px, count, T::kBytesPerPixel, keys);
+        px += std::size_t(count) * T::kBytesPerPixel;
         unsigned news = 0;
         std::uint64_t previous = kNoKey;
-        for (unsigned j = 0; j < count; ++j, px += T::kBytesPerPixel) {
-            T::Decode(px, &R, &G, &B, &S);
-            const VCOM::Byte4Type key = KeyOf(R, G, B, S);
-            keys[j] = key;
+        for (unsigned j = 0; j < count; ++j) {
+            const VCOM::Byte4Type key = keys[j];
             newKeys[news] = key;
             news += key != previous ? 1u : 0u;
             previous = key;
+            rank[j] = static_cast<std::uint16_t>(news - 1);
         }
         std::fill(newKeys + news, newKeys + std::min(kRun, (news + 7) & ~7u), 0u);
         colorconvert::LocateRun(newKeys, news, cells);
 
+        // Only RGBM pixels carry a selector; the others all use entry 0.
+        constexpr bool kOneBin = T::kBytesPerPixel != 4;
+        if (kOneBin && N > 1 && lastSelector != 0) {
+            grid = m_bins.For(this->m_pbBinList, 0);
+            lastSelector = 0;
+        }
         for (unsigned u = 0; u < news; ++u) {
             unsigned char* v = fresh + u * kBytes;
-            const unsigned selector = newKeys[u] >> 24;
+            const unsigned selector = kOneBin ? 0 : newKeys[u] >> 24;
             const unsigned origin = cells.origin[u];
             if (N == 1) {
                 v[0] = WeighPlane(this->m_pbBinList[selector] + origin, cells.c1[u], cells.c2[u], cells.w01[u],
                                   cells.w23[u]);
                 continue;
             }
-            if (selector != lastSelector) {
+            if (!kOneBin && selector != lastSelector) {
                 grid = m_bins.For(this->m_pbBinList, static_cast<unsigned char>(selector));
                 lastSelector = selector;
             }
@@ -262,31 +263,22 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
                 v[p] = WeighPlane(plane, cells.c1[u], cells.c2[u], cells.w01[u], cells.w23[u]);
         }
 
-        previous = kNoKey;
-        const unsigned char* next = fresh;
-        const unsigned char* source = run;  // the bytes of the pixel before
-        for (unsigned j = 0; j < count; ++j) {
-            const VCOM::Byte4Type key = keys[j];
-            unsigned char* v = run + j * kBytes;
-            if (key == previous) {
-                std::memcpy(v, source, kBytes);
-                continue;
-            }
-            previous = key;
-            source = v;
-            const unsigned slot = SlotOf(key);
+        for (unsigned u = 0; u < news; ++u) {
+            const VCOM::Byte4Type key = newKeys[u];
+            const unsigned slot = cells.slot[u];
             unsigned char* cached = this->m_bCacheValue[slot];
+            unsigned char* v = fresh + u * kBytes;
             // All ones on a hit: the bytes are chosen by masks, not by a
             // branch.
             const std::uint64_t hit = -static_cast<std::uint64_t>(this->m_b4CacheKey[slot] == key);
             this->m_b4CacheKey[slot] = key;
             if (N == 1) {
-                const unsigned char value = static_cast<unsigned char>((cached[0] & hit) | (next[0] & ~hit));
+                const unsigned char value = static_cast<unsigned char>((cached[0] & hit) | (v[0] & ~hit));
                 v[0] = value;
                 cached[0] = value;
             } else if (N <= 4) {
                 std::uint32_t value, kept;
-                std::memcpy(&value, next, 4);
+                std::memcpy(&value, v, 4);
                 std::memcpy(&kept, cached, 4);
                 value = (kept & static_cast<std::uint32_t>(hit)) | (value & ~static_cast<std::uint32_t>(hit));
                 std::memcpy(v, &value, 4);
@@ -295,19 +287,24 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
                 // Eight bytes at once; past the N planes a slot's bytes are
                 // zero, as are those of every interpolated point.
                 std::uint64_t value, kept;
-                std::memcpy(&value, next, 8);
+                std::memcpy(&value, v, 8);
                 std::memcpy(&kept, cached, 8);
                 value = (kept & hit) | (value & ~hit);
                 std::memcpy(v, &value, 8);
                 std::memcpy(cached, &value, 8);
                 if (N == 9) {
-                    const unsigned char last = static_cast<unsigned char>((cached[8] & hit) | (next[8] & ~hit));
+                    const unsigned char last = static_cast<unsigned char>((cached[8] & hit) | (v[8] & ~hit));
                     v[8] = last;
                     cached[8] = last;
                 }
             }
-            next += kBytes;
         }
+
+        if (news == count) {
+            colorconvert::Spread<N, kBytes>(fresh, count, out + first, stride);
+            continue;
+        }
+        for (unsigned j = 0; j < count; ++j) std::memcpy(run + j * kBytes, fresh + rank[j] * kBytes, kBytes);
         colorconvert::Spread<N, kBytes>(run, count, out + first, stride);
     }
     raster->m_pbNext = const_cast<unsigned char*>(px);

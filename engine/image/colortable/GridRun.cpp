@@ -27,6 +27,7 @@ constexpr std::uint32_t kStepR = 289, kStepG = 17, kStepB = 1;
 void LocateRunNarrow(const std::uint32_t* keys, unsigned count, GridRun& run) {
     for (unsigned j = 0; j < count; ++j) {
         const std::uint32_t R = keys[j] >> 16 & 255u, G = keys[j] >> 8 & 255u, B = keys[j] & 255u;
+        run.slot[j] = (R & 15u) << 8 | (G & 15u) << 4 | (B & 15u);
         const std::int32_t fR = static_cast<std::int32_t>(Fraction(R));
         const std::int32_t fG = static_cast<std::int32_t>(Fraction(G));
         const std::int32_t fB = static_cast<std::int32_t>(Fraction(B));
@@ -94,6 +95,12 @@ __attribute__((target("avx2"))) void LocateRunWide(const std::uint32_t* keys, un
         const __m256i w0 = _mm256_sub_epi32(_mm256_set1_epi32(256), hi);
         const __m256i w01 = _mm256_or_si256(w0, _mm256_slli_epi32(_mm256_sub_epi32(hi, mid), 16));
         const __m256i w23 = _mm256_or_si256(_mm256_sub_epi32(mid, lo), _mm256_slli_epi32(lo, 16));
+        const __m256i nibble = _mm256_set1_epi32(15);
+        const __m256i slot = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(R, nibble), 8),
+                            _mm256_slli_epi32(_mm256_and_si256(G, nibble), 4)),
+            _mm256_and_si256(B, nibble));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.slot + j), slot);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.origin + j), origin);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.c1 + j), c1);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.c2 + j), c2);

@@ -1,6 +1,7 @@
 // Where the pixels of a run lie in a 17 x 17 x 17 grid: for each pixel the
 // first corner of its cell, the two inner corners of its tetrahedron and
-// the four corner weights of the tetrahedral interpolation. The 3D
+// the four corner weights of the tetrahedral interpolation, and beside them
+// its slot in the conversion cache (the low four bits of R, G and B). The 3D
 // converters locate a whole run at once (eight pixels a step where the
 // processor has AVX2) before they weigh any corner.
 #pragma once
@@ -18,6 +19,7 @@ constexpr unsigned kRun = 256;
 // they are never negative and add up to 256. Each pair sits in one 32-bit
 // word, the first in the low half.
 struct GridRun {
+    std::uint32_t slot[kRun];  // the pixel's slot in the converters' cache
     std::uint32_t origin[kRun];
     std::uint32_t c1[kRun];
     std::uint32_t c2[kRun];

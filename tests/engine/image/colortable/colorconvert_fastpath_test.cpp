@@ -252,6 +252,7 @@ TEST(ConvertFastPaths, BothWaysOfLocatingMatchTheFormulas) {
         for (unsigned j = 0; j < count; ++j) {
             const int R = run[j] >> 16 & 255, G = run[j] >> 8 & 255, B = run[j] & 255;
             const int expect = Interpolate(plane.data(), R, G, B);
+            ASSERT_EQ(static_cast<std::uint32_t>((R & 15) << 8 | (G & 15) << 4 | (B & 15)), narrow.slot[j]);
             for (const colorconvert::GridRun* g : {&narrow, &eight}) {
                 if (g == &eight && !wide) continue;
                 const std::uint8_t* c = plane.data() + g->origin[j];
@@ -263,6 +264,7 @@ TEST(ConvertFastPaths, BothWaysOfLocatingMatchTheFormulas) {
                     << R << "," << G << "," << B << (g == &eight ? " (eight at a time)" : " (one at a time)");
             }
             if (wide) {
+                ASSERT_EQ(narrow.slot[j], eight.slot[j]);
                 ASSERT_EQ(narrow.origin[j], eight.origin[j]);
                 ASSERT_EQ(narrow.w01[j], eight.w01[j]);
                 ASSERT_EQ(narrow.w23[j], eight.w23[j]);
