@@ -194,16 +194,21 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     raster->T::Offset(start);
     if (start >= end) return;
     const unsigned char* px = raster->m_pbNext;  // as in the 1D converters
-    // A run is converted in passes over its new pixels, those that differ
-    // from the pixel before them. First they are all located in the grid
-    // and interpolated, each with the same straight-line code; then they
-    // pass through the cache in pixel order, and a hit takes the slot's
-    // bytes in place of the interpolated ones. A pixel equal to the one
-    // before would find that pixel's key and bytes in the slot and leave
-    // the slot as it is, so it just takes the bytes. The cache so ends in
-    // the state, and every pixel with the bytes, that a lookup before each
-    // interpolation would give, without a branch on a hit that photos make
-    // unpredictable.
+    // A run is converted in passes. The keys of its pixels come first; the
+    // new pixels, those that differ from the pixel before them, are then
+    // located in the grid all at once, and interpolated and passed through
+    // the cache one after the other in pixel order. A pixel equal to the
+    // one before would find that pixel's key and bytes in the slot and
+    // leave the slot as it is, so it just takes the bytes at the end.
+    //
+    // Every new pixel is interpolated, hit or not: a hit is no branch that
+    // photos would make unpredictable. Where the interpolation reads the
+    // converter's own re-laid bin, which never changes, a slot's bytes are
+    // always what interpolating its pixel gives, so the pixel keeps its
+    // interpolated bytes and the slot only takes the key and the bytes.
+    // Where it reads a planar bin, which the caller may have changed since
+    // the slot was filled, the slot's bytes are taken on a hit, chosen by
+    // masks.
     constexpr unsigned kBytes = N == 1 ? 1 : PointMajorBins<N, kGridPoints>::kPointBytes;
     constexpr std::uint64_t kNoKey = std::uint64_t(1) << 32;
     alignas(16) unsigned char run[kRun * kBytes];
@@ -215,6 +220,7 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     // The re-laid bin of the last selector: most lines use one.
     unsigned lastSelector = 256;
     const unsigned char* grid = nullptr;
+    bool planarRead = m_fPlanarRead;
     for (unsigned int first = start; first < end; first += kRun) {
         const unsigned count = std::min(kRun, end - first);
         colorconvert::KeysOfPixels(px, count, T::kBytesPerPixel, keys);
@@ -239,66 +245,49 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         }
         for (unsigned u = 0; u < news; ++u) {
             unsigned char* v = fresh + u * kBytes;
-            const unsigned selector = kOneBin ? 0 : newKeys[u] >> 24;
+            const VCOM::Byte4Type key = newKeys[u];
+            const unsigned selector = kOneBin ? 0 : key >> 24;
             const unsigned origin = cells.origin[u];
-            if (N == 1) {
-                v[0] = WeighPlane(this->m_pbBinList[selector] + origin, cells.c1[u], cells.c2[u], cells.w01[u],
-                                  cells.w23[u]);
-                continue;
-            }
-            if (!kOneBin && selector != lastSelector) {
+            if (N > 1 && !kOneBin && selector != lastSelector) {
                 grid = m_bins.For(this->m_pbBinList, static_cast<unsigned char>(selector));
                 lastSelector = selector;
             }
-            if (grid != nullptr) {
+            if (N > 1 && grid != nullptr) {
                 WeighPoints<kBytes>(grid + origin * kBytes, cells.c1[u] * kBytes, cells.c2[u] * kBytes, cells.w01[u],
                                     cells.w23[u], v);
-                continue;
+            } else {
+                // A planar bin (a converter of one plane, or no re-laid bin
+                // to be had), with zeros after the planes as a re-laid bin
+                // gives.
+                if (N > 1) {
+                    std::memset(v, 0, kBytes);
+                    planarRead = true;
+                }
+                const unsigned char* plane = this->m_pbBinList[selector] + origin;
+                for (unsigned p = 0; p < N; ++p, plane += kGridPoints)
+                    v[p] = WeighPlane(plane, cells.c1[u], cells.c2[u], cells.w01[u], cells.w23[u]);
             }
-            // No re-laid bin: the planar one, with zeros after the planes as
-            // a re-laid bin gives.
-            std::memset(v, 0, kBytes);
-            const unsigned char* plane = this->m_pbBinList[selector] + origin;
-            for (unsigned p = 0; p < N; ++p, plane += kGridPoints)
-                v[p] = WeighPlane(plane, cells.c1[u], cells.c2[u], cells.w01[u], cells.w23[u]);
-        }
-
-        for (unsigned u = 0; u < news; ++u) {
-            const VCOM::Byte4Type key = newKeys[u];
             const unsigned slot = cells.slot[u];
             unsigned char* cached = this->m_bCacheValue[slot];
-            unsigned char* v = fresh + u * kBytes;
-            // All ones on a hit: the bytes are chosen by masks, not by a
-            // branch.
-            const std::uint64_t hit = -static_cast<std::uint64_t>(this->m_b4CacheKey[slot] == key);
+            if (N == 1 || planarRead) {
+                // All ones on a hit.
+                const std::uint64_t hit = -static_cast<std::uint64_t>(this->m_b4CacheKey[slot] == key);
+                for (unsigned p = 0; p < N; ++p)
+                    v[p] = static_cast<unsigned char>((cached[p] & hit) | (v[p] & ~hit));
+            }
             this->m_b4CacheKey[slot] = key;
+            // Past the N planes a slot's bytes are zero, as are those of
+            // every interpolated point: whole words are stored.
             if (N == 1) {
-                const unsigned char value = static_cast<unsigned char>((cached[0] & hit) | (v[0] & ~hit));
-                v[0] = value;
-                cached[0] = value;
+                cached[0] = v[0];
             } else if (N <= 4) {
-                std::uint32_t value, kept;
-                std::memcpy(&value, v, 4);
-                std::memcpy(&kept, cached, 4);
-                value = (kept & static_cast<std::uint32_t>(hit)) | (value & ~static_cast<std::uint32_t>(hit));
-                std::memcpy(v, &value, 4);
-                std::memcpy(cached, &value, 4);
+                std::memcpy(cached, v, 4);
             } else {
-                // Eight bytes at once; past the N planes a slot's bytes are
-                // zero, as are those of every interpolated point.
-                std::uint64_t value, kept;
-                std::memcpy(&value, v, 8);
-                std::memcpy(&kept, cached, 8);
-                value = (kept & hit) | (value & ~hit);
-                std::memcpy(v, &value, 8);
-                std::memcpy(cached, &value, 8);
-                if (N == 9) {
-                    const unsigned char last = static_cast<unsigned char>((cached[8] & hit) | (v[8] & ~hit));
-                    v[8] = last;
-                    cached[8] = last;
-                }
+                std::memcpy(cached, v, 8);
+                if (N == 9) cached[8] = v[8];
             }
         }
+        m_fPlanarRead = planarRead;
 
         if (news == count) {
             colorconvert::Spread<N, kBytes>(fresh, count, out + first, stride);

@@ -81,6 +81,9 @@ public:
 
 private:
     PointMajorBins<N, 4913> m_bins;
+    // Set once a planar bin has been read for want of a re-laid one: from
+    // then on a cache hit takes the slot's bytes.
+    bool m_fPlanarRead = false;
 };
 
 // The twelve converters by their names.

@@ -13,51 +13,26 @@
 #include <vector>
 
 #include "ColourTestFiles.h"
+#include "ConvertReference.h"
 #include "engine/image/colortable/ColorConvert.h"
 #include "engine/image/colortable/GridRun.h"
+#include "engine/image/colortable/PixelKeys.h"
 #include "engine/image/colortable/InputRaster.h"
 
 using colourtest::Bytes;
 
 namespace {
 
-constexpr int kPlane = 4913;
+using colourtest::Interpolate;
+using colourtest::kGridPlane;
+constexpr int kPlane = kGridPlane;
 
 unsigned PlanesOf(char letter) {
-    switch (letter) {
-        case 'A': case 'T': return 1;
-        case 'C': case 'U': return 3;
-        case 'D': case 'V': return 4;
-        case 'E': case 'W': return 6;
-        case 'F': case 'X': return 7;
-        default: return 9;
-    }
+    return colourtest::PlanesOfLetter(letter);
 }
 
 bool Is3D(char letter) {
-    return letter >= 'T' && letter <= 'Y';
-}
-
-// Tetrahedral interpolation of one plane, step by step as written.
-int Interpolate(const std::uint8_t* plane, int R, int G, int B) {
-    const int v[3] = {255 - R, 255 - G, 255 - B};
-    int cell[3], f[3];
-    for (int a = 0; a < 3; ++a) {
-        cell[a] = v[a] >> 4;
-        f[a] = v[a] * 4096 / 255 - cell[a] * 256;
-    }
-    const int origin = cell[0] * 289 + cell[1] * 17 + cell[2];
-    const int fR = f[0], fG = f[1], fB = f[2];
-    int k1, k2, f1, f2, f3;
-    if (fR >= fG && fG >= fB) { k1 = 289; k2 = 306; f1 = fR; f2 = fG; f3 = fB; }
-    else if (fR >= fB && fB >= fG) { k1 = 289; k2 = 290; f1 = fR; f2 = fB; f3 = fG; }
-    else if (fB >= fR && fR >= fG) { k1 = 1; k2 = 290; f1 = fB; f2 = fR; f3 = fG; }
-    else if (fG >= fR && fR >= fB) { k1 = 17; k2 = 306; f1 = fG; f2 = fR; f3 = fB; }
-    else if (fG >= fB && fB >= fR) { k1 = 17; k2 = 18; f1 = fG; f2 = fB; f3 = fR; }
-    else { k1 = 1; k2 = 18; f1 = fB; f2 = fG; f3 = fR; }
-    const std::uint8_t* c = plane + origin;
-    const int a0 = c[0], a1 = c[k1], a2 = c[k2], a3 = c[307];
-    return (a0 * 256 + (a1 - a0) * f1 + (a2 - a1) * f2 + (a3 - a2) * f3) >> 8;
+    return colourtest::IsGrid(letter);
 }
 
 // A converter as written: pixel by pixel, the cache consulted before each
@@ -268,6 +243,31 @@ TEST(ConvertFastPaths, BothWaysOfLocatingMatchTheFormulas) {
                 ASSERT_EQ(narrow.origin[j], eight.origin[j]);
                 ASSERT_EQ(narrow.w01[j], eight.w01[j]);
                 ASSERT_EQ(narrow.w23[j], eight.w23[j]);
+            }
+        }
+    }
+}
+
+TEST(ConvertFastPaths, PixelKeysBothWaysFromEveryLayout) {
+    // Runs of every length up to a little over sixteen pixels and a whole
+    // run, each in a buffer that ends with its last pixel (a read past it
+    // is an error under the address sanitizer).
+    std::mt19937 rng(31);
+    for (unsigned bpp : {1u, 3u, 4u}) {
+        for (unsigned count = 0; count <= colorconvert::kRun; count = count < 20 ? count + 1 : count + 59) {
+            SCOPED_TRACE(std::to_string(bpp) + " bytes, " + std::to_string(count) + " pixels");
+            std::unique_ptr<std::uint8_t[]> line(new std::uint8_t[count * bpp + (count == 0 ? 1 : 0)]);
+            for (unsigned i = 0; i < count * bpp; ++i) line[i] = static_cast<std::uint8_t>(rng());
+            std::uint32_t fast[colorconvert::kRun], narrow[colorconvert::kRun];
+            colorconvert::KeysOfPixels(line.get(), count, bpp, fast);
+            colorconvert::KeysOfPixelsNarrow(line.get(), count, bpp, narrow);
+            for (unsigned j = 0; j < count; ++j) {
+                const std::uint8_t* px = line.get() + j * bpp;
+                const std::uint32_t R = px[0], G = px[bpp == 1 ? 0 : 1], B = px[bpp == 1 ? 0 : 2];
+                const std::uint32_t S = bpp == 4 ? px[3] : 0;
+                const std::uint32_t key = S << 24 | R << 16 | G << 8 | B;
+                ASSERT_EQ(key, fast[j]) << j;
+                ASSERT_EQ(key, narrow[j]) << j;
             }
         }
     }
