@@ -112,10 +112,11 @@ const unsigned char* PointMajorBins<N, Points>::For(unsigned char* const* binLis
     for (unsigned s = 0; s < 256; ++s) {
         if (m_apGrid[s] != nullptr && binList[s] == bin) return m_apGrid[selector] = m_apGrid[s];
     }
-    unsigned char* grid = new (std::nothrow) unsigned char[Points * kPointBytes]();
+    unsigned char* grid = new (std::nothrow) unsigned char[kNinthAt + (kNinthApart ? Points : 0)]();
     if (grid == nullptr) return nullptr;
     for (unsigned c = 0; c < Points; ++c)
-        for (unsigned p = 0; p < N; ++p) grid[c * kPointBytes + p] = bin[p * Points + c];
+        for (unsigned p = 0; p < kPlanesInPoints; ++p) grid[c * kPointBytes + p] = bin[p * Points + c];
+    if (kNinthApart) std::memcpy(grid + kNinthAt, bin + 8 * Points, Points);
     m_apOwned[selector].reset(grid);
     return m_apGrid[selector] = grid;
 }
@@ -209,7 +210,10 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     // Where it reads a planar bin, which the caller may have changed since
     // the slot was filled, the slot's bytes are taken on a hit, chosen by
     // masks.
-    constexpr unsigned kBytes = N == 1 ? 1 : PointMajorBins<N, kGridPoints>::kPointBytes;
+    using Grid = PointMajorBins<N, kGridPoints>;
+    constexpr unsigned kGridBytes = Grid::kPointBytes;
+    // Bytes per pixel in the runs.
+    constexpr unsigned kBytes = N == 1 ? 1 : N == 9 ? 16 : kGridBytes;
     constexpr std::uint64_t kNoKey = std::uint64_t(1) << 32;
     alignas(16) unsigned char run[kRun * kBytes];
     alignas(16) unsigned char fresh[kRun * kBytes];  // one for each new pixel
@@ -221,6 +225,9 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     unsigned lastSelector = 256;
     const unsigned char* grid = nullptr;
     bool planarRead = m_fPlanarRead;
+    // Nine planes: the interpolation fills bytes 0 to 8 of a run's
+    // sixteen-byte points; the rest are spread as zeros and never stored.
+    if (N == 9) std::memset(fresh, 0, sizeof fresh);
     for (unsigned int first = start; first < end; first += kRun) {
         const unsigned count = std::min(kRun, end - first);
         colorconvert::KeysOfPixels(px, count, T::kBytesPerPixel, keys);
@@ -253,8 +260,11 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
                 lastSelector = selector;
             }
             if (N > 1 && grid != nullptr) {
-                WeighPoints<kBytes>(grid + origin * kBytes, cells.c1[u] * kBytes, cells.c2[u] * kBytes, cells.w01[u],
-                                    cells.w23[u], v);
+                WeighPoints<kGridBytes>(grid + origin * kGridBytes, cells.c1[u] * kGridBytes,
+                                        cells.c2[u] * kGridBytes, cells.w01[u], cells.w23[u], v);
+                if (Grid::kNinthApart)
+                    v[8] = WeighPlane(grid + Grid::kNinthAt + origin, cells.c1[u], cells.c2[u], cells.w01[u],
+                                      cells.w23[u]);
             } else {
                 // A planar bin (a converter of one plane, or no re-laid bin
                 // to be had), with zeros after the planes as a re-laid bin
