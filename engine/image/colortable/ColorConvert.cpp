@@ -166,26 +166,36 @@ void ColorConvert1D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
 
     // Several planes: each pixel's planes with one load from the re-laid
     // bin into a run, which is then spread over the planes.
-    constexpr unsigned kBytes = PointMajorBins<N, 256>::kPointBytes;
+    using Table = PointMajorBins<N, 256>;
+    constexpr unsigned kBytes = Table::kPointBytes;
     alignas(16) unsigned char run[kRun * kBytes];
+    alignas(32) VCOM::Byte4Type keys[kRun];
+    alignas(32) std::uint32_t at[kRun];  // of each pixel's point in the table
+    // Only RGBM pixels carry a selector; the others all use entry 0.
+    constexpr bool kOneBin = T::kBytesPerPixel != 4;
+    // Nine planes: the ninth is written pixel by pixel from its own table.
+    unsigned char* const ninth = Table::kNinthApart ? out + std::size_t(8) * stride : out;
     unsigned lastSelector = 256;
     const unsigned char* table = nullptr;
-    unsigned char r, g, b, s;
     for (unsigned int first = start; first < end; first += kRun) {
         const unsigned count = std::min(kRun, end - first);
-        for (unsigned j = 0; j < count; ++j, px += T::kBytesPerPixel) {
-            T::Decode(px, &r, &g, &b, &s);
-            if (s != lastSelector) {
-                table = m_bins.For(this->m_pbBinList, s);
-                lastSelector = s;
+        colorconvert::KeysOfPixels(px, count, T::kBytesPerPixel, keys);
+        colorconvert::LuminanceIndices(keys, count, kBytes, at);
+        for (unsigned j = 0; j < count; ++j) {
+            const unsigned selector = kOneBin ? 0 : keys[j] >> 24;
+            if (selector != lastSelector) {
+                table = m_bins.For(this->m_pbBinList, static_cast<unsigned char>(selector));
+                lastSelector = selector;
                 if (table == nullptr) {
-                    colorconvert::Spread<N, kBytes>(run, j, out + first, stride);
-                    return ConvertPlanar(px, out, first + j, end, stride);
+                    ConvertPlanar(px, out, first, first + j, stride);
+                    return ConvertPlanar(px + std::size_t(j) * T::kBytesPerPixel, out, first + j, end, stride);
                 }
             }
-            std::memcpy(run + j * kBytes, table + LuminanceIndex(r, g, b) * kBytes, kBytes);
+            std::memcpy(run + j * kBytes, table + at[j], kBytes);
+            if (Table::kNinthApart) ninth[first + j] = table[Table::kNinthAt + at[j] / kBytes];
         }
-        colorconvert::Spread<N, kBytes>(run, count, out + first, stride);
+        px += std::size_t(count) * T::kBytesPerPixel;
+        colorconvert::Spread<Table::kPlanesInPoints, kBytes>(run, count, out + first, stride);
     }
 }
 

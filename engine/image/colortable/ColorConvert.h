@@ -46,16 +46,16 @@ public:
 // The bins of a converter re-laid point by point: entry e of a bin of
 // Points entries per plane becomes kPointBytes bytes, its planes side by
 // side and zeros after them, so that one load fetches every plane of an
-// entry. A grid of nine planes keeps its ninth plane apart, after the
-// points of the first eight: eight-byte points keep the copy small enough
-// for the first-level cache. Made on a bin's first use (once per bin and
+// entry. A bin of nine planes keeps its ninth plane apart, after the
+// points of the first eight: eight-byte points keep a grid small enough
+// for the first-level cache, and runs of them spread faster. Made on a bin's first use (once per bin and
 // converter: the bins are fixed while a converter converts, as its cache
 // also assumes); null when it cannot be had, and the planar bin is read
 // instead.
 template <unsigned N, unsigned Points>
 class PointMajorBins {
 public:
-    static constexpr bool kNinthApart = N == 9 && Points > 256;
+    static constexpr bool kNinthApart = N == 9;
     static constexpr unsigned kPointBytes = N <= 4 ? 4 : N <= 8 || kNinthApart ? 8 : 16;
     // The planes in the points, and where the ninth plane starts.
     static constexpr unsigned kPlanesInPoints = kNinthApart ? 8 : N;

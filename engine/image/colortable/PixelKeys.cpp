@@ -22,8 +22,32 @@ void KeysOfPixelsNarrow(const unsigned char* px, unsigned count, unsigned bytesP
     }
 }
 
+void LuminanceIndicesNarrow(const std::uint32_t* keys, unsigned count, unsigned scale, std::uint32_t* indices) {
+    for (unsigned j = 0; j < count; ++j)
+        indices[j] = ((3u * (keys[j] >> 16 & 255u) + 4u * (keys[j] >> 8 & 255u) + (keys[j] & 255u)) >> 3) * scale;
+}
+
 #if defined(__x86_64__)
 namespace {
+
+// Keys past count are read (the array holds kRun) and their indices
+// written, never used.
+__attribute__((target("avx2"))) void LuminanceIndicesWide(const std::uint32_t* keys, unsigned count,
+                                                          unsigned scale, std::uint32_t* indices) {
+    const __m256i byte = _mm256_set1_epi32(255);
+    const __m256i times = _mm256_set1_epi32(static_cast<int>(scale));
+    for (unsigned j = 0; j < count; j += 8) {
+        const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j));
+        const __m256i r = _mm256_and_si256(_mm256_srli_epi32(k, 16), byte);
+        const __m256i g = _mm256_and_si256(_mm256_srli_epi32(k, 8), byte);
+        const __m256i b = _mm256_and_si256(k, byte);
+        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_add_epi32(r, _mm256_slli_epi32(r, 1)),
+                                                              _mm256_slli_epi32(g, 2)),
+                                             b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indices + j),
+                            _mm256_mullo_epi32(_mm256_srli_epi32(sum, 3), times));
+    }
+}
 
 // Eight pixels a step; the rest one at a time. With three bytes a pixel a
 // step reads four bytes past its eight pixels, so it runs only while two
@@ -64,6 +88,14 @@ __attribute__((target("avx2"))) void KeysOfPixelsWide(const unsigned char* px, u
 
 }  // namespace
 #endif
+
+void LuminanceIndices(const std::uint32_t* keys, unsigned count, unsigned scale, std::uint32_t* indices) {
+#if defined(__x86_64__)
+    static const bool wide = HasWideLocate();
+    if (wide) return LuminanceIndicesWide(keys, count, scale, indices);
+#endif
+    LuminanceIndicesNarrow(keys, count, scale, indices);
+}
 
 void KeysOfPixels(const unsigned char* px, unsigned count, unsigned bytesPerPixel, std::uint32_t* keys) {
 #if defined(__x86_64__)
