@@ -180,6 +180,7 @@ void ColorConvert1D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     for (unsigned int first = start; first < end; first += kRun) {
         const unsigned count = std::min(kRun, end - first);
         colorconvert::KeysOfPixels(px, count, T::kBytesPerPixel, keys);
+        std::fill(keys + count, keys + std::min(kRun, (count + 7) & ~7u), 0u);
         colorconvert::LuminanceIndices(keys, count, kBytes, at);
         for (unsigned j = 0; j < count; ++j) {
             const unsigned selector = kOneBin ? 0 : keys[j] >> 24;

@@ -248,7 +248,7 @@ TEST(ConvertFastPaths, BothWaysOfLocatingMatchTheFormulas) {
     }
 }
 
-TEST(ConvertFastPaths, PixelKeysBothWaysFromEveryLayout) {
+TEST(ConvertFastPaths, PixelKeysAndIndicesBothWaysFromEveryLayout) {
     // Runs of every length up to a little over sixteen pixels and a whole
     // run, each in a buffer that ends with its last pixel (a read past it
     // is an error under the address sanitizer).
@@ -258,7 +258,7 @@ TEST(ConvertFastPaths, PixelKeysBothWaysFromEveryLayout) {
             SCOPED_TRACE(std::to_string(bpp) + " bytes, " + std::to_string(count) + " pixels");
             std::unique_ptr<std::uint8_t[]> line(new std::uint8_t[count * bpp + (count == 0 ? 1 : 0)]);
             for (unsigned i = 0; i < count * bpp; ++i) line[i] = static_cast<std::uint8_t>(rng());
-            std::uint32_t fast[colorconvert::kRun], narrow[colorconvert::kRun];
+            std::uint32_t fast[colorconvert::kRun] = {}, narrow[colorconvert::kRun] = {};
             colorconvert::KeysOfPixels(line.get(), count, bpp, fast);
             colorconvert::KeysOfPixelsNarrow(line.get(), count, bpp, narrow);
             for (unsigned j = 0; j < count; ++j) {
@@ -268,6 +268,15 @@ TEST(ConvertFastPaths, PixelKeysBothWaysFromEveryLayout) {
                 const std::uint32_t key = S << 24 | R << 16 | G << 8 | B;
                 ASSERT_EQ(key, fast[j]) << j;
                 ASSERT_EQ(key, narrow[j]) << j;
+            }
+            // The 1D index of each, times a point size.
+            std::uint32_t wideIndex[colorconvert::kRun], narrowIndex[colorconvert::kRun];
+            colorconvert::LuminanceIndices(fast, count, 8, wideIndex);
+            colorconvert::LuminanceIndicesNarrow(fast, count, 8, narrowIndex);
+            for (unsigned j = 0; j < count; ++j) {
+                const std::uint32_t index = (3 * (fast[j] >> 16 & 255) + 4 * (fast[j] >> 8 & 255) + (fast[j] & 255)) >> 3;
+                ASSERT_EQ(index * 8, wideIndex[j]) << j;
+                ASSERT_EQ(index * 8, narrowIndex[j]) << j;
             }
         }
     }
