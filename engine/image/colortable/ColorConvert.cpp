@@ -229,7 +229,7 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     alignas(16) unsigned char run[kRun * kBytes];
     alignas(16) unsigned char fresh[kRun * kBytes];  // one for each new pixel
     alignas(32) VCOM::Byte4Type keys[kRun];
-    alignas(32) VCOM::Byte4Type newKeys[kRun];
+    alignas(32) VCOM::Byte4Type newKeys[kRun];  // a flat run's new pixels
     std::uint16_t rank[kRun];  // of each pixel, the new pixel whose bytes it takes
     alignas(32) colorconvert::GridRun cells;
     // The re-laid bin of the last selector: most lines use one.
@@ -243,17 +243,26 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         const unsigned count = std::min(kRun, end - first);
         colorconvert::KeysOfPixels(px, count, T::kBytesPerPixel, keys);
         px += std::size_t(count) * T::kBytesPerPixel;
-        unsigned news = 0;
-        std::uint64_t previous = kNoKey;
-        for (unsigned j = 0; j < count; ++j) {
-            const VCOM::Byte4Type key = keys[j];
-            newKeys[news] = key;
-            news += key != previous ? 1u : 0u;
-            previous = key;
-            rank[j] = static_cast<std::uint16_t>(news - 1);
+        // Runs with few repeated pixels (photos, noise) go on as they are:
+        // a repeated pixel is interpolated again to the same bytes and
+        // finds its own key in the slot, as it would after a lookup. Runs
+        // with many (flat fills) are first cut down to their new pixels.
+        VCOM::Byte4Type* news = keys;
+        unsigned newCount = count;
+        if (colorconvert::CountRepeats(keys, count) * 8 > count) {
+            news = newKeys;
+            newCount = 0;
+            std::uint64_t previous = kNoKey;
+            for (unsigned j = 0; j < count; ++j) {
+                const VCOM::Byte4Type key = keys[j];
+                newKeys[newCount] = key;
+                newCount += key != previous ? 1u : 0u;
+                previous = key;
+                rank[j] = static_cast<std::uint16_t>(newCount - 1);
+            }
         }
-        std::fill(newKeys + news, newKeys + std::min(kRun, (news + 7) & ~7u), 0u);
-        colorconvert::LocateRun(newKeys, news, cells);
+        std::fill(news + newCount, news + std::min(kRun, (newCount + 7) & ~7u), 0u);
+        colorconvert::LocateRun(news, newCount, cells);
 
         // Only RGBM pixels carry a selector; the others all use entry 0.
         constexpr bool kOneBin = T::kBytesPerPixel != 4;
@@ -261,9 +270,9 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
             grid = m_bins.For(this->m_pbBinList, 0);
             lastSelector = 0;
         }
-        for (unsigned u = 0; u < news; ++u) {
+        for (unsigned u = 0; u < newCount; ++u) {
             unsigned char* v = fresh + u * kBytes;
-            const VCOM::Byte4Type key = newKeys[u];
+            const VCOM::Byte4Type key = news[u];
             const unsigned selector = kOneBin ? 0 : key >> 24;
             const unsigned origin = cells.origin[u];
             if (N > 1 && !kOneBin && selector != lastSelector) {
@@ -310,7 +319,7 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         }
         m_fPlanarRead = planarRead;
 
-        if (news == count) {
+        if (newCount == count) {
             colorconvert::Spread<N, kBytes>(fresh, count, out + first, stride);
             continue;
         }

@@ -27,8 +27,26 @@ void LuminanceIndicesNarrow(const std::uint32_t* keys, unsigned count, unsigned 
         indices[j] = ((3u * (keys[j] >> 16 & 255u) + 4u * (keys[j] >> 8 & 255u) + (keys[j] & 255u)) >> 3) * scale;
 }
 
+unsigned CountRepeatsNarrow(const std::uint32_t* keys, unsigned count) {
+    unsigned repeats = 0;
+    for (unsigned j = 1; j < count; ++j) repeats += keys[j] == keys[j - 1] ? 1u : 0u;
+    return repeats;
+}
+
 #if defined(__x86_64__)
 namespace {
+
+__attribute__((target("avx2,popcnt"))) unsigned CountRepeatsWide(const std::uint32_t* keys, unsigned count) {
+    unsigned repeats = 0;
+    unsigned j = 1;
+    for (; j + 8 <= count; j += 8) {
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j - 1));
+        const int equal = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(here, before)));
+        repeats += static_cast<unsigned>(__builtin_popcount(static_cast<unsigned>(equal)));
+    }
+    return repeats + (j < count ? CountRepeatsNarrow(keys + j - 1, count - j + 1) : 0u);
+}
 
 // Keys past count are read (the array holds kRun) and their indices
 // written, never used.
@@ -88,6 +106,14 @@ __attribute__((target("avx2"))) void KeysOfPixelsWide(const unsigned char* px, u
 
 }  // namespace
 #endif
+
+unsigned CountRepeats(const std::uint32_t* keys, unsigned count) {
+#if defined(__x86_64__)
+    static const bool wide = HasWideLocate();
+    if (wide) return CountRepeatsWide(keys, count);
+#endif
+    return CountRepeatsNarrow(keys, count);
+}
 
 void LuminanceIndices(const std::uint32_t* keys, unsigned count, unsigned scale, std::uint32_t* indices) {
 #if defined(__x86_64__)

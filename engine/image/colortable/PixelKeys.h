@@ -15,6 +15,10 @@ void KeysOfPixels(const unsigned char* line, unsigned count, unsigned bytesPerPi
 // One pixel at a time, for tests that hold the two ways to the same keys.
 void KeysOfPixelsNarrow(const unsigned char* line, unsigned count, unsigned bytesPerPixel, std::uint32_t* keys);
 
+// How many of the count keys equal the key before them.
+unsigned CountRepeats(const std::uint32_t* keys, unsigned count);
+unsigned CountRepeatsNarrow(const std::uint32_t* keys, unsigned count);
+
 // The 1D converters' index (3 R + 4 G + B) >> 3 of count keys, times
 // scale; count is at most kRun (GridRun.h) and both arrays hold kRun.
 void LuminanceIndices(const std::uint32_t* keys, unsigned count, unsigned scale, std::uint32_t* indices);
