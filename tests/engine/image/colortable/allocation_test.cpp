@@ -1,7 +1,8 @@
 // Failed allocations in the colour-table reader and the input rasters: a
 // format object, a "LUT3" header record, a bin record or a converter that
 // cannot be had makes the call fail with its error value (0 or null), gives
-// back what it had loaded and throws nothing. The test binary replaces the
+// back what it had loaded and throws nothing; a converter whose copy of a
+// bin cannot be had reads the bin itself. The test binary replaces the
 // global operator new with one that can be told to fail the n-th request.
 #include <gtest/gtest.h>
 
@@ -42,7 +43,29 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     }
 }
 
+// The array forms too: converters allocate their copies of the bins with
+// new[] (nothrow), which a sanitizer's runtime would otherwise serve itself.
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 void operator delete(void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
 
