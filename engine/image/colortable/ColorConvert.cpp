@@ -255,9 +255,10 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
             std::uint64_t previous = kNoKey;
             for (unsigned j = 0; j < count; ++j) {
                 const VCOM::Byte4Type key = keys[j];
-                newKeys[newCount] = key;
-                newCount += key != previous ? 1u : 0u;
-                previous = key;
+                if (key != previous) {
+                    newKeys[newCount++] = key;
+                    previous = key;
+                }
                 rank[j] = static_cast<std::uint16_t>(newCount - 1);
             }
         }
