@@ -271,6 +271,9 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
             grid = m_bins.For(this->m_pbBinList, 0);
             lastSelector = 0;
         }
+        // The bin of entry 0, read once: the cache's stores below could
+        // otherwise be taken to change the bin list.
+        const unsigned char* const firstBin = this->m_pbBinList[0];
         for (unsigned u = 0; u < newCount; ++u) {
             unsigned char* v = fresh + u * kBytes;
             const VCOM::Byte4Type key = news[u];
@@ -294,7 +297,7 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
                     std::memset(v, 0, kBytes);
                     planarRead = true;
                 }
-                const unsigned char* plane = this->m_pbBinList[selector] + origin;
+                const unsigned char* plane = (kOneBin ? firstBin : this->m_pbBinList[selector]) + origin;
                 for (unsigned p = 0; p < N; ++p, plane += kGridPoints)
                     v[p] = WeighPlane(plane, cells.c1[u], cells.c2[u], cells.w01[u], cells.w23[u]);
             }
