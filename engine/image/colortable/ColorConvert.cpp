@@ -2,7 +2,6 @@
 #include "engine/image/colortable/ColorConvert.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <new>
 
@@ -207,13 +206,14 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     if (start >= end) return;
     const unsigned char* px = raster->m_pbNext;  // as in the 1D converters
     // A run is converted in passes. The keys of its pixels come first; the
-    // new pixels, those that differ from the pixel before them, are then
-    // located in the grid all at once, and interpolated and passed through
-    // the cache one after the other in pixel order. A pixel equal to the
-    // one before would find that pixel's key and bytes in the slot and
-    // leave the slot as it is, so it just takes the bytes at the end.
+    // pixels are then located in the grid all at once, and interpolated and
+    // passed through the cache one after the other in pixel order. In a run
+    // where many pixels repeat the one before (flat fills), only the new
+    // ones go through: a repeated pixel would find the pixel before's key
+    // and bytes in the slot and leave the slot as it is, so it just takes
+    // the bytes at the end.
     //
-    // Every new pixel is interpolated, hit or not: a hit is no branch that
+    // Every pixel is interpolated, hit or not: a hit is no branch that
     // photos would make unpredictable. Where the interpolation reads the
     // converter's own re-laid bin, which never changes, a slot's bytes are
     // always what interpolating its pixel gives, so the pixel keeps its
