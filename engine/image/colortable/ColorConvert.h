@@ -43,11 +43,42 @@ public:
     unsigned char* m_pbBinList[256];
 };
 
-// The 1D and 3D converters of N planes.
+// The bins of a converter re-laid point by point: entry e of a bin of
+// Points entries per plane becomes kPointBytes bytes, its planes side by
+// side and zeros after them, so that one load fetches every plane of an
+// entry. A bin of nine planes keeps its ninth plane apart, after the
+// points of the first eight: eight-byte points keep a grid small enough
+// for the first-level cache, and runs of them spread faster. Made on a bin's first use (once per bin and
+// converter: the bins are fixed while a converter converts, as its cache
+// also assumes); null when it cannot be had, and the planar bin is read
+// instead.
+template <unsigned N, unsigned Points>
+class PointMajorBins {
+public:
+    static constexpr bool kNinthApart = N == 9;
+    static constexpr unsigned kPointBytes = N <= 4 ? 4 : N <= 8 || kNinthApart ? 8 : 16;
+    // The planes in the points, and where the ninth plane starts.
+    static constexpr unsigned kPlanesInPoints = kNinthApart ? 8 : N;
+    static constexpr unsigned kNinthAt = Points * kPointBytes;
+    const unsigned char* For(unsigned char* const* binList, unsigned char selector);
+
+private:
+    const unsigned char* m_apGrid[256] = {};
+    std::unique_ptr<unsigned char[]> m_apOwned[256];
+};
+
+// The 1D and 3D converters of N planes. With more than one plane, both
+// convert a run of pixels point by point into a buffer on the stack and
+// then spread the run over the planes, a few bytes wide per store.
 template <class T, unsigned N>
 class ColorConvert1D : public ColorConvert<T> {
 public:
     void Convert(T* raster, unsigned char* out, unsigned int start, unsigned int end, unsigned int stride) override;
+
+private:
+    void ConvertPlanar(const unsigned char* px, unsigned char* out, unsigned int start, unsigned int end,
+                       unsigned int stride);
+    PointMajorBins<N, 256> m_bins;
 };
 
 template <class T, unsigned N>
@@ -55,21 +86,11 @@ class ColorConvert3D : public ColorConvert<T> {
 public:
     void Convert(T* raster, unsigned char* out, unsigned int start, unsigned int end, unsigned int stride) override;
 
-    // Bytes per grid point of a re-laid bin: the point's N planes side by
-    // side (N > 1), so that one load fetches every plane of a corner.
-    static constexpr unsigned kPointBytes = N <= 8 ? 8 : 16;
-
 private:
-    // The bin of a selector re-laid point by point, made on its first use
-    // (once per bin and converter: the bins are fixed while a converter
-    // converts, as its cache also assumes); null when it cannot be had, and
-    // the planar bin is read instead.
-    const unsigned char* PointMajor(unsigned char selector);
-    // Convert for the kinds whose run buffer does not pay (one plane, nine).
-    void ConvertPixelByPixel(T* raster, unsigned char* out, unsigned int start, unsigned int end, unsigned int stride);
-
-    const unsigned char* m_apPointMajor[256] = {};
-    std::unique_ptr<unsigned char[]> m_apOwnedPointMajor[256];
+    PointMajorBins<N, 4913> m_bins;
+    // Set once a planar bin has been read for want of a re-laid one: from
+    // then on a cache hit takes the slot's bytes.
+    bool m_fPlanarRead = false;
 };
 
 // The twelve converters by their names.

@@ -1,15 +1,20 @@
 // Failed allocations in the colour-table reader and the input rasters: a
 // format object, a "LUT3" header record, a bin record or a converter that
 // cannot be had makes the call fail with its error value (0 or null), gives
-// back what it had loaded and throws nothing. The test binary replaces the
+// back what it had loaded and throws nothing; a converter whose copy of a
+// bin cannot be had reads the bin itself. The test binary replaces the
 // global operator new with one that can be told to fail the n-th request.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <new>
+#include <random>
 
+#include "ConvertReference.h"
 #include "TableBuilders.h"
+#include "engine/image/colortable/ColorConvert.h"
 #include "engine/image/colortable/InputRaster.h"
 #include "engine/image/colortable/ReadLUT.h"
 
@@ -38,7 +43,29 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     }
 }
 
+// The array forms too: converters allocate their copies of the bins with
+// new[] (nothrow), which a sanitizer's runtime would otherwise serve itself.
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 void operator delete(void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
 
@@ -163,5 +190,52 @@ TEST(AllocationFailure, EveryRequestMayFailWithoutThrowingOrLeaking) {
             succeeded = ok;
         }
         EXPECT_TRUE(succeeded);
+    }
+}
+
+// Converters of several planes read a copy of each bin laid out point by
+// point; when that copy cannot be allocated they read the bin itself, with
+// the same bytes, and a cache hit then takes the slot's bytes even when the
+// bin has changed since (as the one-plane converter always does).
+TEST(AllocationFailure, ConvertersWithoutACopyOfTheBinReadTheBinItself) {
+    std::mt19937 rng(5);
+    for (char letter : {'C', 'G', 'U', 'V', 'W', 'Y'}) {
+        SCOPED_TRACE(letter);
+        const unsigned planes = PlanesOfLetter(letter);
+        Bytes bin((IsGrid(letter) ? kGridPlane : 256) * planes);
+        for (auto& v : bin) v = static_cast<std::uint8_t>(rng());
+        std::unique_ptr<ColorConvert<RGBInputRaster>> c(
+            ChooseConvertFunction<RGBInputRaster>(static_cast<tagColorAlgorithmType>(letter)));
+        ASSERT_NE(nullptr, c);
+        for (auto& e : c->m_pbBinList) e = bin.data();
+        const unsigned width = 301;
+        Bytes line(width * 3);
+        for (unsigned i = 0; i < width; ++i)
+            for (unsigned k = 0; k < 3; ++k)
+                line[i * 3 + k] = static_cast<std::uint8_t>(i % 5 == 4 ? line[(i - 1) * 3 + k] : rng());
+        Bytes out(planes * width);
+        auto convert = [&](unsigned from, unsigned to) {
+            RGBInputRaster raster;
+            raster.m_pbLine = line.data();
+            raster.m_pbNext = line.data();
+            c->Convert(&raster, out.data(), from, to, width);
+        };
+        g_failed = false;
+        g_allowed = 0;
+        convert(0, width);
+        g_allowed = -1;
+        EXPECT_TRUE(g_failed);
+        for (unsigned i = 0; i < width; ++i)
+            for (unsigned p = 0; p < planes; ++p)
+                ASSERT_EQ(ConvertOne(letter, bin.data(), line[i * 3], line[i * 3 + 1], line[i * 3 + 2], p),
+                          out[p * width + i])
+                    << i << "," << p;
+        if (!IsGrid(letter)) continue;
+        // The first pixel again after the bin changed: the cache's bytes.
+        std::uint8_t before[9];
+        for (unsigned p = 0; p < planes; ++p) before[p] = out[p * width];
+        for (auto& v : bin) v = static_cast<std::uint8_t>(v + 1);
+        convert(0, 1);
+        for (unsigned p = 0; p < planes; ++p) EXPECT_EQ(before[p], out[p * width]);
     }
 }

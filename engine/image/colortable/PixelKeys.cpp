@@ -1,0 +1,134 @@
+// Cache keys of a run of pixels; see PixelKeys.h.
+#include "engine/image/colortable/PixelKeys.h"
+
+#include <cstring>
+
+#include "engine/image/colortable/GridRun.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace colorconvert {
+
+void KeysOfPixelsNarrow(const unsigned char* px, unsigned count, unsigned bytesPerPixel, std::uint32_t* keys) {
+    for (unsigned j = 0; j < count; ++j, px += bytesPerPixel) {
+        if (bytesPerPixel == 1) {
+            keys[j] = std::uint32_t(px[0]) * 0x010101u;
+        } else {
+            const std::uint32_t selector = bytesPerPixel == 4 ? px[3] : 0;
+            keys[j] = selector << 24 | std::uint32_t(px[0]) << 16 | std::uint32_t(px[1]) << 8 | px[2];
+        }
+    }
+}
+
+void LuminanceIndicesNarrow(const std::uint32_t* keys, unsigned count, unsigned scale, std::uint32_t* indices) {
+    for (unsigned j = 0; j < count; ++j)
+        indices[j] = ((3u * (keys[j] >> 16 & 255u) + 4u * (keys[j] >> 8 & 255u) + (keys[j] & 255u)) >> 3) * scale;
+}
+
+unsigned CountRepeatsNarrow(const std::uint32_t* keys, unsigned count) {
+    unsigned repeats = 0;
+    for (unsigned j = 1; j < count; ++j) repeats += keys[j] == keys[j - 1] ? 1u : 0u;
+    return repeats;
+}
+
+#if defined(__x86_64__)
+namespace {
+
+__attribute__((target("avx2,popcnt"))) unsigned CountRepeatsWide(const std::uint32_t* keys, unsigned count) {
+    unsigned repeats = 0;
+    unsigned j = 1;
+    for (; j + 8 <= count; j += 8) {
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j - 1));
+        const int equal = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(here, before)));
+        repeats += static_cast<unsigned>(__builtin_popcount(static_cast<unsigned>(equal)));
+    }
+    return repeats + (j < count ? CountRepeatsNarrow(keys + j - 1, count - j + 1) : 0u);
+}
+
+// Keys past count are read (the array holds kRun) and their indices
+// written, never used.
+__attribute__((target("avx2"))) void LuminanceIndicesWide(const std::uint32_t* keys, unsigned count,
+                                                          unsigned scale, std::uint32_t* indices) {
+    const __m256i byte = _mm256_set1_epi32(255);
+    const __m256i times = _mm256_set1_epi32(static_cast<int>(scale));
+    for (unsigned j = 0; j < count; j += 8) {
+        const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j));
+        const __m256i r = _mm256_and_si256(_mm256_srli_epi32(k, 16), byte);
+        const __m256i g = _mm256_and_si256(_mm256_srli_epi32(k, 8), byte);
+        const __m256i b = _mm256_and_si256(k, byte);
+        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_add_epi32(r, _mm256_slli_epi32(r, 1)),
+                                                              _mm256_slli_epi32(g, 2)),
+                                             b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indices + j),
+                            _mm256_mullo_epi32(_mm256_srli_epi32(sum, 3), times));
+    }
+}
+
+// Eight pixels a step; the rest one at a time. With three bytes a pixel a
+// step reads four bytes past its eight pixels, so it runs only while two
+// more pixels follow.
+__attribute__((target("avx2"))) void KeysOfPixelsWide(const unsigned char* px, unsigned count,
+                                                      unsigned bytesPerPixel, std::uint32_t* keys) {
+    unsigned j = 0;
+    if (bytesPerPixel == 4) {
+        // R, G, B, S to B, G, R, S in every word.
+        const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
+                                               2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        for (; j + 8 <= count; j += 8) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + j * 4));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + j), _mm256_shuffle_epi8(p, order));
+        }
+    } else if (bytesPerPixel == 3) {
+        // Four pixels in each half: bytes 3i + 2, 3i + 1, 3i and a zero.
+        const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1,  //
+                                               2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+        for (; j + 10 <= count; j += 8) {
+            const unsigned char* at = px + j * 3;
+            const __m256i p = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 12)), 1);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + j), _mm256_shuffle_epi8(p, order));
+        }
+    } else {
+        for (; j + 8 <= count; j += 8) {
+            std::int64_t eight;
+            std::memcpy(&eight, px + j, 8);
+            const __m256i g = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(eight));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + j),
+                                _mm256_mullo_epi32(g, _mm256_set1_epi32(0x010101)));
+        }
+    }
+    KeysOfPixelsNarrow(px + j * bytesPerPixel, count - j, bytesPerPixel, keys + j);
+}
+
+}  // namespace
+#endif
+
+unsigned CountRepeats(const std::uint32_t* keys, unsigned count) {
+#if defined(__x86_64__)
+    static const bool wide = HasWideLocate();
+    if (wide) return CountRepeatsWide(keys, count);
+#endif
+    return CountRepeatsNarrow(keys, count);
+}
+
+void LuminanceIndices(const std::uint32_t* keys, unsigned count, unsigned scale, std::uint32_t* indices) {
+#if defined(__x86_64__)
+    static const bool wide = HasWideLocate();
+    if (wide) return LuminanceIndicesWide(keys, count, scale, indices);
+#endif
+    LuminanceIndicesNarrow(keys, count, scale, indices);
+}
+
+void KeysOfPixels(const unsigned char* px, unsigned count, unsigned bytesPerPixel, std::uint32_t* keys) {
+#if defined(__x86_64__)
+    static const bool wide = HasWideLocate();
+    if (wide) return KeysOfPixelsWide(px, count, bytesPerPixel, keys);
+#endif
+    KeysOfPixelsNarrow(px, count, bytesPerPixel, keys);
+}
+
+}  // namespace colorconvert

@@ -1,0 +1,283 @@
+// Colour converters against a model written from the formulas that also
+// keeps the conversion cache: every kind, every input raster, lines of odd
+// widths converted in pieces, flat runs, few colours and noise; after every
+// call the output (and the bytes around it) and the whole cache state must
+// be the model's. Also the two ways of locating pixels in the grid (one at a
+// time, eight at a time) against the formulas.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ColourTestFiles.h"
+#include "ConvertReference.h"
+#include "engine/image/colortable/ColorConvert.h"
+#include "engine/image/colortable/GridRun.h"
+#include "engine/image/colortable/PixelKeys.h"
+#include "engine/image/colortable/InputRaster.h"
+
+using colourtest::Bytes;
+
+namespace {
+
+using colourtest::Interpolate;
+using colourtest::kGridPlane;
+constexpr int kPlane = kGridPlane;
+
+unsigned PlanesOf(char letter) {
+    return colourtest::PlanesOfLetter(letter);
+}
+
+bool Is3D(char letter) {
+    return colourtest::IsGrid(letter);
+}
+
+// A converter as written: pixel by pixel, the cache consulted before each
+// interpolation, the bins read as they are at that moment.
+struct Model {
+    char letter;
+    unsigned planes;
+    std::uint32_t keys[4096];
+    std::uint8_t values[4096][9];
+    const std::uint8_t* bins[256];
+
+    template <class T>
+    Model(char l, const ColorConvert<T>& fresh) : letter(l), planes(PlanesOf(l)) {
+        // The initial state is the converter's own (its empty-slot marking
+        // is tested elsewhere); from then on the model keeps its own.
+        std::memcpy(keys, fresh.m_b4CacheKey, sizeof keys);
+        std::memcpy(values, fresh.m_bCacheValue, sizeof values);
+        std::memcpy(bins, fresh.m_pbBinList, sizeof bins);
+    }
+
+    void Pixel(int R, int G, int B, int S, std::uint8_t* out, std::size_t stride) {
+        const std::uint8_t* bin = bins[S];
+        if (!Is3D(letter)) {
+            const int index = (3 * R + 4 * G + B) >> 3;
+            for (unsigned p = 0; p < planes; ++p)
+                out[p * stride] = planes == 1 ? bin[255 - index] : bin[p * 256 + index];
+            return;
+        }
+        const unsigned slot = (R & 15) << 8 | (G & 15) << 4 | (B & 15);
+        const std::uint32_t key = std::uint32_t(S) << 24 | R << 16 | G << 8 | B;
+        if (keys[slot] != key) {
+            keys[slot] = key;
+            for (unsigned p = 0; p < planes; ++p)
+                values[slot][p] = static_cast<std::uint8_t>(Interpolate(bin + p * kPlane, R, G, B));
+        }
+        for (unsigned p = 0; p < planes; ++p) out[p * stride] = values[slot][p];
+    }
+};
+
+template <class T>
+struct Layout;
+template <>
+struct Layout<RGBInputRaster> {
+    static constexpr unsigned kBytes = 3;
+};
+template <>
+struct Layout<RGBMInputRaster> {
+    static constexpr unsigned kBytes = 4;
+};
+template <>
+struct Layout<GRAYInputRaster> {
+    static constexpr unsigned kBytes = 1;
+};
+
+// A line of one of four kinds: noise, flat runs, a few colours (the cache
+// hits and evicts), a smooth ramp with grain. RGBM selectors pick among the
+// four bins, and now and then the pixel 0, 0, 0 with selector 255, whose key
+// is the initial key of the cache.
+Bytes MakeLine(unsigned width, unsigned bytesPerPixel, int kind, std::mt19937& rng) {
+    std::uniform_int_distribution<int> byte(0, 255);
+    Bytes line(width * bytesPerPixel);
+    Bytes palette(8 * bytesPerPixel);
+    for (auto& v : palette) v = static_cast<std::uint8_t>(byte(rng));
+    Bytes px(bytesPerPixel);
+    unsigned left = 0;
+    for (unsigned i = 0; i < width; ++i) {
+        switch (kind) {
+            case 0:
+                for (auto& v : px) v = static_cast<std::uint8_t>(byte(rng));
+                break;
+            case 1:
+                if (left == 0) {
+                    for (auto& v : px) v = static_cast<std::uint8_t>(byte(rng));
+                    left = 1 + byte(rng) % 40;
+                }
+                --left;
+                break;
+            case 2:
+                std::memcpy(px.data(), &palette[(byte(rng) % 8) * bytesPerPixel], bytesPerPixel);
+                break;
+            default:
+                for (unsigned k = 0; k < bytesPerPixel; ++k)
+                    px[k] = static_cast<std::uint8_t>((i * (k + 1)) / 3 + byte(rng) % 3);
+                break;
+        }
+        std::memcpy(&line[i * bytesPerPixel], px.data(), bytesPerPixel);
+        if (bytesPerPixel == 4) {
+            std::uint8_t& s = line[i * 4 + 3];
+            if (kind != 1) s = static_cast<std::uint8_t>(s % 4);
+            if (byte(rng) < 4) {
+                line[i * 4] = line[i * 4 + 1] = line[i * 4 + 2] = 0;
+                s = 255;
+            }
+        }
+    }
+    return line;
+}
+
+template <class T>
+void Check(char letter, std::mt19937& rng, bool editMidPage) {
+    const unsigned planes = PlanesOf(letter);
+    const unsigned bpp = Layout<T>::kBytes;
+    SCOPED_TRACE(std::string("letter ") + letter + " bytes/pixel " + std::to_string(bpp));
+    std::uniform_int_distribution<int> byte(0, 255);
+    const std::size_t binSize = (Is3D(letter) ? kPlane : 256) * planes;
+    std::vector<Bytes> bins(4, Bytes(binSize));
+    for (auto& b : bins)
+        for (auto& v : b) v = static_cast<std::uint8_t>(byte(rng));
+    std::unique_ptr<ColorConvert<T>> c(ChooseConvertFunction<T>(static_cast<tagColorAlgorithmType>(letter)));
+    ASSERT_NE(nullptr, c);
+    for (unsigned s = 0; s < 256; ++s) c->m_pbBinList[s] = bins[s % 4].data();
+    // Bins are edited in place before the first line, as the colour
+    // element's correction does.
+    for (auto& b : bins)
+        for (int k = 0; k < 50; ++k) b[byte(rng) * binSize / 256] ^= static_cast<std::uint8_t>(byte(rng));
+    Model model(letter, *c);
+
+    for (unsigned width : {1u, 15u, 17u, 255u, 257u, 600u, 1001u}) {
+        for (int kind = 0; kind < 4; ++kind) {
+            SCOPED_TRACE("width " + std::to_string(width) + " kind " + std::to_string(kind));
+            Bytes line = MakeLine(width, bpp, kind, rng);
+            const unsigned stride = width + 5;
+            Bytes out(planes * stride, 0xEE);
+            Bytes expect = out;
+            // The line in up to three pieces, then whole again (mostly
+            // from the cache).
+            const unsigned cut1 = width == 1 ? 1 : 1 + byte(rng) % (width - 1);
+            const unsigned cut2 = cut1 + (width - cut1) / 2;
+            const unsigned pieces[][2] = {{0, cut1}, {cut1, cut2}, {cut2, width}, {0, width}};
+            for (const auto& piece : pieces) {
+                T raster;
+                raster.m_pbLine = line.data();
+                raster.m_pbNext = line.data();
+                c->Convert(&raster, out.data(), piece[0], piece[1], stride);
+                EXPECT_EQ(line.data() + std::size_t(piece[1] > piece[0] ? piece[1] : piece[0]) * bpp, raster.m_pbNext);
+                for (unsigned i = piece[0]; i < piece[1]; ++i) {
+                    const std::uint8_t* px = &line[i * bpp];
+                    const int R = px[0], G = px[bpp == 1 ? 0 : 1], B = px[bpp == 1 ? 0 : 2];
+                    model.Pixel(R, G, B, bpp == 4 ? px[3] : 0, &expect[i], stride);
+                }
+                ASSERT_EQ(expect, out) << "pixels " << piece[0] << " to " << piece[1];
+                ASSERT_EQ(0, std::memcmp(model.keys, c->m_b4CacheKey, sizeof model.keys));
+                ASSERT_EQ(0, std::memcmp(model.values, c->m_bCacheValue, sizeof model.values));
+            }
+            if (editMidPage) {
+                // One-plane converters read the bin itself: an edit made
+                // between lines shows at once in what is interpolated, and
+                // not in what the cache still holds.
+                for (auto& b : bins)
+                    for (int k = 0; k < 200; ++k) b[byte(rng) * binSize / 256] = static_cast<std::uint8_t>(byte(rng));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(ConvertFastPaths, EveryKindMatchesTheModelOutputAndCache) {
+    std::mt19937 rng(2026);
+    for (char letter : {'A', 'C', 'D', 'E', 'F', 'G', 'T', 'U', 'V', 'W', 'X', 'Y'}) {
+        const bool editMidPage = PlanesOf(letter) == 1;
+        Check<RGBInputRaster>(letter, rng, editMidPage);
+        Check<RGBMInputRaster>(letter, rng, editMidPage);
+        Check<GRAYInputRaster>(letter, rng, editMidPage);
+    }
+}
+
+TEST(ConvertFastPaths, BothWaysOfLocatingMatchTheFormulas) {
+    // Every pixel whose three values include a tie (where the choice of
+    // tetrahedron is decided by the order of the tests), every grey, and
+    // random pixels; the located corners and weights must give the
+    // step-by-step interpolation on a random plane.
+    std::mt19937 rng(77);
+    Bytes plane(kPlane);
+    for (auto& v : plane) v = static_cast<std::uint8_t>(rng());
+    std::vector<std::uint32_t> keys;
+    for (unsigned a = 0; a < 256; ++a)
+        for (unsigned b = 0; b < 256; ++b) {
+            keys.push_back(a << 16 | a << 8 | b);
+            keys.push_back(a << 16 | b << 8 | a);
+            keys.push_back(b << 16 | a << 8 | a);
+        }
+    for (int i = 0; i < 300000; ++i) keys.push_back(static_cast<std::uint32_t>(rng()));
+    const bool wide = colorconvert::HasWideLocate();
+    colorconvert::GridRun narrow, eight;
+    for (std::size_t first = 0; first < keys.size(); first += colorconvert::kRun) {
+        std::uint32_t run[colorconvert::kRun] = {};
+        const unsigned count = static_cast<unsigned>(std::min<std::size_t>(colorconvert::kRun, keys.size() - first));
+        std::copy(keys.begin() + first, keys.begin() + first + count, run);
+        colorconvert::LocateRunNarrow(run, count, narrow);
+        if (wide) colorconvert::LocateRunWide(run, count, eight);
+        for (unsigned j = 0; j < count; ++j) {
+            const int R = run[j] >> 16 & 255, G = run[j] >> 8 & 255, B = run[j] & 255;
+            const int expect = Interpolate(plane.data(), R, G, B);
+            ASSERT_EQ(static_cast<std::uint32_t>((R & 15) << 8 | (G & 15) << 4 | (B & 15)), narrow.slot[j]);
+            for (const colorconvert::GridRun* g : {&narrow, &eight}) {
+                if (g == &eight && !wide) continue;
+                const std::uint8_t* c = plane.data() + g->origin[j];
+                const std::uint32_t w0 = g->w01[j] & 0xFFFF, w1 = g->w01[j] >> 16;
+                const std::uint32_t w2 = g->w23[j] & 0xFFFF, w3 = g->w23[j] >> 16;
+                ASSERT_EQ(256u, w0 + w1 + w2 + w3) << R << "," << G << "," << B;
+                const std::uint32_t sum = c[0] * w0 + c[g->c1[j]] * w1 + c[g->c2[j]] * w2 + c[307] * w3;
+                ASSERT_EQ(expect, static_cast<int>(sum >> 8))
+                    << R << "," << G << "," << B << (g == &eight ? " (eight at a time)" : " (one at a time)");
+            }
+            if (wide) {
+                ASSERT_EQ(narrow.slot[j], eight.slot[j]);
+                ASSERT_EQ(narrow.origin[j], eight.origin[j]);
+                ASSERT_EQ(narrow.w01[j], eight.w01[j]);
+                ASSERT_EQ(narrow.w23[j], eight.w23[j]);
+            }
+        }
+    }
+}
+
+TEST(ConvertFastPaths, PixelKeysAndIndicesBothWaysFromEveryLayout) {
+    // Runs of every length up to a little over sixteen pixels and a whole
+    // run, each in a buffer that ends with its last pixel (a read past it
+    // is an error under the address sanitizer).
+    std::mt19937 rng(31);
+    for (unsigned bpp : {1u, 3u, 4u}) {
+        for (unsigned count = 0; count <= colorconvert::kRun; count = count < 20 ? count + 1 : count + 59) {
+            SCOPED_TRACE(std::to_string(bpp) + " bytes, " + std::to_string(count) + " pixels");
+            std::unique_ptr<std::uint8_t[]> line(new std::uint8_t[count * bpp + (count == 0 ? 1 : 0)]);
+            for (unsigned i = 0; i < count * bpp; ++i) line[i] = static_cast<std::uint8_t>(rng());
+            std::uint32_t fast[colorconvert::kRun] = {}, narrow[colorconvert::kRun] = {};
+            colorconvert::KeysOfPixels(line.get(), count, bpp, fast);
+            colorconvert::KeysOfPixelsNarrow(line.get(), count, bpp, narrow);
+            for (unsigned j = 0; j < count; ++j) {
+                const std::uint8_t* px = line.get() + j * bpp;
+                const std::uint32_t R = px[0], G = px[bpp == 1 ? 0 : 1], B = px[bpp == 1 ? 0 : 2];
+                const std::uint32_t S = bpp == 4 ? px[3] : 0;
+                const std::uint32_t key = S << 24 | R << 16 | G << 8 | B;
+                ASSERT_EQ(key, fast[j]) << j;
+                ASSERT_EQ(key, narrow[j]) << j;
+            }
+            // The 1D index of each, times a point size.
+            std::uint32_t wideIndex[colorconvert::kRun], narrowIndex[colorconvert::kRun];
+            colorconvert::LuminanceIndices(fast, count, 8, wideIndex);
+            colorconvert::LuminanceIndicesNarrow(fast, count, 8, narrowIndex);
+            for (unsigned j = 0; j < count; ++j) {
+                const std::uint32_t index = (3 * (fast[j] >> 16 & 255) + 4 * (fast[j] >> 8 & 255) + (fast[j] & 255)) >> 3;
+                ASSERT_EQ(index * 8, wideIndex[j]) << j;
+                ASSERT_EQ(index * 8, narrowIndex[j]) << j;
+            }
+        }
+    }
+}
