@@ -152,6 +152,14 @@ std::vector<Bytes> FragmentedReply(const Bytes& query, std::mt19937& random) {
   return out;
 }
 
+// The host moved from each sequence number to the next exactly once, and
+// only after the printer had really acknowledged it: doubled, stale,
+// wrong-sequence and rejected acknowledgements were taken and dropped.
+void ExpectEachSequenceAcknowledgedOnce(vsdsim::NpaPrinterModel& model) {
+  const std::vector<std::string> faults = model.sequenceFaults();
+  EXPECT_TRUE(faults.empty()) << faults.size() << " sequence faults, the first: " << faults.front();
+}
+
 long EnvCount(const char* name, long fallback) {
   const char* v = std::getenv(name);
   return v != nullptr && std::atol(v) > 0 ? std::atol(v) : fallback;
@@ -162,7 +170,7 @@ long EnvCount(const char* name, long fallback) {
 struct RunFigures {
   long jobs = 0, cycles = 0, jobBytes = 0, writes = 0;
   std::uint32_t queries = 0, alerts = 0;
-  std::size_t packets = 0, arrivals = 0;
+  std::size_t packets = 0, arrivals = 0, advances = 0;
   double seconds = 0;
 };
 
@@ -270,6 +278,7 @@ void RunChainUnderFaults(const char* chain, vsdsim::PrinterEndpoint& printer, Fa
                   << int(expected[at + 1]) << " " << int(expected[at + 2]) << " got " << int(got[at]) << " "
                   << int(got[at + 1]) << " " << int(got[at + 2]);
   }
+  ExpectEachSequenceAcknowledgedOnce(printer.model());
   {
     std::lock_guard<std::mutex> guard(g_lock);
     EXPECT_EQ(queries, g_replies.size());
@@ -286,15 +295,17 @@ void RunChainUnderFaults(const char* chain, vsdsim::PrinterEndpoint& printer, Fa
   figures.alerts = alertsSent.load();
   figures.packets = std::set<std::uint32_t>(arrivals.begin(), arrivals.end()).size();
   figures.arrivals = arrivals.size();
+  figures.advances = printer.model().sequenceAdvances();
   figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   hostlink::clock::SetTimeDivisor(1);
 }
 
 void PrintFigures(const char* chain, const RunFigures& f, const FaultCounts& faults) {
   std::printf("stress %s: %ld jobs + %ld cycles, %ld job bytes in %ld writes, %u queries, %u alerts, "
-              "%zu wrapped packets sent (%zu with resends); faults: %ld rejected, %ld acks lost, %ld wrong "
-              "sequence, %ld doubled, %ld busy bursts, %ld early; bytes lost 0 if passed; %.1f s\n",
-              chain, f.jobs, f.cycles, f.jobBytes, f.writes, f.queries, f.alerts, f.packets, f.arrivals,
+              "%zu wrapped packets sent (%zu with resends, %zu moves to the next sequence number); faults: %ld "
+              "rejected, %ld acks lost, %ld wrong sequence, %ld doubled, %ld busy bursts, %ld early; bytes lost 0 "
+              "if passed; %.1f s\n",
+              chain, f.jobs, f.cycles, f.jobBytes, f.writes, f.queries, f.alerts, f.packets, f.arrivals, f.advances,
               faults.rejected.load(), faults.lost.load(), faults.wrong.load(), faults.doubled.load(),
               faults.busy.load(), faults.early.load(), f.seconds);
 }
@@ -422,6 +433,7 @@ TEST(TransportStress, CupsPrinterDisconnectsMidJob) {
     HDCClose(handle);
     DestroyHostDeviceCommunication(handle);
     got = printer.model().jobStream();
+    ExpectEachSequenceAcknowledgedOnce(printer.model());
   }
   hostlink::clock::SetTimeDivisor(1);
   unsetenv("BACKEND_EXITING");
@@ -431,6 +443,91 @@ TEST(TransportStress, CupsPrinterDisconnectsMidJob) {
   EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin())) << "received bytes are the start of the job, once";
   std::printf("stress CUPS disconnect: %zu of %zu bytes reached the printer before it left; %d writes failed\n",
               got.size(), expected.size(), failedWrites);
+}
+
+// The USB printer goes away in the middle of a job: the printer's end of
+// the pseudo-terminal is closed while the print thread is sending, so the
+// host's device node fails every write (EIO) and reads end of file. The
+// host goes on writing job data, commands and queries. Nothing hangs;
+// every write after the cut that needs the printer (a command, a query)
+// reports failure; whatever the printer received is the start of the
+// stream, each byte once; and every command the transport reported as
+// sent reached the printer together with all job data before it.
+TEST(TransportStress, UsbPrinterDisconnectsMidJob) {
+  Watchdog watchdog(std::chrono::seconds(60));
+  hostlink::clock::SetTimeDivisor(40);
+  unsetenv("BACKEND_EXITING");
+  unsetenv("END_OF_JOB_STOP_IT");
+  vsdsim::PtyPrinter printer;
+  ASSERT_TRUE(printer.ok());
+  setenv("USBLP_PORT", printer.devicePath().c_str(), 1);
+  printer.model().setAckScript([](std::uint32_t sequence, unsigned) {
+    vsdsim::Response r;
+    r.sends.push_back({sequence % 3, vsdsim::AckPacket(sequence)});
+    return r;
+  });
+  printer.model().setMaxPiece(11);
+
+  constexpr int kJobs = 10;
+  constexpr int kCutJob = 4;
+  std::mt19937 random(8765);
+  std::vector<Bytes> jobs;
+  std::size_t cutAt = 0;
+  for (int j = 0; j < kJobs; ++j) {
+    jobs.emplace_back(j == kCutJob ? 30000 : 1 + random() % 30000);
+    for (auto& b : jobs.back()) b = static_cast<unsigned char>(random());
+    if (j < kCutJob) cutAt += jobs.back().size() + 4;
+  }
+  cutAt += 1;  // the printer holds part of the cut job's data
+  std::thread cut([&] {
+    printer.model().waitForJobBytes(cutAt, std::chrono::seconds(30));
+    printer.disconnect();
+  });
+
+  Bytes expected;
+  std::size_t confirmed = 0;  // stream bytes up to the last command reported sent
+  int failedAfterCut = 0, sentAfterCut = 0;
+  HostDeviceCommunication* handle = CreateHostDeviceCommunication("PRINT", "USB");
+  ASSERT_EQ(0, HDCOpen(handle));
+  ASSERT_EQ(0, HDCSetReadCallback(handle, &OnPacket));
+  for (int j = 0; j < kJobs; ++j) {
+    const Bytes& job = jobs[static_cast<std::size_t>(j)];
+    for (std::size_t at = 0; at < job.size(); at += 4000) {
+      const std::size_t n = std::min<std::size_t>(4000, job.size() - at);
+      HDCWrite(handle, job.data() + at, n, HDC_WRAPPED_JOB_DATA);
+    }
+    expected.insert(expected.end(), job.begin(), job.end());
+    if (j == kCutJob) cut.join();  // the printer is gone from here on
+    const Bytes command = {0x1B, 0x2A, static_cast<unsigned char>(j), 0x00};
+    const int commandResult = HDCWrite(handle, command.data(), command.size(), HDC_COMMAND_DATA);
+    expected.insert(expected.end(), command.begin(), command.end());
+    if (commandResult == 4) confirmed = expected.size();
+    const Bytes query = vsdsim::NpaPacket(0x50, {0x05, 0x02}, Be32Bytes(0x20000u + j));
+    const int queryResult = HDCWrite(handle, query.data(), query.size(), HDC_PLAIN_DATA);
+    if (j >= kCutJob) {
+      (commandResult < 0 ? failedAfterCut : sentAfterCut) += 1;
+      (queryResult < 0 ? failedAfterCut : sentAfterCut) += 1;
+    }
+  }
+  if (cut.joinable()) cut.join();
+  HDCClose(handle);
+  DestroyHostDeviceCommunication(handle);
+  hostlink::clock::SetTimeDivisor(1);
+  unsetenv("USBLP_PORT");
+
+  const Bytes got = printer.model().jobStream();
+  EXPECT_EQ(0, sentAfterCut) << "no command or query can reach a printer that has gone";
+  EXPECT_EQ(2 * (kJobs - kCutJob), failedAfterCut);
+  EXPECT_FALSE(devstat::BackendExiting()) << "a USB device that fails is no broken CUPS pipe";
+  EXPECT_GE(got.size(), cutAt) << "the printer had part of the cut job";
+  EXPECT_LT(got.size(), expected.size()) << "the printer left before the end";
+  ASSERT_LE(got.size(), expected.size());
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin())) << "received bytes are the start of the job, once";
+  EXPECT_GE(got.size(), confirmed) << "a command reported sent reached the printer with all job data before it";
+  ExpectEachSequenceAcknowledgedOnce(printer.model());
+  std::printf("stress USB disconnect: %zu of %zu bytes reached the printer before it left (%zu confirmed by a "
+              "command); %d commands and queries after the cut failed\n",
+              got.size(), expected.size(), confirmed, failedAfterCut);
 }
 
 }  // namespace
