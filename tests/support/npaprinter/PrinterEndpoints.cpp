@@ -38,23 +38,27 @@ void PrinterEndpoint::disconnect() {
 }
 
 void PrinterEndpoint::sendAll(const Bytes& bytes) {
-  // Held for the whole send, so the descriptor cannot be closed (and its
-  // number reused) under it.
-  std::lock_guard<std::mutex> guard(ioLock_);
-  if (gone_) return;
   std::size_t at = 0;
   int idle = 0;
   while (at < bytes.size() && run_.load() && idle < 2000) {
-    // A host that has gone must not take this process down with SIGPIPE.
-    ssize_t n = ::send(toHost_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-    if (n < 0 && errno == ENOTSOCK) n = ::write(toHost_, bytes.data() + at, bytes.size() - at);
+    ssize_t n = 0;
+    int error = 0;
+    {
+      // Each write under the lock, so the descriptor cannot be closed (and
+      // its number reused) under it; the waits between writes outside it.
+      std::lock_guard<std::mutex> guard(ioLock_);
+      if (gone_) return;
+      // A host that has gone must not take this process down with SIGPIPE.
+      n = ::send(toHost_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+      if (n < 0 && errno == ENOTSOCK) n = ::write(toHost_, bytes.data() + at, bytes.size() - at);
+      error = errno;
+    }
     if (n > 0) {
       at += static_cast<std::size_t>(n);
       sent_.fetch_add(static_cast<std::size_t>(n));
       idle = 0;
-    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      pollfd watch = {toHost_, POLLOUT, 0};
-      ::poll(&watch, 1, 5);
+    } else if (n < 0 && (error == EAGAIN || error == EINTR)) {
+      ::usleep(5000);  // the host reads slowly: up to 10 s in all
       ++idle;
     } else {
       return;  // the host has gone

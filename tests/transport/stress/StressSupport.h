@@ -110,12 +110,31 @@ inline vsdsim::NpaPrinterModel::AckScript FaultyAcks(std::mt19937& random, Fault
   };
 }
 
+// While the CUPS chain owns descriptor 1, what the test framework prints
+// there goes to the simulated printer: failures are copied to standard
+// error as they happen, so a failed run still says what failed.
+class FailuresToStandardError : public ::testing::EmptyTestEventListener {
+ public:
+  static void Install() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FailuresToStandardError);
+  }
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (result.failed())
+      std::fprintf(stderr, "%s:%d: Failure\n%s\n", result.file_name() ? result.file_name() : "?",
+                   result.line_number(), result.message());
+  }
+};
+
 // Puts a descriptor in place of a standard one for the life of the object:
 // the CUPS chain writes the job to descriptor 1 and reads the printer's
 // answers from descriptor 3, as a backend run by the scheduler does.
 class DescriptorSwap {
  public:
   DescriptorSwap(int replacement, int target) : target_(target) {
+    FailuresToStandardError::Install();
     saved_ = ::fcntl(target, F_DUPFD_CLOEXEC, 10);
     ok_ = ::dup2(replacement, target) == target;
     ::close(replacement);

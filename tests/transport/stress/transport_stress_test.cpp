@@ -145,6 +145,10 @@ void RunChainUnderFaults(const char* chain, vsdsim::PrinterEndpoint& printer, Fa
   ASSERT_EQ(0, HDCSetReadCallback(handle, &OnPacket));
   runJobs(handle, jobs);
   // Replies and alerts still on their way.
+  auto repliesArrived = [&] {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_replies.size() == queries;
+  };
   auto allArrived = [&] {
     std::lock_guard<std::mutex> guard(g_lock);
     return g_replies.size() == queries && g_alerts.size() == alertsSent.load();
@@ -169,6 +173,10 @@ void RunChainUnderFaults(const char* chain, vsdsim::PrinterEndpoint& printer, Fa
     const Bytes tail(1 + hostRandom() % 3000, static_cast<unsigned char>(c));
     ASSERT_EQ(0, HDCWrite(h, tail.data(), tail.size(), HDC_WRAPPED_JOB_DATA));
     expected.insert(expected.end(), tail.begin(), tail.end());  // sent when the chain goes
+    // A reply can only reach a chain that is still there: the query's
+    // answer is awaited before the chain goes (its leftovers would reach the
+    // next chain as stray bytes).
+    for (int i = 0; i < 2000 && !repliesArrived(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (c % 2 == 0) {
       EXPECT_EQ(0, HDCClose(h));
     }
@@ -192,6 +200,9 @@ void RunChainUnderFaults(const char* chain, vsdsim::PrinterEndpoint& printer, Fa
   {
     std::lock_guard<std::mutex> guard(g_lock);
     EXPECT_EQ(queries, g_replies.size());
+    for (std::uint32_t q = 0; q < queries; ++q) {
+      if (g_replies.count(q) == 0) ADD_FAILURE() << "no reply to query " << q << " of " << queries;
+    }
     for (const auto& r : g_replies) EXPECT_EQ(1, r.second) << "reply " << r.first;
     EXPECT_EQ(alertsSent.load(), g_alerts.size());
     for (const auto& a : g_alerts) EXPECT_EQ(1, a.second) << "alert " << a.first;
