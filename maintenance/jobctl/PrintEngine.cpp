@@ -199,15 +199,36 @@ int PrintEngine::StartJob()
 
 int PrintEngine::SendPrintData(unsigned char* data, int length)
 {
-    if (devstat::BackendExiting()) {
-        m_pause.store(false);
-        ChangeState(Cancel);
-        return PE_CANCEL;
+    for (;;) {
+        if (devstat::BackendExiting()) {
+            m_pause.store(false);
+            ChangeState(Cancel);
+            return PE_CANCEL;
+        }
+        // The state's answer (and its pause wait) comes before ErrorHandler
+        // takes the mutex, so the alert thread can end the pause meanwhile.
+        PrintEngineState* state = GetActiveState();
+        int answer = state->PES_SendPrintData(this, data, length);
+        // The Error state is current only while an ErrorHandler call runs.
+        // Met here, it is the alert thread's: its answer means that the data
+        // was not sent, and the handling would end in success, so the data
+        // would be lost behind a success. Wait for that handling to end,
+        // then send the data in the state it leaves.
+        if (state == m_states[Error] && AwaitOtherThreadsErrorHandling())
+            continue;
+        return ErrorHandler(static_cast<PE_ErrCode>(answer));
     }
-    // The state's answer (and its pause wait) comes before ErrorHandler
-    // takes the mutex, so the alert thread can end the pause meanwhile.
-    int answer = GetActiveState()->PES_SendPrintData(this, data, length);
-    return ErrorHandler(static_cast<PE_ErrCode>(answer));
+}
+
+bool PrintEngine::AwaitOtherThreadsErrorHandling()
+{
+    // Not when this thread holds the mutex itself (it is the handling).
+    const int result = pthread_mutex_lock(&m_mutex);
+    if (result != 0)
+        return false;
+    const bool over = m_current.load() != Error;
+    pthread_mutex_unlock(&m_mutex);
+    return over;
 }
 
 void PrintEngine::Flush()

@@ -75,6 +75,9 @@ public:
 
 private:
     int Step(int answer) { return ErrorHandler(static_cast<PE_ErrCode>(answer)); }
+    // Waits until an ErrorHandler call on another thread has ended; true
+    // when the engine has left the Error state by then.
+    bool AwaitOtherThreadsErrorHandling();
     void Flush();
 
     PrinterDictionary* m_dictionary = nullptr;  // not owned

@@ -20,6 +20,7 @@ std::size_t PacketSize(const unsigned char* bytes) { return Utility::ExtractShor
 
 NpaProtocol::NpaProtocol() {
   reply_.setType(HDC_NPA_REPLY);
+  acknowledgement_.setType(HDC_NPA_REPLY);
   alert_.setType(HDC_NPA_ALERT);
 }
 
@@ -76,7 +77,24 @@ void NpaProtocol::doAccept(Data& data) {
   data.clear();
 }
 
+bool NpaProtocol::isAcknowledgement(const Data& packet) {
+  const unsigned char* b = packet.get();
+  return packet.getSize() == 9 && b[0] == kStartByte && b[1] == 0x00 && b[2] == 0x06 && b[4] == 0x01;
+}
+
 void NpaProtocol::queueData(Data& packet) {
+  // Acknowledgements come whenever the printer sends them, late or doubled
+  // ones also while the fragments of a reply are arriving. Joined as a
+  // continuation, one would be lost to the wrap layer and end the reply
+  // early with its bytes; so it goes up on its own and the reply is left
+  // to be joined.
+  if (isAcknowledgement(packet)) {
+    acknowledgement_.clear();
+    acknowledgement_.append(packet);
+    if (above() != nullptr) above()->accept(acknowledgement_);
+    acknowledgement_.clear();
+    return;
+  }
   Data& target = isAlert(packet) ? alert_ : reply_;
   const unsigned char flags = packet.get()[3];
   if (target.getSize() == 0) {

@@ -16,6 +16,10 @@ class NpaProtocol : public Protocol {
 
   // True when the byte at offset 4 is 0xF0, 0xFD or 0xFF.
   static bool isAlert(const Data& packet);
+  // True for the printer's acknowledgement of a wrapped packet: 9 bytes,
+  // length 6, id byte 0x01 (the wrapped-data command, whose only answers
+  // these are), accepted or rejected.
+  static bool isAcknowledgement(const Data& packet);
   // Joins one complete packet into the reply or alert record and passes the
   // record up when the packet is complete.
   void queueData(Data& packet);
@@ -37,6 +41,7 @@ class NpaProtocol : public Protocol {
   Data alert_;
   Data pending_;
   Data work_;
+  Data acknowledgement_;
 };
 
 }  // namespace hostlink

@@ -188,6 +188,39 @@ TEST_F(EngineTest, PausedDataWaitsUntilTheAlertHandlingResumes)
     EXPECT_EQ(UiCalls(), Calls{"ShowWarning 57"});
 }
 
+// An alert's handling holds the engine in the Error state while it asks
+// the user and re-reads the printer; job data the main thread sends
+// meanwhile goes out once that handling has ended, instead of being
+// dropped behind a success.
+TEST_F(EngineTest, DataSentWhileAnAlertIsHandledGoesOutOnceTheHandlingEnds)
+{
+    StartedJob();
+    std::atomic<bool> handling{false};
+    std::atomic<bool> release{false};
+    comm.OnCall("GetPrinterInfo", [&](int) {
+        handling = true;
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ui.LoadScript("ask 0\n");
+    comm.COMM_PushErrorQueue(static_cast<COMM_ErrCode>(61));
+    std::thread alerts([&] { engine.ErrorHandler(IPrintEngine::PE_ERROR); });
+    while (!handling.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(engine.CurrentState(), IPrintEngine::Error);
+    std::thread user([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        release = true;
+    });
+    unsigned char data[4] = {1, 2, 3, 4};
+    EXPECT_EQ(engine.SendPrintData(data, 4), 0);
+    user.join();
+    alerts.join();
+    EXPECT_EQ(comm.Count("SendPrintData"), 1);
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Printing);
+    EXPECT_EQ(UiCalls(), Calls{"AskUser 44 -> 0"});
+}
+
 TEST_F(EngineTest, APauseThePrinterNeverEndsCancelsTheJob)
 {
     StartedJob();

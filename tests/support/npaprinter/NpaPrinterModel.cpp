@@ -137,10 +137,12 @@ void NpaPrinterModel::handlePacket(const Bytes& packet) {
     std::lock_guard<std::mutex> guard(mutex_);
     // The resynchronisation bit starts a new count (a new chain, a cancel);
     // a resend of the very packet kept last is still the same packet.
-    if ((packet[5] & 0x80) != 0 && packet != lastKeptPacket_) {
+    const bool newRun = (packet[5] & 0x80) != 0 && packet != lastKeptPacket_;
+    if (newRun) {
       haveKept_ = false;
       seen_.clear();
     }
+    auditArrival(sequence, newRun);
     arrivals_.push_back(sequence);
     const unsigned arrival = ++seen_[sequence];
     response = ackScript_(sequence, arrival);
@@ -156,6 +158,45 @@ void NpaPrinterModel::handlePacket(const Bytes& packet) {
     }
   }
   for (const Response::Send& send : response.sends) sendToHost(send.bytes, send.delayMs);
+}
+
+void NpaPrinterModel::auditArrival(std::uint32_t sequence, bool newRun) {
+  if (newRun || !auditing_) {
+    auditing_ = true;
+    current_ = sequence;
+    currentAcked_ = false;
+    return;
+  }
+  if (sequence == current_) return;  // a resend
+  if (sequence != current_ + 1) {
+    sequenceFaults_.push_back("sequence " + std::to_string(sequence) + " arrived while " +
+                              std::to_string(current_) + " was current");
+  } else if (!currentAcked_) {
+    sequenceFaults_.push_back("the host moved on to " + std::to_string(sequence) + " before " +
+                              std::to_string(current_) + " was acknowledged");
+  }
+  ++advances_;
+  current_ = sequence;
+  currentAcked_ = false;
+}
+
+// Marks the current number acknowledged when a real acknowledgement of it
+// leaves the printer (before its bytes are written, so the host can never
+// have read it earlier).
+void NpaPrinterModel::auditSend(const Bytes& bytes) {
+  const bool ack = bytes.size() == 9 && bytes[0] == 0xA5 && bytes[1] == 0x00 && bytes[2] == 0x06 &&
+                   (bytes[3] & 0x80) == 0 && bytes[4] == 0x01;
+  if (ack && auditing_ && Be32(&bytes[5]) == current_) currentAcked_ = true;
+}
+
+std::size_t NpaPrinterModel::sequenceAdvances() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return advances_;
+}
+
+std::vector<std::string> NpaPrinterModel::sequenceFaults() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return sequenceFaults_;
 }
 
 void NpaPrinterModel::schedulerLoop() {
@@ -176,6 +217,7 @@ void NpaPrinterModel::schedulerLoop() {
     }
     Bytes bytes = std::move(next->bytes);
     queue_.erase(next);
+    auditSend(bytes);
     const std::size_t piece = maxPiece_ == 0 ? bytes.size() : maxPiece_;
     lock.unlock();
     for (std::size_t at = 0; at < bytes.size(); at += piece) {

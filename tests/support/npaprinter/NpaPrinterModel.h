@@ -5,6 +5,13 @@
 // numbers, busy alerts, early or late), answers NPA commands from a script,
 // and records everything it received. What it sends goes to a sink, through
 // a scheduler thread that keeps the order of equal delays.
+//
+// It also audits the host's sequence numbers: within one run of numbers
+// (from a packet with the resynchronisation bit on) each new number must be
+// the last one plus 1, and the host may only move on to it once the printer
+// has sent a real acknowledgement of the last one. A host that counted a
+// doubled, stale, wrong or rejected acknowledgement as the one it awaits
+// would move on early (or skip a number), which the audit records.
 #pragma once
 
 #include <chrono>
@@ -13,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -76,6 +84,11 @@ class NpaPrinterModel {
   bool waitForJobBytes(std::size_t count, std::chrono::milliseconds limit);
   bool waitForCommands(std::size_t count, std::chrono::milliseconds limit);
 
+  // Times the host moved on from one sequence number to the next; and a
+  // line for every move that broke the rules above (empty when none did).
+  std::size_t sequenceAdvances();
+  std::vector<std::string> sequenceFaults();
+
  private:
   struct Timed {
     std::chrono::steady_clock::time_point due;
@@ -83,6 +96,9 @@ class NpaPrinterModel {
     Bytes bytes;
   };
   void handlePacket(const Bytes& packet);
+  // Sequence audit, under the lock.
+  void auditArrival(std::uint32_t sequence, bool newRun);
+  void auditSend(const Bytes& bytes);
   void schedulerLoop();
 
   Sink sink_;
@@ -102,6 +118,12 @@ class NpaPrinterModel {
   std::uint32_t lastKept_ = 0;
   Bytes lastKeptPacket_;
   std::size_t fromHost_ = 0;
+
+  bool auditing_ = false;         // a run of sequence numbers has begun
+  std::uint32_t current_ = 0;     // the number the host is sending now
+  bool currentAcked_ = false;     // a real acknowledgement of it went out
+  std::size_t advances_ = 0;
+  std::vector<std::string> sequenceFaults_;
 
   std::vector<Timed> queue_;
   std::uint64_t order_ = 0;

@@ -28,20 +28,37 @@ void PrinterEndpoint::stop() {
   model_.reset();  // stops the scheduler before the descriptors go
 }
 
+void PrinterEndpoint::disconnect() {
+  run_.store(false);
+  if (reader_.joinable()) reader_.join();
+  std::lock_guard<std::mutex> guard(ioLock_);
+  if (gone_) return;
+  gone_ = true;
+  closeEnds();
+}
+
 void PrinterEndpoint::sendAll(const Bytes& bytes) {
   std::size_t at = 0;
   int idle = 0;
   while (at < bytes.size() && run_.load() && idle < 2000) {
-    // A host that has gone must not take this process down with SIGPIPE.
-    ssize_t n = ::send(toHost_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-    if (n < 0 && errno == ENOTSOCK) n = ::write(toHost_, bytes.data() + at, bytes.size() - at);
+    ssize_t n = 0;
+    int error = 0;
+    {
+      // Each write under the lock, so the descriptor cannot be closed (and
+      // its number reused) under it; the waits between writes outside it.
+      std::lock_guard<std::mutex> guard(ioLock_);
+      if (gone_) return;
+      // A host that has gone must not take this process down with SIGPIPE.
+      n = ::send(toHost_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+      if (n < 0 && errno == ENOTSOCK) n = ::write(toHost_, bytes.data() + at, bytes.size() - at);
+      error = errno;
+    }
     if (n > 0) {
       at += static_cast<std::size_t>(n);
       sent_.fetch_add(static_cast<std::size_t>(n));
       idle = 0;
-    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      pollfd watch = {toHost_, POLLOUT, 0};
-      ::poll(&watch, 1, 5);
+    } else if (n < 0 && (error == EAGAIN || error == EINTR)) {
+      ::usleep(5000);  // the host reads slowly: up to 10 s in all
       ++idle;
     } else {
       return;  // the host has gone
@@ -91,6 +108,16 @@ PtyPrinter::~PtyPrinter() {
   if (master_ >= 0) ::close(master_);
 }
 
+// The printer side of the pair goes; the host's slave descriptor stays
+// open and hung up. Keeping our own slave descriptor would not keep the
+// line up, so it goes too.
+void PtyPrinter::closeEnds() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+  if (keepSlave_ >= 0) ::close(keepSlave_);
+  keepSlave_ = -1;
+}
+
 FdPrinter::FdPrinter(int fromHost, int toHost) : fromHost_(fromHost), toHost_(toHost) {
   ::fcntl(fromHost_, F_SETFL, ::fcntl(fromHost_, F_GETFL) | O_NONBLOCK);
   ::fcntl(toHost_, F_SETFL, ::fcntl(toHost_, F_GETFL) | O_NONBLOCK);
@@ -99,8 +126,14 @@ FdPrinter::FdPrinter(int fromHost, int toHost) : fromHost_(fromHost), toHost_(to
 
 FdPrinter::~FdPrinter() {
   stop();
-  ::close(fromHost_);
-  if (toHost_ != fromHost_) ::close(toHost_);
+  closeEnds();
+}
+
+void FdPrinter::closeEnds() {
+  if (fromHost_ >= 0) ::close(fromHost_);
+  if (toHost_ >= 0 && toHost_ != fromHost_) ::close(toHost_);
+  fromHost_ = -1;
+  toHost_ = -1;
 }
 
 }  // namespace vsdsim

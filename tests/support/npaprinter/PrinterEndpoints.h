@@ -2,10 +2,15 @@
 // pseudo-terminal in raw mode (the slave stands in for a USB printer device
 // node), or on a pair of descriptors (a CUPS backend's standard output and
 // its back channel). A thread of its own reads the host's bytes.
+// disconnect() takes the printer away while the host still holds its end:
+// the printer's descriptors are closed (a pseudo-terminal's slave then
+// fails every read and write with EIO, a pipe or socket breaks), and what
+// was received so far stays readable in the model.
 #pragma once
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -18,11 +23,15 @@ class PrinterEndpoint {
   virtual ~PrinterEndpoint();
   NpaPrinterModel& model() { return *model_; }
   std::size_t bytesSent() const { return sent_.load(); }
+  // Stops reading and sending and closes the printer's descriptors.
+  void disconnect();
 
  protected:
   // Reads fromHost, writes toHost (which may be the same descriptor).
   void start(int fromHost, int toHost);
   void stop();
+  // Closes the printer's own descriptors (once).
+  virtual void closeEnds() = 0;
 
  private:
   void readLoop();
@@ -32,6 +41,8 @@ class PrinterEndpoint {
   int toHost_ = -1;
   std::atomic<bool> run_{false};
   std::atomic<std::size_t> sent_{0};
+  std::mutex ioLock_;   // a send and the closing of the descriptors
+  bool gone_ = false;   // under ioLock_
   std::unique_ptr<NpaPrinterModel> model_;
   std::thread reader_;
 };
@@ -45,6 +56,8 @@ class PtyPrinter : public PrinterEndpoint {
   const std::string& devicePath() const { return slave_; }
 
  private:
+  void closeEnds() override;
+
   int master_ = -1;
   int keepSlave_ = -1;  // keeps the pair alive while the host has not opened it
   std::string slave_;
@@ -58,6 +71,8 @@ class FdPrinter : public PrinterEndpoint {
   ~FdPrinter() override;
 
  private:
+  void closeEnds() override;
+
   int fromHost_;
   int toHost_;
 };

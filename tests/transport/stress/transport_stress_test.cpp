@@ -31,26 +31,19 @@
 
 #include "maintenance/devstat/BackendExiting.h"
 #include "tests/support/npaprinter/PrinterEndpoints.h"
+#include "tests/transport/stress/StressSupport.h"
 #include "transport/hostlink/Clock.h"
 #include "transport/interface/HostDeviceCommunication.h"
 
 namespace {
 
 using vsdsim::Bytes;
+using namespace stress;
 
 std::mutex g_lock;
 std::map<std::uint32_t, int> g_replies;  // query number -> times delivered
 std::map<std::uint32_t, int> g_alerts;   // alert number -> times delivered
 std::atomic<long> g_other{0};
-
-std::uint32_t Be32(const unsigned char* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
-Bytes Be32Bytes(std::uint32_t v) {
-  return {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
-          static_cast<unsigned char>(v)};
-}
 
 // Replies carry id 05 02 and the query number; alerts id F0 and their number.
 int OnPacket(const unsigned char* data, unsigned long length) {
@@ -63,76 +56,6 @@ int OnPacket(const unsigned char* data, unsigned long length) {
     g_other.fetch_add(1);
   }
   return 0;
-}
-
-// Aborts the run when it has not ended by its deadline: a hang fails loudly.
-class Watchdog {
- public:
-  explicit Watchdog(std::chrono::seconds limit) : thread_([this, limit] {
-      std::unique_lock<std::mutex> lock(mutex_);
-      if (!done_cv_.wait_for(lock, limit, [this] { return done_; })) {
-        std::fprintf(stderr, "transport stress run passed its deadline\n");
-        std::abort();
-      }
-    }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> guard(mutex_);
-      done_ = true;
-    }
-    done_cv_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable done_cv_;
-  bool done_ = false;
-  std::thread thread_;
-};
-
-struct FaultCounts {
-  std::atomic<long> rejected{0}, lost{0}, wrong{0}, doubled{0}, busy{0}, early{0};
-};
-
-// The printer's answer to one wrapped packet: faults on the first two
-// arrivals of a sequence number, a plain acknowledgement from the third on,
-// so no packet runs out of its five attempts.
-vsdsim::NpaPrinterModel::AckScript FaultyAcks(std::mt19937& random, FaultCounts& counts) {
-  return [&random, &counts](std::uint32_t sequence, unsigned arrival) {
-    vsdsim::Response r;
-    const unsigned delay = random() % 4;
-    const unsigned fault = arrival <= 2 ? random() % 100 : 99;
-    if (fault < 6) {
-      counts.rejected++;
-      r.keep = false;
-      r.sends.push_back({delay, vsdsim::AckPacket(sequence, true)});
-    } else if (fault < 10) {
-      counts.lost++;  // kept, but the acknowledgement never comes
-    } else if (fault < 15) {
-      // A stale number (already acknowledged) or one far ahead: an
-      // acknowledgement of a number the host may send next would be
-      // indistinguishable from the real one.
-      counts.wrong++;
-      const std::uint32_t wrong = random() % 2 == 0 ? sequence - 1 - random() % 3 : sequence + 100000;
-      r.sends.push_back({delay, vsdsim::AckPacket(wrong)});
-    } else if (fault < 25) {
-      counts.doubled++;
-      r.sends.push_back({delay, vsdsim::AckPacket(sequence)});
-      r.sends.push_back({delay + 1, vsdsim::AckPacket(sequence)});
-    } else if (fault < 35) {
-      counts.busy++;
-      const unsigned burst = 1 + random() % 3;
-      for (unsigned i = 0; i < burst; ++i) r.sends.push_back({delay + i, vsdsim::BusyAlert()});
-      r.sends.push_back({delay + burst, vsdsim::AckPacket(sequence)});
-    } else if (fault < 60) {
-      counts.early++;
-      r.sends.push_back({0, vsdsim::AckPacket(sequence)});
-    } else {
-      r.sends.push_back({delay, vsdsim::AckPacket(sequence)});
-    }
-    return r;
-  };
 }
 
 // A query's reply in one to three fragments (flag bit 0x20 on all but the
@@ -152,17 +75,12 @@ std::vector<Bytes> FragmentedReply(const Bytes& query, std::mt19937& random) {
   return out;
 }
 
-long EnvCount(const char* name, long fallback) {
-  const char* v = std::getenv(name);
-  return v != nullptr && std::atol(v) > 0 ? std::atol(v) : fallback;
-}
-
 // The figures of one run, printed once the program's standard output is its
 // own again.
 struct RunFigures {
   long jobs = 0, cycles = 0, jobBytes = 0, writes = 0;
   std::uint32_t queries = 0, alerts = 0;
-  std::size_t packets = 0, arrivals = 0;
+  std::size_t packets = 0, arrivals = 0, advances = 0;
   double seconds = 0;
 };
 
@@ -227,6 +145,10 @@ void RunChainUnderFaults(const char* chain, vsdsim::PrinterEndpoint& printer, Fa
   ASSERT_EQ(0, HDCSetReadCallback(handle, &OnPacket));
   runJobs(handle, jobs);
   // Replies and alerts still on their way.
+  auto repliesArrived = [&] {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_replies.size() == queries;
+  };
   auto allArrived = [&] {
     std::lock_guard<std::mutex> guard(g_lock);
     return g_replies.size() == queries && g_alerts.size() == alertsSent.load();
@@ -251,6 +173,10 @@ void RunChainUnderFaults(const char* chain, vsdsim::PrinterEndpoint& printer, Fa
     const Bytes tail(1 + hostRandom() % 3000, static_cast<unsigned char>(c));
     ASSERT_EQ(0, HDCWrite(h, tail.data(), tail.size(), HDC_WRAPPED_JOB_DATA));
     expected.insert(expected.end(), tail.begin(), tail.end());  // sent when the chain goes
+    // A reply can only reach a chain that is still there: the query's
+    // answer is awaited before the chain goes (its leftovers would reach the
+    // next chain as stray bytes).
+    for (int i = 0; i < 2000 && !repliesArrived(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (c % 2 == 0) {
       EXPECT_EQ(0, HDCClose(h));
     }
@@ -270,9 +196,13 @@ void RunChainUnderFaults(const char* chain, vsdsim::PrinterEndpoint& printer, Fa
                   << int(expected[at + 1]) << " " << int(expected[at + 2]) << " got " << int(got[at]) << " "
                   << int(got[at + 1]) << " " << int(got[at + 2]);
   }
+  ExpectEachSequenceAcknowledgedOnce(printer.model());
   {
     std::lock_guard<std::mutex> guard(g_lock);
     EXPECT_EQ(queries, g_replies.size());
+    for (std::uint32_t q = 0; q < queries; ++q) {
+      if (g_replies.count(q) == 0) ADD_FAILURE() << "no reply to query " << q << " of " << queries;
+    }
     for (const auto& r : g_replies) EXPECT_EQ(1, r.second) << "reply " << r.first;
     EXPECT_EQ(alertsSent.load(), g_alerts.size());
     for (const auto& a : g_alerts) EXPECT_EQ(1, a.second) << "alert " << a.first;
@@ -286,15 +216,17 @@ void RunChainUnderFaults(const char* chain, vsdsim::PrinterEndpoint& printer, Fa
   figures.alerts = alertsSent.load();
   figures.packets = std::set<std::uint32_t>(arrivals.begin(), arrivals.end()).size();
   figures.arrivals = arrivals.size();
+  figures.advances = printer.model().sequenceAdvances();
   figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   hostlink::clock::SetTimeDivisor(1);
 }
 
 void PrintFigures(const char* chain, const RunFigures& f, const FaultCounts& faults) {
   std::printf("stress %s: %ld jobs + %ld cycles, %ld job bytes in %ld writes, %u queries, %u alerts, "
-              "%zu wrapped packets sent (%zu with resends); faults: %ld rejected, %ld acks lost, %ld wrong "
-              "sequence, %ld doubled, %ld busy bursts, %ld early; bytes lost 0 if passed; %.1f s\n",
-              chain, f.jobs, f.cycles, f.jobBytes, f.writes, f.queries, f.alerts, f.packets, f.arrivals,
+              "%zu wrapped packets sent (%zu with resends, %zu moves to the next sequence number); faults: %ld "
+              "rejected, %ld acks lost, %ld wrong sequence, %ld doubled, %ld busy bursts, %ld early; bytes lost 0 "
+              "if passed; %.1f s\n",
+              chain, f.jobs, f.cycles, f.jobBytes, f.writes, f.queries, f.alerts, f.packets, f.arrivals, f.advances,
               faults.rejected.load(), faults.lost.load(), faults.wrong.load(), faults.doubled.load(),
               faults.busy.load(), faults.early.load(), f.seconds);
 }
@@ -308,42 +240,6 @@ TEST(TransportStress, UsbChainUnderFaults) {
   RunChainUnderFaults("USB", printer, faults, figures);
   unsetenv("USBLP_PORT");
   PrintFigures("USB", figures, faults);
-}
-
-// Puts a descriptor in place of a standard one for the life of the object:
-// the CUPS chain writes the job to descriptor 1 and reads the printer's
-// answers from descriptor 3, as a backend run by the scheduler does.
-class DescriptorSwap {
- public:
-  DescriptorSwap(int replacement, int target) : target_(target) {
-    saved_ = ::fcntl(target, F_DUPFD_CLOEXEC, 10);
-    ok_ = ::dup2(replacement, target) == target;
-    ::close(replacement);
-  }
-  ~DescriptorSwap() {
-    if (saved_ >= 0) {
-      ::dup2(saved_, target_);
-      ::close(saved_);
-    } else {
-      ::close(target_);
-    }
-  }
-  bool ok() const { return ok_; }
-
- private:
-  int target_;
-  int saved_ = -1;
-  bool ok_ = false;
-};
-
-// Moves a new descriptor above the standard ones, so that putting the back
-// channel on descriptor 3 cannot close one of the printer's own ends.
-void LiftAboveStandard(int (&pair)[2]) {
-  for (int& fd : pair) {
-    const int lifted = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
-    ::close(fd);
-    fd = lifted;
-  }
 }
 
 TEST(TransportStress, CupsChainUnderFaults) {
@@ -422,6 +318,7 @@ TEST(TransportStress, CupsPrinterDisconnectsMidJob) {
     HDCClose(handle);
     DestroyHostDeviceCommunication(handle);
     got = printer.model().jobStream();
+    ExpectEachSequenceAcknowledgedOnce(printer.model());
   }
   hostlink::clock::SetTimeDivisor(1);
   unsetenv("BACKEND_EXITING");
@@ -431,6 +328,91 @@ TEST(TransportStress, CupsPrinterDisconnectsMidJob) {
   EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin())) << "received bytes are the start of the job, once";
   std::printf("stress CUPS disconnect: %zu of %zu bytes reached the printer before it left; %d writes failed\n",
               got.size(), expected.size(), failedWrites);
+}
+
+// The USB printer goes away in the middle of a job: the printer's end of
+// the pseudo-terminal is closed while the print thread is sending, so the
+// host's device node fails every write (EIO) and reads end of file. The
+// host goes on writing job data, commands and queries. Nothing hangs;
+// every write after the cut that needs the printer (a command, a query)
+// reports failure; whatever the printer received is the start of the
+// stream, each byte once; and every command the transport reported as
+// sent reached the printer together with all job data before it.
+TEST(TransportStress, UsbPrinterDisconnectsMidJob) {
+  Watchdog watchdog(std::chrono::seconds(60));
+  hostlink::clock::SetTimeDivisor(40);
+  unsetenv("BACKEND_EXITING");
+  unsetenv("END_OF_JOB_STOP_IT");
+  vsdsim::PtyPrinter printer;
+  ASSERT_TRUE(printer.ok());
+  setenv("USBLP_PORT", printer.devicePath().c_str(), 1);
+  printer.model().setAckScript([](std::uint32_t sequence, unsigned) {
+    vsdsim::Response r;
+    r.sends.push_back({sequence % 3, vsdsim::AckPacket(sequence)});
+    return r;
+  });
+  printer.model().setMaxPiece(11);
+
+  constexpr int kJobs = 10;
+  constexpr int kCutJob = 4;
+  std::mt19937 random(8765);
+  std::vector<Bytes> jobs;
+  std::size_t cutAt = 0;
+  for (int j = 0; j < kJobs; ++j) {
+    jobs.emplace_back(j == kCutJob ? 30000 : 1 + random() % 30000);
+    for (auto& b : jobs.back()) b = static_cast<unsigned char>(random());
+    if (j < kCutJob) cutAt += jobs.back().size() + 4;
+  }
+  cutAt += 1;  // the printer holds part of the cut job's data
+  std::thread cut([&] {
+    printer.model().waitForJobBytes(cutAt, std::chrono::seconds(30));
+    printer.disconnect();
+  });
+
+  Bytes expected;
+  std::size_t confirmed = 0;  // stream bytes up to the last command reported sent
+  int failedAfterCut = 0, sentAfterCut = 0;
+  HostDeviceCommunication* handle = CreateHostDeviceCommunication("PRINT", "USB");
+  ASSERT_EQ(0, HDCOpen(handle));
+  ASSERT_EQ(0, HDCSetReadCallback(handle, &OnPacket));
+  for (int j = 0; j < kJobs; ++j) {
+    const Bytes& job = jobs[static_cast<std::size_t>(j)];
+    for (std::size_t at = 0; at < job.size(); at += 4000) {
+      const std::size_t n = std::min<std::size_t>(4000, job.size() - at);
+      HDCWrite(handle, job.data() + at, n, HDC_WRAPPED_JOB_DATA);
+    }
+    expected.insert(expected.end(), job.begin(), job.end());
+    if (j == kCutJob) cut.join();  // the printer is gone from here on
+    const Bytes command = {0x1B, 0x2A, static_cast<unsigned char>(j), 0x00};
+    const int commandResult = HDCWrite(handle, command.data(), command.size(), HDC_COMMAND_DATA);
+    expected.insert(expected.end(), command.begin(), command.end());
+    if (commandResult == 4) confirmed = expected.size();
+    const Bytes query = vsdsim::NpaPacket(0x50, {0x05, 0x02}, Be32Bytes(0x20000u + j));
+    const int queryResult = HDCWrite(handle, query.data(), query.size(), HDC_PLAIN_DATA);
+    if (j >= kCutJob) {
+      (commandResult < 0 ? failedAfterCut : sentAfterCut) += 1;
+      (queryResult < 0 ? failedAfterCut : sentAfterCut) += 1;
+    }
+  }
+  if (cut.joinable()) cut.join();
+  HDCClose(handle);
+  DestroyHostDeviceCommunication(handle);
+  hostlink::clock::SetTimeDivisor(1);
+  unsetenv("USBLP_PORT");
+
+  const Bytes got = printer.model().jobStream();
+  EXPECT_EQ(0, sentAfterCut) << "no command or query can reach a printer that has gone";
+  EXPECT_EQ(2 * (kJobs - kCutJob), failedAfterCut);
+  EXPECT_FALSE(devstat::BackendExiting()) << "a USB device that fails is no broken CUPS pipe";
+  EXPECT_GE(got.size(), cutAt) << "the printer had part of the cut job";
+  EXPECT_LT(got.size(), expected.size()) << "the printer left before the end";
+  ASSERT_LE(got.size(), expected.size());
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin())) << "received bytes are the start of the job, once";
+  EXPECT_GE(got.size(), confirmed) << "a command reported sent reached the printer with all job data before it";
+  ExpectEachSequenceAcknowledgedOnce(printer.model());
+  std::printf("stress USB disconnect: %zu of %zu bytes reached the printer before it left (%zu confirmed by a "
+              "command); %d commands and queries after the cut failed\n",
+              got.size(), expected.size(), confirmed, failedAfterCut);
 }
 
 }  // namespace
