@@ -109,6 +109,7 @@ const Case kCases[] = {
     {"K2QDSD_50_Fast", 112, 0, 600, 1, 1},
     {"CMYK22QDSD_100_100 (merged)", 7, 0, 300, 7, 4},
     {"CcMmYyK22QDSD_50_50_100 (7 inks)", 20, 0, 600, 7, 7},
+    {"CcMmYyK22QDSD_50_50_100 (7 inks, NumPix 2)", 20, 0, 300, 7, 7},
     {"CcMmYyK22QDSD_25_25_50_Fast (7 inks)", 114, 0, 600, 7, 7},
     {"CcMmYyKcm22QDSD_25_25_50 (9 inks)", 108, 0, 1200, 9, 9},
     {"CCccMMmmYYyyKKccmm33QDSD_100_100_200 (three-level)", 106, 0, 600, 9, 9},
