@@ -303,32 +303,46 @@ void LaneSweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first,
 
   std::uint32_t idx = st.randomIndex;
   std::uint32_t sinceCount = 0;
+  // The parameters of the last input pixel stay while its levels repeat,
+  // as they do across flat fields and slow gradients.
+  __m128i f[V][8] = {}, levelZero[V] = {}, keepMul[V] = {}, keepShift[V] = {}, plainKeep[V] = {};
+  int anyZero = 0;
+  std::uint64_t lastLevels[V] = {};
+  bool haveLevels = false;
   for (std::uint32_t n = first; n < end; ++n) {
     const std::uint32_t x = kForward ? n : end - 1 - (n - first);
-    __m128i f[V][8];
-    int anyZero = 0;
-    engine_detail::ForEach(std::make_index_sequence<8 * V>{}, [&](auto i) {
+    unsigned level[N];
+    std::uint64_t levels[V] = {};
+    engine_detail::ForEach(Inks{}, [&](auto i) {
       constexpr std::size_t I = decltype(i)::value;
-      if constexpr (I < N) {
-        constexpr const InkRecipe& ink = S.inks[I];
-        unsigned level = line[std::size_t(ink.contone) * width + x];
-        if constexpr (ink.lightContone >= 0) level = (3 * level + line[std::size_t(ink.lightContone) * width + x]) >> 2;
-        f[I / 8][I % 8] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(params + (I * 256 + level) * kLaneFields));
-      } else {
-        f[I / 8][I % 8] = zero;
-      }
+      constexpr const InkRecipe& ink = S.inks[I];
+      unsigned l = line[std::size_t(ink.contone) * width + x];
+      if constexpr (ink.lightContone >= 0) l = (3 * l + line[std::size_t(ink.lightContone) * width + x]) >> 2;
+      level[I] = l;
+      levels[I / 8] |= std::uint64_t(l) << (8 * (I % 8));
     });
-    for (std::size_t v = 0; v < V; ++v) {
-      Transpose8(f[v]);
-      anyZero |= _mm_movemask_epi8(_mm_cmpeq_epi16(f[v][kRandomMul], zero)) & usedMask[v];
-    }
-    __m128i levelZero[V], keepMul[V], keepShift[V], plainKeep[V];
-    for (std::size_t v = 0; v < V; ++v) {
-      levelZero[v] = _mm_cmpeq_epi16(f[v][kRandomMul], zero);
-      if (kOddKeep) {
-        keepMul[v] = _mm_and_si128(f[v][kKeep], low2);
-        keepShift[v] = _mm_andnot_si128(low2, f[v][kKeep]);
-        plainKeep[v] = _mm_cmpeq_epi16(f[v][kKeep], zero);
+    bool same = haveLevels;
+    for (std::size_t v = 0; v < V; ++v) same = same && levels[v] == lastLevels[v];
+    if (!same) {
+      haveLevels = true;
+      for (std::size_t v = 0; v < V; ++v) lastLevels[v] = levels[v];
+      engine_detail::ForEach(std::make_index_sequence<8 * V>{}, [&](auto i) {
+        constexpr std::size_t I = decltype(i)::value;
+        if constexpr (I < N)
+          f[I / 8][I % 8] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(params + (I * 256 + level[I]) * kLaneFields));
+        else
+          f[I / 8][I % 8] = zero;
+      });
+      anyZero = 0;
+      for (std::size_t v = 0; v < V; ++v) {
+        Transpose8(f[v]);
+        levelZero[v] = _mm_cmpeq_epi16(f[v][kRandomMul], zero);
+        anyZero |= _mm_movemask_epi8(levelZero[v]) & usedMask[v];
+        if (kOddKeep) {
+          keepMul[v] = _mm_and_si128(f[v][kKeep], low2);
+          keepShift[v] = _mm_andnot_si128(low2, f[v][kKeep]);
+          plainKeep[v] = _mm_cmpeq_epi16(f[v][kKeep], zero);
+        }
       }
     }
 
@@ -340,8 +354,9 @@ void LaneSweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first,
       const __m128i bit = pixelBit[o & 7];
       for (std::size_t v = 0; v < V; ++v) {
         const __m128i* fv = f[v];
-        __m128i e = _mm_add_epi16(_mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below + 8 * v)), run[v]),
-                                  fv[kScaled]);
+        // The running error joins last: it is the only term the pixel before decides.
+        __m128i e = _mm_add_epi16(
+            _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below + 8 * v)), fv[kScaled]), run[v]);
         const __m128i threshold = _mm_add_epi16(fv[kBase], _mm_mullo_epi16(fv[kRandomMul], random));
         const __m128i dot = _mm_cmpgt_epi16(e, threshold);
         e = _mm_sub_epi16(e, _mm_and_si128(dot, dotValue));
