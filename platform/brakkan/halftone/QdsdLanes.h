@@ -359,8 +359,9 @@ void LaneSweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first,
             _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below + 8 * v)), fv[kScaled]), run[v]);
         const __m128i threshold = _mm_add_epi16(fv[kBase], _mm_mullo_epi16(fv[kRandomMul], random));
         const __m128i dot = _mm_cmpgt_epi16(e, threshold);
-        e = _mm_sub_epi16(e, _mm_and_si128(dot, dotValue));
         if (anyZero != 0) {
+          // A lane at level 0 never gets a dot, so its decay starts from the
+          // error as it stands, beside the test rather than after it.
           __m128i decayed;
           if (halve.all)
             decayed = Halved(e);
@@ -368,7 +369,9 @@ void LaneSweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first,
             decayed = ThirtyOneThirtySeconds(e);
           else
             decayed = Select(halveMask[v], Halved(e), ThirtyOneThirtySeconds(e));
-          e = Select(levelZero[v], decayed, e);
+          e = Select(levelZero[v], decayed, _mm_sub_epi16(e, _mm_and_si128(dot, dotValue)));
+        } else {
+          e = _mm_sub_epi16(e, _mm_and_si128(dot, dotValue));
         }
         const __m128i behindShare = _mm_add_epi16(_mm_mulhi_epi16(e, fv[kBehind1]), _mm_mulhi_epi16(e, fv[kBehind2]));
         const __m128i belowShare = _mm_add_epi16(_mm_mulhi_epi16(e, fv[kBelow1]), _mm_mulhi_epi16(e, fv[kBelow2]));
