@@ -197,9 +197,11 @@ int EHalftoneModule::HalftoneAllocateMemory(VCOM::Byte2Type alternateMode) {
   m_pLaneRows.reset(new (std::nothrow) std::int16_t[(outWidth + 2) * lanes]());
   m_pLaneParams.reset(new (std::nothrow)
                           std::int16_t[std::size_t(brakkan_halftone::kMaxLanes) * 256 * brakkan_halftone::kLaneFields]);
-  if (m_pLaneRows && m_pLaneParams) {
+  m_pLaneRepeats.reset(new (std::nothrow) std::uint8_t[std::size_t(m_State.inputWidth) + 1]());
+  if (m_pLaneRows && m_pLaneParams && m_pLaneRepeats) {
     m_State.lanes.rows = m_pLaneRows.get();
     m_State.lanes.params = m_pLaneParams.get();
+    m_State.lanes.repeats = m_pLaneRepeats.get();
     m_State.lanes.capacity = static_cast<std::uint8_t>(lanes);
   }
   return 1;
@@ -216,6 +218,7 @@ int EHalftoneModule::HalftoneDeAllocateMemory() {
   m_State.lanes = brakkan_halftone::LaneBuffers{};
   m_pLaneRows.reset();
   m_pLaneParams.reset();
+  m_pLaneRepeats.reset();
   return 1;
 }
 

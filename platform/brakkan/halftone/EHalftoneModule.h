@@ -165,4 +165,5 @@ class EHalftoneModule : public VCOM::EObject {
   std::unique_ptr<std::uint8_t[]> m_pPlanes;
   std::unique_ptr<std::int16_t[]> m_pLaneRows;    // the vector engine's error rows
   std::unique_ptr<std::int16_t[]> m_pLaneParams;  // its parameters by ink and level
+  std::unique_ptr<std::uint8_t[]> m_pLaneRepeats;  // where a line's levels repeat
 };

@@ -260,10 +260,17 @@ template <const RoutineRecipe& S, bool kForward>
 void Pass(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std::uint32_t end) {
   if constexpr (lanes_detail::kHaveLanes && lanes_detail::LaneRecipe(S)) {
     if (first < end && lanes_detail::PrepareLanes<S>(st)) {
-      if (st.lanes.oddKeep)
-        lanes_detail::LaneSweep<S, kForward, true>(st, line, first, end);
-      else
-        lanes_detail::LaneSweep<S, kForward, false>(st, line, first, end);
+      const bool one = st.numPix == 1;
+      if (st.lanes.oddKeep) {
+        if (one)
+          lanes_detail::LaneSweep<S, kForward, true, true>(st, line, first, end);
+        else
+          lanes_detail::LaneSweep<S, kForward, true, false>(st, line, first, end);
+      } else if (one) {
+        lanes_detail::LaneSweep<S, kForward, false, true>(st, line, first, end);
+      } else {
+        lanes_detail::LaneSweep<S, kForward, false, false>(st, line, first, end);
+      }
       return;
     }
   }

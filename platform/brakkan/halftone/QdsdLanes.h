@@ -131,7 +131,8 @@ bool BuildParameters(HalftoneState& st) {
 template <const RoutineRecipe& S>
 bool PrepareLanes(HalftoneState& st) {
   LaneBuffers& L = st.lanes;
-  if (L.rows == nullptr || L.params == nullptr || S.inkCount > L.capacity || RandomVectors() == nullptr)
+  if (L.rows == nullptr || L.params == nullptr || L.repeats == nullptr || S.inkCount > L.capacity ||
+      RandomVectors() == nullptr)
     return false;
   if (L.builtFor != &S || L.shifts[0] != st.shiftCMY || L.shifts[1] != st.shiftcmy || L.shifts[2] != st.shiftK) {
     L.builtFor = &S;
@@ -221,9 +222,58 @@ void CopyLanes(HalftoneState& st, std::uint32_t lo, std::uint32_t hi) {
     }
 }
 
+// The contone planes recipe S reads, each once.
+template <const RoutineRecipe& S>
+constexpr auto kPlanesRead = [] {
+  struct {
+    std::uint8_t plane[2 * kMaxLanes];
+    std::size_t count;
+  } r{};
+  auto add = [&r](int p) {
+    for (std::size_t i = 0; i < r.count; ++i)
+      if (r.plane[i] == p) return;
+    r.plane[r.count++] = static_cast<std::uint8_t>(p);
+  };
+  for (std::size_t i = 0; i < S.inkCount; ++i) {
+    add(S.inks[i].contone);
+    if (S.inks[i].lightContone >= 0) add(S.inks[i].lightContone);
+  }
+  return r;
+}();
+
+// repeats[x] = 1 where every plane S reads holds at x what it holds at
+// x - 1, for first < x < end; sixteen pixels a step.
+template <const RoutineRecipe& S>
+void MarkRepeats(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std::uint32_t end) {
+  constexpr auto planes = kPlanesRead<S>;
+  const std::size_t width = st.inputWidth;
+  std::uint8_t* const repeats = st.lanes.repeats;
+  const __m128i one = _mm_set1_epi8(1);
+  std::uint32_t x = first + 1;
+  for (; x + 16 <= end; x += 16) {
+    __m128i diff = _mm_setzero_si128();
+    engine_detail::ForEach(std::make_index_sequence<planes.count>{}, [&](auto i) {
+      const std::uint8_t* p = line + planes.plane[decltype(i)::value] * width + x;
+      diff = _mm_or_si128(diff, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1))));
+    });
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(repeats + x),
+                     _mm_and_si128(_mm_cmpeq_epi8(diff, _mm_setzero_si128()), one));
+  }
+  for (; x < end; ++x) {
+    bool same = true;
+    for (std::size_t i = 0; i < planes.count; ++i) {
+      const std::uint8_t* p = line + planes.plane[i] * width + x;
+      same = same && p[0] == p[-1];
+    }
+    repeats[x] = same ? 1 : 0;
+  }
+}
+
 // One pass of recipe S over input pixels first <= x < end (first < end),
-// the same steps as engine_detail::Sweep with every ink in a lane.
-template <const RoutineRecipe& S, bool kForward, bool kOddKeep>
+// the same steps as engine_detail::Sweep with every ink in a lane;
+// kOnePixel: the page's pixel repeat is 1.
+template <const RoutineRecipe& S, bool kForward, bool kOddKeep, bool kOnePixel>
 void LaneSweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std::uint32_t end) {
   constexpr std::size_t N = S.inkCount;
   constexpr std::size_t V = kVectors<S>;
@@ -302,100 +352,97 @@ void LaneSweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first,
   constexpr int usedMask[2] = {N >= 8 ? 0xFFFF : (1 << (2 * N)) - 1, N >= 16 ? 0xFFFF : N > 8 ? (1 << (2 * (N - 8))) - 1 : 0};
 
   std::uint32_t idx = st.randomIndex;
-  std::uint32_t sinceCount = 0;
-  // The parameters of the last input pixel stay while its levels repeat,
-  // as they do across flat fields and slow gradients.
+  // The parameters of an input pixel stay while the levels repeat, as they
+  // do across flat fields and slow gradients.
+  MarkRepeats<S>(st, line, first, end);
+  const std::uint8_t* const repeats = st.lanes.repeats;
   __m128i f[V][8] = {}, levelZero[V] = {}, keepMul[V] = {}, keepShift[V] = {}, plainKeep[V] = {};
   int anyZero = 0;
-  std::uint64_t lastLevels[V] = {};
-  bool haveLevels = false;
-  for (std::uint32_t n = first; n < end; ++n) {
-    const std::uint32_t x = kForward ? n : end - 1 - (n - first);
-    unsigned level[N];
-    std::uint64_t levels[V] = {};
-    engine_detail::ForEach(Inks{}, [&](auto i) {
-      constexpr std::size_t I = decltype(i)::value;
-      constexpr const InkRecipe& ink = S.inks[I];
-      unsigned l = line[std::size_t(ink.contone) * width + x];
-      if constexpr (ink.lightContone >= 0) l = (3 * l + line[std::size_t(ink.lightContone) * width + x]) >> 2;
-      level[I] = l;
-      levels[I / 8] |= std::uint64_t(l) << (8 * (I % 8));
-    });
-    bool same = haveLevels;
-    for (std::size_t v = 0; v < V; ++v) same = same && levels[v] == lastLevels[v];
-    if (!same) {
-      haveLevels = true;
-      for (std::size_t v = 0; v < V; ++v) lastLevels[v] = levels[v];
-      engine_detail::ForEach(std::make_index_sequence<8 * V>{}, [&](auto i) {
-        constexpr std::size_t I = decltype(i)::value;
-        if constexpr (I < N)
-          f[I / 8][I % 8] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(params + (I * 256 + level[I]) * kLaneFields));
+  // One output pixel o of every ink.
+  auto pixel = [&](std::uint32_t o) {
+    const __m128i random = randomVectors[idx];
+    const std::int16_t* below = lanes + std::size_t(o + 1) * stride;
+    std::int16_t* behind = lanes + std::size_t(kForward ? o : o + 2) * stride;
+    const __m128i bit = pixelBit[o & 7];
+    for (std::size_t v = 0; v < V; ++v) {
+      const __m128i* fv = f[v];
+      // The running error joins last: it is the only term the pixel before decides.
+      __m128i e = _mm_add_epi16(
+          _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below + 8 * v)), fv[kScaled]), run[v]);
+      const __m128i threshold = _mm_add_epi16(fv[kBase], _mm_mullo_epi16(fv[kRandomMul], random));
+      const __m128i dot = _mm_cmpgt_epi16(e, threshold);
+      if (anyZero != 0) {
+        // A lane at level 0 never gets a dot, so its decay starts from the
+        // error as it stands, beside the test rather than after it.
+        __m128i decayed;
+        if (halve.all)
+          decayed = Halved(e);
+        else if (!halve.any)
+          decayed = ThirtyOneThirtySeconds(e);
         else
-          f[I / 8][I % 8] = zero;
-      });
-      anyZero = 0;
-      for (std::size_t v = 0; v < V; ++v) {
-        Transpose8(f[v]);
-        levelZero[v] = _mm_cmpeq_epi16(f[v][kRandomMul], zero);
-        anyZero |= _mm_movemask_epi8(levelZero[v]) & usedMask[v];
-        if (kOddKeep) {
-          keepMul[v] = _mm_and_si128(f[v][kKeep], low2);
-          keepShift[v] = _mm_andnot_si128(low2, f[v][kKeep]);
-          plainKeep[v] = _mm_cmpeq_epi16(f[v][kKeep], zero);
+          decayed = Select(halveMask[v], Halved(e), ThirtyOneThirtySeconds(e));
+        e = Select(levelZero[v], decayed, _mm_sub_epi16(e, _mm_and_si128(dot, dotValue)));
+      } else {
+        e = _mm_sub_epi16(e, _mm_and_si128(dot, dotValue));
+      }
+      const __m128i behindShare = _mm_add_epi16(_mm_mulhi_epi16(e, fv[kBehind1]), _mm_mulhi_epi16(e, fv[kBehind2]));
+      const __m128i belowShare = _mm_add_epi16(_mm_mulhi_epi16(e, fv[kBelow1]), _mm_mulhi_epi16(e, fv[kBelow2]));
+      __m128i keep = _mm_sub_epi16(_mm_sub_epi16(e, behindShare), belowShare);
+      if (kOddKeep) {
+        const __m128i odd = _mm_sub_epi16(e, _mm_mullo_epi16(keepMul[v], _mm_mulhi_epi16(e, keepShift[v])));
+        keep = Select(plainKeep[v], keep, odd);
+      }
+      run[v] = keep;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(behind + 8 * v), _mm_add_epi16(pending[v], behindShare));
+      pending[v] = belowShare;
+      bits[v] = _mm_or_si128(bits[v], _mm_and_si128(dot, bit));
+      counts[v] = _mm_add_epi16(counts[v], dot);
+    }
+    if ((o & 7u) == (kForward ? 7u : 0u)) flushBits(o >> 3);
+    idx = (idx + 1) & (kRandomRowLength - 1);
+  };
+  // The lane counters are emptied after every chunk of at most 16384 output
+  // pixels, before a 16-bit count can wrap.
+  const std::uint32_t chunk = kOnePixel ? 16384 : 16384 / numPix > 0 ? 16384 / numPix : 1;
+  for (std::uint32_t from = first; from < end;) {
+    const std::uint32_t to = end - from > chunk ? from + chunk : end;
+    for (std::uint32_t n = from; n < to; ++n) {
+      const std::uint32_t x = kForward ? n : end - 1 - (n - first);
+      if (n == first || repeats[kForward ? x : x + 1] == 0) {
+        engine_detail::ForEach(std::make_index_sequence<8 * V>{}, [&](auto i) {
+          constexpr std::size_t I = decltype(i)::value;
+          if constexpr (I < N) {
+            constexpr const InkRecipe& ink = S.inks[I];
+            unsigned level = line[std::size_t(ink.contone) * width + x];
+            if constexpr (ink.lightContone >= 0)
+              level = (3 * level + line[std::size_t(ink.lightContone) * width + x]) >> 2;
+            f[I / 8][I % 8] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(params + (I * 256 + level) * kLaneFields));
+          } else {
+            f[I / 8][I % 8] = zero;
+          }
+        });
+        anyZero = 0;
+        for (std::size_t v = 0; v < V; ++v) {
+          Transpose8(f[v]);
+          levelZero[v] = _mm_cmpeq_epi16(f[v][kRandomMul], zero);
+          anyZero |= _mm_movemask_epi8(levelZero[v]) & usedMask[v];
+          if (kOddKeep) {
+            keepMul[v] = _mm_and_si128(f[v][kKeep], low2);
+            keepShift[v] = _mm_andnot_si128(low2, f[v][kKeep]);
+            plainKeep[v] = _mm_cmpeq_epi16(f[v][kKeep], zero);
+          }
         }
+      }
+      if constexpr (kOnePixel) {
+        pixel(x);
+      } else {
+        for (std::uint32_t k = 0; k < numPix; ++k) pixel(x * numPix + (kForward ? k : numPix - 1 - k));
       }
     }
-
-    for (std::uint32_t k = 0; k < numPix; ++k) {
-      const std::uint32_t o = x * numPix + (kForward ? k : numPix - 1 - k);
-      const __m128i random = randomVectors[idx];
-      const std::int16_t* below = lanes + std::size_t(o + 1) * stride;
-      std::int16_t* behind = lanes + std::size_t(kForward ? o : o + 2) * stride;
-      const __m128i bit = pixelBit[o & 7];
-      for (std::size_t v = 0; v < V; ++v) {
-        const __m128i* fv = f[v];
-        // The running error joins last: it is the only term the pixel before decides.
-        __m128i e = _mm_add_epi16(
-            _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below + 8 * v)), fv[kScaled]), run[v]);
-        const __m128i threshold = _mm_add_epi16(fv[kBase], _mm_mullo_epi16(fv[kRandomMul], random));
-        const __m128i dot = _mm_cmpgt_epi16(e, threshold);
-        if (anyZero != 0) {
-          // A lane at level 0 never gets a dot, so its decay starts from the
-          // error as it stands, beside the test rather than after it.
-          __m128i decayed;
-          if (halve.all)
-            decayed = Halved(e);
-          else if (!halve.any)
-            decayed = ThirtyOneThirtySeconds(e);
-          else
-            decayed = Select(halveMask[v], Halved(e), ThirtyOneThirtySeconds(e));
-          e = Select(levelZero[v], decayed, _mm_sub_epi16(e, _mm_and_si128(dot, dotValue)));
-        } else {
-          e = _mm_sub_epi16(e, _mm_and_si128(dot, dotValue));
-        }
-        const __m128i behindShare = _mm_add_epi16(_mm_mulhi_epi16(e, fv[kBehind1]), _mm_mulhi_epi16(e, fv[kBehind2]));
-        const __m128i belowShare = _mm_add_epi16(_mm_mulhi_epi16(e, fv[kBelow1]), _mm_mulhi_epi16(e, fv[kBelow2]));
-        __m128i keep = _mm_sub_epi16(_mm_sub_epi16(e, behindShare), belowShare);
-        if (kOddKeep) {
-          const __m128i odd = _mm_sub_epi16(e, _mm_mullo_epi16(keepMul[v], _mm_mulhi_epi16(e, keepShift[v])));
-          keep = Select(plainKeep[v], keep, odd);
-        }
-        run[v] = keep;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(behind + 8 * v), _mm_add_epi16(pending[v], behindShare));
-        pending[v] = belowShare;
-        bits[v] = _mm_or_si128(bits[v], _mm_and_si128(dot, bit));
-        counts[v] = _mm_add_epi16(counts[v], dot);
-      }
-      if ((o & 7u) == (kForward ? 7u : 0u)) flushBits(o >> 3);
-      if (++sinceCount == 16384) {
-        flushCounts();
-        sinceCount = 0;
-      }
-      idx = (idx + 1) & (kRandomRowLength - 1);
-    }
+    flushCounts();
+    from = to;
   }
   flushBits(kForward ? (t - 1) >> 3 : s >> 3);
-  flushCounts();
   for (std::size_t v = 0; v < V; ++v)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + std::size_t(kForward ? t : s + 1) * stride + 8 * v),
                      pending[v]);
@@ -430,7 +477,7 @@ bool PrepareLanes(HalftoneState&) {
   return false;
 }
 
-template <const RoutineRecipe& S, bool kForward, bool kOddKeep>
+template <const RoutineRecipe& S, bool kForward, bool kOddKeep, bool kOnePixel>
 void LaneSweep(HalftoneState&, const std::uint8_t*, std::uint32_t, std::uint32_t) {}
 
 #endif

@@ -26,6 +26,7 @@ inline constexpr unsigned kLaneFields = 8;  // one vector of parameters per ink 
 struct LaneBuffers {
   std::int16_t* rows = nullptr;    // (output width + 2) x kMaxLanes entries
   std::int16_t* params = nullptr;  // kMaxLanes x 256 levels x kLaneFields
+  std::uint8_t* repeats = nullptr;  // input width + 1 bytes: 1 where a pixel repeats the levels before it
   const void* builtFor = nullptr;  // the recipe the parameters hold
   std::uint16_t shifts[3] = {};    // ShiftCMY, Shiftcmy, ShiftK they were built with
   std::uint8_t capacity = 0;       // inks the rows have lanes for (8 or 16)
