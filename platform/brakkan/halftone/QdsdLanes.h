@@ -357,12 +357,30 @@ void LaneSweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first,
   MarkRepeats<S>(st, line, first, end);
   const std::uint8_t* const repeats = st.lanes.repeats;
   __m128i f[V][8] = {}, levelZero[V] = {}, keepMul[V] = {}, keepShift[V] = {}, plainKeep[V] = {};
-  int anyZero = 0;
+  int anyZero = 0;       // some ink of the pixel is at level 0
+  bool allZero = false;  // every ink is
   // One output pixel o of every ink.
   auto pixel = [&](std::uint32_t o) {
-    const __m128i random = randomVectors[idx];
     const std::int16_t* below = lanes + std::size_t(o + 1) * stride;
     std::int16_t* behind = lanes + std::size_t(kForward ? o : o + 2) * stride;
+    if (allZero) {
+      // White with no error anywhere near (running, pending and below all
+      // 0): the error stays 0, nothing decays, no dot is set; the pixel only
+      // writes its behind entry, 0, and takes its random offset.
+      bool still = true;
+      for (std::size_t v = 0; v < V; ++v) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(run[v], pending[v]),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + 8 * v)));
+        still = still && (_mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) & usedMask[v]) == usedMask[v];
+      }
+      if (still) {
+        for (std::size_t v = 0; v < V; ++v) _mm_storeu_si128(reinterpret_cast<__m128i*>(behind + 8 * v), zero);
+        if ((o & 7u) == (kForward ? 7u : 0u)) flushBits(o >> 3);
+        idx = (idx + 1) & (kRandomRowLength - 1);
+        return;
+      }
+    }
+    const __m128i random = randomVectors[idx];
     const __m128i bit = pixelBit[o & 7];
     for (std::size_t v = 0; v < V; ++v) {
       const __m128i* fv = f[v];
@@ -422,10 +440,13 @@ void LaneSweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first,
           }
         });
         anyZero = 0;
+        allZero = true;
         for (std::size_t v = 0; v < V; ++v) {
           Transpose8(f[v]);
           levelZero[v] = _mm_cmpeq_epi16(f[v][kRandomMul], zero);
-          anyZero |= _mm_movemask_epi8(levelZero[v]) & usedMask[v];
+          const int zeroLanes = _mm_movemask_epi8(levelZero[v]) & usedMask[v];
+          anyZero |= zeroLanes;
+          allZero = allZero && zeroLanes == usedMask[v];
           if (kOddKeep) {
             keepMul[v] = _mm_and_si128(f[v][kKeep], low2);
             keepShift[v] = _mm_andnot_si128(low2, f[v][kKeep]);

@@ -3,7 +3,8 @@
 // shifts or the routine change within a page), a line long enough for the
 // lane dot counters to be emptied on the way, a nine-ink routine that
 // needs a second vector, and shifts the lanes cannot express, which must
-// fall back to the scalar engine with the same result.
+// fall back to the scalar engine with the same result; white passed over
+// only where the rules leave nothing to do.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -21,6 +22,10 @@ using halftone_test::HalftoneHarness;
 using halftone_test::PageSetup;
 using M = EHalftoneModule;
 
+// The full-strength black routine, which the shared reference set leaves to
+// its own test.
+ref::Routine K2QDSD_100() { return ref::BlackOnly(ref::T100(), false); }
+
 struct Step {
   M::Routine routine;          // run this routine on the line
   ref::Routine (*reference)();  // and this reference beside it
@@ -31,8 +36,10 @@ struct Step {
 // parameter set is reused after another) on a page of the descriptor, and
 // compares planes, error rows, running errors, counters and the random
 // index with the reference after every line.
+enum class Fill { kRandom, kDark, kText };
+
 void RunSteps(int descriptor, unsigned resolution, unsigned width, const std::vector<Step>& steps,
-              unsigned contonePlanes, bool dense = false) {
+              unsigned contonePlanes, Fill fill = Fill::kRandom, unsigned lines = 0) {
   HalftoneHarness t;
   PageSetup s;
   s.descriptor = descriptor;
@@ -45,14 +52,26 @@ void RunSteps(int descriptor, unsigned resolution, unsigned width, const std::ve
   r.Start(width, st.numPix, t.allocatedPlanes);
   std::mt19937 rng(width);
   std::vector<std::uint8_t> line(std::size_t(contonePlanes) * width);
-  for (unsigned n = 0; n < 2 * steps.size(); ++n) {
+  if (lines == 0) lines = unsigned(2 * steps.size());
+  for (unsigned n = 0; n < lines; ++n) {
     const Step& step = steps[n % steps.size()];
     SCOPED_TRACE("line " + std::to_string(n));
     st.shiftCMY = r.shiftCMY = step.shiftCMY;
     st.shiftcmy = r.shiftcmy = step.shiftcmy;
     st.shiftK = r.shiftK = step.shiftK;
     t.E().m_pRoutine = step.routine;
-    for (auto& v : line) v = dense ? std::uint8_t(240 + rng() % 16) : std::uint8_t(rng() % 4 == 0 ? 0 : rng());
+    for (unsigned p = 0; p < contonePlanes; ++p)
+      for (unsigned x = 0; x < width; ++x) {
+        std::uint8_t& v = line[p * width + x];
+        switch (fill) {
+          case Fill::kRandom: v = std::uint8_t(rng() % 4 == 0 ? 0 : rng()); break;
+          case Fill::kDark: v = std::uint8_t(240 + rng() % 16); break;
+          case Fill::kText:
+            // White, with a short stroke on every third line in one plane.
+            v = n % 3 == 1 && p == n % contonePlanes && x >= width / 3 && x < width / 3 + 4 ? std::uint8_t(255) : 0;
+            break;
+        }
+      }
     ASSERT_EQ(t.Line(line, n, 0, width), 1u);
     const ref::Routine routine = step.reference();
     ref::Line(routine, r, line.data(), n, 0, width);
@@ -96,7 +115,16 @@ TEST(HalftoneLanes, NineInksUseASecondVector) {
 TEST(HalftoneLanes, ALongDarkLineCountsEveryDot) {
   // 20001 input pixels at pixel repeat 2, levels 240 and up: one pass sets
   // more dots in a lane than a 16-bit counter holds.
-  RunSteps(20, 300, 20001, {{&M::CcMmYyK22QDSD_50_50_100, ref::CcMmYyK22QDSD_50_50_100, 4, 4, 4}}, 7, true);
+  RunSteps(20, 300, 20001, {{&M::CcMmYyK22QDSD_50_50_100, ref::CcMmYyK22QDSD_50_50_100, 4, 4, 4}}, 7, Fill::kDark);
+}
+
+TEST(HalftoneLanes, WhiteWithoutErrorIsPassedOverExactly) {
+  // White lines from the page start (no error anywhere), strokes whose
+  // error spreads into the white around them and decays over the lines
+  // after; seven inks and one, forward and backward rows.
+  RunSteps(20, 600, 77, {{&M::CcMmYyK22QDSD_50_50_100, ref::CcMmYyK22QDSD_50_50_100, 3, 3, 4}}, 7, Fill::kText, 40);
+  RunSteps(8, 600, 77, {{&M::K2QDSD_100, K2QDSD_100, 0, 0, 4}}, 1, Fill::kText, 40);
+  RunSteps(112, 300, 77, {{&M::K2QDSD_50_Fast, ref::K2QDSD_50_Fast, 0, 0, 3}}, 1, Fill::kText, 40);
 }
 
 TEST(HalftoneLanes, ShiftsPastFifteenRunOnTheScalarEngineAlike) {
