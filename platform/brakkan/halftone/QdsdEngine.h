@@ -22,6 +22,11 @@
 // the error entries outside the span on the side where it starts are
 // cleared; after it the entry the first pixel handed outside is folded back.
 //
+// A pass runs on the vector engine (QdsdLanes.h: every ink of a plain
+// routine in a 16-bit lane) when the recipe and the page's values allow it,
+// else on the scalar engine below; both give the same bits, entries, errors
+// and counts, which the golden and reference tests hold them to.
+//
 // Nothing here allocates; the caller guarantees first <= end <= input width,
 // a contone line holding the planes the recipe reads, and the page buffers the
 // recipe uses.

@@ -168,14 +168,18 @@ inline __m128i Select(__m128i mask, __m128i ifSet, __m128i ifClear) {
   return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
 }
 
-// e / 2 and e x 31 / 32, both truncated toward zero, in 16 bits:
-// e x 31 / 32 = e - sign(e) x ceil(|e| / 32), with -ceil(|e| / 32) the
-// arithmetic shift of -|e| (kept as min(e, -e) so that -32768 stays exact).
-inline __m128i Halved(__m128i e) { return _mm_srai_epi16(_mm_sub_epi16(e, _mm_srai_epi16(e, 15)), 1); }
-inline __m128i ThirtyOneThirtySeconds(__m128i e) {
+// What e / 2 and e x 31 / 32, both truncated toward zero, add to e, in 16
+// bits: e x 31 / 32 = e - sign(e) x ceil(|e| / 32), with -ceil(|e| / 32)
+// the arithmetic shift of -|e| (kept as min(e, -e) so that -32768 stays
+// exact). Added under a mask, the change costs fewer dependent steps than
+// choosing between two whole values.
+inline __m128i HalvedChange(__m128i e) {
+  return _mm_sub_epi16(_mm_srai_epi16(_mm_sub_epi16(e, _mm_srai_epi16(e, 15)), 1), e);
+}
+inline __m128i ThirtyOneThirtySecondsChange(__m128i e) {
   const __m128i t = _mm_srai_epi16(_mm_min_epi16(e, _mm_sub_epi16(_mm_setzero_si128(), e)), 5);
   const __m128i sign = _mm_srai_epi16(e, 15);
-  return _mm_add_epi16(e, _mm_sub_epi16(_mm_xor_si128(t, sign), sign));
+  return _mm_sub_epi16(_mm_xor_si128(t, sign), sign);
 }
 
 template <const RoutineRecipe& S>
@@ -392,14 +396,14 @@ void LaneSweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first,
       if (anyZero != 0) {
         // A lane at level 0 never gets a dot, so its decay starts from the
         // error as it stands, beside the test rather than after it.
-        __m128i decayed;
+        __m128i change;
         if (halve.all)
-          decayed = Halved(e);
+          change = HalvedChange(e);
         else if (!halve.any)
-          decayed = ThirtyOneThirtySeconds(e);
+          change = ThirtyOneThirtySecondsChange(e);
         else
-          decayed = Select(halveMask[v], Halved(e), ThirtyOneThirtySeconds(e));
-        e = Select(levelZero[v], decayed, _mm_sub_epi16(e, _mm_and_si128(dot, dotValue)));
+          change = Select(halveMask[v], HalvedChange(e), ThirtyOneThirtySecondsChange(e));
+        e = _mm_add_epi16(_mm_sub_epi16(e, _mm_and_si128(dot, dotValue)), _mm_and_si128(levelZero[v], change));
       } else {
         e = _mm_sub_epi16(e, _mm_and_si128(dot, dotValue));
       }
