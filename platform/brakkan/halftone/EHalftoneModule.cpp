@@ -2,6 +2,7 @@
 #include "platform/brakkan/halftone/EHalftoneModule.h"
 
 #include <algorithm>
+#include <bitset>
 #include <new>
 
 #include "engine/core/messages/QEndPage.h"
@@ -189,6 +190,20 @@ int EHalftoneModule::HalftoneAllocateMemory(VCOM::Byte2Type alternateMode) {
     if (!m_pErrorRows[slot]) return 0;
     m_State.errorRows[slot] = m_pErrorRows[slot].get();
   }
+  // The vector engine's buffers: without them the routines run on the
+  // scalar engine with the same output, so a page does not fail for them.
+  const std::size_t lanes = std::bitset<kSlotCount>(row->errorRows).count() > 8 ? 16 : 8;
+  m_State.lanes = brakkan_halftone::LaneBuffers{};
+  m_pLaneRows.reset(new (std::nothrow) std::int16_t[(outWidth + 2) * lanes]());
+  m_pLaneParams.reset(new (std::nothrow)
+                          std::int16_t[std::size_t(brakkan_halftone::kMaxLanes) * 256 * brakkan_halftone::kLaneFields]);
+  m_pLaneRepeats.reset(new (std::nothrow) std::uint8_t[std::size_t(m_State.inputWidth) + 1]());
+  if (m_pLaneRows && m_pLaneParams && m_pLaneRepeats) {
+    m_State.lanes.rows = m_pLaneRows.get();
+    m_State.lanes.params = m_pLaneParams.get();
+    m_State.lanes.repeats = m_pLaneRepeats.get();
+    m_State.lanes.capacity = static_cast<std::uint8_t>(lanes);
+  }
   return 1;
 }
 
@@ -200,6 +215,10 @@ int EHalftoneModule::HalftoneDeAllocateMemory() {
     m_pErrorRows[slot].reset();
     m_State.errorRows[slot] = nullptr;
   }
+  m_State.lanes = brakkan_halftone::LaneBuffers{};
+  m_pLaneRows.reset();
+  m_pLaneParams.reset();
+  m_pLaneRepeats.reset();
   return 1;
 }
 

@@ -163,4 +163,7 @@ class EHalftoneModule : public VCOM::EObject {
   std::FILE* m_pLog;   // the open debug log, or null
   std::unique_ptr<std::uint16_t[]> m_pErrorRows[brakkan_halftone::kSlotCount];
   std::unique_ptr<std::uint8_t[]> m_pPlanes;
+  std::unique_ptr<std::int16_t[]> m_pLaneRows;    // the vector engine's error rows
+  std::unique_ptr<std::int16_t[]> m_pLaneParams;  // its parameters by ink and level
+  std::unique_ptr<std::uint8_t[]> m_pLaneRepeats;  // where a line's levels repeat
 };

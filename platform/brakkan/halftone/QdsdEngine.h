@@ -22,6 +22,11 @@
 // the error entries outside the span on the side where it starts are
 // cleared; after it the entry the first pixel handed outside is folded back.
 //
+// A pass runs on the vector engine (QdsdLanes.h: every ink of a plain
+// routine in a 16-bit lane) when the recipe and the page's values allow it,
+// else on the scalar engine below; both give the same bits, entries, errors
+// and counts, which the golden and reference tests hold them to.
+//
 // Nothing here allocates; the caller guarantees first <= end <= input width,
 // a contone line holding the planes the recipe reads, and the page buffers the
 // recipe uses.
@@ -32,88 +37,12 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/brakkan/halftone/HalftoneTables.h"
-#include "platform/brakkan/halftone/WeightClassMaps.h"
+#include "platform/brakkan/halftone/QdsdLanes.h"
+#include "platform/brakkan/halftone/QdsdRecipe.h"
 
 namespace brakkan_halftone {
 
-// The nine ink slots of the element's error rows, running errors and dot
-// counters, in the order of the dot-count file.
-enum InkSlot : std::uint8_t { kSlotC, kSlotc, kSlotM, kSlotm, kSlotY, kSloty, kSlotK, kSlotcd, kSlotmd, kSlotCount };
-
-// The working state every routine reads and writes: the element's page
-// buffers and per-ink errors (it owns the buffers; these are views).
-struct HalftoneState {
-  std::uint32_t randomIndex = 0;  // 0..1023
-  std::uint16_t twoPass = 0;
-  std::uint16_t shiftCMY = 0;
-  std::uint16_t shiftcmy = 0;
-  std::uint16_t shiftK = 0;
-  std::uint32_t numPix = 0;       // output pixels per input pixel
-  std::uint32_t inputWidth = 0;   // contone pixels per line
-  std::uint16_t* errorRows[kSlotCount] = {};  // output width + 2 entries each
-  std::int16_t running[kSlotCount] = {};
-  std::uint32_t dots[kSlotCount] = {};
-  std::uint8_t* planes = nullptr;  // the output planes, one after another
-  std::uint32_t planeBytes = 0;
-  std::uint32_t bytesPerRaster = 0;  // set by every line
-};
-
-// ShiftCMY, Shiftcmy, ShiftK, or the ink's own fixedShift.
-enum class ShiftGroup : std::uint8_t { kDark, kLight, kBlack, kFixed };
-enum class Decay : std::uint8_t { kThirtyOneThirtySeconds, kHalve };
-enum class PassRule : std::uint8_t {
-  kSerpentineOrTwice,  // odd rows forward, even rows backward; both with the two-pass flag
-  kSerpentine,         // by the row's parity alone
-  kTwiceOnly,          // both passes with the two-pass flag, nothing without it
-};
-
-inline constexpr std::int32_t kDotValue = 4080;           // 255 << 4
-inline constexpr std::int32_t kThreeLevelDotValue = 4064;  // 127 << 5
-inline constexpr std::int8_t kNone = -1;
-
-struct InkRecipe {
-  std::uint8_t contone;      // contone plane read
-  std::int8_t lightContone;  // kNone, or the light plane merged as (3 x dark + light) >> 2
-  std::uint8_t slot;         // error row and running error
-  std::uint8_t counter;      // dot counter
-  std::uint8_t plane;        // output plane (the one-drop plane of a pair)
-  std::int8_t twoDropPlane;  // kNone for two-level inks; else the three-level rule
-  ShiftGroup shift;
-  Decay decay;
-  const LevelTable* startup;
-  const LevelTable* random;  // the offset's row by level, when randomByLevel
-  bool randomByLevel;        // else the offset always comes from row fixedRow
-  std::uint8_t fixedRow;
-  const WeightMap* map;
-  std::uint8_t fixedShift;   // the shift of a kFixed ink
-};
-
-// Two inks that share one threshold test at the sum of their levels where
-// both are at most kCoupledMaxLevel; indices into RoutineRecipe::inks.
-struct PairRecipe {
-  std::uint8_t first, second;
-};
-inline constexpr int kCoupledMaxLevel = 47;
-
-struct RoutineRecipe {
-  std::uint8_t inkCount;
-  InkRecipe inks[kSlotCount];
-  std::uint8_t pairCount;
-  PairRecipe pairs[2];
-  std::uint8_t contonePlanes;   // planes of the contone line the routine reads
-  std::uint8_t clearedPlanes;   // output planes cleared at every line
-  std::uint8_t countedPlanes;   // output planes in the raster's byte count
-  std::uint8_t thinnedPlanes;   // planes put through ConsecDots after the line (0: none)
-  PassRule passes;
-};
-
 namespace engine_detail {
-
-template <typename F, std::size_t... I>
-inline void ForEach(std::index_sequence<I...>, F&& f) {
-  (f(std::integral_constant<std::size_t, I>{}), ...);
-}
 
 // The two inks of a pair are tested and split with one set of tables.
 constexpr bool PairsShareTables(const RoutineRecipe& s) {
@@ -132,15 +61,6 @@ constexpr bool IsPaired(const RoutineRecipe& s, std::size_t ink) {
   for (std::size_t p = 0; p < s.pairCount; ++p)
     if (s.pairs[p].first == ink || s.pairs[p].second == ink) return true;
   return false;
-}
-
-inline std::uint32_t ShiftOf(const HalftoneState& st, const InkRecipe& ink) {
-  switch (ink.shift) {
-    case ShiftGroup::kDark: return st.shiftCMY;
-    case ShiftGroup::kLight: return st.shiftcmy;
-    case ShiftGroup::kBlack: return st.shiftK;
-    default: return ink.fixedShift;
-  }
 }
 
 constexpr int Decayed(int e, Decay d) { return d == Decay::kHalve ? e / 2 : e * 31 / 32; }
@@ -339,6 +259,29 @@ void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std
   st.randomIndex = idx;
 }
 
+// One pass on the lanes where the recipe and the page allow it, else on the
+// scalar engine.
+template <const RoutineRecipe& S, bool kForward>
+void Pass(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std::uint32_t end) {
+  if constexpr (lanes_detail::kHaveLanes && lanes_detail::LaneRecipe(S)) {
+    if (first < end && lanes_detail::PrepareLanes<S>(st)) {
+      const bool one = st.numPix == 1;
+      if (st.lanes.oddKeep) {
+        if (one)
+          lanes_detail::LaneSweep<S, kForward, true, true>(st, line, first, end);
+        else
+          lanes_detail::LaneSweep<S, kForward, true, false>(st, line, first, end);
+      } else if (one) {
+        lanes_detail::LaneSweep<S, kForward, false, true>(st, line, first, end);
+      } else {
+        lanes_detail::LaneSweep<S, kForward, false, false>(st, line, first, end);
+      }
+      return;
+    }
+  }
+  Sweep<S, kForward>(st, line, first, end);
+}
+
 }  // namespace engine_detail
 
 // Replaces every byte of the first `planes` planes by its ConsecDots entry.
@@ -372,8 +315,8 @@ std::uint32_t RunLine(HalftoneState& st, const std::uint8_t* line, std::uint32_t
       forward = backward = twice;
       break;
   }
-  if (forward) engine_detail::Sweep<S, true>(st, line, first, end);
-  if (backward) engine_detail::Sweep<S, false>(st, line, first, end);
+  if (forward) engine_detail::Pass<S, true>(st, line, first, end);
+  if (backward) engine_detail::Pass<S, false>(st, line, first, end);
   if (S.thinnedPlanes != 0 && (forward || backward)) ThinPlanes(st, S.thinnedPlanes);
   return 1;
 }

@@ -34,7 +34,9 @@ class HashSink : public VCOM::EObject {
   std::uint64_t hash = 1469598103934665603ull;
 };
 
-enum Pattern { kFlat, kRamp, kNoise };
+// kText: white with strokes 6 pixels wide every 97 in the last plane (the
+// black one of the light-ink sets and of black-only pages).
+enum Pattern { kFlat, kRamp, kNoise, kText };
 
 struct Case {
   const char* name;
@@ -67,8 +69,9 @@ void Run(benchmark::State& state, Case c, Pattern pattern) {
   std::mt19937 rng(7);
   for (unsigned p = 0; p < c.planes; ++p)
     for (std::uint32_t x = 0; x < kWidth; ++x)
-      data[p * kWidth + x] = pattern == kFlat ? std::uint8_t(96 + 16 * p)
+      data[p * kWidth + x] = pattern == kFlat   ? std::uint8_t(96 + 16 * p)
                              : pattern == kRamp ? std::uint8_t((x * 256 / kWidth + 37 * p) & 255)
+                             : pattern == kText ? std::uint8_t(p + 1 == c.planes && x % 97 < 6 ? 255 : 0)
                                                 : std::uint8_t(rng());
   QCMYKContoneRaster line;
   line.m_b4PixelsPerRaster = kWidth;
@@ -109,6 +112,7 @@ const Case kCases[] = {
     {"K2QDSD_50_Fast", 112, 0, 600, 1, 1},
     {"CMYK22QDSD_100_100 (merged)", 7, 0, 300, 7, 4},
     {"CcMmYyK22QDSD_50_50_100 (7 inks)", 20, 0, 600, 7, 7},
+    {"CcMmYyK22QDSD_50_50_100 (7 inks, NumPix 2)", 20, 0, 300, 7, 7},
     {"CcMmYyK22QDSD_25_25_50_Fast (7 inks)", 114, 0, 600, 7, 7},
     {"CcMmYyKcm22QDSD_25_25_50 (9 inks)", 108, 0, 1200, 9, 9},
     {"CCccMMmmYYyyKKccmm33QDSD_100_100_200 (three-level)", 106, 0, 600, 9, 9},
@@ -119,7 +123,8 @@ const Case kCases[] = {
 };
 
 int Register() {
-  const std::pair<Pattern, const char*> patterns[] = {{kFlat, "flat"}, {kRamp, "ramp"}, {kNoise, "noise"}};
+  const std::pair<Pattern, const char*> patterns[] = {
+      {kFlat, "flat"}, {kRamp, "ramp"}, {kNoise, "noise"}, {kText, "text"}};
   for (const Case& c : kCases)
     for (auto p : patterns)
       benchmark::RegisterBenchmark((std::string(c.name) + "/" + p.second).c_str(), Run, c, p.first)
