@@ -141,6 +141,7 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::EnqueueSwath(SwathInfo* swat
   const Byte4 z = (static_cast<Byte4>(nozzleByteSize) + 2u * overflow) * 8u * b;
   const Byte4 d = (m_ePrinterFamily == 5 && m_b2ResolutionFactor == 2) ? 4 : m_b2ResolutionFactor;
   const Byte* planeData[3] = {nullptr, nullptr, nullptr};
+  const Byte* planeEnd[3] = {nullptr, nullptr, nullptr};  // end of each colour's own plane in the swath buffer
   const tagHPECartridgeType head = s.m_ePrintHead;
   if (IsColourHead(head) || head == CT_Kcm) {
     const bool photo = head == CT_Kcm;
@@ -157,6 +158,7 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::EnqueueSwath(SwathInfo* swat
         continue;
       }
       planeData[c] = s.m_pbSwathData + planes[c] * z + static_cast<Byte4>(starts[c]) * b;
+      if (s.m_pbSwathStart != nullptr) planeEnd[c] = s.m_pbSwathStart + (planes[c] + 1) * z;
       startPos[c] = static_cast<Byte2>(m_ab2ColorOffset[0][c] / d + starts[c]);
       if (*counts[c] < 60) *counts[c] = 60;
       slot.m_ab2FiregroupCount[c] = *counts[c];
@@ -183,9 +185,20 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::EnqueueSwath(SwathInfo* swat
       slot.m_ab2FiregroupCount[c] = 0;
       continue;
     }
+    // A colour range that the swath builder widened, or a count raised to
+    // 60, can reach past the end of the colour's plane into the next
+    // colour's: those bytes are not this colour's dots and go out as zeros.
+    const Byte* data = planeData[c];
+    if (planeEnd[c] != nullptr && data + size > planeEnd[c] && m_pbSplitSwath != nullptr &&
+        size <= m_b4SplitSwathCapacity) {
+      const Byte4 own = data < planeEnd[c] ? static_cast<Byte4>(planeEnd[c] - data) : 0;
+      std::memcpy(m_pbSplitSwath, data, own);
+      std::memset(m_pbSplitSwath + own, 0, size - own);
+      data = m_pbSplitSwath;
+    }
     tagSEGMENTHEADER& seg = slot.m_aSegment[segment];
     if (s.m_eCompression != 3) {
-      if (!PopulateSegment(planeData[c], seg, size, s.m_eCompression, direction, static_cast<Byte>(b))) {
+      if (!PopulateSegment(data, seg, size, s.m_eCompression, direction, static_cast<Byte>(b))) {
         m_fSwathOk = 0;
         slot.m_ab2FiregroupCount[c] = 0;
         continue;
@@ -203,9 +216,9 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::EnqueueSwath(SwathInfo* swat
       continue;
     }
     if (m_ePrinterFamily == 4)
-      r = Compress(m_pbCompressBuffer, planeData[c], size, direction, static_cast<Byte>(b), 0);
+      r = Compress(m_pbCompressBuffer, data, size, direction, static_cast<Byte>(b), 0);
     else
-      r = Compress(m_pbCompressBuffer, planeData[c], slot.m_ab2FiregroupCount[c], static_cast<Byte>(b), direction);
+      r = Compress(m_pbCompressBuffer, data, slot.m_ab2FiregroupCount[c], static_cast<Byte>(b), direction);
     m_b4CompressedBytes += r;
     if (r == 0) {
       slot.m_abSegmentCount[c] = 0;

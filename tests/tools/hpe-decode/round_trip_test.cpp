@@ -1,14 +1,16 @@
 // The print path end to end with this family's real plug-ins, read back by
 // the command-stream decoder. A pre-separated binary CcMmYyK page printed
 // through a pipe file without halftoning decodes back to exactly its input
-// dots on the raster path (every plane, line by line) and to the same
-// number of dots on the swath path; a photo-like RGB page through the
-// settings object's built-in pipeline (halftoning included) decodes to
-// swaths whose headers announce the drop counts the engine reports through
-// GetDropCounts, and whose black and yellow segments carry exactly those.
+// dots on the raster path (every plane, line by line) and on the swath path
+// (every dot at its pixel and row once the decoder places the swath bits
+// with the heads' geometry); a photo-like RGB page through the settings
+// object's built-in pipeline (halftoning included) decodes to swaths whose
+// headers announce the drop counts the engine reports through
+// GetDropCounts, and whose segments carry exactly those.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -21,6 +23,7 @@
 #include "FamilySettings.h"
 #include "RowCodes.h"
 #include "SamplePage.h"
+#include "SwathPlacement.h"
 #include "engine/core/exit/DropCounts.h"
 #include "engine/core/interface/HPEInterface.h"
 
@@ -179,6 +182,88 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDots) {
   EXPECT_EQ(got.SwathDots(), colour + black);
 }
 
+// A binary page whose features catch misplaced dots: a width that is not a
+// multiple of 8, dots in the first and last column and row of every plane,
+// a blank band, one lone dot per plane, every plane different.
+Bytes FeaturePage(uint32_t width, uint32_t height) {
+  const uint32_t planeBytes = (width + 7) / 8;
+  Bytes page(uint64_t{height} * planeBytes * kPlanes, 0);
+  std::mt19937 random(11);
+  auto set = [&](uint32_t p, uint32_t x, uint32_t y) {
+    page[(uint64_t{y} * kPlanes + p) * planeBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  };
+  for (uint32_t p = 0; p < kPlanes; ++p) {
+    for (uint32_t y = 0; y < height; ++y) {
+      if (y >= 30 && y < 52) continue;  // the blank band
+      if (y >= 58 && y < 75) continue;  // the lone dots' band
+      for (uint32_t x = 0; x < width; ++x) {
+        if (random() % 100 < 3 + 5 * p) set(p, x, y);
+      }
+      set(p, 0, y);
+      set(p, width - 1, y);
+    }
+    for (uint32_t x = 0; x < width; x += 3 + p) {
+      set(p, x, 0);
+      set(p, x, height - 1);
+    }
+    set(p, 17 + 23 * p, 60 + 2 * p);  // alone in its band
+  }
+  return page;
+}
+
+// The ink planes the heads print: colour cartridge cyan, magenta, yellow
+// (each the OR of its dark and light plane), black cartridge black; one bit
+// a pixel, rows of (width + 7) / 8 bytes.
+std::vector<Bytes> HeadPlanes(const Bytes& page, uint32_t width, uint32_t height) {
+  const uint32_t planeBytes = (width + 7) / 8;
+  std::vector<Bytes> out(4, Bytes(uint64_t{height} * planeBytes, 0));
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t p = 0; p < kPlanes; ++p) {
+      const uint8_t* in = page.data() + (uint64_t{y} * kPlanes + p) * planeBytes;
+      uint8_t* to = out[p == 6 ? 3 : p / 2].data() + uint64_t{y} * planeBytes;
+      for (uint32_t i = 0; i < planeBytes; ++i) to[i] |= in[i];
+    }
+  }
+  return out;
+}
+
+TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
+  Pipe({"ESwathBuilder", "EPrintCommandGenerator"});
+  // The engine takes binary lines of whole bytes: the page is 208 pixels
+  // wide, its last 5 columns never set.
+  const uint32_t width = 203, height = 96, planeBytes = (width + 7) / 8;
+  const Bytes page = FeaturePage(width, height);
+  Print(RF_CMYKBINARY_CcMmYyK, planeBytes * 8, height, planeBytes * kPlanes, page);
+  const hpedecode::Page got = Decode();
+  ASSERT_FALSE(got.swaths.empty());
+  hpedecode::PlacedPage placed;
+  std::string error;
+  ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
+  EXPECT_EQ(placed.outside, 0u);
+  const std::vector<Bytes> want = HeadPlanes(page, width, height);
+  const struct {
+    uint8_t head, colour;
+    const char* name;
+  } kInks[] = {{0x23, 1, "cyan"}, {0x23, 2, "magenta"}, {0x23, 3, "yellow"}, {0x21, 0, "black"}};
+  for (uint32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(kInks[i].name);
+    const hpedecode::PlacedPlane* plane = placed.Find(kInks[i].head, kInks[i].colour);
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->width, planeBytes * 8);
+    uint64_t wrong = 0, wanted = 0;
+    std::string first;
+    for (uint32_t y = 0; y < std::max(height, plane->rows); ++y) {
+      for (uint32_t x = 0; x < planeBytes * 8; ++x) {
+        const bool w = y < height && (want[i][uint64_t{y} * planeBytes + x / 8] >> (7 - x % 8) & 1) != 0;
+        wanted += w ? 1 : 0;
+        if (w == plane->Dot(x, y)) continue;
+        if (wrong++ == 0) first = "x " + std::to_string(x) + " y " + std::to_string(y) + (w ? " missing" : " invented");
+      }
+    }
+    EXPECT_EQ(wrong, 0u) << "first at " << first << "; " << wanted << " dots wanted, " << plane->Dots() << " placed";
+  }
+}
+
 TEST_F(RoundTripTest, HalftonedPageDecodesToTheEnginesDropCounts) {
   const uint32_t width = 160, height = 90;
   Bytes page(uint64_t{width} * 3 * height);
@@ -199,14 +284,19 @@ TEST_F(RoundTripTest, HalftonedPageDecodesToTheEnginesDropCounts) {
   for (const auto& s : got.swaths) headers += s.dots;
   EXPECT_GT(reported, 0u);
   EXPECT_EQ(headers, reported);  // what the swath headers announce
-  // What the segments carry: black and yellow dot for dot. On this page the
-  // cyan and magenta segments carry more dots than the engine counts for
-  // them (not yet explained on the engine side); they are held to at least
-  // the count.
+  // What the segments carry, dot for dot. The page is narrow: the swath
+  // builder widens short colour ranges to 39 byte columns, which reach past
+  // the end of cyan's and magenta's planes into the next colour's; those
+  // bytes must go out as zeros, not as the next colour's dots.
   EXPECT_EQ(got.SwathDots(0x21, 0), black.ab4DropCount[0]);
+  EXPECT_EQ(got.SwathDots(0x23, 1), uint64_t{colour.ab4DropCount[0]} + colour.ab4DropCount[1]);
+  EXPECT_EQ(got.SwathDots(0x23, 2), uint64_t{colour.ab4DropCount[2]} + colour.ab4DropCount[3]);
   EXPECT_EQ(got.SwathDots(0x23, 3), uint64_t{colour.ab4DropCount[4]} + colour.ab4DropCount[5]);
-  EXPECT_GE(got.SwathDots(0x23, 1), uint64_t{colour.ab4DropCount[0]} + colour.ab4DropCount[1]);
-  EXPECT_GE(got.SwathDots(0x23, 2), uint64_t{colour.ab4DropCount[2]} + colour.ab4DropCount[3]);
+  // Placed at page positions, no dot falls off the page.
+  hpedecode::PlacedPage placed;
+  std::string error;
+  ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
+  EXPECT_EQ(placed.outside, 0u);
 }
 
 }  // namespace
