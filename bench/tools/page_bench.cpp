@@ -133,6 +133,13 @@ void BM_LetterPage(benchmark::State& state) { PrintPage(state, int(state.range(0
 void BM_Stages600(benchmark::State& state) { PrintPage(state, 600, int(state.range(0))); }
 void BM_Stages1200(benchmark::State& state) { PrintPage(state, 1200, int(state.range(0))); }
 
+// The 1200-dpi case stays refused, and reports so: the settings object of
+// families q, u and m accepts contone input (RGB, gray) only at 300 or 600
+// dpi at every print quality in use (1 to 4; a requested 5 becomes 4 or 2),
+// whatever the printer id or media, so no family-u job takes RGB at 1200
+// through the built-in pipeline. 1200 dpi is a binary-input resolution
+// (quality 3, or 4 at 2400 x 1200, on media other than plain paper), and
+// the built-in chain's colour element refuses binary rasters (42).
 BENCHMARK(BM_LetterPage)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Stages600)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Stages1200)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
