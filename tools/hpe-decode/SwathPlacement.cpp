@@ -180,7 +180,10 @@ class Placer {
     }
     uint8_t& byte = p.bits[uint64_t{row} * p.RowBytes() + static_cast<uint64_t>(x) / 8];
     const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
-    if ((byte & bit) != 0) ++out_.repeated;
+    if ((byte & bit) != 0) {
+      ++p.repeated;
+      ++out_.repeated;
+    }
     byte |= bit;
   }
 

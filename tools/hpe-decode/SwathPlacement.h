@@ -32,6 +32,7 @@ struct PlacedPlane {
   uint8_t colour = 0;  // segment colour byte
   uint32_t width = 0;  // pixels a row
   uint32_t rows = 0;   // rows of the head's vertical resolution
+  uint64_t repeated = 0;  // dots placed where the plane already had one
   std::vector<uint8_t> bits;  // rows x RowBytes(), leftmost pixel in the top bit
 
   uint32_t RowBytes() const { return (width + 7) / 8; }
@@ -42,7 +43,7 @@ struct PlacedPlane {
 struct PlacedPage {
   std::vector<PlacedPlane> planes;  // in the order the swaths first name them
   uint64_t outside = 0;   // dots left of, right of or above the page
-  uint64_t repeated = 0;  // dots placed where their plane already had one
+  uint64_t repeated = 0;  // over all planes
 
   const PlacedPlane* Find(uint8_t head, uint8_t colour) const;
 };

@@ -157,9 +157,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     for (const hpedecode::PlacedPlane& plane : placed.planes) {
-      std::printf("  head 0x%02X colour %u: %llu dots on %u x %u, checksum %016llx\n", plane.head, plane.colour,
-                  static_cast<unsigned long long>(plane.Dots()), plane.width, plane.rows,
-                  static_cast<unsigned long long>(Checksum(plane.bits)));
+      std::printf("  head 0x%02X colour %u: %llu dots on %u x %u (%llu placed twice), checksum %016llx\n",
+                  plane.head, plane.colour, static_cast<unsigned long long>(plane.Dots()), plane.width, plane.rows,
+                  static_cast<unsigned long long>(plane.repeated), static_cast<unsigned long long>(Checksum(plane.bits)));
       if (prefix == nullptr) continue;
       char name[64];
       std::snprintf(name, sizeof name, "-%zu-%02X-%u.pbm", i + 1, plane.head, plane.colour);

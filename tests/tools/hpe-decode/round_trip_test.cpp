@@ -37,6 +37,12 @@ extern "C" void Collect(void* context, const uint8_t* bytes, uint32_t length) {
 
 constexpr uint32_t kPlanes = 7;
 
+struct Job {
+  tagHPEOutputPrintQualityType quality = PQ_NORMAL;
+  tagHPEMediaType media = MT_PLAIN;
+  uint32_t horizontal = 600, vertical = 600;
+};
+
 class RoundTripTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,9 +70,10 @@ class RoundTripTest : public ::testing::Test {
     out << "sink " << elements.front() << "\nsource " << elements.back() << "\n";
   }
 
-  // One page at 600 dpi, quality normal, plain paper, colour and black
-  // cartridges; lines sent in bands of 16.
-  void Print(tagHPERasterFormatType format, uint32_t width, uint32_t height, uint32_t rowBytes, const Bytes& page) {
+  // One page with colour and black cartridges, lines sent in bands of 16;
+  // by default at 600 dpi, quality normal, plain paper.
+  void Print(tagHPERasterFormatType format, uint32_t width, uint32_t height, uint32_t rowBytes, const Bytes& page,
+             const Job& job = Job{}) {
     const std::string table = dir_ + "/colors.lut";
     ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(table));
     engine_ = CreateHostPrintEngine();
@@ -76,10 +83,10 @@ class RoundTripTest : public ::testing::Test {
     ASSERT_EQ(HPEStartDoc(engine_, reinterpret_cast<void*>(&Collect), table.c_str(), nullptr, 0, 142, &out_),
               HPE_SUCCESS);
     ASSERT_EQ(SetHPERasterFormat(engine_, format), HPE_SUCCESS);
-    ASSERT_EQ(SetInputResolution(engine_, IR_HORIZONTAL, 600), HPE_SUCCESS);
-    ASSERT_EQ(SetInputResolution(engine_, IR_VERTICAL, 600), HPE_SUCCESS);
-    ASSERT_EQ(SetOutputPrintQuality(engine_, PQ_NORMAL), HPE_SUCCESS);
-    ASSERT_EQ(SetMediaType(engine_, MT_PLAIN), HPE_SUCCESS);
+    ASSERT_EQ(SetInputResolution(engine_, IR_HORIZONTAL, job.horizontal), HPE_SUCCESS);
+    ASSERT_EQ(SetInputResolution(engine_, IR_VERTICAL, job.vertical), HPE_SUCCESS);
+    ASSERT_EQ(SetOutputPrintQuality(engine_, job.quality), HPE_SUCCESS);
+    ASSERT_EQ(SetMediaType(engine_, job.media), HPE_SUCCESS);
     ASSERT_EQ(SetPaperTray(engine_, PT_TRAY1), HPE_SUCCESS);
     ASSERT_EQ(SetPrintableWidth(engine_, width), HPE_SUCCESS);
     ASSERT_EQ(SetPrintableHeight(engine_, height), HPE_SUCCESS);
@@ -182,17 +189,18 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDots) {
   EXPECT_EQ(got.SwathDots(), colour + black);
 }
 
-// A binary page whose features catch misplaced dots: a width that is not a
-// multiple of 8, dots in the first and last column and row of every plane,
-// a blank band, one lone dot per plane, every plane different.
-Bytes FeaturePage(uint32_t width, uint32_t height) {
+// A binary page of `planes` planes whose features catch misplaced dots: a
+// width that is not a multiple of 8, dots in the first and last column and
+// row of every plane, a blank band, one lone dot per plane, every plane
+// different.
+Bytes FeaturePage(uint32_t width, uint32_t height, uint32_t planes) {
   const uint32_t planeBytes = (width + 7) / 8;
-  Bytes page(uint64_t{height} * planeBytes * kPlanes, 0);
+  Bytes page(uint64_t{height} * planeBytes * planes, 0);
   std::mt19937 random(11);
   auto set = [&](uint32_t p, uint32_t x, uint32_t y) {
-    page[(uint64_t{y} * kPlanes + p) * planeBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    page[(uint64_t{y} * planes + p) * planeBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x & 7));
   };
-  for (uint32_t p = 0; p < kPlanes; ++p) {
+  for (uint32_t p = 0; p < planes; ++p) {
     for (uint32_t y = 0; y < height; ++y) {
       if (y >= 30 && y < 52) continue;  // the blank band
       if (y >= 58 && y < 75) continue;  // the lone dots' band
@@ -211,15 +219,15 @@ Bytes FeaturePage(uint32_t width, uint32_t height) {
   return page;
 }
 
-// The ink planes the heads print: colour cartridge cyan, magenta, yellow
-// (each the OR of its dark and light plane), black cartridge black; one bit
-// a pixel, rows of (width + 7) / 8 bytes.
-std::vector<Bytes> HeadPlanes(const Bytes& page, uint32_t width, uint32_t height) {
+// The ink planes the heads print from CcMmYy[K] lines: colour cartridge
+// cyan, magenta, yellow (each the OR of its dark and light plane), black
+// cartridge black; one bit a pixel, rows of (width + 7) / 8 bytes.
+std::vector<Bytes> HeadPlanes(const Bytes& page, uint32_t width, uint32_t height, uint32_t planes) {
   const uint32_t planeBytes = (width + 7) / 8;
   std::vector<Bytes> out(4, Bytes(uint64_t{height} * planeBytes, 0));
   for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t p = 0; p < kPlanes; ++p) {
-      const uint8_t* in = page.data() + (uint64_t{y} * kPlanes + p) * planeBytes;
+    for (uint32_t p = 0; p < planes; ++p) {
+      const uint8_t* in = page.data() + (uint64_t{y} * planes + p) * planeBytes;
       uint8_t* to = out[p == 6 ? 3 : p / 2].data() + uint64_t{y} * planeBytes;
       for (uint32_t i = 0; i < planeBytes; ++i) to[i] |= in[i];
     }
@@ -227,40 +235,79 @@ std::vector<Bytes> HeadPlanes(const Bytes& page, uint32_t width, uint32_t height
   return out;
 }
 
-TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
-  Pipe({"ESwathBuilder", "EPrintCommandGenerator"});
-  // The engine takes binary lines of whole bytes: the page is 208 pixels
-  // wide, its last 5 columns never set.
-  const uint32_t width = 203, height = 96, planeBytes = (width + 7) / 8;
-  const Bytes page = FeaturePage(width, height);
-  Print(RF_CMYKBINARY_CcMmYyK, planeBytes * 8, height, planeBytes * kPlanes, page);
-  const hpedecode::Page got = Decode();
-  ASSERT_FALSE(got.swaths.empty());
-  hpedecode::PlacedPage placed;
-  std::string error;
-  ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
-  EXPECT_EQ(placed.outside, 0u);
-  const std::vector<Bytes> want = HeadPlanes(page, width, height);
-  const struct {
-    uint8_t head, colour;
-    const char* name;
-  } kInks[] = {{0x23, 1, "cyan"}, {0x23, 2, "magenta"}, {0x23, 3, "yellow"}, {0x21, 0, "black"}};
-  for (uint32_t i = 0; i < 4; ++i) {
-    SCOPED_TRACE(kInks[i].name);
-    const hpedecode::PlacedPlane* plane = placed.Find(kInks[i].head, kInks[i].colour);
-    ASSERT_NE(plane, nullptr);
-    EXPECT_EQ(plane->width, planeBytes * 8);
-    uint64_t wrong = 0, wanted = 0;
-    std::string first;
-    for (uint32_t y = 0; y < std::max(height, plane->rows); ++y) {
-      for (uint32_t x = 0; x < planeBytes * 8; ++x) {
-        const bool w = y < height && (want[i][uint64_t{y} * planeBytes + x / 8] >> (7 - x % 8) & 1) != 0;
-        wanted += w ? 1 : 0;
-        if (w == plane->Dot(x, y)) continue;
-        if (wrong++ == 0) first = "x " + std::to_string(x) + " y " + std::to_string(y) + (w ? " missing" : " invented");
-      }
+// Pixels that hold a dot in both the dark and the light plane of an ink.
+uint64_t BothDrops(const Bytes& page, uint32_t width, uint32_t height, uint32_t planes) {
+  const uint32_t planeBytes = (width + 7) / 8;
+  uint64_t n = 0;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t p = 0; p < 6; p += 2) {
+      const uint8_t* dark = page.data() + (uint64_t{y} * planes + p) * planeBytes;
+      for (uint32_t i = 0; i < planeBytes; ++i) n += static_cast<uint64_t>(__builtin_popcount(dark[i] & dark[planeBytes + i]));
     }
-    EXPECT_EQ(wrong, 0u) << "first at " << first << "; " << wanted << " dots wanted, " << plane->Dots() << " placed";
+  }
+  return n;
+}
+
+// The swath path in modes a binary job reaches: normal quality on plain
+// paper (CcMmYyK, shingled over four passes: the passes OR-ed together must
+// give the input) and 1200 dpi on glossy paper (CcMmYy with the colour
+// cartridge alone, eight passes, each head column firing every other input
+// pixel of a split row, two rows a nozzle step). The light and dark drops
+// of an ink are fired by nozzles of the two kinds: a pixel that asks for
+// both gets both.
+TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
+  const struct Case {
+    const char* name;
+    tagHPERasterFormatType format;
+    uint32_t planes;
+    Job job;
+  } kCases[] = {
+      {"normal, plain, CcMmYyK", RF_CMYKBINARY_CcMmYyK, 7, {PQ_NORMAL, MT_PLAIN, 600, 600}},
+      {"better, glossy, 1200 dpi, CcMmYy", RF_CMYKBINARY_CcMmYy, 6, {PQ_BETTER, MT_GLOSSY, 1200, 1200}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    engine_ = nullptr;
+    out_.clear();
+    SetUp();
+    Pipe({"ESwathBuilder", "EPrintCommandGenerator"});
+    // The engine takes binary lines of whole bytes: the page is 208 pixels
+    // wide, its last 5 columns never set.
+    const uint32_t width = 203, height = 96, planeBytes = (width + 7) / 8;
+    const Bytes page = FeaturePage(width, height, c.planes);
+    Print(c.format, planeBytes * 8, height, planeBytes * c.planes, page, c.job);
+    if (HasFatalFailure()) return;
+    const hpedecode::Page got = Decode();
+    ASSERT_FALSE(got.swaths.empty());
+    hpedecode::PlacedPage placed;
+    std::string error;
+    ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
+    EXPECT_EQ(placed.outside, 0u);
+    EXPECT_EQ(placed.repeated, BothDrops(page, width, height, c.planes));
+    const std::vector<Bytes> want = HeadPlanes(page, width, height, c.planes);
+    const struct {
+      uint8_t head, colour;
+      const char* name;
+    } kInks[] = {{0x23, 1, "cyan"}, {0x23, 2, "magenta"}, {0x23, 3, "yellow"}, {0x21, 0, "black"}};
+    for (uint32_t i = 0; i < (c.planes == 7 ? 4u : 3u); ++i) {
+      SCOPED_TRACE(kInks[i].name);
+      const hpedecode::PlacedPlane* plane = placed.Find(kInks[i].head, kInks[i].colour);
+      ASSERT_NE(plane, nullptr);
+      EXPECT_EQ(plane->width, planeBytes * 8);
+      uint64_t wrong = 0, wanted = 0;
+      std::string first;
+      for (uint32_t y = 0; y < std::max(height, plane->rows); ++y) {
+        for (uint32_t x = 0; x < planeBytes * 8; ++x) {
+          const bool w = y < height && (want[i][uint64_t{y} * planeBytes + x / 8] >> (7 - x % 8) & 1) != 0;
+          wanted += w ? 1 : 0;
+          if (w == plane->Dot(x, y)) continue;
+          if (wrong++ == 0) first = "x " + std::to_string(x) + " y " + std::to_string(y) + (w ? " missing" : " invented");
+        }
+      }
+      EXPECT_EQ(wrong, 0u) << "first at " << first << "; " << wanted << " dots wanted, " << plane->Dots() << " placed";
+    }
+    EXPECT_EQ(placed.Find(0x21, 0) != nullptr, c.planes == 7);
   }
 }
 
