@@ -297,9 +297,12 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
       EXPECT_EQ(plane->width, planeBytes * 8);
       uint64_t wrong = 0, wanted = 0;
       std::string first;
+      auto bit = [&](const Bytes& b, uint32_t x, uint32_t y) {
+        return y < height && (b[uint64_t{y} * planeBytes + x / 8] >> (7 - x % 8) & 1) != 0;
+      };
       for (uint32_t y = 0; y < std::max(height, plane->rows); ++y) {
         for (uint32_t x = 0; x < planeBytes * 8; ++x) {
-          const bool w = y < height && (want[i][uint64_t{y} * planeBytes + x / 8] >> (7 - x % 8) & 1) != 0;
+          const bool w = bit(want[i], x, y);
           wanted += w ? 1 : 0;
           if (w == plane->Dot(x, y)) continue;
           if (wrong++ == 0) first = "x " + std::to_string(x) + " y " + std::to_string(y) + (w ? " missing" : " invented");
