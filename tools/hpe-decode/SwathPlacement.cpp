@@ -70,6 +70,9 @@ class Placer {
       return false;
     }
     width_ = Le16(j, 14);
+    // Rows past twice the page's height (output rows per input row are at
+    // most 2) and a head's height count as off the page.
+    rowLimit_ = 2 * Le16(j, 16) + 1280;
     verticalRes_ = Le16(j, 40);
     if (verticalRes_ == 0 || 9600 % verticalRes_ != 0 || verticalRes_ % 600 != 0) {
       error = "vertical resolution the heads cannot print: " + std::to_string(verticalRes_);
@@ -169,7 +172,7 @@ class Placer {
   }
 
   void Put(PlacedPlane& p, int64_t x, int64_t y) {
-    if (x < 0 || y < 0 || x >= p.width || y > (1 << 24)) {
+    if (x < 0 || y < 0 || x >= p.width || y >= rowLimit_) {
       ++out_.outside;
       return;
     }
@@ -243,6 +246,10 @@ class Placer {
     for (const Segment& g : s.segments) {
       int64_t firstFiregroup = int64_t{firegroupsPerByte} * swathStart;
       uint32_t bank = 0;
+      if (kind == 1 && g.colour != 0) {
+        error = "black swath with a segment of colour " + std::to_string(g.colour);
+        return false;
+      }
       if (kind != 1) {
         if (g.colour < 1 || g.colour > 3) {
           error = "colour swath with a segment of colour " + std::to_string(g.colour);
@@ -289,6 +296,7 @@ class Placer {
   char family_;
   PlacedPage& out_;
   uint32_t width_ = 0, verticalRes_ = 600;
+  int64_t rowLimit_ = 0;
   Slot slots_[2];
   std::unique_ptr<HeadGeometry> mono_;
   std::unique_ptr<HeadGeometry> colour_[2][3];
