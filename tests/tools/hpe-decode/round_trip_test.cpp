@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -135,6 +137,30 @@ class RoundTripTest : public ::testing::Test {
       }
     }
     return page;
+  }
+
+  // hpe-decode on the printed file writes each placed plane as a PBM file
+  // holding the same dots.
+  void ProgramWritesThePlanes(const hpedecode::PlacedPage& placed) {
+    const char* program = std::getenv("HPE_DECODE");
+    ASSERT_NE(program, nullptr);
+    {
+      std::ofstream file(dir_ + "/page.prn", std::ios::binary);
+      file.write(reinterpret_cast<const char*>(out_.data()), static_cast<std::streamsize>(out_.size()));
+    }
+    const std::string command = std::string("'") + program + "' --family " + vsd::family::kLetter + " --planes '" +
+                                dir_ + "/plane' '" + dir_ + "/page.prn' > '" + dir_ + "/listing.txt'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const hpedecode::PlacedPlane& plane : placed.planes) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/plane-1-%02X-%u.pbm", plane.head, plane.colour);
+      std::ifstream in(dir_ + name, std::ios::binary);
+      ASSERT_TRUE(in.good()) << name;
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string header = "P4\n" + std::to_string(plane.width) + " " + std::to_string(plane.rows) + "\n";
+      ASSERT_EQ(bytes.substr(0, header.size()), header) << name;
+      EXPECT_EQ(bytes.substr(header.size()), std::string(plane.bits.begin(), plane.bits.end())) << name;
+    }
   }
 
   std::string dir_, common_;
@@ -311,6 +337,7 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
       EXPECT_EQ(wrong, 0u) << "first at " << first << "; " << wanted << " dots wanted, " << plane->Dots() << " placed";
     }
     EXPECT_EQ(placed.Find(0x21, 0) != nullptr, c.planes == 7);
+    if (c.planes == 7) ProgramWritesThePlanes(placed);
   }
 }
 
