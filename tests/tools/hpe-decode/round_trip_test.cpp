@@ -245,51 +245,61 @@ Bytes FeaturePage(uint32_t width, uint32_t height, uint32_t planes) {
   return page;
 }
 
-// The ink planes the heads print from CcMmYy[K] lines: colour cartridge
-// cyan, magenta, yellow (each the OR of its dark and light plane), black
-// cartridge black; one bit a pixel, rows of (width + 7) / 8 bytes.
-std::vector<Bytes> HeadPlanes(const Bytes& page, uint32_t width, uint32_t height, uint32_t planes) {
+// One ink a head prints: the swaths' head code and segment colour, and the
+// input planes it fires (a dark and a light drop, or one plane).
+struct Ink {
+  uint8_t head, colour;
+  const char* name;
+  uint32_t dark, light;  // light kNone: one plane
+};
+constexpr uint32_t kNone = 0xFF;
+
+// The dots an ink prints: the OR of its planes; one bit a pixel, rows of
+// (width + 7) / 8 bytes.
+Bytes InkPlane(const Bytes& page, uint32_t width, uint32_t height, uint32_t planes, const Ink& ink) {
   const uint32_t planeBytes = (width + 7) / 8;
-  std::vector<Bytes> out(4, Bytes(uint64_t{height} * planeBytes, 0));
+  Bytes out(uint64_t{height} * planeBytes, 0);
   for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t p = 0; p < planes; ++p) {
+    for (uint32_t p : {ink.dark, ink.light}) {
+      if (p == kNone) continue;
       const uint8_t* in = page.data() + (uint64_t{y} * planes + p) * planeBytes;
-      uint8_t* to = out[p == 6 ? 3 : p / 2].data() + uint64_t{y} * planeBytes;
-      for (uint32_t i = 0; i < planeBytes; ++i) to[i] |= in[i];
+      for (uint32_t i = 0; i < planeBytes; ++i) out[uint64_t{y} * planeBytes + i] |= in[i];
     }
   }
   return out;
 }
 
-// Pixels that hold a dot in both the dark and the light plane of an ink.
-uint64_t BothDrops(const Bytes& page, uint32_t width, uint32_t height, uint32_t planes) {
+// Pixels where an ink asks for both its drops.
+uint64_t BothDrops(const Bytes& page, uint32_t width, uint32_t height, uint32_t planes, const Ink& ink) {
+  if (ink.light == kNone) return 0;
   const uint32_t planeBytes = (width + 7) / 8;
   uint64_t n = 0;
   for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t p = 0; p < 6; p += 2) {
-      const uint8_t* dark = page.data() + (uint64_t{y} * planes + p) * planeBytes;
-      for (uint32_t i = 0; i < planeBytes; ++i) n += static_cast<uint64_t>(__builtin_popcount(dark[i] & dark[planeBytes + i]));
-    }
+    const uint8_t* dark = page.data() + (uint64_t{y} * planes + ink.dark) * planeBytes;
+    const uint8_t* light = page.data() + (uint64_t{y} * planes + ink.light) * planeBytes;
+    for (uint32_t i = 0; i < planeBytes; ++i) n += static_cast<uint64_t>(__builtin_popcount(dark[i] & light[i]));
   }
   return n;
 }
 
 // The swath path in modes a binary job reaches: normal quality on plain
 // paper (CcMmYyK, shingled over four passes: the passes OR-ed together must
-// give the input) and 1200 dpi on glossy paper (CcMmYy with the colour
-// cartridge alone, eight passes, each head column firing every other input
-// pixel of a split row, two rows a nozzle step). The light and dark drops
-// of an ink are fired by nozzles of the two kinds: a pixel that asks for
-// both gets both.
+// give the input) and 1200 dpi on glossy paper (CcMmYy
+// with the colour cartridge alone, eight passes, each head column firing
+// every other input pixel of a split row, two rows a nozzle step). The dark
+// and light drops of an ink are fired by nozzles of the two kinds: a pixel
+// that asks for both gets both.
 TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
+  const Ink kColour[] = {{0x23, 1, "cyan", 0, 1}, {0x23, 2, "magenta", 2, 3}, {0x23, 3, "yellow", 4, 5}};
   const struct Case {
     const char* name;
     tagHPERasterFormatType format;
     uint32_t planes;
     Job job;
+    std::vector<Ink> slot2;
   } kCases[] = {
-      {"normal, plain, CcMmYyK", RF_CMYKBINARY_CcMmYyK, 7, {PQ_NORMAL, MT_PLAIN, 600, 600}},
-      {"better, glossy, 1200 dpi, CcMmYy", RF_CMYKBINARY_CcMmYy, 6, {PQ_BETTER, MT_GLOSSY, 1200, 1200}},
+      {"normal, plain, CcMmYyK", RF_CMYKBINARY_CcMmYyK, 7, {}, {{0x21, 0, "black", 6, kNone}}},
+      {"better, glossy, 1200 dpi, CcMmYy", RF_CMYKBINARY_CcMmYy, 6, {PQ_BETTER, MT_GLOSSY, 1200, 1200}, {}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -310,25 +320,21 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
     std::string error;
     ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
     EXPECT_EQ(placed.outside, 0u);
-    EXPECT_EQ(placed.repeated, BothDrops(page, width, height, c.planes));
-    const std::vector<Bytes> want = HeadPlanes(page, width, height, c.planes);
-    const struct {
-      uint8_t head, colour;
-      const char* name;
-    } kInks[] = {{0x23, 1, "cyan"}, {0x23, 2, "magenta"}, {0x23, 3, "yellow"}, {0x21, 0, "black"}};
-    for (uint32_t i = 0; i < (c.planes == 7 ? 4u : 3u); ++i) {
-      SCOPED_TRACE(kInks[i].name);
-      const hpedecode::PlacedPlane* plane = placed.Find(kInks[i].head, kInks[i].colour);
+    std::vector<Ink> inks(std::begin(kColour), std::end(kColour));
+    inks.insert(inks.end(), c.slot2.begin(), c.slot2.end());
+    EXPECT_EQ(placed.planes.size(), inks.size());
+    for (const Ink& ink : inks) {
+      SCOPED_TRACE(ink.name);
+      const hpedecode::PlacedPlane* plane = placed.Find(ink.head, ink.colour);
       ASSERT_NE(plane, nullptr);
       EXPECT_EQ(plane->width, planeBytes * 8);
+      EXPECT_EQ(plane->repeated, BothDrops(page, width, height, c.planes, ink));
+      const Bytes want = InkPlane(page, width, height, c.planes, ink);
       uint64_t wrong = 0, wanted = 0;
       std::string first;
-      auto bit = [&](const Bytes& b, uint32_t x, uint32_t y) {
-        return y < height && (b[uint64_t{y} * planeBytes + x / 8] >> (7 - x % 8) & 1) != 0;
-      };
       for (uint32_t y = 0; y < std::max(height, plane->rows); ++y) {
         for (uint32_t x = 0; x < planeBytes * 8; ++x) {
-          const bool w = bit(want[i], x, y);
+          const bool w = y < height && (want[uint64_t{y} * planeBytes + x / 8] >> (7 - x % 8) & 1) != 0;
           wanted += w ? 1 : 0;
           if (w == plane->Dot(x, y)) continue;
           if (wrong++ == 0) first = "x " + std::to_string(x) + " y " + std::to_string(y) + (w ? " missing" : " invented");
@@ -336,7 +342,6 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
       }
       EXPECT_EQ(wrong, 0u) << "first at " << first << "; " << wanted << " dots wanted, " << plane->Dots() << " placed";
     }
-    EXPECT_EQ(placed.Find(0x21, 0) != nullptr, c.planes == 7);
     if (c.planes == 7) ProgramWritesThePlanes(placed);
   }
 }
