@@ -87,7 +87,7 @@ class Placer {
     const uint32_t unitsPerRow = 9600 / verticalRes_;
     uint64_t moved = 0;
     for (const Swath& s : page_.swaths) {
-      moved += s.vertMoveBefore;
+      moved += WholeRowsMove(s, unitsPerRow);
       const int64_t paperRow = -1 + static_cast<int64_t>(moved / unitsPerRow);
       if (!PlaceSwath(s, paperRow, error)) return false;
     }
@@ -111,6 +111,20 @@ class Placer {
     slot.headSize = headSize;
     slot.lastNozzle = headSize - 1;
   }
+
+  // At twice the carriage units (draft on anything but glossy media) the
+  // command generator sends each paper move 8 units short when it is above
+  // 4799, 4 short when above 2399. The move it shortened is the one of
+  // those candidates that is whole rows.
+  static uint64_t WholeRowsMove(const Swath& s, uint32_t unitsPerRow) {
+    const uint64_t sent = s.vertMoveBefore;
+    if (!DraftFactor(s.header)) return sent;
+    if (sent + 8 > 4799 && (sent + 8) % unitsPerRow == 0) return sent + 8;
+    if (sent + 4 > 2399 && sent + 4 <= 4799 && (sent + 4) % unitsPerRow == 0) return sent + 4;
+    return sent;
+  }
+
+  static bool DraftFactor(const std::vector<uint8_t>& header) { return header[8] == 1 && header[35] != 2; }
 
   // Both heads' nozzle windows placed for the head-to-head alignment value
   // of the page (nominal 14 steps, at most 28).
@@ -200,7 +214,7 @@ class Placer {
     }
     Slot& slot = slots_[kind == 3 ? 0 : 1];
     const uint32_t direction = h[9] == 1 ? 1 : 0;
-    const int32_t factor = h[8] == 1 && h[35] != 2 ? 2 : 1;  // draft on anything but glossy media
+    const int32_t factor = DraftFactor(h) ? 2 : 1;
 
     // Carriage position of the swath's first byte column, from its
     // position less the slot's start offset.

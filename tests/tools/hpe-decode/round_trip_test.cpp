@@ -346,6 +346,53 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
   }
 }
 
+// A draft page at 300 dpi (CMYK): the mode prints every input line on two
+// rows, moves the paper at twice the carriage units (each move sent a few
+// units short, which the decoder takes back) and prints black as composite
+// colour where the colour rows hold data. So each colour prints its own
+// dots and black's on both rows of the line, nothing else, and every black
+// dot is printed by the black head or by all three colours.
+TEST_F(RoundTripTest, DraftPageAt300DpiPrintsEachLineTwiceAndBlackAsCompositeColour) {
+  Pipe({"ESwathBuilder", "EPrintCommandGenerator"});
+  const uint32_t width = 203, height = 96, planeBytes = (width + 7) / 8, planes = 4;
+  const Bytes page = FeaturePage(width, height, planes);
+  Print(RF_CMYKBINARY_CMYK, planeBytes * 8, height, planeBytes * planes, page,
+        Job{PQ_QUICK_PRINT, MT_PLAIN, 300, 300});
+  const hpedecode::Page got = Decode();
+  ASSERT_FALSE(got.swaths.empty());
+  hpedecode::PlacedPage placed;
+  std::string error;
+  ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
+  EXPECT_EQ(placed.outside, 0u);
+  EXPECT_EQ(placed.repeated, 0u);
+  auto in = [&](uint32_t p, uint32_t x, uint32_t y) {
+    return (page[(uint64_t{y} * planes + p) * planeBytes + x / 8] >> (7 - x % 8) & 1) != 0;
+  };
+  const hpedecode::PlacedPlane* colour[3] = {placed.Find(0x23, 1), placed.Find(0x23, 2), placed.Find(0x23, 3)};
+  const hpedecode::PlacedPlane* black = placed.Find(0x21, 0);
+  for (const auto* p : colour) ASSERT_NE(p, nullptr);
+  uint64_t missing = 0, invented = 0, blackLost = 0;
+  for (uint32_t y = 0; y < 2 * height; ++y) {
+    for (uint32_t x = 0; x < planeBytes * 8; ++x) {
+      const bool k = in(3, x, y / 2);
+      bool all = true;
+      for (uint32_t c = 0; c < 3; ++c) {
+        const bool dot = colour[c]->Dot(x, y), own = in(c, x, y / 2);
+        missing += own && !dot ? 1 : 0;
+        invented += dot && !own && !k ? 1 : 0;
+        all = all && dot;
+      }
+      const bool blackDot = black != nullptr && black->Dot(x, y);
+      invented += blackDot && !k ? 1 : 0;
+      blackLost += k && !blackDot && !all ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(missing, 0u);
+  EXPECT_EQ(invented, 0u);
+  EXPECT_EQ(blackLost, 0u);
+  for (const auto* p : colour) EXPECT_LE(p->rows, 2 * height);
+}
+
 TEST_F(RoundTripTest, HalftonedPageDecodesToTheEnginesDropCounts) {
   const uint32_t width = 160, height = 90;
   Bytes page(uint64_t{width} * 3 * height);
