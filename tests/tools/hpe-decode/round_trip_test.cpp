@@ -43,6 +43,7 @@ struct Job {
   tagHPEOutputPrintQualityType quality = PQ_NORMAL;
   tagHPEMediaType media = MT_PLAIN;
   uint32_t horizontal = 600, vertical = 600;
+  tagHPECartridgeType slot2 = CT_K;
 };
 
 class RoundTripTest : public ::testing::Test {
@@ -96,7 +97,7 @@ class RoundTripTest : public ::testing::Test {
     ASSERT_EQ(SetLeftMargin(engine_, 0), HPE_SUCCESS);
     ASSERT_EQ(SetTopMargin(engine_, 0), HPE_SUCCESS);
     ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT1, CT_CMY, 1), HPE_SUCCESS);
-    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT2, CT_K, 1), HPE_SUCCESS);
+    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT2, job.slot2, 1), HPE_SUCCESS);
     ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
     for (uint32_t y = 0; y < height; y += 16) {
       const uint32_t lines = height - y < 16 ? height - y : 16;
@@ -243,6 +244,14 @@ Bytes FeaturePage(uint32_t width, uint32_t height, uint32_t planes) {
     set(p, 17 + 23 * p, 60 + 2 * p);  // alone in its band
   }
   return page;
+}
+
+// Every segment bit the placement saw: the dots of the planes, the ones
+// placed twice and those off the page.
+uint64_t PlacedBits(const hpedecode::PlacedPage& placed) {
+  uint64_t n = placed.outside + placed.repeated;
+  for (const auto& p : placed.planes) n += p.Dots();
+  return n;
 }
 
 // One ink a head prints: the swaths' head code and segment colour, and the
@@ -426,6 +435,37 @@ TEST_F(RoundTripTest, HalftonedPageDecodesToTheEnginesDropCounts) {
   std::string error;
   ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
   EXPECT_EQ(placed.outside, 0u);
+  EXPECT_EQ(PlacedBits(placed), got.SwathDots());
+}
+
+// The photo cartridge in slot 2: a halftoned page prints with both heads,
+// the photo head's three banks land on the page, and every segment bit is
+// placed.
+TEST_F(RoundTripTest, HalftonedPageWithThePhotoCartridgeLandsOnThePage) {
+  const uint32_t width = 160, height = 90;
+  Bytes page(uint64_t{width} * 3 * height);
+  for (uint32_t y = 0; y < height; ++y) samplepage::PhotoLine(width, height, y, page.data() + uint64_t{y} * width * 3);
+  Job job;
+  job.slot2 = CT_Kcm;
+  Print(RF_RGBCONTONE_RGBRGB, width, height, width * 3, page, job);
+  const hpedecode::Page got = Decode();
+  hpedecode::PlacedPage placed;
+  std::string error;
+  ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
+  EXPECT_EQ(placed.outside, 0u);
+  EXPECT_EQ(PlacedBits(placed), got.SwathDots());
+  uint64_t headers = 0, reported = 0;
+  for (const auto& s : got.swaths) headers += s.dots;
+  for (const auto& slot : drops_.Slot) {
+    for (uint32_t d : slot.ab4DropCount) reported += d;
+  }
+  EXPECT_EQ(headers, reported);
+  EXPECT_EQ(got.SwathDots(), reported);
+  for (uint8_t colour : {1, 2, 3}) {
+    const hpedecode::PlacedPlane* photo = placed.Find(0x22, colour);
+    ASSERT_NE(photo, nullptr) << int(colour);
+    EXPECT_GT(photo->Dots(), 0u);
+  }
 }
 
 }  // namespace
