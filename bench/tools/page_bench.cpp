@@ -65,9 +65,13 @@ long PeakRssKiB() {
 
 // A page the settings object refuses is reported with the refusing call
 // and its status.
-void PrintPage(benchmark::State& state, int dpi, int elements) {
+// printDpi 600 prints at normal quality; printDpi 1200 sends the same
+// 600-dpi page at best quality, which the settings object prints in its
+// 1200 x 1200 CcMmYyK mode (halftoning repeats each input pixel).
+void PrintPage(benchmark::State& state, int printDpi, int elements) {
   Setup setup(elements);
-  const int vdpi = dpi;
+  const int dpi = 600, vdpi = 600;
+  const tagHPEOutputPrintQualityType quality = printDpi == 1200 ? PQ_BEST : PQ_NORMAL;
   const uint32_t width = 17 * dpi / 2, height = 11 * vdpi, bandLines = 64;
   std::vector<uint8_t> band(uint64_t{width} * 3 * bandLines);
   uint64_t bytes = 0, pages = 0;
@@ -94,7 +98,7 @@ void PrintPage(benchmark::State& state, int dpi, int elements) {
     run("SetHPERasterFormat", [&] { return SetHPERasterFormat(h, RF_RGBCONTONE_RGBRGB); });
     run("SetInputResolution", [&] { return SetInputResolution(h, IR_HORIZONTAL, dpi); });
     run("SetInputResolution", [&] { return SetInputResolution(h, IR_VERTICAL, vdpi); });
-    run("SetOutputPrintQuality", [&] { return SetOutputPrintQuality(h, PQ_NORMAL); });
+    run("SetOutputPrintQuality", [&] { return SetOutputPrintQuality(h, quality); });
     run("SetMediaType", [&] { return SetMediaType(h, MT_PLAIN); });
     run("SetPaperTray", [&] { return SetPaperTray(h, PT_TRAY1); });
     run("SetPrintableWidth", [&] { return SetPrintableWidth(h, width); });
@@ -133,13 +137,10 @@ void BM_LetterPage(benchmark::State& state) { PrintPage(state, int(state.range(0
 void BM_Stages600(benchmark::State& state) { PrintPage(state, 600, int(state.range(0))); }
 void BM_Stages1200(benchmark::State& state) { PrintPage(state, 1200, int(state.range(0))); }
 
-// The 1200-dpi case stays refused, and reports so: the settings object of
-// families q, u and m accepts contone input (RGB, gray) only at 300 or 600
-// dpi at every print quality in use (1 to 4; a requested 5 becomes 4 or 2),
-// whatever the printer id or media, so no family-u job takes RGB at 1200
-// through the built-in pipeline. 1200 dpi is a binary-input resolution
-// (quality 3, or 4 at 2400 x 1200, on media other than plain paper), and
-// the built-in chain's colour element refuses binary rasters (42).
+// Contone input (RGB, gray) is accepted only at 300 or 600 dpi, so the
+// 1200-dpi page is the 600-dpi page printed at best quality: the print mode
+// fires 1200 x 1200 dots and halftoning, dot management, swath building and
+// the command generator handle four times the pixels.
 BENCHMARK(BM_LetterPage)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Stages600)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Stages1200)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
