@@ -116,9 +116,14 @@ void PrintPage(benchmark::State& state, int dpi, int elements) {
 }
 
 // A page the settings object refuses is reported with the refusing call
-// and its status.
-void PrintPage(benchmark::State& state, int dpi, Setup& setup, bool binary) {
-  const int vdpi = dpi;
+// and its status. Contone input (RGB, gray) is accepted only at 300 or 600
+// dpi, so the 1200-dpi page is the 600-dpi page printed at best quality:
+// the print mode fires 1200 x 1200 dots, and halftoning, dot management,
+// swath building and the command generator handle four times the pixels.
+// Binary pages are sent at the print resolution.
+void PrintPage(benchmark::State& state, int printDpi, Setup& setup, bool binary) {
+  const int dpi = binary ? printDpi : 600, vdpi = dpi;
+  const tagHPEOutputPrintQualityType quality = !binary && printDpi == 1200 ? PQ_BEST : PQ_NORMAL;
   // Binary lines are whole bytes per plane.
   const uint32_t width = binary ? (17 * dpi / 2 + 7) / 8 * 8 : 17 * dpi / 2, height = 11 * vdpi, bandLines = 64;
   const uint32_t rowBytes = binary ? width / 8 * 7 : width * 3;
@@ -152,7 +157,7 @@ void PrintPage(benchmark::State& state, int dpi, Setup& setup, bool binary) {
         [&] { return SetHPERasterFormat(h, binary ? RF_CMYKBINARY_CcMmYyK : RF_RGBCONTONE_RGBRGB); });
     run("SetInputResolution", [&] { return SetInputResolution(h, IR_HORIZONTAL, dpi); });
     run("SetInputResolution", [&] { return SetInputResolution(h, IR_VERTICAL, vdpi); });
-    run("SetOutputPrintQuality", [&] { return SetOutputPrintQuality(h, PQ_NORMAL); });
+    run("SetOutputPrintQuality", [&] { return SetOutputPrintQuality(h, quality); });
     run("SetMediaType", [&] { return SetMediaType(h, MT_PLAIN); });
     run("SetPaperTray", [&] { return SetPaperTray(h, PT_TRAY1); });
     run("SetPrintableWidth", [&] { return SetPrintableWidth(h, width); });

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/interfaces/BinaryInputPlanes.h"
 #include "engine/core/messages/QRaster.h"
 #include "engine/core/messages/QStartDoc.h"
 #include "engine/core/messages/QStartPage.h"
 #include "engine/core/messages/QSwath.h"
+#include "engine/core/status/HPEStatus.h"
 #include "framework/base/Properties.h"
 #include "framework/core/Framework.h"
 #include "framework/core/Pads.h"
@@ -63,7 +65,8 @@ EPrintCommandGenerator::EPrintCommandGenerator()
       m_pSourcePad(nullptr),
       m_pSinkPad(nullptr),
       m_fBuildSwaths(1),
-      m_fHasKeptError(false) {
+      m_fHasKeptError(false),
+      m_fPageRefused(false) {
   m_Properties.SetProperty("EObjectType", kType);
   m_Properties.SetProperty("Name", kType);
 }
@@ -167,6 +170,7 @@ Byte4Type EPrintCommandGenerator::StartDocument(QStartDoc* message) {
 
 Byte4Type EPrintCommandGenerator::StartPage(QStartPage* message) {
   const Byte4Type forwarded = Forward(message);
+  m_fPageRefused = false;
   if (m_pPrinterCommand == nullptr) return AnswerWithoutObject();
   m_fStartPagePending = 1;
 
@@ -189,6 +193,18 @@ Byte4Type EPrintCommandGenerator::StartPage(QStartPage* message) {
   d.Slot2HorizontalInputRes = U32(block, "Slot2HorizontalInputRes");
 
   const PROPERTIES& p = message->m_Properties;
+  // Pre-separated lines whose planes are not the mode's would be divided
+  // into the wrong planes: the page is refused before its page start sends
+  // anything.
+  const Byte4Type format = U32(p, "HPERasterFormat");
+  if (!vsd::BinaryFormatFitsMode(format, d)) {
+    char text[160];
+    vsd::DescribeBinaryFormatMisfit(text, sizeof text, format, d);
+    m_fStartPagePending = 0;
+    m_fPageRefused = true;
+    ReportError(HPE_INVALID_RASTER_FORMAT, text);
+    return 0;
+  }
   page.PageIntent = static_cast<tagHPEPageIntentType>(U32(p, "PageIntent"));
   page.PrintableHeight = U32(p, "PrintableHeight");
   page.PrintableWidth = U32(p, "PrintableWidth");
@@ -298,9 +314,15 @@ Byte4Type EPrintCommandGenerator::StartPage(QStartPage* message) {
   return forwarded != 0 ? started : 0;
 }
 
+Byte4Type EPrintCommandGenerator::AnswerRefusedPage() {
+  Forward(&m_Error);
+  return 0;
+}
+
 Byte4Type EPrintCommandGenerator::SwathSize(VCOM::QObject* message) {
   const Byte4Type forwarded = Forward(message);
   if (m_pPrinterCommand == nullptr) return AnswerWithoutObject();
+  if (m_fPageRefused) return AnswerRefusedPage();
   const PROPERTIES& p = message->m_Properties;
   PrinterCommand::tagPrinterCmdPageInfo& page = m_PageInfo;
   page.SwathByteSize = U32(p, "SwathByteSize");
@@ -337,6 +359,11 @@ Byte4Type EPrintCommandGenerator::EndPage(VCOM::QObject* message) {
     Forward(message);
     return AnswerWithoutObject();
   }
+  if (m_fPageRefused) {
+    // The refused page was never started: there is nothing of it to end.
+    m_fPageRefused = false;
+    return Forward(message);
+  }
   unsigned int abortFlag = 0;
   message->m_Properties.GetProperty("AbortFlag", &abortFlag, 0u);
   const Byte4Type started = RunPendingStartPage();
@@ -351,6 +378,7 @@ Byte4Type EPrintCommandGenerator::EndDocument(VCOM::QObject* message) {
     Forward(message);
     return AnswerWithoutObject();
   }
+  m_fPageRefused = false;
   unsigned int abortFlag = 0;
   message->m_Properties.GetProperty("AbortFlag", &abortFlag, 0u);
   const Byte4Type ended = m_pPrinterCommand->EndDocument(abortFlag);
@@ -361,6 +389,7 @@ Byte4Type EPrintCommandGenerator::EndDocument(VCOM::QObject* message) {
 
 Byte4Type EPrintCommandGenerator::Raster(QRaster* raster, bool binary) {
   if (m_pPrinterCommand == nullptr) return AnswerWithoutObject();
+  if (m_fPageRefused) return AnswerRefusedPage();
   const Byte4Type started = RunPendingStartPage();
   if (started == 0) return 0;
   Byte4Type first = raster->m_b4XStartOffsetPixel;
@@ -389,6 +418,7 @@ Byte4Type EPrintCommandGenerator::Raster(QRaster* raster, bool binary) {
 
 Byte4Type EPrintCommandGenerator::Swath(QSwath* message) {
   if (m_pPrinterCommand == nullptr) return AnswerWithoutObject();
+  if (m_fPageRefused) return AnswerRefusedPage();
   const QSwath& s = *message;
   PrinterCommand::tagPrinterCmdSwathInfo r;
   r.m_pbSwathData = s.m_pbSwathData;

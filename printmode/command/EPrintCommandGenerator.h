@@ -62,6 +62,8 @@ class EPrintCommandGenerator : public VCOM::EObject {
   // none was pending, else the page start's result (an error is reported
   // for 0).
   VCOM::Byte4Type RunPendingStartPage();
+  // The refused page's error again, for a line or swath of that page; 0.
+  VCOM::Byte4Type AnswerRefusedPage();
 
   VCOM::Byte4Type StartDocument(QStartDoc* message);
   VCOM::Byte4Type StartPage(QStartPage* message);
@@ -72,6 +74,10 @@ class EPrintCommandGenerator : public VCOM::EObject {
   VCOM::Byte4Type Swath(QSwath* swath);
 
   bool m_fHasKeptError;  // m_Error holds the failure of the document start
+  // The page was refused at its start (its binary lines do not hold the
+  // mode's planes): nothing of it reaches the printer command object, and
+  // its lines and swaths are answered with the page's error.
+  bool m_fPageRefused;
 };
 
 namespace FACTORY {

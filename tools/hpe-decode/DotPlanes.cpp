@@ -140,6 +140,7 @@ class PageBuilder {
     for (int i = 0; i < 3; ++i) s.firegroups[i + 1] = Be16(b, 14 + 2 * i);
     s.dots = Be32(b, 40);
     for (int i = 0; i < 3; ++i) s.dots += uint64_t{Be32(b, 44 + 4 * i)} + Be32(b, 60 + 4 * i);
+    s.header = b;
     s.vertMoveBefore = pendingMove_;
     pendingMove_ = 0;
     page_.swaths.push_back(s);
@@ -192,6 +193,7 @@ bool DecodePages(const std::vector<Command>& commands, std::vector<Page>& pages,
       p.planeCount = Le16(c.bytes, 12);
       p.width = Le16(c.bytes, 14);
       p.height = Le16(c.bytes, 16);
+      p.jobInformation = c.bytes;
       pages.push_back(std::move(p));
       builders.emplace_back(pages.back());
       continue;

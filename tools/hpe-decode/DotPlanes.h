@@ -30,11 +30,13 @@ struct Swath {
   uint32_t firegroups[4] = {}; // black, then the three colours
   uint32_t vertMoveBefore = 0; // paper moved since the previous swath
   uint64_t dots = 0;            // sum of the dot counts the header reports
+  std::vector<uint8_t> header;  // the 90 bytes of the swath header
   std::vector<Segment> segments;
 };
 
 struct Page {
   uint32_t fileType = 0, width = 0, height = 0, planeCount = 0;  // from the job information
+  std::vector<uint8_t> jobInformation;                            // its 86 bytes
   // Raster pages: planeCount planes of lines x planeBytes bytes.
   bool raster = false;
   uint32_t planeBytes = 0;

@@ -1,9 +1,12 @@
 // hpe-decode: reads a printer command file and lists its commands.
-//   hpe-decode [--all] FILE
+//   hpe-decode [--all] [--family q|u|m] [--planes PREFIX] FILE
 // Without --all a run of commands of one kind is shown by its first two
 // and a count, so a page of hundreds of swaths stays a short listing; the
 // next line sums the file up by command kind, and one line per page
-// gives what its commands print (planes and dots).
+// gives what its commands print (planes and dots). Swath pages also get
+// one line per ink with the dots placed at their page positions and a
+// checksum of the plane; --planes writes each placed plane (and each
+// raster plane) as a PBM file PREFIX-<page>-<head>-<colour>.pbm.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -12,6 +15,7 @@
 
 #include "CommandStream.h"
 #include "DotPlanes.h"
+#include "SwathPlacement.h"
 
 namespace {
 
@@ -42,18 +46,54 @@ int RunGroup(hpedecode::CommandKind k) {
   }
 }
 
+const char kUsage[] =
+    "usage: hpe-decode [--all] [--family q|u|m] [--planes PREFIX] FILE\n"
+    "Lists the commands of a printer command file and what each page prints.\n"
+    "Swath dots are placed at page pixels and rows with the head geometry of\n"
+    "families q, u and m, which the stream does not carry: the nozzle maps and\n"
+    "nozzle offsets of the colour, photo and black heads, heads using their\n"
+    "whole height, no stagger keys, input at the head's horizontal resolution\n"
+    "and no underfeed correction. --family (default u) picks the black head's\n"
+    "skew tables. Rows count at the page's vertical print resolution.\n";
+
+// FNV-1a over a plane's bytes: two runs that print the same dots agree.
+uint64_t Checksum(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+bool WritePbm(const std::string& path, uint32_t width, uint32_t rows, uint32_t rowBytes, const uint8_t* bits) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fprintf(f, "P4\n%u %u\n", width, rows) > 0;
+  for (uint32_t y = 0; y < rows && ok; ++y) ok = std::fwrite(bits + uint64_t{y} * rowBytes, 1, rowBytes, f) == rowBytes;
+  return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool all = false;
   const char* path = nullptr;
+  const char* prefix = nullptr;
+  char family = 'u';
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--all") == 0) all = true;
-    else if (path == nullptr) path = argv[i];
-    else path = "";
+    if (std::strcmp(argv[i], "--all") == 0) {
+      all = true;
+    } else if (std::strcmp(argv[i], "--planes") == 0 && i + 1 < argc) {
+      prefix = argv[++i];
+    } else if (std::strcmp(argv[i], "--family") == 0 && i + 1 < argc) {
+      const char* f = argv[++i];
+      family = (std::strlen(f) == 1 && std::strchr("qum", f[0]) != nullptr) ? f[0] : 0;
+    } else if (path == nullptr && argv[i][0] != '-') {
+      path = argv[i];
+    } else {
+      path = "";
+    }
   }
-  if (path == nullptr || *path == 0) {
-    std::fputs("usage: hpe-decode [--all] FILE\n", stderr);
+  if (path == nullptr || *path == 0 || family == 0) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::vector<uint8_t> data;
@@ -99,11 +139,39 @@ int main(int argc, char** argv) {
       std::printf("page %zu: raster, %u planes of %u lines x %u bytes, dots:", i + 1, p.planeCount, p.lines,
                   p.planeBytes);
       for (uint32_t k = 0; k < p.planeCount; ++k) std::printf(" %llu", static_cast<unsigned long long>(p.RasterDots(k)));
-    } else {
-      std::printf("page %zu: %zu swaths, dots %llu", i + 1, p.swaths.size(),
-                  static_cast<unsigned long long>(p.SwathDots()));
+      std::printf("\n");
+      for (uint32_t k = 0; prefix != nullptr && k < p.planeCount; ++k) {
+        const std::string name = std::string(prefix) + "-" + std::to_string(i + 1) + "-plane" + std::to_string(k) + ".pbm";
+        if (!WritePbm(name, p.planeBytes * 8, p.lines, p.planeBytes, p.planes[k].data())) {
+          std::fprintf(stderr, "hpe-decode: cannot write %s\n", name.c_str());
+          return 1;
+        }
+      }
+      continue;
     }
-    std::printf("\n");
+    std::printf("page %zu: %zu swaths, dots %llu\n", i + 1, p.swaths.size(),
+                static_cast<unsigned long long>(p.SwathDots()));
+    hpedecode::PlacedPage placed;
+    if (!hpedecode::PlaceSwathDots(p, family, placed, error)) {
+      std::fprintf(stderr, "hpe-decode: page %zu: %s\n", i + 1, error.c_str());
+      return 1;
+    }
+    for (const hpedecode::PlacedPlane& plane : placed.planes) {
+      std::printf("  head 0x%02X colour %u: %llu dots on %u x %u (%llu placed twice), checksum %016llx\n",
+                  plane.head, plane.colour, static_cast<unsigned long long>(plane.Dots()), plane.width, plane.rows,
+                  static_cast<unsigned long long>(plane.repeated), static_cast<unsigned long long>(Checksum(plane.bits)));
+      if (prefix == nullptr) continue;
+      char name[64];
+      std::snprintf(name, sizeof name, "-%zu-%02X-%u.pbm", i + 1, plane.head, plane.colour);
+      if (!WritePbm(std::string(prefix) + name, plane.width, plane.rows, plane.RowBytes(), plane.bits.data())) {
+        std::fprintf(stderr, "hpe-decode: cannot write %s%s\n", prefix, name);
+        return 1;
+      }
+    }
+    if (placed.outside != 0 || placed.repeated != 0) {
+      std::printf("  %llu dots outside the page, %llu placed twice\n",
+                  static_cast<unsigned long long>(placed.outside), static_cast<unsigned long long>(placed.repeated));
+    }
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/core/heads/Printhead.h"
+#include "engine/core/interfaces/BinaryInputPlanes.h"
 #include "engine/core/interfaces/Movement.h"
 #include "engine/core/interfaces/PrintModeInfo.h"
 #include "engine/core/messages/QDropCounts.h"
@@ -34,6 +35,7 @@ constexpr Byte2Type kBinaryRaster = 7;
 
 constexpr Byte4Type kErrorFailed = 1;             // HPE_FAILED
 constexpr Byte4Type kErrorInsufficientMemory = 8;  // HPE_INSUFFICIENT_MEMORY
+constexpr Byte4Type kErrorRasterFormat = 28;       // HPE_INVALID_RASTER_FORMAT
 
 constexpr const char* kCannotCreateObject = "Can not allocat in start document.";
 constexpr const char* kCannotCreateDropCounts = "Can not create QDropCounts object in start document.";
@@ -300,6 +302,17 @@ Byte4Type ESwathBuilder::StartPage(VCOM::QObject* message) {
   d.Slot2VerticalInputRes = ReadU32(block, "Slot2VerticalInputRes");
   d.Slot1HorizontalInputRes = ReadU32(block, "Slot1HorizontalInputRes");
   d.Slot2HorizontalInputRes = ReadU32(block, "Slot2HorizontalInputRes");
+
+  // Pre-separated lines whose planes are not the mode's would be cut into
+  // the wrong planes: the page is refused before anything of it is set up
+  // or passed on.
+  const Byte4Type format = ReadU32(msg, "HPERasterFormat");
+  if (!vsd::BinaryFormatFitsMode(format, d)) {
+    char text[160];
+    vsd::DescribeBinaryFormatMisfit(text, sizeof text, format, d);
+    PushNameError(kErrorRasterFormat, text);
+    return 0;
+  }
 
   // The page record.
   PrintController::tagPrinterCntlPageInfo page{};

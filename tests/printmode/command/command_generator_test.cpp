@@ -117,6 +117,56 @@ TEST(CommandGenerator, AClassThatIsNoPrinterCommandIsRefused) {
   }
 }
 
+// A page of pre-separated binary lines whose planes are not those of its
+// mode (CcMmYyK lines, a CMYK mode) is refused at its start, in raster and
+// in swath mode: nothing of it reaches the printer command object, and its
+// lines, swaths and swath size get the page's error. The next page that
+// fits prints.
+TEST(CommandGenerator, BinaryPageOfOtherPlanesThanItsModeIsRefusedWhole) {
+  const char* kText = "Raster format 18 (7 planes) does not fit print mode 0 (file type 12, 4 planes).";
+  for (unsigned buildSwaths : {0u, 1u}) {
+    SCOPED_TRACE(buildSwaths);
+    GeneratorRig rig;
+    StartDocument(rig);
+    QStartPage page;
+    FillPage(page);
+    page.m_Properties.SetProperty("BuildSwaths", buildSwaths);
+    page.m_Properties.SetProperty("HPERasterFormat", 18);
+    EXPECT_EQ(rig.Push(&page), 0u);
+    auto out = rig.Take();
+    ASSERT_EQ(rig.Types(out), (Types{2, kErr}));
+    EXPECT_EQ(out[1].errorId, 28u);
+    EXPECT_EQ(out[1].errorText, kText);
+    EXPECT_EQ(out[1].errorElement, "EPrintCommandGenerator");
+
+    QSwathSize size;
+    SetSwathSize(size, 100);
+    EXPECT_EQ(rig.Push(&size), 0u);
+    std::vector<VCOM::ByteType> line(7 * 125, 0xFF);
+    QCMYKBinaryRaster raster;
+    raster.m_eHPERasterFormatType = RF_CMYKBINARY_CcMmYyK;
+    raster.m_b4PixelsPerRaster = 1000;
+    raster.m_b4XEndOffsetPixel = 1000;
+    raster.m_b4BytesPerRaster = static_cast<VCOM::Byte4Type>(line.size());
+    raster.m_pbRasterData = line.data();
+    EXPECT_EQ(rig.Push(&raster), 0u);
+    QEndPage end;
+    EXPECT_EQ(rig.Push(&end), 1u);
+    out = rig.Take();
+    EXPECT_EQ(rig.Types(out), (Types{13, kErr, kErr, 3}));
+    EXPECT_EQ(out[1].errorText, kText);
+    EXPECT_EQ(out[2].errorText, kText);
+
+    // A page of the mode's planes starts as usual.
+    page.m_Properties.SetProperty("HPERasterFormat", 13);
+    EXPECT_NE(rig.Push(&page), 0u);
+    if (buildSwaths != 0) EXPECT_NE(rig.Push(&size), 0u);
+    out = rig.Take();
+    EXPECT_GT(CountCommands(out), 0u);
+    for (const Out& o : out) EXPECT_NE(o.typeId, kErr);
+  }
+}
+
 TEST(CommandGenerator, SwathModeStartsThePageAtTheSwathSize) {
   GeneratorRig rig;
   StartDocument(rig);

@@ -1,16 +1,20 @@
 // The print path end to end with this family's real plug-ins, read back by
 // the command-stream decoder. A pre-separated binary CcMmYyK page printed
 // through a pipe file without halftoning decodes back to exactly its input
-// dots on the raster path (every plane, line by line) and to the same
-// number of dots on the swath path; a photo-like RGB page through the
-// settings object's built-in pipeline (halftoning included) decodes to
-// swaths whose headers announce the drop counts the engine reports through
-// GetDropCounts, and whose segments carry exactly those, colour by colour.
+// dots on the raster path (every plane, line by line) and on the swath path
+// (every dot at its pixel and row once the decoder places the swath bits
+// with the heads' geometry); a photo-like RGB page through the settings
+// object's built-in pipeline (halftoning included) decodes to swaths whose
+// headers announce the drop counts the engine reports through
+// GetDropCounts, and whose segments carry exactly those.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "FamilySettings.h"
 #include "RowCodes.h"
 #include "SamplePage.h"
+#include "SwathPlacement.h"
 #include "engine/core/exit/DropCounts.h"
 #include "engine/core/interface/HPEInterface.h"
 
@@ -33,6 +38,13 @@ extern "C" void Collect(void* context, const uint8_t* bytes, uint32_t length) {
 }
 
 constexpr uint32_t kPlanes = 7;
+
+struct Job {
+  tagHPEOutputPrintQualityType quality = PQ_NORMAL;
+  tagHPEMediaType media = MT_PLAIN;
+  uint32_t horizontal = 600, vertical = 600;
+  tagHPECartridgeType slot2 = CT_K;
+};
 
 class RoundTripTest : public ::testing::Test {
  protected:
@@ -61,9 +73,10 @@ class RoundTripTest : public ::testing::Test {
     out << "sink " << elements.front() << "\nsource " << elements.back() << "\n";
   }
 
-  // One page at 600 dpi, quality normal, plain paper, colour and black
-  // cartridges; lines sent in bands of 16.
-  void Print(tagHPERasterFormatType format, uint32_t width, uint32_t height, uint32_t rowBytes, const Bytes& page) {
+  // One page with colour and black cartridges, lines sent in bands of 16;
+  // by default at 600 dpi, quality normal, plain paper.
+  void Print(tagHPERasterFormatType format, uint32_t width, uint32_t height, uint32_t rowBytes, const Bytes& page,
+             const Job& job = Job{}) {
     const std::string table = dir_ + "/colors.lut";
     ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(table));
     engine_ = CreateHostPrintEngine();
@@ -73,10 +86,10 @@ class RoundTripTest : public ::testing::Test {
     ASSERT_EQ(HPEStartDoc(engine_, reinterpret_cast<void*>(&Collect), table.c_str(), nullptr, 0, 142, &out_),
               HPE_SUCCESS);
     ASSERT_EQ(SetHPERasterFormat(engine_, format), HPE_SUCCESS);
-    ASSERT_EQ(SetInputResolution(engine_, IR_HORIZONTAL, 600), HPE_SUCCESS);
-    ASSERT_EQ(SetInputResolution(engine_, IR_VERTICAL, 600), HPE_SUCCESS);
-    ASSERT_EQ(SetOutputPrintQuality(engine_, PQ_NORMAL), HPE_SUCCESS);
-    ASSERT_EQ(SetMediaType(engine_, MT_PLAIN), HPE_SUCCESS);
+    ASSERT_EQ(SetInputResolution(engine_, IR_HORIZONTAL, job.horizontal), HPE_SUCCESS);
+    ASSERT_EQ(SetInputResolution(engine_, IR_VERTICAL, job.vertical), HPE_SUCCESS);
+    ASSERT_EQ(SetOutputPrintQuality(engine_, job.quality), HPE_SUCCESS);
+    ASSERT_EQ(SetMediaType(engine_, job.media), HPE_SUCCESS);
     ASSERT_EQ(SetPaperTray(engine_, PT_TRAY1), HPE_SUCCESS);
     ASSERT_EQ(SetPrintableWidth(engine_, width), HPE_SUCCESS);
     ASSERT_EQ(SetPrintableHeight(engine_, height), HPE_SUCCESS);
@@ -84,7 +97,7 @@ class RoundTripTest : public ::testing::Test {
     ASSERT_EQ(SetLeftMargin(engine_, 0), HPE_SUCCESS);
     ASSERT_EQ(SetTopMargin(engine_, 0), HPE_SUCCESS);
     ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT1, CT_CMY, 1), HPE_SUCCESS);
-    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT2, CT_K, 1), HPE_SUCCESS);
+    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT2, job.slot2, 1), HPE_SUCCESS);
     ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
     for (uint32_t y = 0; y < height; y += 16) {
       const uint32_t lines = height - y < 16 ? height - y : 16;
@@ -125,6 +138,30 @@ class RoundTripTest : public ::testing::Test {
       }
     }
     return page;
+  }
+
+  // hpe-decode on the printed file writes each placed plane as a PBM file
+  // holding the same dots.
+  void ProgramWritesThePlanes(const hpedecode::PlacedPage& placed) {
+    const char* program = std::getenv("HPE_DECODE");
+    ASSERT_NE(program, nullptr);
+    {
+      std::ofstream file(dir_ + "/page.prn", std::ios::binary);
+      file.write(reinterpret_cast<const char*>(out_.data()), static_cast<std::streamsize>(out_.size()));
+    }
+    const std::string command = std::string("'") + program + "' --family " + vsd::family::kLetter + " --planes '" +
+                                dir_ + "/plane' '" + dir_ + "/page.prn' > '" + dir_ + "/listing.txt'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const hpedecode::PlacedPlane& plane : placed.planes) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/plane-1-%02X-%u.pbm", plane.head, plane.colour);
+      std::ifstream in(dir_ + name, std::ios::binary);
+      ASSERT_TRUE(in.good()) << name;
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string header = "P4\n" + std::to_string(plane.width) + " " + std::to_string(plane.rows) + "\n";
+      ASSERT_EQ(bytes.substr(0, header.size()), header) << name;
+      EXPECT_EQ(bytes.substr(header.size()), std::string(plane.bits.begin(), plane.bits.end())) << name;
+    }
   }
 
   std::string dir_, common_;
@@ -179,6 +216,192 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDots) {
   EXPECT_EQ(got.SwathDots(), colour + black);
 }
 
+// A binary page of `planes` planes whose features catch misplaced dots: a
+// width that is not a multiple of 8, dots in the first and last column and
+// row of every plane, a blank band, one lone dot per plane, every plane
+// different.
+Bytes FeaturePage(uint32_t width, uint32_t height, uint32_t planes) {
+  const uint32_t planeBytes = (width + 7) / 8;
+  Bytes page(uint64_t{height} * planeBytes * planes, 0);
+  std::mt19937 random(11);
+  auto set = [&](uint32_t p, uint32_t x, uint32_t y) {
+    page[(uint64_t{y} * planes + p) * planeBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  };
+  for (uint32_t p = 0; p < planes; ++p) {
+    for (uint32_t y = 0; y < height; ++y) {
+      if (y >= 30 && y < 52) continue;  // the blank band
+      if (y >= 58 && y < 75) continue;  // the lone dots' band
+      for (uint32_t x = 0; x < width; ++x) {
+        if (random() % 100 < 3 + 5 * p) set(p, x, y);
+      }
+      set(p, 0, y);
+      set(p, width - 1, y);
+    }
+    for (uint32_t x = 0; x < width; x += 3 + p) {
+      set(p, x, 0);
+      set(p, x, height - 1);
+    }
+    set(p, 17 + 23 * p, 60 + 2 * p);  // alone in its band
+  }
+  return page;
+}
+
+// Every segment bit the placement saw: the dots of the planes, the ones
+// placed twice and those off the page.
+uint64_t PlacedBits(const hpedecode::PlacedPage& placed) {
+  uint64_t n = placed.outside + placed.repeated;
+  for (const auto& p : placed.planes) n += p.Dots();
+  return n;
+}
+
+// One ink a head prints: the swaths' head code and segment colour, and the
+// input planes it fires (a dark and a light drop, or one plane).
+struct Ink {
+  uint8_t head, colour;
+  const char* name;
+  uint32_t dark, light;  // light kNone: one plane
+};
+constexpr uint32_t kNone = 0xFF;
+
+// The dots an ink prints: the OR of its planes; one bit a pixel, rows of
+// (width + 7) / 8 bytes.
+Bytes InkPlane(const Bytes& page, uint32_t width, uint32_t height, uint32_t planes, const Ink& ink) {
+  const uint32_t planeBytes = (width + 7) / 8;
+  Bytes out(uint64_t{height} * planeBytes, 0);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t p : {ink.dark, ink.light}) {
+      if (p == kNone) continue;
+      const uint8_t* in = page.data() + (uint64_t{y} * planes + p) * planeBytes;
+      for (uint32_t i = 0; i < planeBytes; ++i) out[uint64_t{y} * planeBytes + i] |= in[i];
+    }
+  }
+  return out;
+}
+
+// Pixels where an ink asks for both its drops.
+uint64_t BothDrops(const Bytes& page, uint32_t width, uint32_t height, uint32_t planes, const Ink& ink) {
+  if (ink.light == kNone) return 0;
+  const uint32_t planeBytes = (width + 7) / 8;
+  uint64_t n = 0;
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* dark = page.data() + (uint64_t{y} * planes + ink.dark) * planeBytes;
+    const uint8_t* light = page.data() + (uint64_t{y} * planes + ink.light) * planeBytes;
+    for (uint32_t i = 0; i < planeBytes; ++i) n += static_cast<uint64_t>(__builtin_popcount(dark[i] & light[i]));
+  }
+  return n;
+}
+
+// The swath path in modes a binary job reaches: normal quality on plain
+// paper (CcMmYyK, shingled over four passes: the passes OR-ed together must
+// give the input) and 1200 dpi on glossy paper (CcMmYy
+// with the colour cartridge alone, eight passes, each head column firing
+// every other input pixel of a split row, two rows a nozzle step). The dark
+// and light drops of an ink are fired by nozzles of the two kinds: a pixel
+// that asks for both gets both.
+TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
+  const Ink kColour[] = {{0x23, 1, "cyan", 0, 1}, {0x23, 2, "magenta", 2, 3}, {0x23, 3, "yellow", 4, 5}};
+  const struct Case {
+    const char* name;
+    tagHPERasterFormatType format;
+    uint32_t planes;
+    Job job;
+    std::vector<Ink> slot2;
+  } kCases[] = {
+      {"normal, plain, CcMmYyK", RF_CMYKBINARY_CcMmYyK, 7, {}, {{0x21, 0, "black", 6, kNone}}},
+      {"better, glossy, 1200 dpi, CcMmYy", RF_CMYKBINARY_CcMmYy, 6, {PQ_BETTER, MT_GLOSSY, 1200, 1200}, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    engine_ = nullptr;
+    out_.clear();
+    SetUp();
+    Pipe({"ESwathBuilder", "EPrintCommandGenerator"});
+    // The engine takes binary lines of whole bytes: the page is 208 pixels
+    // wide, its last 5 columns never set.
+    const uint32_t width = 203, height = 96, planeBytes = (width + 7) / 8;
+    const Bytes page = FeaturePage(width, height, c.planes);
+    Print(c.format, planeBytes * 8, height, planeBytes * c.planes, page, c.job);
+    if (HasFatalFailure()) return;
+    const hpedecode::Page got = Decode();
+    ASSERT_FALSE(got.swaths.empty());
+    hpedecode::PlacedPage placed;
+    std::string error;
+    ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
+    EXPECT_EQ(placed.outside, 0u);
+    std::vector<Ink> inks(std::begin(kColour), std::end(kColour));
+    inks.insert(inks.end(), c.slot2.begin(), c.slot2.end());
+    EXPECT_EQ(placed.planes.size(), inks.size());
+    for (const Ink& ink : inks) {
+      SCOPED_TRACE(ink.name);
+      const hpedecode::PlacedPlane* plane = placed.Find(ink.head, ink.colour);
+      ASSERT_NE(plane, nullptr);
+      EXPECT_EQ(plane->width, planeBytes * 8);
+      EXPECT_EQ(plane->repeated, BothDrops(page, width, height, c.planes, ink));
+      const Bytes want = InkPlane(page, width, height, c.planes, ink);
+      uint64_t wrong = 0, wanted = 0;
+      std::string first;
+      for (uint32_t y = 0; y < std::max(height, plane->rows); ++y) {
+        for (uint32_t x = 0; x < planeBytes * 8; ++x) {
+          const bool w = y < height && (want[uint64_t{y} * planeBytes + x / 8] >> (7 - x % 8) & 1) != 0;
+          wanted += w ? 1 : 0;
+          if (w == plane->Dot(x, y)) continue;
+          if (wrong++ == 0) first = "x " + std::to_string(x) + " y " + std::to_string(y) + (w ? " missing" : " invented");
+        }
+      }
+      EXPECT_EQ(wrong, 0u) << "first at " << first << "; " << wanted << " dots wanted, " << plane->Dots() << " placed";
+    }
+    if (c.planes == 7) ProgramWritesThePlanes(placed);
+  }
+}
+
+// A draft page at 300 dpi (CMYK): the mode prints every input line on two
+// rows, moves the paper at twice the carriage units (each move sent a few
+// units short, which the decoder takes back) and prints black as composite
+// colour where the colour rows hold data. So each colour prints its own
+// dots and black's on both rows of the line, nothing else, and every black
+// dot is printed by the black head or by all three colours.
+TEST_F(RoundTripTest, DraftPageAt300DpiPrintsEachLineTwiceAndBlackAsCompositeColour) {
+  Pipe({"ESwathBuilder", "EPrintCommandGenerator"});
+  const uint32_t width = 203, height = 96, planeBytes = (width + 7) / 8, planes = 4;
+  const Bytes page = FeaturePage(width, height, planes);
+  Print(RF_CMYKBINARY_CMYK, planeBytes * 8, height, planeBytes * planes, page,
+        Job{PQ_QUICK_PRINT, MT_PLAIN, 300, 300});
+  const hpedecode::Page got = Decode();
+  ASSERT_FALSE(got.swaths.empty());
+  hpedecode::PlacedPage placed;
+  std::string error;
+  ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
+  EXPECT_EQ(placed.outside, 0u);
+  EXPECT_EQ(placed.repeated, 0u);
+  auto in = [&](uint32_t p, uint32_t x, uint32_t y) {
+    return (page[(uint64_t{y} * planes + p) * planeBytes + x / 8] >> (7 - x % 8) & 1) != 0;
+  };
+  const hpedecode::PlacedPlane* colour[3] = {placed.Find(0x23, 1), placed.Find(0x23, 2), placed.Find(0x23, 3)};
+  const hpedecode::PlacedPlane* black = placed.Find(0x21, 0);
+  for (const auto* p : colour) ASSERT_NE(p, nullptr);
+  uint64_t missing = 0, invented = 0, blackLost = 0;
+  for (uint32_t y = 0; y < 2 * height; ++y) {
+    for (uint32_t x = 0; x < planeBytes * 8; ++x) {
+      const bool k = in(3, x, y / 2);
+      bool all = true;
+      for (uint32_t c = 0; c < 3; ++c) {
+        const bool dot = colour[c]->Dot(x, y), own = in(c, x, y / 2);
+        missing += own && !dot ? 1 : 0;
+        invented += dot && !own && !k ? 1 : 0;
+        all = all && dot;
+      }
+      const bool blackDot = black != nullptr && black->Dot(x, y);
+      invented += blackDot && !k ? 1 : 0;
+      blackLost += k && !blackDot && !all ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(missing, 0u);
+  EXPECT_EQ(invented, 0u);
+  EXPECT_EQ(blackLost, 0u);
+  for (const auto* p : colour) EXPECT_LE(p->rows, 2 * height);
+}
+
 TEST_F(RoundTripTest, HalftonedPageDecodesToTheEnginesDropCounts) {
   const uint32_t width = 160, height = 90;
   Bytes page(uint64_t{width} * 3 * height);
@@ -199,14 +422,50 @@ TEST_F(RoundTripTest, HalftonedPageDecodesToTheEnginesDropCounts) {
   for (const auto& s : got.swaths) headers += s.dots;
   EXPECT_GT(reported, 0u);
   EXPECT_EQ(headers, reported);  // what the swath headers announce
-  // What the segments carry: every colour dot for dot. The page is narrower
-  // than the 39 columns a colour range is widened to, so each colour's fire
-  // groups run past the end of its plane; they must not pick up the next
-  // colour's dots there.
+  // What the segments carry, dot for dot. The page is narrow: the swath
+  // builder widens short colour ranges to 39 byte columns, which reach past
+  // the end of cyan's and magenta's planes into the next colour's; those
+  // bytes must go out as zeros, not as the next colour's dots.
   EXPECT_EQ(got.SwathDots(0x21, 0), black.ab4DropCount[0]);
   EXPECT_EQ(got.SwathDots(0x23, 1), uint64_t{colour.ab4DropCount[0]} + colour.ab4DropCount[1]);
   EXPECT_EQ(got.SwathDots(0x23, 2), uint64_t{colour.ab4DropCount[2]} + colour.ab4DropCount[3]);
   EXPECT_EQ(got.SwathDots(0x23, 3), uint64_t{colour.ab4DropCount[4]} + colour.ab4DropCount[5]);
+  // Placed at page positions, no dot falls off the page.
+  hpedecode::PlacedPage placed;
+  std::string error;
+  ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
+  EXPECT_EQ(placed.outside, 0u);
+  EXPECT_EQ(PlacedBits(placed), got.SwathDots());
+}
+
+// The photo cartridge in slot 2: a halftoned page prints with both heads,
+// the photo head's three banks land on the page, and every segment bit is
+// placed.
+TEST_F(RoundTripTest, HalftonedPageWithThePhotoCartridgeLandsOnThePage) {
+  const uint32_t width = 160, height = 90;
+  Bytes page(uint64_t{width} * 3 * height);
+  for (uint32_t y = 0; y < height; ++y) samplepage::PhotoLine(width, height, y, page.data() + uint64_t{y} * width * 3);
+  Job job;
+  job.slot2 = CT_Kcm;
+  Print(RF_RGBCONTONE_RGBRGB, width, height, width * 3, page, job);
+  const hpedecode::Page got = Decode();
+  hpedecode::PlacedPage placed;
+  std::string error;
+  ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
+  EXPECT_EQ(placed.outside, 0u);
+  EXPECT_EQ(PlacedBits(placed), got.SwathDots());
+  uint64_t headers = 0, reported = 0;
+  for (const auto& s : got.swaths) headers += s.dots;
+  for (const auto& slot : drops_.Slot) {
+    for (uint32_t d : slot.ab4DropCount) reported += d;
+  }
+  EXPECT_EQ(headers, reported);
+  EXPECT_EQ(got.SwathDots(), reported);
+  for (uint8_t colour : {1, 2, 3}) {
+    const hpedecode::PlacedPlane* photo = placed.Find(0x22, colour);
+    ASSERT_NE(photo, nullptr) << int(colour);
+    EXPECT_GT(photo->Dots(), 0u);
+  }
 }
 
 }  // namespace

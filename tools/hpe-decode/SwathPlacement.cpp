@@ -1,0 +1,330 @@
+// Swath bits placed at page pixels and rows.
+#include "SwathPlacement.h"
+
+#include <memory>
+
+#include "HeadGeometry.h"
+
+namespace hpedecode {
+
+bool PlacedPlane::Dot(uint32_t x, uint32_t y) const {
+  if (x >= width || y >= rows) return false;
+  return (bits[uint64_t{y} * RowBytes() + x / 8] >> (7 - x % 8) & 1) != 0;
+}
+
+uint64_t PlacedPlane::Dots() const {
+  uint64_t n = 0;
+  for (uint8_t b : bits) n += static_cast<uint64_t>(__builtin_popcount(b));
+  return n;
+}
+
+const PlacedPlane* PlacedPage::Find(uint8_t head, uint8_t colour) const {
+  for (const PlacedPlane& p : planes) {
+    if (p.head == head && p.colour == colour) return &p;
+  }
+  return nullptr;
+}
+
+namespace {
+
+uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (uint32_t{b[at + 1]} << 8); }
+int32_t Signed16(uint32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+
+// Column step of the bidirectional alignment at a horizontal input
+// resolution: one unit of its shift is this many of the alignment's steps.
+int32_t AlignmentStep(uint32_t inputResolution) {
+  switch (inputResolution) {
+    case 1200: return 2;
+    case 2400: return 4;
+    case 4800: return 8;
+    default: return 1;
+  }
+}
+
+// The engine's shift of a nozzle's data for its offset, in swath columns.
+int32_t OffsetShift(uint16_t offset, uint32_t swathResolution) {
+  if (swathResolution >= 600) return offset * static_cast<int32_t>(swathResolution / 600);
+  if (swathResolution == 300) return offset == 1 ? 1 : offset / 2;
+  return offset / static_cast<int32_t>(600 / swathResolution);
+}
+
+struct Slot {
+  uint32_t horizontalRes = 600;  // print resolution, also taken as the input resolution
+  uint32_t swathRes = 600;       // firing resolution: 300 only for 300-dpi modes
+  uint32_t unitBytes = 1;        // input columns per firing column
+  int32_t evenShift[2] = {};     // right to left, left to right
+  int32_t evenRemainder[2] = {};
+  uint32_t headSize = 160;
+  uint32_t lastNozzle = 159;     // last nozzle of the mode's window
+  int32_t verticalAdjust = 0;    // rows the engine takes off the paper position
+};
+
+class Placer {
+ public:
+  Placer(const Page& page, char family, PlacedPage& out) : page_(page), family_(family), out_(out) {}
+
+  bool Run(std::string& error) {
+    const auto& j = page_.jobInformation;
+    if (j.size() < 86) {
+      error = "page without job information";
+      return false;
+    }
+    width_ = Le16(j, 14);
+    // Rows past twice the page's height (output rows per input row are at
+    // most 2) and a head's height count as off the page.
+    rowLimit_ = 2 * Le16(j, 16) + 1280;
+    verticalRes_ = Le16(j, 40);
+    if (verticalRes_ == 0 || 9600 % verticalRes_ != 0 || verticalRes_ % 600 != 0) {
+      error = "vertical resolution the heads cannot print: " + std::to_string(verticalRes_);
+      return false;
+    }
+    bool photo = false;
+    for (const Swath& s : page_.swaths) photo = photo || (s.head & 0x0F) == 2;
+    SetUpSlot(slots_[0], Le16(j, 10), Le16(j, 54), Le16(j, 56), 160);
+    SetUpSlot(slots_[1], Le16(j, 62), Le16(j, 78), Le16(j, 80), photo ? 160 : 320);
+    AlignHeads(Le16(j, 28));
+
+    const uint32_t unitsPerRow = 9600 / verticalRes_;
+    uint64_t moved = 0;
+    for (const Swath& s : page_.swaths) {
+      moved += WholeRowsMove(s, unitsPerRow);
+      const int64_t paperRow = -1 + static_cast<int64_t>(moved / unitsPerRow);
+      if (!PlaceSwath(s, paperRow, error)) return false;
+    }
+    return true;
+  }
+
+ private:
+  void SetUpSlot(Slot& slot, uint32_t horizontalRes, uint32_t evenLeftToRight, uint32_t evenRightToLeft,
+                 uint32_t headSize) {
+    slot.horizontalRes = horizontalRes != 0 ? horizontalRes : 600;
+    slot.swathRes = slot.horizontalRes == 300 ? 300 : 600;
+    slot.unitBytes = slot.horizontalRes >= slot.swathRes ? slot.horizontalRes / slot.swathRes : 1;
+    const int32_t step = AlignmentStep(slot.horizontalRes);
+    // The job information reports the whole shift of even nozzles in
+    // alignment steps; a shift in columns and a remainder come from it.
+    const int32_t left = -Signed16(evenLeftToRight), right = Signed16(evenRightToLeft);
+    slot.evenShift[1] = -(left / step);
+    slot.evenRemainder[1] = -(left % step);
+    slot.evenShift[0] = right / step;
+    slot.evenRemainder[0] = right % step;
+    slot.headSize = headSize;
+    slot.lastNozzle = headSize - 1;
+  }
+
+  // At twice the carriage units (draft on anything but glossy media) the
+  // command generator sends each paper move 8 units short when it is above
+  // 4799, 4 short when above 2399. The move it shortened is the one of
+  // those candidates that is whole rows.
+  static uint64_t WholeRowsMove(const Swath& s, uint32_t unitsPerRow) {
+    const uint64_t sent = s.vertMoveBefore;
+    if (!DraftFactor(s.header)) return sent;
+    if (sent + 8 > 4799 && (sent + 8) % unitsPerRow == 0) return sent + 8;
+    if (sent + 4 > 2399 && sent + 4 <= 4799 && (sent + 4) % unitsPerRow == 0) return sent + 4;
+    return sent;
+  }
+
+  static bool DraftFactor(const std::vector<uint8_t>& header) { return header[8] == 1 && header[35] != 2; }
+
+  // Both heads' nozzle windows placed for the head-to-head alignment value
+  // of the page (nominal 14 steps, at most 28).
+  void AlignHeads(uint32_t verticalAlignment) {
+    const int32_t nominal = 14, maximum = 28;
+    int32_t v = static_cast<int32_t>(((verticalAlignment + 4) >> 3) & 0xFFFF);
+    const int32_t rowsPerStep = static_cast<int32_t>(verticalRes_ / 600);
+    const int32_t t1 = static_cast<int32_t>(slots_[0].headSize), t2 = static_cast<int32_t>(slots_[1].headSize);
+    int32_t hi1 = t1 - 1, lo2 = 0, hi2 = t2 - 1;
+    if (v < nominal) {
+      const int32_t a = nominal - v;
+      int32_t up = (a + 1) / 2, down = a / 2;
+      const int32_t room1 = t1 - hi1 - 1;
+      if (room1 < up) {
+        down += up - room1;
+        up = room1;
+      }
+      if (lo2 < down) {
+        hi1 += up;
+        hi2 -= lo2;
+        if (down - lo2 != 0) slots_[0].verticalAdjust = (down - lo2) * rowsPerStep;
+      } else {
+        hi1 += up;
+        hi2 -= down;
+      }
+    } else if (v > nominal) {
+      if (v > maximum) v = maximum;
+      const int32_t a = v - nominal;
+      int32_t up = (a + 1) / 2, down = a / 2;
+      const int32_t lo1 = 0;
+      if (lo1 < down) {
+        up += down - lo1;
+        down = lo1;
+      }
+      const int32_t room2 = t2 - hi2 - 1;
+      if (room2 >= up) {
+        hi2 += up;
+        hi1 -= down;
+      } else {
+        hi2 += room2;
+        hi1 -= down;
+        if (up - room2 != 0) slots_[1].verticalAdjust = (up - room2) * rowsPerStep;
+      }
+    }
+    slots_[0].lastNozzle = static_cast<uint32_t>(hi1);
+    slots_[1].lastNozzle = static_cast<uint32_t>(hi2);
+  }
+
+  PlacedPlane& Plane(uint8_t head, uint8_t colour) {
+    for (PlacedPlane& p : out_.planes) {
+      if (p.head == head && p.colour == colour) return p;
+    }
+    out_.planes.emplace_back();
+    PlacedPlane& p = out_.planes.back();
+    p.head = head;
+    p.colour = colour;
+    p.width = width_;
+    return p;
+  }
+
+  void Put(PlacedPlane& p, int64_t x, int64_t y) {
+    if (x < 0 || y < 0 || x >= p.width || y >= rowLimit_) {
+      ++out_.outside;
+      return;
+    }
+    const uint32_t row = static_cast<uint32_t>(y);
+    if (row >= p.rows) {
+      p.rows = row + 1;
+      p.bits.resize(uint64_t{p.rows} * p.RowBytes(), 0);
+    }
+    uint8_t& byte = p.bits[uint64_t{row} * p.RowBytes() + static_cast<uint64_t>(x) / 8];
+    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+    if ((byte & bit) != 0) {
+      ++p.repeated;
+      ++out_.repeated;
+    }
+    byte |= bit;
+  }
+
+  bool PlaceSwath(const Swath& s, int64_t paperRow, std::string& error) {
+    const auto& h = s.header;
+    const auto& j = page_.jobInformation;
+    const uint8_t kind = h[11] & 0x0F;  // 1 black, 2 photo, 3 colour
+    if (kind < 1 || kind > 3) {
+      error = "swath of an unknown head " + std::to_string(h[11]);
+      return false;
+    }
+    Slot& slot = slots_[kind == 3 ? 0 : 1];
+    const uint32_t direction = h[9] == 1 ? 1 : 0;
+    const int32_t factor = DraftFactor(h) ? 2 : 1;
+
+    // Carriage position of the swath's first byte column, from its
+    // position less the slot's start offset.
+    int32_t start = -256 * factor;
+    if (kind == 3) {
+      start += static_cast<int32_t>(Le16(j, direction == 1 ? 44 : 46));
+    } else {
+      start += static_cast<int32_t>(Le16(j, 68));
+      if (direction == 0) start += static_cast<int32_t>(Le16(j, factor == 2 ? 36 : 30)) - 40;
+    }
+    const uint32_t relative = (Be16(h, 20) - static_cast<uint32_t>(start)) & 0xFFFF;
+    const uint32_t positionUnits = 4800 / slot.swathRes;  // per firing column
+    const uint32_t byteColumn = 8 * positionUnits;
+    const uint32_t swathStart = relative / byteColumn;
+    const uint32_t inputUnits = 4800 / slot.horizontalRes;
+    const uint32_t segmentNumber = inputUnits != 0 ? (relative % byteColumn) / inputUnits : 0;
+
+    HeadGeometry* head;
+    if (kind == 1) {
+      if (!mono_) {
+        mono_ = std::make_unique<HeadGeometry>();
+        BuildMonoHead(family_, Le16(j, 34) & 0xFF, *mono_);
+      }
+      head = mono_.get();
+    } else {
+      // Unit-coded swaths fire with the direction maps, the others with the
+      // plain map.
+      bool unitCoded = false;
+      for (const Segment& g : s.segments) unitCoded = unitCoded || g.coding == 2;
+      const ColourMap map = !unitCoded ? ColourMap::kPlain : direction == 1 ? ColourMap::kLeftToRight
+                                                                             : ColourMap::kRightToLeft;
+      std::unique_ptr<HeadGeometry>& cached = colour_[kind == 2 ? 1 : 0][static_cast<int>(map)];
+      if (!cached) {
+        cached = std::make_unique<HeadGeometry>();
+        BuildColourHead(kind == 2 ? HeadKind::kPhoto : HeadKind::kColour, map, *cached);
+      }
+      head = cached.get();
+    }
+    const uint32_t firegroupsPerByte = 8 / head->columnsPerFiregroup;
+    const int64_t margin = 8 * 4;  // the engine's rows start half the 8 margin units before column 0
+    const int64_t rowsPerNozzle = verticalRes_ / 600;
+
+    for (const Segment& g : s.segments) {
+      int64_t firstFiregroup = int64_t{firegroupsPerByte} * swathStart;
+      uint32_t bank = 0;
+      if (kind == 1 && g.colour != 0) {
+        error = "black swath with a segment of colour " + std::to_string(g.colour);
+        return false;
+      }
+      if (kind != 1) {
+        if (g.colour < 1 || g.colour > 3) {
+          error = "colour swath with a segment of colour " + std::to_string(g.colour);
+          return false;
+        }
+        const uint32_t c = g.colour - 1u;
+        firstFiregroup += static_cast<int64_t>(Be16(h, 22 + 2 * c)) - Le16(j, 48 + 2 * c) / factor;
+        static const uint32_t kPhotoBank[3] = {0, 2, 1};
+        bank = kind == 2 ? kPhotoBank[c] : c;
+      }
+      PlacedPlane& plane = Plane(h[11], g.colour);
+      const uint32_t groups = static_cast<uint32_t>(g.bytes.size() / head->firegroupBytes);
+      for (uint32_t f = 0; f < groups; ++f) {
+        const uint8_t* group = g.bytes.data() + uint64_t{f} * head->firegroupBytes;
+        const int64_t column = (firstFiregroup + f) * head->columnsPerFiregroup - margin;
+        for (uint32_t byte = 0; byte < head->firegroupBytes; ++byte) {
+          if (group[byte] == 0) continue;
+          for (uint32_t k = 0; k < 8; ++k) {
+            if ((group[byte] >> (7 - k) & 1) == 0) continue;
+            const uint32_t nozzle = head->map[byte * 8 + k] - 1u;
+            int32_t shift = OffsetShift(head->offset[bank][nozzle], slot.swathRes);
+            uint32_t phase = segmentNumber;
+            if (nozzle % 2 == 0) {
+              const int32_t u = static_cast<int32_t>(slot.unitBytes);
+              const int32_t remainder = slot.evenRemainder[direction];
+              const int32_t t = ((u - remainder + static_cast<int32_t>(segmentNumber)) & 0xFF) % u;
+              if (remainder > 0 && t > static_cast<int32_t>(segmentNumber)) ++shift;
+              if (remainder < 0 && t < static_cast<int32_t>(segmentNumber)) --shift;
+              shift += slot.evenShift[direction];
+              phase = static_cast<uint32_t>(t);
+            }
+            const int64_t x = (column - shift) * slot.unitBytes + phase;
+            const int64_t y = paperRow - slot.verticalAdjust +
+                              (static_cast<int64_t>(nozzle % head->headSize) - slot.lastNozzle) * rowsPerNozzle;
+            Put(plane, x, y);
+          }
+        }
+      }
+    }
+    return true;
+  }
+
+  const Page& page_;
+  char family_;
+  PlacedPage& out_;
+  uint32_t width_ = 0, verticalRes_ = 600;
+  int64_t rowLimit_ = 0;
+  Slot slots_[2];
+  std::unique_ptr<HeadGeometry> mono_;
+  std::unique_ptr<HeadGeometry> colour_[2][3];
+};
+
+}  // namespace
+
+bool PlaceSwathDots(const Page& page, char family, PlacedPage& out, std::string& error) {
+  out = PlacedPage{};
+  if (page.raster) {
+    error = "a raster page has no swaths to place";
+    return false;
+  }
+  return Placer(page, family, out).Run(error);
+}
+
+}  // namespace hpedecode
