@@ -84,6 +84,10 @@ struct Lock {
 };
 
 // Written by the code as it stood before the speed-up (see the file comment).
+// Except binary_swath_coated: coated paper at normal quality prints in the
+// 13-plane CCccMMmmYYyyK mode, and the old code cut the page's 7-plane lines
+// into 13 planes (dots moved into other inks) while reporting success; the
+// page is now refused at its start, so it writes no stream.
 const Lock kLocks[] = {
     {'q', "photo_normal_plain", 305416, 0xcbfb9734cc7392e8ull},
     {'q', "photo_draft_plain", 112132, 0x097481890d30c2aaull},
@@ -93,7 +97,7 @@ const Lock kLocks[] = {
     {'q', "gray_normal_plain", 344260, 0xb651d55667318859ull},
     {'q', "gray_best_plain", 734514, 0xc416b96be8278946ull},
     {'q', "binary_swath_normal", 379920, 0xcb9a4a2cc268ffbcull},
-    {'q', "binary_swath_coated", 323842, 0x8b770e3717dc4cd7ull},
+    {'q', "binary_swath_coated", 0, 0x0000000000000000ull},
     {'q', "binary_swath_sample", 284240, 0xf70f50912880e861ull},
     {'q', "binary_raster_normal", 88508, 0x64eac647f89c6901ull},
     {'q', "binary_raster_sample", 37755, 0xda039192f9711a4eull},
@@ -105,7 +109,7 @@ const Lock kLocks[] = {
     {'u', "gray_normal_plain", 344260, 0xaa15010dadf7c110ull},
     {'u', "gray_best_plain", 810062, 0xdf313977fcc95da1ull},
     {'u', "binary_swath_normal", 379920, 0x9c5ac4b123cc21a5ull},
-    {'u', "binary_swath_coated", 323842, 0xfcf2a977d4e31be6ull},
+    {'u', "binary_swath_coated", 0, 0x0000000000000000ull},
     {'u', "binary_swath_sample", 284240, 0xf52cee64698a3248ull},
     {'u', "binary_raster_normal", 88508, 0x64eac647f89c6901ull},
     {'u', "binary_raster_sample", 37755, 0xda039192f9711a4eull},
@@ -117,7 +121,7 @@ const Lock kLocks[] = {
     {'m', "gray_normal_plain", 344228, 0x7610ba9d2a7882baull},
     {'m', "gray_best_plain", 809982, 0xa09662c9e1f29d83ull},
     {'m', "binary_swath_normal", 379836, 0xd548fb6c2c58e618ull},
-    {'m', "binary_swath_coated", 323858, 0x816685b01cc81ecaull},
+    {'m', "binary_swath_coated", 0, 0x0000000000000000ull},
     {'m', "binary_swath_sample", 284240, 0xd984f8687c83bb52ull},
     {'m', "binary_raster_normal", 88348, 0xf51d26deecbd3cc8ull},
     {'m', "binary_raster_sample", 41234, 0x4d074a3757ebc0feull},
