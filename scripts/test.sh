@@ -7,22 +7,29 @@ cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
 jobs=$(nproc)
 
+# The compiler is chosen when a tree is first configured; naming it again on
+# a tree configured with another spelling of it would make CMake drop the
+# tree's cache together with the options given here.
+compiler() {
+  [ -f "$1/CMakeCache.txt" ] || echo "-DCMAKE_C_COMPILER=$2 -DCMAKE_CXX_COMPILER=$3"
+}
+
 # The fuzz targets need clang; they live in a tree of their own and the test
 # tree runs each of them for a short smoke.
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  $(compiler build/fuzz clang clang++) \
   -DVSD_BUILD_FUZZERS=ON -DVSD_BUILD_TESTS=OFF -DVSD_BUILD_BENCH=OFF >/dev/null
 cmake --build build/fuzz --target vsd_fuzzers -j "$jobs"
 
 # Code that runs threads is also built with ThreadSanitizer, in a tree that
 # holds only the threaded tests; the test tree runs each of them there too.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+  $(compiler build/tsan gcc g++) \
   -DVSD_TSAN=ON -DVSD_BUILD_BENCH=OFF >/dev/null
 cmake --build build/tsan --target vsd_threaded_tests -j "$jobs"
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+  $(compiler build/asan gcc g++) \
   -DVSD_SANITIZE=ON -DVSD_BUILD_BENCH=ON -DVSD_FUZZ_BINARY_DIR="$PWD/build/fuzz" \
   -DVSD_TSAN_BINARY_DIR="$PWD/build/tsan" >/dev/null
 cmake --build build/asan -j "$jobs"
