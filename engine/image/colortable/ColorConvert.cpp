@@ -278,8 +278,14 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
                 rank[j] = static_cast<std::uint16_t>(newCount - 1);
             }
         }
-        std::fill(news + newCount, news + std::min(kRun, (newCount + 7) & ~7u), 0u);
-        colorconvert::LocateRun(news, newCount, cells);
+        std::fill(news + newCount, news + std::min(kRun, (newCount + 15) & ~15u), 0u);
+        // A handful of new pixels (flat fills) are located one by one: the
+        // loop below reads them back at once, which goes faster from small
+        // stores than from a wide one.
+        if (newCount <= 4)
+            colorconvert::LocateRunNarrow(news, newCount, cells);
+        else
+            colorconvert::LocateRun(news, newCount, cells);
 
         if (kOneBin && N > 1 && lastSelector != 0) {
             grid = m_bins.For(this->m_pbBinList, 0);
