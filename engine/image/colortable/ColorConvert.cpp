@@ -220,7 +220,8 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     // interpolated bytes and the slot only takes the key and the bytes.
     // Where it reads a planar bin, which the caller may have changed since
     // the slot was filled, the slot's bytes are taken on a hit, chosen by
-    // masks.
+    // masks; the one-plane converter of a raster without selectors skips
+    // that for as long as its bin is seen unchanged at every line.
     using Grid = PointMajorBins<N, kGridPoints>;
     constexpr unsigned kGridBytes = Grid::kPointBytes;
     // Bytes per pixel in the runs.
@@ -236,6 +237,21 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     unsigned lastSelector = 256;
     const unsigned char* grid = nullptr;
     bool planarRead = m_fPlanarRead;
+    // Only RGBM pixels carry a selector; the others all use entry 0.
+    constexpr bool kOneBin = T::kBytesPerPixel != 4;
+    // One plane: a hit takes the slot's bytes unless the one bin is known
+    // to hold what it held when every filled slot was filled.
+    bool staleSlots = true;
+    if (N == 1 && kOneBin && !m_fSlotsMayBeStale && this->m_pbBinList[0] != nullptr) {
+        const unsigned char* bin = this->m_pbBinList[0];
+        if (!m_fBinSeen) {
+            std::memcpy(m_abBinSeen, bin, kGridPoints);
+            m_fBinSeen = true;
+        } else if (std::memcmp(m_abBinSeen, bin, kGridPoints) != 0) {
+            m_fSlotsMayBeStale = true;
+        }
+        staleSlots = m_fSlotsMayBeStale;
+    }
     // Nine planes: the interpolation fills bytes 0 to 8 of a run's
     // sixteen-byte points; the rest are spread as zeros and never stored.
     if (N == 9) std::memset(fresh, 0, sizeof fresh);
@@ -262,11 +278,15 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
                 rank[j] = static_cast<std::uint16_t>(newCount - 1);
             }
         }
-        std::fill(news + newCount, news + std::min(kRun, (newCount + 7) & ~7u), 0u);
-        colorconvert::LocateRun(news, newCount, cells);
+        std::fill(news + newCount, news + std::min(kRun, (newCount + 15) & ~15u), 0u);
+        // A handful of new pixels (flat fills) are located one by one: the
+        // loop below reads them back at once, which goes faster from small
+        // stores than from a wide one.
+        if (newCount <= 4)
+            colorconvert::LocateRunNarrow(news, newCount, cells);
+        else
+            colorconvert::LocateRun(news, newCount, cells);
 
-        // Only RGBM pixels carry a selector; the others all use entry 0.
-        constexpr bool kOneBin = T::kBytesPerPixel != 4;
         if (kOneBin && N > 1 && lastSelector != 0) {
             grid = m_bins.For(this->m_pbBinList, 0);
             lastSelector = 0;
@@ -303,7 +323,7 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
             }
             const unsigned slot = cells.slot[u];
             unsigned char* cached = this->m_bCacheValue[slot];
-            if (N == 1 || planarRead) {
+            if ((N == 1 && staleSlots) || planarRead) {
                 // All ones on a hit.
                 const std::uint64_t hit = -static_cast<std::uint64_t>(this->m_b4CacheKey[slot] == key);
                 for (unsigned p = 0; p < N; ++p)

@@ -91,6 +91,14 @@ private:
     // Set once a planar bin has been read for want of a re-laid one: from
     // then on a cache hit takes the slot's bytes.
     bool m_fPlanarRead = false;
+    // One plane, one bin (rasters without a selector): what the bin held at
+    // the first line. While it still holds that, every filled slot holds
+    // what interpolating its pixel gives, and a hit needs no look at the
+    // slot's bytes; once the bin is seen changed, slots may hold bytes of
+    // the bin as it was, and from then on a hit takes them.
+    unsigned char m_abBinSeen[N == 1 ? 4913 : 1];
+    bool m_fBinSeen = false;
+    bool m_fSlotsMayBeStale = false;
 };
 
 // The twelve converters by their names.

@@ -17,12 +17,13 @@ constexpr unsigned kRun = 256;
 // c000 (c111 is always 307 points on). The weights of c000, c1, c2 and c111
 // are 256 - hi, hi - mid, mid - lo and lo for the fractions in falling order;
 // they are never negative and add up to 256. Each pair sits in one 32-bit
-// word, the first in the low half.
+// word, the first in the low half. Offsets and slots fit 16 bits, so that
+// sixteen pixels are located at once.
 struct GridRun {
-    std::uint32_t slot[kRun];  // the pixel's slot in the converters' cache
-    std::uint32_t origin[kRun];
-    std::uint32_t c1[kRun];
-    std::uint32_t c2[kRun];
+    std::uint16_t slot[kRun];  // the pixel's slot in the converters' cache
+    std::uint16_t origin[kRun];
+    std::uint16_t c1[kRun];
+    std::uint16_t c2[kRun];
     std::uint32_t w01[kRun];
     std::uint32_t w23[kRun];
 };
@@ -31,7 +32,7 @@ struct GridRun {
 // B); count is at most kRun, and keys holds kRun entries.
 void LocateRun(const std::uint32_t* keys, unsigned count, GridRun& run);
 
-// The two ways LocateRun works, one pixel at a time and eight at a time
+// The two ways LocateRun works, one pixel at a time and sixteen at a time
 // (only where HasWideLocate() is true), for tests that hold them to the
 // same results.
 void LocateRunNarrow(const std::uint32_t* keys, unsigned count, GridRun& run);

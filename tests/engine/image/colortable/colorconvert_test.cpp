@@ -169,6 +169,54 @@ TEST(Convert3D, CacheHitsEvictionAndSelectors) {
     EXPECT_EQ(12, one({1, 2, 3, 0}));
 }
 
+// Without selectors the one-plane converter skips the look at a hit's bytes
+// while its bin holds what it held at the first line; however the bin comes
+// to differ (edited in place, another bin in the list, edited and put back),
+// a slot filled before still gives its own bytes, and a miss the bin's.
+TEST(Convert3D, OnePlaneSlotsOutliveEveryKindOfBinChange) {
+    enum Change { kEditInPlace, kOtherBin, kEditAndRestore };
+    for (Change change : {kEditInPlace, kOtherBin, kEditAndRestore}) {
+        SCOPED_TRACE("change " + std::to_string(change));
+        Bytes bin0(kPlane, 10);
+        Bytes bin1(kPlane, 20);
+        auto c = Make<RGBInputRaster>('T');
+        c->m_pbBinList[0] = bin0.data();
+        auto one = [&](Bytes px) {
+            Bytes line;
+            for (int k = 0; k < 300; ++k) line.insert(line.end(), px.begin(), px.end());
+            Bytes out(300);
+            ConvertLine(*c, line, out, 0, 300, 300);
+            for (int k = 1; k < 300; ++k) EXPECT_EQ(out[0], out[k]);
+            return static_cast<int>(out[0]);
+        };
+        EXPECT_EQ(10, one({1, 2, 3}));
+        EXPECT_EQ(10, one({1, 2, 3}));
+        int now = 11;
+        switch (change) {
+            case kEditInPlace:
+                bin0[1234] = 77;
+                std::fill(bin0.begin(), bin0.end(), 11);
+                break;
+            case kOtherBin:
+                c->m_pbBinList[0] = bin1.data();
+                now = 20;
+                break;
+            case kEditAndRestore:
+                std::fill(bin0.begin(), bin0.end(), 11);
+                EXPECT_EQ(11, one({4, 5, 6}));
+                std::fill(bin0.begin(), bin0.end(), 10);
+                EXPECT_EQ(11, one({4, 5, 6}));
+                now = 10;
+                break;
+        }
+        EXPECT_EQ(10, one({1, 2, 3}));
+        EXPECT_EQ(now, one({0x11, 0x22, 0x33}));
+        EXPECT_EQ(now, one({1, 2, 3}));
+        EXPECT_EQ(0x00010203u, c->m_b4CacheKey[0x123]);
+        EXPECT_EQ(now, c->m_bCacheValue[0x123][0]);
+    }
+}
+
 TEST(Convert3D, EmptySlotMatchesNoPixel) {
     // RGBM 0, 0, 0 with selector 255 has the key 0xFF000000 and slot 0: a
     // fresh converter must interpolate it (black: the grid's last point).
