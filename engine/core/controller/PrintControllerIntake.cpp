@@ -191,6 +191,13 @@ void PrintController::StoreRaster(ByteType* data, Byte4Type row, Byte4Type start
           ld = end;
         }
         if (queue == nullptr) continue;
+        // The ring holds the head's reach and a little more: its oldest line
+        // can take no further pass, and when rows are combined in pairs it
+        // may still count a pass that its partner row printed for it. The
+        // oldest lines give up their slots to this line and its repeats
+        // rather than the page losing every line from here on.
+        const Byte4Type room = queue->CountNumFreeLayers();
+        if (room < rs) queue->FlushTopLayers(static_cast<Byte2Type>(std::min<Byte4Type>(rs - room, 0xFFFF)));
         ColorLayer* layer = queue->EnqueueColorLayer(outRow, ls, le, lf, ld);
         if (layer == nullptr) continue;
         if (m_b2RastersPerShingleGroup != 0 && lf != ld) {

@@ -792,7 +792,12 @@ ColorLayer ColorLayer::CloneSpan(ByteType plane, Byte2Type planeRowBytes, ColorL
                                                     sourceFirst + length <= m_pbBlockHigh - m_pbBase);
   const bool fits = length > 0 && plane < std::max(PlaneCount(), 1) && inSource &&
                     first >= clone.m_pbBlockLow - base && first + length <= clone.m_pbBlockHigh - base;
-  if (!fits) {
+  // A plane that owes no more passes gives an empty span, and its bytes stay
+  // out of the block as well: the swath builder rotates a fire group over
+  // the columns of all its rows, and bytes left beyond an empty span would
+  // print the plane's dots once more, masked by no pass and counted by none.
+  const bool owed = keepSpan || (plane < kMaxPlanes && m_ab2PassesLeft[plane] != 0);
+  if (!fits || !owed) {
     std::memset(clone.m_pbBlockLow, 0, static_cast<std::size_t>(clone.m_pbBlockHigh - clone.m_pbBlockLow));
     // An empty span, placed inside the new block so that shifting the
     // clone stays there too.
@@ -806,7 +811,7 @@ ColorLayer ColorLayer::CloneSpan(ByteType plane, Byte2Type planeRowBytes, ColorL
   std::memset(clone.m_pbBlockLow, 0, static_cast<std::size_t>(clone.m_pbFirst - clone.m_pbBlockLow));
   std::memcpy(clone.m_pbFirst, m_pbBase + sourceFirst, static_cast<std::size_t>(length));
   std::memset(spanEnd, 0, static_cast<std::size_t>(clone.m_pbBlockHigh - spanEnd));
-  if (keepSpan || m_ab2PassesLeft[plane] != 0) clone.m_pbEnd = spanEnd;
+  clone.m_pbEnd = spanEnd;
   return clone;
 }
 

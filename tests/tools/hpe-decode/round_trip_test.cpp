@@ -438,6 +438,51 @@ TEST_F(RoundTripTest, HalftonedPageDecodesToTheEnginesDropCounts) {
   EXPECT_EQ(PlacedBits(placed), got.SwathDots());
 }
 
+// Best quality on plain paper prints a 600-dpi page at 1200 x 1200 dpi
+// (CcMmYyK, rows combined in pairs). A page of 300 lines prints 600 rows,
+// more than the colour head's line queues hold: every colour still covers
+// every band of the page, and the segments carry exactly the drops the
+// engine reports.
+TEST_F(RoundTripTest, HalftonedPageAtBestQualityPrintsColourOnEveryRow) {
+  const uint32_t width = 160, height = 300;
+  Bytes page(uint64_t{width} * 3 * height);
+  for (uint32_t y = 0; y < height; ++y) samplepage::PhotoLine(width, height, y, page.data() + uint64_t{y} * width * 3);
+  Job job;
+  job.quality = PQ_BEST;
+  Print(RF_RGBCONTONE_RGBRGB, width, height, width * 3, page, job);
+  if (HasFatalFailure()) return;
+  const hpedecode::Page got = Decode();
+  ASSERT_FALSE(got.swaths.empty());
+  const tagSlotDropCounts& colour = drops_.Slot[0];
+  EXPECT_EQ(got.SwathDots(0x21, 0), drops_.Slot[1].ab4DropCount[0]);
+  EXPECT_EQ(got.SwathDots(0x23, 1), uint64_t{colour.ab4DropCount[0]} + colour.ab4DropCount[1]);
+  EXPECT_EQ(got.SwathDots(0x23, 2), uint64_t{colour.ab4DropCount[2]} + colour.ab4DropCount[3]);
+  EXPECT_EQ(got.SwathDots(0x23, 3), uint64_t{colour.ab4DropCount[4]} + colour.ab4DropCount[5]);
+  hpedecode::PlacedPage placed;
+  std::string error;
+  ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
+  EXPECT_EQ(placed.outside, 0u);
+  EXPECT_EQ(PlacedBits(placed), got.SwathDots());
+  // The photo holds every colour on every line: each band of 16 printed
+  // rows has dots of each of them.
+  const uint32_t rows = 2 * height;
+  for (uint8_t c : {1, 2, 3}) {
+    SCOPED_TRACE(int(c));
+    const hpedecode::PlacedPlane* plane = placed.Find(0x23, c);
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->rows, rows);
+    uint32_t blankBands = 0, firstBlank = rows;
+    for (uint32_t band = 0; band < rows; band += 16) {
+      bool any = false;
+      for (uint32_t y = band; y < band + 16 && y < plane->rows && !any; ++y) {
+        for (uint32_t x = 0; x < plane->width && !any; ++x) any = plane->Dot(x, y);
+      }
+      if (!any && blankBands++ == 0) firstBlank = band;
+    }
+    EXPECT_EQ(blankBands, 0u) << "first blank band at row " << firstBlank;
+  }
+}
+
 // The photo cartridge in slot 2: a halftoned page prints with both heads,
 // the photo head's three banks land on the page, and every segment bit is
 // placed.

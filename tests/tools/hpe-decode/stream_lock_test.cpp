@@ -87,15 +87,20 @@ struct Lock {
 // Except binary_swath_coated: coated paper at normal quality prints in the
 // 13-plane CCccMMmmYYyyK mode, and the old code cut the page's 7-plane lines
 // into 13 planes (dots moved into other inks) while reporting success; the
-// page is now refused at its start, so it writes no stream.
+// page is now refused at its start, so it writes no stream. And except
+// photo_normal_kcm and gray_best_plain, whose colour swaths the old code
+// stopped once the colour head's line queues were full (after 176 of 260
+// rows with the photo cartridge, after 336 rows at 1200 dpi), and
+// which at 1200 dpi printed planes that had had all their passes once more,
+// uncounted: they now print colour on every row, exactly the counted drops.
 const Lock kLocks[] = {
     {'q', "photo_normal_plain", 305416, 0xcbfb9734cc7392e8ull},
     {'q', "photo_draft_plain", 112132, 0x097481890d30c2aaull},
     {'q', "photo_best_glossy", 836548, 0x65ec40d8d17af281ull},
     {'q', "photo_better_coated", 646538, 0x84264dcaf5a13296ull},
-    {'q', "photo_normal_kcm", 278656, 0x02f09c988abc3b29ull},
+    {'q', "photo_normal_kcm", 343416, 0xff38e523992f418aull},
     {'q', "gray_normal_plain", 344260, 0xb651d55667318859ull},
-    {'q', "gray_best_plain", 734514, 0xc416b96be8278946ull},
+    {'q', "gray_best_plain", 550104, 0x500a7ab36eaed762ull},
     {'q', "binary_swath_normal", 379920, 0xcb9a4a2cc268ffbcull},
     {'q', "binary_swath_coated", 0, 0x0000000000000000ull},
     {'q', "binary_swath_sample", 284240, 0xf70f50912880e861ull},
@@ -105,9 +110,9 @@ const Lock kLocks[] = {
     {'u', "photo_draft_plain", 112132, 0xbb4ccb0c05cc0533ull},
     {'u', "photo_best_glossy", 836548, 0x636aa321a7072774ull},
     {'u', "photo_better_coated", 646538, 0x813dd67e243b7443ull},
-    {'u', "photo_normal_kcm", 278656, 0x6fd6a5e4522d6834ull},
+    {'u', "photo_normal_kcm", 343416, 0x77f389d7a645cd8bull},
     {'u', "gray_normal_plain", 344260, 0xaa15010dadf7c110ull},
-    {'u', "gray_best_plain", 810062, 0xdf313977fcc95da1ull},
+    {'u', "gray_best_plain", 625684, 0x04334fd9823c9a66ull},
     {'u', "binary_swath_normal", 379920, 0x9c5ac4b123cc21a5ull},
     {'u', "binary_swath_coated", 0, 0x0000000000000000ull},
     {'u', "binary_swath_sample", 284240, 0xf52cee64698a3248ull},
@@ -117,9 +122,9 @@ const Lock kLocks[] = {
     {'m', "photo_draft_plain", 112132, 0xbb4ccb0c05cc0533ull},
     {'m', "photo_best_glossy", 836548, 0xe0bace45eaca83e4ull},
     {'m', "photo_better_coated", 646530, 0x7bd2f8039d9e928cull},
-    {'m', "photo_normal_kcm", 278656, 0x295551812fadc8e4ull},
+    {'m', "photo_normal_kcm", 343416, 0xdbfb8f4060eacfdbull},
     {'m', "gray_normal_plain", 344228, 0x7610ba9d2a7882baull},
-    {'m', "gray_best_plain", 809982, 0xa09662c9e1f29d83ull},
+    {'m', "gray_best_plain", 625604, 0x4e87c3585e8d524cull},
     {'m', "binary_swath_normal", 379836, 0xd548fb6c2c58e618ull},
     {'m', "binary_swath_coated", 0, 0x0000000000000000ull},
     {'m', "binary_swath_sample", 284240, 0xd984f8687c83bb52ull},

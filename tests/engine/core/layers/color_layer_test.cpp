@@ -789,6 +789,9 @@ TEST(ColorLayer, ClonesCopyOnePlaneIntoAFreshBlock) {
   ColorLayer done = layer.Clone(0, 4, cloneHeap);
   EXPECT_EQ(done.m_pbFirst, done.m_pbEnd);
   EXPECT_EQ(FirstOffset(done), 1);
+  // Nor are its bytes left in the block: a fire group is read over the
+  // columns of all its rows, past a row's own empty span.
+  EXPECT_EQ(Bytes(done.m_pbBase, done.m_pbLimit), Bytes(4, 0));
   ColorLayer whole = layer.Clone(cloneHeap);
   EXPECT_EQ(Span(whole), (Bytes{0x80, 0x40}));
 }
