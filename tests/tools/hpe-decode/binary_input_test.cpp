@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "PluginFolder.h"
 #include "CommandStream.h"
 #include "DotPlanes.h"
 #include "FamilySettings.h"
@@ -83,22 +84,16 @@ const Case kCases[] = {
 class BinaryInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/hpebinaryXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    const char* lib = std::getenv("VSD_LIB_DIR");
-    ASSERT_NE(lib, nullptr);
-    const std::string f(1, vsd::family::kLetter);
-    for (const char* c : {"flib", "hpep", "hpeh"}) {
-      ASSERT_EQ(::symlink((std::string(lib) + "/libvsd" + f + c + ".so").c_str(), (dir_ + "/vsd" + c).c_str()), 0);
-    }
-    common_ = std::string(lib) + "/libvsd" + f;
+    std::string error;
+    ASSERT_TRUE(folder_.Make(error)) << error;
+    dir_ = folder_.dir;
+    common_ = folder_.common;
     table_ = dir_ + "/colors.lut";
     ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(table_));
   }
   void TearDown() override {
     Close();
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    ASSERT_TRUE(folder_.Remove());
   }
   void Close() {
     if (engine_ != nullptr) DestroyHostPrintEngine(engine_);
@@ -106,12 +101,7 @@ class BinaryInputTest : public ::testing::Test {
   }
 
   // A pipe file beside the plug-ins replaces the built-in pipeline.
-  void Pipe(const std::vector<std::string>& elements) {
-    std::ofstream out(dir_ + "/vsdpipe.dbg");
-    for (const auto& e : elements) out << "element " << e << "\nproperty Name " << e << "\n";
-    for (size_t i = 0; i + 1 < elements.size(); ++i) out << "connect " << elements[i] << " 0 " << elements[i + 1] << " 0\n";
-    out << "sink " << elements.front() << "\nsource " << elements.back() << "\n";
-  }
+  void Pipe(const std::vector<std::string>& elements) { folder_.Pipe(elements); }
 
   void StartDocument() {
     out_.clear();
@@ -172,6 +162,7 @@ class BinaryInputTest : public ::testing::Test {
     return page;
   }
 
+  hpedecode::testing::PluginFolder folder_;
   std::string dir_, common_, table_;
   HPEHandle engine_ = nullptr;
   Bytes out_;

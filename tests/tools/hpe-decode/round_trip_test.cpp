@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "PluginFolder.h"
 #include "tools/make-colortable/ColorTableWriter.h"
 #include "CommandStream.h"
 #include "DotPlanes.h"
@@ -49,29 +50,19 @@ struct Job {
 class RoundTripTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/hpedecodeXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    const char* lib = std::getenv("VSD_LIB_DIR");
-    ASSERT_NE(lib, nullptr);
-    const std::string f(1, vsd::family::kLetter);
-    for (const char* c : {"flib", "hpep", "hpeh"}) {
-      ASSERT_EQ(::symlink((std::string(lib) + "/libvsd" + f + c + ".so").c_str(), (dir_ + "/vsd" + c).c_str()), 0);
-    }
-    common_ = std::string(lib) + "/libvsd" + f;
+    folder_ = {};
+    std::string error;
+    ASSERT_TRUE(folder_.Make(error)) << error;
+    dir_ = folder_.dir;
+    common_ = folder_.common;
   }
   void TearDown() override {
     if (engine_ != nullptr) DestroyHostPrintEngine(engine_);
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    ASSERT_TRUE(folder_.Remove());
   }
 
   // A pipe file beside the plug-ins replaces the built-in pipeline.
-  void Pipe(const std::vector<std::string>& elements) {
-    std::ofstream out(dir_ + "/vsdpipe.dbg");
-    for (const auto& e : elements) out << "element " << e << "\nproperty Name " << e << "\n";
-    for (size_t i = 0; i + 1 < elements.size(); ++i) out << "connect " << elements[i] << " 0 " << elements[i + 1] << " 0\n";
-    out << "sink " << elements.front() << "\nsource " << elements.back() << "\n";
-  }
+  void Pipe(const std::vector<std::string>& elements) { folder_.Pipe(elements); }
 
   // One page with colour and black cartridges, lines sent in bands of 16;
   // by default at 600 dpi, quality normal, plain paper.
@@ -164,6 +155,7 @@ class RoundTripTest : public ::testing::Test {
     }
   }
 
+  hpedecode::testing::PluginFolder folder_;
   std::string dir_, common_;
   HPEHandle engine_ = nullptr;
   Bytes out_;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "PluginFolder.h"
 #include "FamilySettings.h"
 #include "SamplePage.h"
 #include "engine/core/interface/HPEInterface.h"
@@ -135,25 +136,14 @@ const Lock kLocks[] = {
 class StreamLockTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/hpestreamlockXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    const char* lib = std::getenv("VSD_LIB_DIR");
-    ASSERT_NE(lib, nullptr);
-    const std::string f(1, vsd::family::kLetter);
-    for (const char* c : {"flib", "hpep", "hpeh"}) {
-      ASSERT_EQ(::symlink((std::string(lib) + "/libvsd" + f + c + ".so").c_str(), (dir_ + "/vsd" + c).c_str()), 0);
-    }
-    common_ = std::string(lib) + "/libvsd" + f;
+    std::string error;
+    ASSERT_TRUE(folder_.Make(error)) << error;
+    dir_ = folder_.dir;
+    common_ = folder_.common;
   }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
+  void TearDown() override { ASSERT_TRUE(folder_.Remove()); }
 
-  void Pipe(const std::vector<std::string>& elements) {
-    std::ofstream out(dir_ + "/vsdpipe.dbg");
-    for (const auto& e : elements) out << "element " << e << "\nproperty Name " << e << "\n";
-    for (size_t i = 0; i + 1 < elements.size(); ++i) out << "connect " << elements[i] << " 0 " << elements[i + 1] << " 0\n";
-    out << "sink " << elements.front() << "\nsource " << elements.back() << "\n";
-  }
+  void Pipe(const std::vector<std::string>& elements) { folder_.Pipe(elements); }
 
   static Bytes MakePage(const Case& c, uint32_t& rowBytes) {
     Bytes page;
@@ -229,6 +219,7 @@ class StreamLockTest : public ::testing::TestWithParam<Case> {
     return out;
   }
 
+  hpedecode::testing::PluginFolder folder_;
   std::string dir_, common_;
 };
 
