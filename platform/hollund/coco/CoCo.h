@@ -77,6 +77,15 @@ class CoCo {
   void SmoothFloatData(float* data, int count, int window);
   void SmoothLabData(int count, int window, tagLAB* data);
 
+  // Expansion of a 57-patch set to the 149-patch set through a fresh
+  // NeugModel3 fitted on it: writes the model's input records (the n^3 cube
+  // records, then the three single-ink ramps of r records each, in XYZ).
+  int FillNeug3ModelWithTestData(int n, int r, const tagCOLOR_VAL* xyz57, tagCOLOR_VAL* out);
+  // patches57 holds 57 tagLAB records at any alignment (the calibration
+  // file's sets are passed where they lie); 0 when count is not 57, out of
+  // memory or the model cannot be set up.
+  int GetCmy149From57Data(int count, const void* patches57, tagLAB* out149);
+
   // Calibration file "coco.lut" (the whole file's buffer).
   // Converts the buffer to host byte order, once per buffer.
   void MakeCoCoBinEndianIndependant(std::uint8_t* cocoBin);

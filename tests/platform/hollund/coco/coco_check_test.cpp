@@ -1,0 +1,432 @@
+// The patch check and repair (CoCoDC) on measurements made from the test
+// printer: the plausibility rules, the statistics, the ramp, cube and
+// near-neutral repairs and the rejections. The reference set and threshold
+// block are those of the default test calibration file.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/hollund/coco/CoCoDC.h"
+#include "platform/hollund/coco/CoCoDCTables.h"
+#include "platform/hollund/coco/CoCoFileLayout.h"
+#include "tests/platform/hollund/support/CoCoLutWriter.h"
+#include "tests/platform/hollund/support/InkPrinterModel.h"
+
+namespace {
+
+using namespace coco_fixture;
+using Set = std::array<tagLAB, 57>;
+
+// A calibration file and the measured set of a cartridge, as the entry
+// passes them to the check.
+class CheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFile(DefaultCoCoLutContents()); }
+  void WriteFile(const CoCoLutContents& contents) {
+    file_ = WriteCoCoLut(contents);
+    reference_ = contents.firstReference;
+  }
+  const std::uint8_t* Reference() const { return file_.data() + coco_file::kFirstReference; }
+  const std::uint8_t* Thresholds() const { return file_.data() + coco_file::kThresholdBlock; }
+  // The reference moved by one Lab offset, patch by patch.
+  Set Offset(tagLAB d) const {
+    Set s = reference_;
+    for (tagLAB& p : s) p = {p.L + d.L, p.a + d.a, p.b + d.b};
+    return s;
+  }
+  int Check(Set& measured) {
+    CoCoDC check;
+    int result = check.CMY_CoCoDC(&measured[0].L, Reference(), Thresholds());
+    EXPECT_EQ(check.mWorking, nullptr) << "the check frees its storage";
+    return result;
+  }
+  // Runs the check's first steps and keeps the state for inspection.
+  void Start(CoCoDC& check, const Set& measured) {
+    ASSERT_EQ(check.Initialize(&measured[0].L, Reference(), 3, 57), 1);
+    ASSERT_EQ(check.setCMY_Threshold(Thresholds()), 1);
+  }
+
+  std::vector<std::uint8_t> file_;
+  Set reference_;
+};
+
+void ExpectSameSet(const Set& got, const Set& want) {
+  for (int p = 0; p < 57; ++p) {
+    ASSERT_EQ(got[p].L, want[p].L) << "patch " << p;
+    ASSERT_EQ(got[p].a, want[p].a) << "patch " << p;
+    ASSERT_EQ(got[p].b, want[p].b) << "patch " << p;
+  }
+}
+
+// --- tables ----------------------------------------------------------------------------
+
+TEST(CoCoCheckTables, ThresholdUsageCoversTheBlock) {
+  ASSERT_EQ(coco_check::kThresholdRowCount, 13);
+  struct Row {
+    int first, count;
+    bool read;
+  };
+  const Row expected[13] = {{0, 1, true},   {1, 3, true},   {4, 3, true},   {7, 3, true},   {10, 3, false},
+                            {13, 3, true},  {16, 3, true},  {19, 3, true},  {22, 3, true},  {25, 3, false},
+                            {28, 3, true},  {31, 3, true},  {34, 21, false}};
+  int next = 0;
+  for (int i = 0; i < 13; ++i) {
+    EXPECT_EQ(coco_check::kThresholdRows[i].first, expected[i].first) << i;
+    EXPECT_EQ(coco_check::kThresholdRows[i].count, expected[i].count) << i;
+    EXPECT_EQ(coco_check::kThresholdRows[i].read, expected[i].read) << i;
+    EXPECT_EQ(coco_check::kThresholdRows[i].first, next);
+    next += coco_check::kThresholdRows[i].count;
+  }
+  EXPECT_EQ(next, coco_check::kThresholdCount);
+}
+
+TEST(CoCoCheckTables, PatchGroups) {
+  struct Group {
+    std::vector<int> patches;
+    int firstLimit;
+  };
+  const Group expected[8] = {
+      {{0, 35, 36, 1, 37, 38, 2}, 7},  {{0, 31, 32, 3, 33, 34, 6}, 4}, {{0, 27, 28, 9, 29, 30, 18}, 1},
+      {{0, 39, 40, 41, 13, 42, 43, 44, 26}, 22},
+      {{39, 45, 46, 47}, 28},          {{41, 48, 49, 50}, 28},          {{42, 51, 52, 53}, 28},
+      {{44, 54, 55, 56}, 28},
+  };
+  ASSERT_EQ(coco_check::kPatchGroupCount, 8);
+  for (int g = 0; g < 8; ++g) {
+    const coco_check::PatchGroup& group = coco_check::kPatchGroups[g];
+    EXPECT_EQ(std::vector<int>(group.patches, group.patches + group.count), expected[g].patches) << group.name;
+    EXPECT_EQ(group.firstLimit, expected[g].firstLimit) << group.name;
+  }
+}
+
+// --- statistics and the measurement equal to its reference ---------------------------------
+
+TEST_F(CheckTest, MeasurementEqualToReferencePasses) {
+  Set measured = reference_;
+  CoCoDC check;
+  Start(check, measured);
+  EXPECT_EQ(check.QuickCheck(), 1);
+  EXPECT_EQ(check.InitialCheck(), 1);
+  for (int p = 0; p < 57; ++p) {
+    EXPECT_EQ(check.mInitialDeltaE[p], 0.0f);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(check.mFlags[3 * p + c], 0.0f);
+  }
+  EXPECT_EQ(check.mMeanDeltaE, 0.0f);
+  EXPECT_EQ(check.mStdDeltaE, 0.0f);
+  EXPECT_EQ(check.isFixed(), 0);
+
+  EXPECT_EQ(Check(measured), 1);
+  ExpectSameSet(measured, reference_);
+}
+
+// The radicand of the spread cancels to a tiny negative number when every
+// deltaE is equal; the spread is then 0, never NaN.
+TEST_F(CheckTest, EqualDeltaEGiveZeroSpread) {
+  bool found = false;
+  for (float d = 0.01f; d < 3.0f && !found; d += 0.01f) {
+    Set measured = Offset({d, 0, 0});
+    CoCoDC check;
+    Start(check, measured);
+    float sum = 0, squares = 0;
+    for (int p = 0; p < 57; ++p) {
+      sum += check.mInitialDeltaE[p];
+      squares += check.mInitialDeltaE[p] * check.mInitialDeltaE[p];
+    }
+    float mean = sum / 57.0f;
+    if ((squares - mean * mean * 57.0f) / 56.0f < 0.0f) {
+      found = true;
+      EXPECT_EQ(check.mStdDeltaE, 0.0f) << "offset " << d;
+      EXPECT_EQ(Check(measured), 1);
+    }
+  }
+  EXPECT_TRUE(found) << "no offset gave a negative radicand";
+}
+
+TEST_F(CheckTest, StatisticsOfTheDeltaE) {
+  Set measured = reference_;
+  measured[10].L += 3.0f;
+  measured[20].a -= 4.0f;
+  CoCoDC check;
+  Start(check, measured);
+  EXPECT_FLOAT_EQ(check.mInitialDeltaE[10], 3.0f);
+  EXPECT_FLOAT_EQ(check.mInitialDeltaE[20], 4.0f);
+  EXPECT_FLOAT_EQ(check.mMeanDeltaE, 7.0f / 57.0f);
+  EXPECT_FLOAT_EQ(check.mMaxDeltaE, 4.0f);
+  const double mean = 7.0 / 57.0;
+  EXPECT_NEAR(check.mStdDeltaE, std::sqrt((25.0 - mean * mean * 57.0) / 56.0), 1e-5);
+}
+
+// --- plausibility -------------------------------------------------------------------
+
+TEST_F(CheckTest, PaperAndYellowRejectOnExactlyTwoFailures) {
+  struct Case {
+    bool paper, half, full;
+    int expected;
+  };
+  const Case cases[] = {
+      {false, false, false, 1}, {true, false, false, 1}, {false, true, false, 1}, {false, false, true, 1},
+      {true, true, false, 0},   {true, false, true, 0},  {false, true, true, 0},  {true, true, true, 1},
+  };
+  for (const Case& c : cases) {
+    Set measured = reference_;
+    if (c.paper) measured[0].L = 79.0f;
+    if (c.half) measured[1].a = 0.5f;
+    if (c.full) measured[2].b = -1.0f;
+    CoCoDC check;
+    Start(check, measured);
+    EXPECT_EQ(check.QuickCheck(), c.expected) << c.paper << c.half << c.full;
+  }
+}
+
+// All three failing passes the plausibility step; a later step rejects such
+// a measurement (here its mean deltaE is above T0).
+TEST_F(CheckTest, AllThreeFailingIsLeftToTheLaterSteps) {
+  Set measured = reference_;
+  for (int p = 0; p < 3; ++p) measured[p] = {20.0f, 60.0f, -60.0f};
+  CoCoDC check;
+  Start(check, measured);
+  EXPECT_EQ(check.QuickCheck(), 1);
+  EXPECT_GT(check.mMeanDeltaE, check.mThresholds[0]);
+  EXPECT_EQ(check.InitialCheck(), 0);
+  Set before = measured;
+  EXPECT_EQ(Check(measured), 0);
+  ExpectSameSet(measured, before);
+}
+
+TEST_F(CheckTest, NeutralPatchesRejectOnRunsOrMoreThanFourBad) {
+  struct Case {
+    std::vector<int> bad;
+    int expected;
+  };
+  const Case cases[] = {
+      {{40, 42, 44}, 1},          // three, none adjacent
+      {{39, 41, 50, 56}, 1},      // four
+      {{39, 41, 43, 50, 56}, 0},  // five
+      {{47, 48}, 0},              // two in a row
+      {{56}, 1},
+  };
+  for (const Case& c : cases) {
+    Set measured = reference_;
+    for (int p : c.bad) measured[p].a = 11.0f;
+    CoCoDC check;
+    Start(check, measured);
+    EXPECT_EQ(check.QuickCheck(), c.expected) << testing::PrintToString(c.bad);
+  }
+  Set dark = reference_;
+  dark[45].L = 29.0f;
+  dark[46].L = 29.0f;
+  CoCoDC check;
+  Start(check, dark);
+  EXPECT_EQ(check.QuickCheck(), 0) << "L below 30 is bad too";
+}
+
+TEST_F(CheckTest, InkSeriesRejectOnRunsOrMoreThanTwoBad) {
+  struct Case {
+    std::vector<int> patches;
+    tagLAB value;
+    int expected;
+  };
+  const Case cases[] = {
+      {{36}, {90, 2, 30}, 1},                 // one yellow with a > 0
+      {{36, 37}, {90, 2, 30}, 1},             // two apart
+      {{36, 1}, {90, 2, 30}, 0},              // two in a row
+      {{35, 1, 38}, {90, -5, 30}, 1},         // good values
+      {{35, 1, 38}, {90, -5, -1}, 0},         // three yellow with b < 0
+      {{32}, {70, -1, -10}, 1},               // magenta with a < 0
+      {{32, 3}, {70, 30, 5}, 0},              // magenta with b > 0, in a row
+      {{28, 29}, {80, -10, 2}, 1},            // cyan with b > 0, apart
+      {{28, 9}, {101, -10, -10}, 0},          // cyan out of range, in a row
+      {{27, 9, 30}, {25, -10, -10}, 0},       // cyan too dark, three
+  };
+  for (const Case& c : cases) {
+    Set measured = reference_;
+    for (int p : c.patches) measured[p] = c.value;
+    CoCoDC check;
+    Start(check, measured);
+    EXPECT_EQ(check.QuickCheck(), c.expected) << testing::PrintToString(c.patches);
+  }
+}
+
+// --- thresholds ----------------------------------------------------------------------
+
+TEST_F(CheckTest, ThresholdVersionMustBeNineteen) {
+  CoCoLutContents contents = DefaultCoCoLutContents();
+  for (std::uint16_t version : {18, 20, 0}) {
+    contents.thresholdVersion = version;
+    WriteFile(contents);
+    Set measured = reference_;
+    EXPECT_EQ(Check(measured), 0) << version;
+    CoCoDC check;
+    EXPECT_EQ(check.setCMY_Threshold(Thresholds()), 0);
+    EXPECT_EQ(check.mThresholdVersion, version);
+    EXPECT_EQ(check.mThresholds[31], contents.thresholds[31]);
+  }
+}
+
+// Everything but the paper moved in b (the paper has tighter limits of
+// its own): a mean deltaE just below T0 passes, just above it rejects.
+TEST_F(CheckTest, MeanDeltaEAboveLimitRejects) {
+  for (float shift : {5.9f, 6.2f}) {
+    Set measured = Offset({0, 0, shift});
+    measured[0] = reference_[0];
+    CoCoDC check;
+    Start(check, measured);
+    const bool below = check.mMeanDeltaE <= check.mThresholds[0];
+    EXPECT_EQ(below, shift < 6.0f);
+    EXPECT_EQ(check.InitialCheck(), below ? 1 : 0);
+    EXPECT_EQ(Check(measured), below ? 1 : 0) << shift;
+  }
+}
+
+// --- repairs ------------------------------------------------------------------------
+
+const tagLAB kOffset = {0.5f, -0.3f, 0.2f};
+
+// Patch 28 (cyan 84) lighter than patch 27 (cyan 42): its step turns against
+// the reference. It is flagged and rebuilt from its reference and the
+// average difference of 27 and 9.
+TEST_F(CheckTest, CyanRampPatchIsRepairedFromItsNeighbours) {
+  Set measured = Offset(kOffset);
+  measured[28].L = measured[27].L + 3.0f;
+  Set expected = Offset(kOffset);
+  ASSERT_EQ(Check(measured), 1);
+  for (int p = 0; p < 57; ++p) {
+    EXPECT_NEAR(measured[p].L, expected[p].L, 1e-4) << p;
+    EXPECT_NEAR(measured[p].a, expected[p].a, 1e-4) << p;
+    EXPECT_NEAR(measured[p].b, expected[p].b, 1e-4) << p;
+  }
+}
+
+TEST_F(CheckTest, CyanRampFlagsAndRepairSteps) {
+  Set measured = Offset(kOffset);
+  measured[28].L = measured[27].L + 3.0f;
+  CoCoDC check;
+  Start(check, measured);
+  ASSERT_EQ(check.QuickCheck(), 1);
+  ASSERT_EQ(check.InitialCheck(), 1);
+  const coco_check::PatchGroup& cyan = coco_check::kPatchGroups[2];
+  EXPECT_EQ(check.CheckDifference(cyan.patches, cyan.count, {6, 6, 6}), 4);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(check.mFlags[3 * 28 + c], 1.0f) << "all channels of 28";
+  EXPECT_EQ(check.isFixed(), 2);
+  EXPECT_EQ(check.FixLab_1D(cyan.patches, cyan.count), 1);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(check.mFlags[3 * 28 + c], -1.0f);
+  EXPECT_NEAR(check.mDeltaE[28], std::sqrt(0.25f + 0.09f + 0.04f), 1e-5);
+  EXPECT_EQ(check.mInitialDeltaE[28], check.mInitialDeltaE[28]);
+  EXPECT_EQ(check.mNeighbourCount[28], 0u) << "scratch cleared";
+  EXPECT_EQ(check.isFixed(), 1);
+}
+
+TEST_F(CheckTest, RampWhoseFirstPatchIsFlaggedIsNotRepaired) {
+  Set measured = reference_;
+  CoCoDC check;
+  Start(check, measured);
+  check.mFlags[0] = 1.0f;
+  const coco_check::PatchGroup& yellow = coco_check::kPatchGroups[0];
+  EXPECT_EQ(check.FixLab_1D(yellow.patches, yellow.count), 2);
+}
+
+// Patch 4 (magenta and yellow at 128) lighter than patch 3 breaks its
+// yellow cube ramp; it is rebuilt from its five cube neighbours.
+TEST_F(CheckTest, CubePatchIsRepairedFromCubeNeighbours) {
+  Set measured = Offset(kOffset);
+  measured[4].L = measured[3].L + 5.0f;
+  CoCoDC check;
+  Start(check, measured);
+  ASSERT_EQ(check.QuickCheck(), 1);
+  ASSERT_EQ(check.InitialCheck(), 1);
+  EXPECT_EQ(check.CheckCMY_Trend(), 4);
+  EXPECT_EQ(check.FixALL_CMY(), 1);
+  EXPECT_NEAR(check.mWorking[12], reference_[4].L + kOffset.L, 1e-4);
+  EXPECT_NEAR(check.mWorking[13], reference_[4].a + kOffset.a, 1e-4);
+  EXPECT_EQ(check.isFixed(), 1);
+
+  Set full = Offset(kOffset);
+  full[4].L = full[3].L + 5.0f;
+  ASSERT_EQ(Check(full), 1);
+  EXPECT_NEAR(full[4].L, reference_[4].L + kOffset.L, 1e-4);
+  EXPECT_NEAR(full[4].b, reference_[4].b + kOffset.b, 1e-4);
+}
+
+// A cube patch with too few good neighbours stays flagged: the repair and
+// with it the check fail.
+TEST_F(CheckTest, CubePatchWithoutEnoughGoodNeighboursFails) {
+  Set measured = reference_;
+  CoCoDC check;
+  Start(check, measured);
+  // Patch 0 has three neighbours (1, 3, 9); with two of them flagged in L
+  // only one is good there, below half of three (1 is enough: 3 / 2 = 1).
+  check.mFlags[0] = 1.0f;
+  check.mFlags[3 * 1] = 1.0f;
+  check.mFlags[3 * 3] = 1.0f;
+  EXPECT_EQ(check.FixLab_CMY(0, 0, 0), 1);
+  check.mFlags[0] = 1.0f;
+  check.mFlags[3 * 9] = 1.0f;
+  EXPECT_EQ(check.FixLab_CMY(0, 0, 0), 0);
+  EXPECT_EQ(check.mFlags[0], 1.0f);
+}
+
+// A sensitivity patch far from its group's neutral patch is rebuilt from
+// the group's good members.
+TEST_F(CheckTest, NearNeutralPatchIsRepaired) {
+  Set measured = Offset(kOffset);
+  measured[46].L += 12.0f;
+  ASSERT_EQ(Check(measured), 1);
+  EXPECT_NEAR(measured[46].L, reference_[46].L + kOffset.L, 1e-4);
+  EXPECT_NEAR(measured[46].a, reference_[46].a + kOffset.a, 1e-4);
+}
+
+TEST_F(CheckTest, NearNeutralGroupWithoutGoodMembersFails) {
+  Set measured = reference_;
+  CoCoDC check;
+  Start(check, measured);
+  const int* group = coco_check::kPatchGroups[4].patches;
+  for (int m = 0; m < 4; ++m) check.mFlags[3 * group[m]] = 1.0f;
+  EXPECT_EQ(check.FixNearNeutral(group), 2);
+  EXPECT_EQ(check.CheckNearNeutral(group), 5);
+}
+
+// --- the paper ------------------------------------------------------------------------
+
+// A paper beyond its limits is flagged; its cube neighbours give it their
+// average difference, yet it stays flagged, and with nothing else to
+// repair the check rejects the measurement (leaving it as it was).
+TEST_F(CheckTest, ShiftedPaperStaysFlaggedAndIsRejected) {
+  Set measured = reference_;
+  measured[0].L += 4.0f;
+  measured[1].a += 0.6f;
+  measured[3].a += 0.3f;
+  CoCoDC check;
+  Start(check, measured);
+  ASSERT_EQ(check.QuickCheck(), 1);
+  ASSERT_EQ(check.InitialCheck(), 1);
+  for (int c = 0; c < 3; ++c) ASSERT_EQ(check.mFlags[c], 1.0f);
+  EXPECT_EQ(check.FixWhitePoint(CoCoDC::kWhiteFromCubeNeighbours), 5);
+  EXPECT_FLOAT_EQ(check.mWorking[0], reference_[0].L);
+  EXPECT_NEAR(check.mWorking[1], reference_[0].a + 0.3f, 1e-5) << "average of 1, 3 and 9";
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(check.mFlags[c], 1.0f);
+
+  Set before = measured;
+  EXPECT_EQ(Check(measured), 0);
+  ExpectSameSet(measured, before);
+}
+
+TEST_F(CheckTest, PaperWithoutGoodNeighboursIsNotEstimated) {
+  Set measured = reference_;
+  CoCoDC check;
+  Start(check, measured);
+  for (int p : {1, 3, 9}) check.mFlags[3 * p + 2] = 1.0f;
+  EXPECT_EQ(check.FixWhitePoint(CoCoDC::kWhiteFromCubeNeighbours), 2);
+}
+
+TEST_F(CheckTest, PaperEstimateOutOfToleranceFails) {
+  Set measured = reference_;
+  for (int p : {1, 3, 9}) measured[p].b += 3.5f;
+  CoCoDC check;
+  Start(check, measured);
+  EXPECT_EQ(check.FixWhitePoint(CoCoDC::kWhiteFromCubeNeighbours), 2);
+}
+
+}  // namespace
