@@ -507,8 +507,9 @@ TEST(HollundMovementE2E, SetUpValues) {
   EXPECT_EQ(p.mUnderfeedAccumulator, 0);
   EXPECT_EQ(p.mLastUnderfeed, 0);
   // d = 4 x 308 / 3 = 410; top list 16, 12, 16, ...: acc 16, 28, 44, 56, 72,
-  // 84 -> (3 acc + 205) / 410 = 0, 0, 0, 0, 1, 1; the bottom list runs on
-  // from acc 84: 100, 112, 128, 140, 156, 168 -> 1, 1, 1, 1, 1, 1.
+  // 84 give totals (3 acc + 205) / 410 = 0, 0, 0, 0, 1, 1. The bottom list
+  // runs on from acc 84: 100, 112, 128, 140, 156, 168 give totals 1 all
+  // through, so no increment.
   EXPECT_EQ(std::vector<int>(p.mTopUnderfeed, p.mTopUnderfeed + 6), (std::vector<int>{0, 0, 0, 0, 1, 0}));
   EXPECT_EQ(std::vector<int>(p.mBottomUnderfeed, p.mBottomUnderfeed + 6), (std::vector<int>{0, 0, 0, 0, 0, 0}));
 }
