@@ -570,6 +570,18 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<unsigned short> bop = Repeat(6, 65);
                       p.InitializeBOPMovement(bop.data(), 65, 40, 2, 960, 1000);
                     }},
+        // In the zone the paper would stand still.
+        RefusedCase{"bottom_of_page_step_0",
+                    [](HollundMovement& p) {
+                      Plan(p, {{100}, 1, 3, 1});
+                      unsigned short bop[2] = {0, 6};
+                      p.InitializeBOPMovement(bop, 2, 40, 2, 960, 1000);
+                    }},
+        RefusedCase{"bottom_of_page_list_empty",
+                    [](HollundMovement& p) {
+                      Plan(p, {{100}, 1, 3, 1});
+                      p.InitializeBOPMovement(nullptr, 0, 40, 2, 960, 1000);
+                    }},
         RefusedCase{"edge_to_edge_lists_empty",
                     [](HollundMovement& p) {
                       Plan(p, {{100}, 1, 3, 1});
@@ -626,6 +638,14 @@ INSTANTIATE_TEST_SUITE_P(
                       PlanE2E(p, 1, 5000, {10});
                     }}),
     [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
+
+TEST(HollundMovementRefused, WithoutAPageLengthNoBottomOfPageStepIsNeeded) {
+  HollundMovement p;
+  Plan(p, {{100}, 1, 3, 1});
+  p.InitializeBOPMovement(nullptr, 0, 0, 0, 0, 0);
+  EXPECT_EQ(p.IsScheduleValid(), 1u);
+  EXPECT_EQ(p.GetVerticalMovement(5000), 100u);
+}
 
 TEST(HollundMovementRefused, TheLargestSoundUnitIsFollowed) {
   HollundMovement p;
