@@ -4,16 +4,16 @@
 // made: halftoning, paper movement, dot management, print heads, colour
 // correction.
 #include "framework/core/Factory.h"
+#include "platform/hollund/coco/CoCoWrapper.h"
 #include "platform/hollund/dotmanagement/HollundDotManagement.h"
 #include "platform/hollund/heads/HollundColorPrintheads.h"
 #include "platform/hollund/movement/HollundMovement.h"
 
 namespace FACTORY {
 
-// The halftoning element and the colour correction are not part of the
-// plug-in yet: their places in the list answer no name.
+// The halftoning element is not part of the plug-in yet: its place in the
+// list answers no name.
 class HalftoneHollundFactory : public VCOM::LibraryFactory {};
-class CoCoHollundFactory : public VCOM::LibraryFactory {};
 
 }  // namespace FACTORY
 

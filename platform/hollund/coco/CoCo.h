@@ -59,6 +59,11 @@ class CoCo {
   tagLAB LabMul(tagLAB p, float factor);
   tagLAB LabSub(tagLAB p, tagLAB q);
 
+  // Half away from zero, saturating at the int range (NaN gives 0): a
+  // damaged calibration file can make any float, and converting one beyond
+  // int's range is undefined.
+  static int RoundHalfAway(float v);
+
   // Least-squares polynomial of k coefficients (degree k - 1) through the
   // samples (x[s], y[s]); 0 when the system is singular or memory runs out.
   int FitCurve(int count, const std::uint8_t* x, const float* y, int k, float* coefficients);
@@ -85,6 +90,44 @@ class CoCo {
   // file's sets are passed where they lie); 0 when count is not 57, out of
   // memory or the model cannot be set up.
   int GetCmy149From57Data(int count, const void* patches57, tagLAB* out149);
+
+  // Delta-table safeguards. The delta planes are three planes of 125 floats
+  // (cyan, magenta, yellow) over the 5 x 5 x 5 cube at the levels
+  // {0, 64, 128, 192, 255}, node 25 c + 5 m + y.
+  // Guards the count (375) deltas and rounds them into the signed-byte
+  // table; 0 when out of memory (the table is then untouched).
+  int SafeguardDeltaTable(int count, float* deltas, signed char* table);
+  int SafeguardCmyOrKcmDeltaData(int count, float* deltas, signed char* table);
+  // An ink a node does not print is never corrected: its delta becomes 0.
+  void CleanDeltaDataFaces(int edge, float* cyan, float* magenta, float* yellow);
+  // Mean ratios (statistics 0..2) and median ratios (3..5) of delta to
+  // level along each ink's own axis, at the inner levels.
+  void FindDeltaDataPrimStatus(int edge, const std::uint8_t* levels, const float* cyan, const float* magenta,
+                               const float* yellow, float* work, float* statistics);
+  void GetDeltaDataStat(int count, const std::uint8_t* levels, const float* values, float* mean, float* median);
+  void DetermineChannelDifferenceFactors(const float* statistics, float* cyan, float* magenta, float* yellow);
+  // Limits one delta by its ratio to the node's level (against the ink's
+  // mean and median ratios, and ratioLimit) and in magnitude (absLimit).
+  void GlobalGuardOne(float absLimit, float ratioLimit, std::uint8_t level, float mean, float median,
+                      float* value);
+  // The line of count values at values[start + offset + k stride], at the
+  // levels, replaced by its least-squares parabola (terms coefficients
+  // left in coefficients); 0 when an end of the fit exceeds mMaxDelta (the
+  // line is then written only up to that end). A fit that cannot be made
+  // leaves the line untouched and reports 1: there is nothing to repair.
+  int FitGridLine(int start, int offset, int stride, int count, float* values, const std::uint8_t* levels,
+                  float* work, int terms, float* coefficients);
+  // Repairs a line whose fit ran past mMaxDelta from the same
+  // coefficients: the ends limited to mMaxDelta and a vertex between them.
+  int FixUsingTwoEndValues(int start, int offset, int stride, int count, float* values, const std::uint8_t* levels,
+                           float* work, int terms, float* coefficients);
+
+  // Tetrahedral interpolation of a gridSize^3 grid of tagLAB nodes, node
+  // (i, j, k) at (i gridSize + j) gridSize + k, at grid coordinates x, y, z
+  // (0..max, nodes every step, the last cell reaching max).
+  void TetrahedralInterp3DLab(int x, int y, int z, int step, int max, int gridSize, const tagLAB* grid,
+                              float* out1, float* out2, float* out3);
+  int SetIntDataToRange(int v, int low, int high);
 
   // Calibration file "coco.lut" (the whole file's buffer).
   // Converts the buffer to host byte order, once per buffer.
