@@ -16,6 +16,7 @@
 #include "framework/core/Framework.h"
 #include "platform/common/dotmanagement/DmBase.h"
 #include "platform/common/dotmanagement/EDotManagement.h"
+#include "platform/hollund/coco/CoCoWrapper.h"
 #include "platform/hollund/dotmanagement/HollundDotManagement.h"
 #include "platform/hollund/heads/HollundColorPrintheads.h"
 #include "platform/hollund/heads/HollundMonoPrinthead.h"
@@ -89,11 +90,15 @@ TEST_F(Plugin, EachNameIsMadeByItsFactoryAndOnlyThroughItsOperation) {
       {Ask::kObject, "HollundColorPrinthead", Makes<Printhead, HollundColorPrinthead>()},
       {Ask::kObject, "HollundPhotoPrinthead", Makes<Printhead, HollundPhotoPrinthead>()},
       {Ask::kObject, "HollundMonoPrinthead", Makes<Printhead, HollundMonoPrinthead>()},
-      // The halftoning element and the colour correction have their places
-      // in the list but answer no name yet.
+      // The colour correction, as the colour element asks for it.
+      {Ask::kObject, "HollundCoCo", Makes<::CoCoWrapper, hollund::CoCoWrapper>()},
+      {Ask::kElement, "HollundCoCo", nullptr},
+      {Ask::kObject, "HollundCoCo2", nullptr},
+      {Ask::kObject, "CoCoWrapper", nullptr},
+      // The halftoning element has its place in the list but answers no
+      // name yet.
       {Ask::kElement, "EHalftoneModule", nullptr},
       {Ask::kObject, "EHalftoneModule", nullptr},
-      {Ask::kObject, "HollundCoCo", nullptr},
       // The other platform's names, near misses and no name.
       {Ask::kObject, "BrakkanMovement", nullptr},
       {Ask::kObject, "BrakkanDotManagement", nullptr},
