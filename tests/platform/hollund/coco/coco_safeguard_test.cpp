@@ -201,6 +201,18 @@ TEST(GridLineFit, AParabolaWithinTheLimitStaysAndAnEndBeyondItFails) {
   for (int k = 1; k < 5; ++k) EXPECT_EQ(first[k], untouched[k - 1]);
 }
 
+TEST(GridLineFit, ALineThatCannotBeFittedStaysAsItIs) {
+  // Levels that cannot carry a parabola: the fit fails as it does without
+  // memory, and the line keeps its values with nothing to repair.
+  const std::uint8_t flat[5] = {64, 64, 64, 64, 64};
+  float line[5] = {50, -40, 45, 3, 90};
+  const float before[5] = {50, -40, 45, 3, 90};
+  float coefficients[3] = {7, 7, 7}, work[5];
+  CoCo coco;
+  EXPECT_EQ(coco.FitGridLine(0, 0, 1, 5, line, flat, work, 3, coefficients), 1);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(line[k], before[k]) << k;
+}
+
 TEST(DeltaRounding, HalfAwayFromZeroThenLimited) {
   struct Case {
     float v;
