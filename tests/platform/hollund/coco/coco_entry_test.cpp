@@ -251,6 +251,33 @@ TEST_F(Entry, BinsFollowTheCartridge) {
   EXPECT_EQ(corrected(faithful), before);
 }
 
+// A damaged calibration file (model divisors of 0, wild coefficients and
+// curves) still gives a bin within range, every zero ink and last entry
+// kept, and the same result for the same inputs.
+TEST_F(Entry, ADamagedModelStillGivesABinWithinRange) {
+  std::mt19937 rng(17);
+  for (int round = 0; round < 3; ++round) {
+    CoCoLutContents contents = DefaultCoCoLutContents();
+    for (std::int16_t& d : contents.modelDivisors) d = static_cast<std::int16_t>(rng() % 3 == 0 ? 0 : rng());
+    for (auto& node : contents.modelCoefficients)
+      for (std::int16_t& r : node) r = static_cast<std::int16_t>(rng());
+    for (auto& curve : contents.curves)
+      for (std::uint8_t& v : curve) v = static_cast<std::uint8_t>(rng());
+    file_ = WriteCoCoLut(contents);
+    const std::vector<std::uint8_t> fileBytes = file_;
+    std::vector<std::uint8_t> colour = Block(Darker());
+    std::vector<std::uint8_t> bin = SampleBin(round), again = bin;
+    const std::vector<std::uint8_t> before = bin;
+    EXPECT_EQ(Modify(bin, &colour, nullptr, 'G'), 1);
+    file_ = fileBytes;
+    EXPECT_EQ(Modify(again, &colour, nullptr, 'G'), 1);
+    EXPECT_EQ(bin, again);
+    for (int i = 0; i < kBinBytes; ++i) {
+      if (before[i] == 0 || i % kEntries == kEntries - 1) EXPECT_EQ(bin[i], before[i]) << i;
+    }
+  }
+}
+
 // The table edit, written out from the documented rules.
 struct Reference {
   static void Locate(int v, int* cell, float* fraction) {
