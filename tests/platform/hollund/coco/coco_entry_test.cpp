@@ -133,8 +133,12 @@ TEST_F(Entry, GatesAndTestDumps) {
     EXPECT_EQ(edited, c.changes ? 1 : 0);
     EXPECT_EQ(bin != before, c.changes);
     for (int d = 0; d < 4; ++d) EXPECT_EQ(Exists(kDumps[d]), c.dumps[d]) << kDumps[d];
-    if (c.dumps[0]) EXPECT_EQ(Slurp(kDumps[0]), before);
-    if (c.dumps[3]) EXPECT_EQ(Slurp(kDumps[3]), bin);
+    if (c.dumps[0]) {
+      EXPECT_EQ(Slurp(kDumps[0]), before);
+    }
+    if (c.dumps[3]) {
+      EXPECT_EQ(Slurp(kDumps[3]), bin);
+    }
     if (c.dumps[1]) {
       // The colour block from where the correction reads it (byte 1 for
       // the sets it corrects, byte 0 otherwise), at most 268 bytes.
@@ -142,7 +146,9 @@ TEST_F(Entry, GatesAndTestDumps) {
       const std::size_t bytes = std::min<std::size_t>(268, colour.size() - from);
       EXPECT_EQ(Slurp(kDumps[1]), std::vector<std::uint8_t>(colour.begin() + from, colour.begin() + from + bytes));
     }
-    if (c.dumps[2]) EXPECT_EQ(Slurp(kDumps[2]), std::vector<std::uint8_t>(photo.begin() + 1, photo.end()));
+    if (c.dumps[2]) {
+      EXPECT_EQ(Slurp(kDumps[2]), std::vector<std::uint8_t>(photo.begin() + 1, photo.end()));
+    }
     for (const char* d : kDumps) std::remove(d);
   }
 }
@@ -216,11 +222,17 @@ TEST_F(Entry, BinsFollowTheCartridge) {
     int moved = 0;
     for (int i = 0; i < kBinBytes; ++i) {
       const int change = int(bin[i]) - int(before[i]);
-      if (factor > 1) EXPECT_LE(change, 0) << i;
-      if (factor < 1) EXPECT_GE(change, 0) << i;
+      if (factor > 1) {
+        EXPECT_LE(change, 0) << i;
+      }
+      if (factor < 1) {
+        EXPECT_GE(change, 0) << i;
+      }
       // At most the grey axis' fitted delta (127) scaled, elsewhere 30.
       EXPECT_LE(std::abs(change), int(127 * scale) + 1) << i;
-      if (before[i] == 0 || i % kEntries == kEntries - 1) EXPECT_EQ(change, 0) << i;
+      if (before[i] == 0 || i % kEntries == kEntries - 1) {
+        EXPECT_EQ(change, 0) << i;
+      }
       moved += change != 0;
     }
     EXPECT_GT(moved, kBinBytes / 4);
@@ -273,7 +285,9 @@ TEST_F(Entry, ADamagedModelStillGivesABinWithinRange) {
     EXPECT_EQ(Modify(again, &colour, nullptr, 'G'), 1);
     EXPECT_EQ(bin, again);
     for (int i = 0; i < kBinBytes; ++i) {
-      if (before[i] == 0 || i % kEntries == kEntries - 1) EXPECT_EQ(bin[i], before[i]) << i;
+      if (before[i] == 0 || i % kEntries == kEntries - 1) {
+        EXPECT_EQ(bin[i], before[i]) << i;
+      }
     }
   }
 }

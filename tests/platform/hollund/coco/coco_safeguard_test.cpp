@@ -235,9 +235,15 @@ TEST(Safeguard, FacesThePaperNodeAndTheLimits) {
     ASSERT_EQ(coco.SafeguardDeltaTable(375, deltas.data(), table), 1);
     for (int node = 0; node < 125; ++node) {
       const int c = node / 25, m = node / 5 % 5, y = node % 5;
-      if (c == 0) EXPECT_EQ(table[node], 0) << node;
-      if (m == 0) EXPECT_EQ(table[125 + node], 0) << node;
-      if (y == 0) EXPECT_EQ(table[250 + node], 0) << node;
+      if (c == 0) {
+        EXPECT_EQ(table[node], 0) << node;
+      }
+      if (m == 0) {
+        EXPECT_EQ(table[125 + node], 0) << node;
+      }
+      if (y == 0) {
+        EXPECT_EQ(table[250 + node], 0) << node;
+      }
       // Off the grey axis no delta passes the absolute limit.
       if (node % 31 != 0) {
         for (int ink = 0; ink < 3; ++ink) EXPECT_LE(std::abs(table[125 * ink + node]), 30) << node;
