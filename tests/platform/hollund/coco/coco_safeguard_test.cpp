@@ -93,6 +93,8 @@ TEST(GlobalGuard, OneDeltaAgainstItsInksRatios) {
       // Against the ink's mean ratio: 0.
       {30, 0.15f, 128, 0.1f, 0.1f, -10, 0.0f},
       {30, 0.15f, 128, -0.05f, 0.0f, 3, 0.0f},
+      // ... and stays 0, though 0 is far from a median of 0.3.
+      {30, 0.5f, 128, 0.3f, 0.3f, -10, 0.0f},
       // Close to the median and within the limits: kept.
       {30, 0.15f, 128, 0.1f, 0.1f, 15, 15.0f},
       // Below the median by more than the tolerance: median - 0.1.
