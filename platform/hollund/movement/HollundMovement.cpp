@@ -353,7 +353,11 @@ void HollundMovement::ChooseCycleStep(Byte2Type m) {
 
 Byte2Type HollundMovement::GetVerticalMovementE2E(int position) {
   const Byte2Type m = ++mMovesThisPage;
-  if (!IsScheduleValid() || mNumTopSteps == 0 || mNumBottomSteps == 0) {
+  // The cycle set-up of a page empties the edge-to-edge underfeed tables and
+  // keeps the lists of an earlier page: until this page's edge-to-edge
+  // set-up there is no edge schedule to follow.
+  if (!IsScheduleValid() || mNumTopSteps == 0 || mNumBottomSteps == 0 || mNumTopUnderfeed == 0 ||
+      mNumBottomUnderfeed == 0) {
     mCurrentUnderfeed = 0;
     mLastMove = 1;
     return 1;

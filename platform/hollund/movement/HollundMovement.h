@@ -17,7 +17,8 @@
 // 16-bit total never reaches) leaves IsScheduleValid() at
 // 0 and the print-mode object fails the page. The planner stays safe in
 // that state: every advance is 1 row with no underfeed, nothing loops and
-// no table is read or written past its end.
+// no table is read or written past its end. Edge-to-edge advances asked for
+// before the page's edge-to-edge set-up are 1 row with no underfeed too.
 #pragma once
 
 #include <cstdint>
