@@ -151,9 +151,10 @@ void HollundMovement::InitializeBOPMovement(unsigned short* bopSteps, unsigned c
   if (!mBOPValid) return;
   mNumBOPSteps = bopCount;
   std::copy(bopSteps, bopSteps + bopCount, mBOPSteps);
-  // Inside the zone every advance is the first step: with none, or a step
-  // of 0, the paper would never leave the zone.
-  if (pageLength != 0 && (bopCount == 0 || mBOPSteps[0] == 0)) mBOPValid = 0;
+  // Inside the zone every advance is the first step (an empty list leaves
+  // the one already there): with a step of 0 the paper would stand still
+  // and the rest of the page would never be printed.
+  if (pageLength != 0 && mBOPSteps[0] == 0) mBOPValid = 0;
 }
 
 void HollundMovement::InitializeE2EMovement(unsigned int topEnd, unsigned int jumpEnd, unsigned int limit,

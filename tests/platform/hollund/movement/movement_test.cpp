@@ -669,6 +669,22 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
 
+// Only the first entry of the bottom-of-page list is read, and an empty
+// list copies nothing over it: the step of an earlier page stays in force.
+// Only a first entry of 0 (a fresh planner's) is refused.
+TEST(HollundMovementRefused, AnEmptyBottomOfPageListKeepsTheStepAlreadyThere) {
+  HollundMovement p;
+  Plan(p, {{10}, 1, 0, 1});
+  unsigned short bop[1] = {6};
+  p.InitializeBOPMovement(bop, 1, 30, 3, 500, 530);
+  Plan(p, {{10}, 1, 0, 1});
+  p.InitializeBOPMovement(nullptr, 0, 30, 3, 500, 530);
+  EXPECT_EQ(p.IsScheduleValid(), 1u);
+  EXPECT_EQ(p.mNumBOPSteps, 0u);
+  // In the zone: the step of the earlier page.
+  EXPECT_EQ(p.GetVerticalMovement(510), 6u);
+}
+
 TEST(HollundMovementRefused, WithoutAPageLengthNoBottomOfPageStepIsNeeded) {
   HollundMovement p;
   Plan(p, {{100}, 1, 3, 1});
