@@ -181,12 +181,15 @@ bool BufferingProtocol::sendBurst(Data& burst) {
 }
 
 void BufferingProtocol::printThread() {
-  // The first pass is always due: a thread that is stopped before it got to
-  // run still sends what was queued for it, so no command overtakes it.
-  bool finalPass = true;
   bool keepGoing = sendBurst(unsent_);
-  while (keepGoing && (run_.load() || finalPass)) {
-    while (ring_->getAvailableBytes() < threshold_ && run_.load() && !writerWaiting_.load()) {
+  while (keepGoing && !cancelled_.load()) {
+    // The run flag is read before the ring: the writer queues its records
+    // before it clears the flag, so a pass that starts after the flag was
+    // seen clear takes every byte queued before the stop. The pass that saw
+    // it clear is the last one; a thread stopped before it got to run still
+    // makes it, so no command overtakes queued job data.
+    const bool lastPass = !run_.load();
+    while (!lastPass && ring_->getAvailableBytes() < threshold_ && run_.load() && !writerWaiting_.load()) {
       clock::SleepMs(kThresholdPollMs);
     }
     const unsigned queued = ring_->getAvailableBytes();
@@ -198,7 +201,8 @@ void BufferingProtocol::printThread() {
       keepGoing = sendBurst(burst);
       if (!keepGoing && burst.getSize() != 0) unsent_ = burst;
     }
-    finalPass = !cancelled_.load() && !run_.load() && ring_->getAvailableBytes() != 0;
+    if (passHook_) passHook_();
+    if (lastPass) break;
   }
   running_.store(false);
 }

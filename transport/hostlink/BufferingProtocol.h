@@ -8,8 +8,10 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "transport/hostlink/CircularBuffer.h"
 #include "transport/hostlink/Connectable.h"
@@ -32,6 +34,14 @@ class BufferingProtocol : public Protocol {
   unsigned ringCapacity() const { return capacity_; }
   unsigned sendThreshold() const { return threshold_; }
   bool printThreadRunning() const { return running_.load(); }
+  // True once the print thread has been told to stop (it may still be
+  // sending what is queued).
+  bool stopRequested() const { return !run_.load(); }
+
+  // Test seam: called on the print thread after each pass over the ring,
+  // before the thread decides whether to go on. Set before the first
+  // job-data write.
+  void setPassHook(std::function<void()> hook) { passHook_ = std::move(hook); }
 
   // Pauses, in milliseconds (scaled by the transport clock in tests).
   static constexpr unsigned kStartPauseMs = 2000;
@@ -74,6 +84,7 @@ class BufferingProtocol : public Protocol {
   // whose job data cannot be queued because of it.
   std::atomic<int> failedError_{0};
   Data unsent_;  // print thread only (or after it was joined)
+  std::function<void()> passHook_;
 };
 
 }  // namespace hostlink
