@@ -48,8 +48,10 @@ class BufferingProtocol : public Protocol {
   static constexpr unsigned kRoomPollMs = 21;
   static constexpr unsigned kThresholdPollMs = 20;
   // Failed writes of one burst in a row after which the print thread gives
-  // up for now (each has already been tried 5 times by the wrap layer); the
-  // burst is kept and sent first when the thread starts again.
+  // up (each has already been tried 5 times by the wrap layer). The failure
+  // then stands: job-data writes are refused with its error, and the next
+  // write of another type carries it instead of going out, and ends it
+  // (the held job data is given up). A cancel ends it too.
   static constexpr int kFailedBurstLimit = 3;
 
  protected:
@@ -83,6 +85,8 @@ class BufferingProtocol : public Protocol {
   // Error of the burst the print thread gave up on, reported to the writer
   // whose job data cannot be queued because of it.
   std::atomic<int> failedError_{0};
+  // The print thread gave up on job data the printer would not take.
+  std::atomic<bool> gaveUp_{false};
   Data unsent_;  // print thread only (or after it was joined)
   std::function<void()> passHook_;
 };
