@@ -313,6 +313,35 @@ TEST_F(BufferingTest, UnsendableDataNeverHangsAWriter) {
   EXPECT_EQ(0x42, all.back());
 }
 
+// Once the print thread has given up on job data the printer would not
+// take, nothing behind that data pretends to have gone out: a later
+// job-data write and the command after it both carry the failure, and the
+// command is not sent. After that the connection starts afresh.
+TEST_F(BufferingTest, UndeliveredJobDataFailsTheWritesBehindIt) {
+  Configure("1", "100", "1000");
+  BufferingProtocol layer;
+  vsdtest::ScriptedLower lower;
+  lower.failWith = 2;
+  lower.failCount = -1;
+  vsdtest::Link(layer, lower);
+  EXPECT_EQ(0, Write(layer, Pattern(600, 1), HDC_JOB_DATA).getErrorCode());
+  for (int i = 0; i < 2000 && layer.printThreadRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_FALSE(layer.printThreadRunning());
+  lower.failCount = 0;  // the printer would take a command now
+  Data later = Write(layer, Pattern(100, 2), HDC_JOB_DATA);
+  EXPECT_EQ(2, later.getErrorCode());
+  Data command = Write(layer, {0x1B, 0x45}, HDC_PLAIN_DATA);
+  EXPECT_EQ(2, command.getErrorCode());
+  EXPECT_EQ(0u, command.getBytesWritten());
+  EXPECT_TRUE(lower.writes().empty());
+  const Bytes next = Pattern(50, 3);
+  EXPECT_EQ(0, Write(layer, next, HDC_JOB_DATA).getErrorCode());
+  EXPECT_EQ(1u, Write(layer, {0x42}, HDC_PLAIN_DATA).getBytesWritten());
+  Bytes expected = next;
+  expected.push_back(0x42);
+  EXPECT_EQ(expected, Joined(lower.writes()));
+}
+
 TEST_F(BufferingTest, EndOfJobStopItEndsTheWaitForRoom) {
   Configure("1", "100000", "1000");
   BufferingProtocol layer;
