@@ -129,6 +129,8 @@ struct NoiseCase {
   bool sameRead;    // the first reply shares the read with the noise
 };
 
+std::ostream& operator<<(std::ostream& out, const NoiseCase& c) { return out << c.name; }
+
 class NpaNoise : public ::testing::TestWithParam<NoiseCase> {};
 
 TEST_P(NpaNoise, RepliesAfterTheNoiseAllArrive) {
