@@ -282,6 +282,50 @@ TEST_F(CheckTest, MeanDeltaEAboveLimitRejects) {
   }
 }
 
+// The outlier limit is the smaller of mean + T0 + spread and 2 x T0
+// (T0 = 6); a patch above it is flagged in all three channels. The paper is
+// flagged in all three when one channel of its difference is beyond its
+// limit (T31..T33 = 3).
+TEST_F(CheckTest, InitialCheckFlagsOutliersAndThePaper) {
+  struct Case {
+    const char* what;
+    float mean, spread;
+    float deltaE;    // of patch 20
+    tagLAB paper;    // the paper's difference
+    bool outlier, paperFlagged;
+  };
+  const Case cases[] = {
+      {"limit mean + T0 + spread = 7.5: 7.6 is out", 1.0f, 0.5f, 7.6f, {0, 0, 0}, true, false},
+      {"limit 7.5: 7.5 is in", 1.0f, 0.5f, 7.5f, {0, 0, 0}, false, false},
+      {"limit 2 x T0 = 12: 12.1 is out", 2.0f, 5.0f, 12.1f, {0, 0, 0}, true, false},
+      {"limit 12: 11.9 is in", 2.0f, 5.0f, 11.9f, {0, 0, 0}, false, false},
+      {"paper L beyond 3", 1.0f, 0.5f, 0.0f, {-3.1f, 0, 0}, false, true},
+      {"paper a beyond 3", 1.0f, 0.5f, 0.0f, {0, 3.1f, 0}, false, true},
+      {"paper b beyond 3", 1.0f, 0.5f, 0.0f, {0, 0, -3.1f}, false, true},
+      {"paper at its limits", 1.0f, 0.5f, 0.0f, {3, -3, 3}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Set measured = reference_;
+    CoCoDC check;
+    Start(check, measured);
+    check.mMeanDeltaE = c.mean;
+    check.mStdDeltaE = c.spread;
+    check.mInitialDeltaE[20] = c.deltaE;
+    check.mDifference[0] = c.paper.L;
+    check.mDifference[1] = c.paper.a;
+    check.mDifference[2] = c.paper.b;
+    ASSERT_EQ(check.InitialCheck(), 1);
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_EQ(check.mFlags[3 * 20 + ch], c.outlier ? 1.0f : 0.0f);
+      EXPECT_EQ(check.mFlags[ch], c.paperFlagged ? 1.0f : 0.0f);
+    }
+    for (int p = 1; p < 57; ++p) {
+      if (p != 20) ASSERT_EQ(check.mFlags[3 * p], 0.0f) << p;
+    }
+  }
+}
+
 // --- repairs ------------------------------------------------------------------------
 
 const tagLAB kOffset = {0.5f, -0.3f, 0.2f};
@@ -526,6 +570,31 @@ TEST_F(CheckTest, ShiftedPaperStaysFlaggedAndIsRejected) {
   Set before = measured;
   EXPECT_EQ(Check(measured), 0);
   ExpectSameSet(measured, before);
+}
+
+// Only neighbours whose current deltaE is below mean + spread give the
+// paper their difference.
+TEST_F(CheckTest, PaperTakesNeighboursBelowMeanPlusSpread) {
+  Set measured = reference_;
+  CoCoDC check;
+  Start(check, measured);
+  check.mMeanDeltaE = 1.0f;
+  check.mStdDeltaE = 0.5f;  // limit 1.5
+  const struct {
+    int patch;
+    tagLAB difference;
+    float deltaE;
+  } neighbours[3] = {{1, {1.0f, 0, 0}, 1.49f}, {3, {2.0f, 2.0f, 2.0f}, 1.5f}, {9, {0.5f, 0.3f, -0.4f}, 0.2f}};
+  for (const auto& n : neighbours) {
+    check.mDifference[3 * n.patch] = n.difference.L;
+    check.mDifference[3 * n.patch + 1] = n.difference.a;
+    check.mDifference[3 * n.patch + 2] = n.difference.b;
+    check.mDeltaE[n.patch] = n.deltaE;
+  }
+  ASSERT_EQ(check.FixWhitePoint(CoCoDC::kWhiteFromCubeNeighbours), 5);
+  EXPECT_FLOAT_EQ(check.mWorking[0], reference_[0].L + 0.75f);
+  EXPECT_FLOAT_EQ(check.mWorking[1], reference_[0].a + 0.15f);
+  EXPECT_FLOAT_EQ(check.mWorking[2], reference_[0].b - 0.2f);
 }
 
 TEST_F(CheckTest, PaperWithoutGoodNeighboursIsNotEstimated) {
