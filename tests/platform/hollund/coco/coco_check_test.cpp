@@ -321,7 +321,9 @@ TEST_F(CheckTest, InitialCheckFlagsOutliersAndThePaper) {
       EXPECT_EQ(check.mFlags[ch], c.paperFlagged ? 1.0f : 0.0f);
     }
     for (int p = 1; p < 57; ++p) {
-      if (p != 20) ASSERT_EQ(check.mFlags[3 * p], 0.0f) << p;
+      if (p != 20) {
+        ASSERT_EQ(check.mFlags[3 * p], 0.0f) << p;
+      }
     }
   }
 }
@@ -422,7 +424,9 @@ TEST_F(CheckTest, RampStepRules) {
     // previous patch only in the channel that broke.
     EXPECT_EQ(check.mFlags[3 * 30 + 1], c.curFlag);
     EXPECT_EQ(check.mFlags[3 * 30 + 2], c.curFlag);
-    if (!c.prevFlagged) EXPECT_EQ(check.mFlags[3 * 29 + 1], 0.0f);
+    if (!c.prevFlagged) {
+      EXPECT_EQ(check.mFlags[3 * 29 + 1], 0.0f);
+    }
   }
 }
 
