@@ -320,10 +320,10 @@ TEST(CoCoModel, CoverageAndPredictionMatchReference) {
       // Every cell edge and both ends as well as random levels.
       int edge[3] = {l[0], l[1], l[2]};
       if (trial < 27) {
-        const int special[3] = {0, 128, 255};
-        edge[0] = special[trial / 9];
-        edge[1] = special[trial / 3 % 3];
-        edge[2] = special[trial % 3];
+        const int node[3] = {0, 128, 255};
+        edge[0] = node[trial / 9];
+        edge[1] = node[trial / 3 % 3];
+        edge[2] = node[trial % 3];
       }
       float x, y, z;
       model.DcToXyz({static_cast<std::uint8_t>(edge[0]), static_cast<std::uint8_t>(edge[1]),
