@@ -241,6 +241,43 @@ TEST_F(BinaryInputTest, RefusedPageLeavesTheDocumentToTheNextPage) {
   EXPECT_EQ(pages[0].SwathDots(), hpedecode::CountDots(page.data(), page.size()));
 }
 
+// A page the print mode cannot set up fails at its start, and nothing of it
+// reaches the printer: here a stagger key (read from the configuration file
+// under "UseDebugSettings") that would leave a bank of the colour head a
+// window whose first nozzle lies past its last. The same page without the
+// key prints.
+TEST_F(BinaryInputTest, PageTheModeRefusesFailsAtItsStart) {
+  Pipe(kSwathPath);
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "stagger 80" : "stagger 79");
+    {
+      std::ofstream config(folder_.prefix + "cfg.ini");
+      config << "[Configuration]\nUseDebugSettings=1\n[ESwathBuilder]\nStaggerAmountSlot1Bank2="
+             << (refused ? 80 : 79) << "\n";
+    }
+    Close();
+    StartDocument();
+    SetJob(RF_CMYKBINARY_CcMmYyK, kNormalPlain);
+    if (HasFatalFailure()) return;
+    const Bytes page = RandomPage(7);
+    if (!refused) {
+      ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
+      SendPage(page, 7);
+      ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
+      const std::vector<hpedecode::Page> pages = Pages();
+      ASSERT_EQ(pages.size(), 1u);
+      EXPECT_GT(pages[0].SwathDots(), 0u);
+      continue;
+    }
+    EXPECT_EQ(HPEStartPage(engine_), HPE_FAILED);
+    EXPECT_NE(HPESendBand(engine_, 0, 0, 1, kWidth, kPlaneBytes * 7, page.data()), HPE_SUCCESS);
+    ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
+    for (const hpedecode::Command& command : Commands()) {
+      EXPECT_NE(command.kind, hpedecode::CommandKind::kSwathHeader) << hpedecode::Describe(command);
+    }
+  }
+}
+
 // Raster jobs of two pages whose plane sets differ. Each page's last band
 // is still held when the next page starts and goes out after that page's
 // job information: it must keep its own page's planes, so both pages decode
