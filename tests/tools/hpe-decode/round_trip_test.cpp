@@ -308,6 +308,8 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
     std::vector<Ink> slot2;
   } kCases[] = {
       {"normal, plain, CcMmYyK", RF_CMYKBINARY_CcMmYyK, 7, {}, {{0x21, 0, "black", 6, kNone}}},
+      {"normal, plain, CcMmYyK, edge to edge", RF_CMYKBINARY_CcMmYyK, 7,
+       {PQ_NORMAL, MT_PLAIN, 600, 600, CT_K, 1, 1, 1}, {{0x21, 0, "black", 6, kNone}}},
       {"better, glossy, 1200 dpi, CcMmYy", RF_CMYKBINARY_CcMmYy, 6, {PQ_BETTER, MT_GLOSSY, 1200, 1200}, {}},
   };
   for (const Case& c : kCases) {
