@@ -634,6 +634,55 @@ TEST_F(RoundTripTest, EdgeToEdgeColourPagePrintsOrIsRefused) {
   }
 }
 
+// Best quality on glossy paper, edge to edge, on a page tall enough for the
+// bottom zone's schedule: there the colour head's nozzle window grows past
+// the head (to nozzle 161 of 160), as the planner's rule gives it. The
+// window only admits nozzles the head has, so the page still prints every
+// counted drop, and each colour covers every band of 32 printed rows down
+// to the page's last.
+TEST_F(RoundTripTest, EdgeToEdgeBestGlossyPagePrintsDownToItsLastBand) {
+  for (tagHPECartridgeType slot2 : {CT_K, CT_Kcm}) {
+    SCOPED_TRACE(slot2 == CT_K ? "colour" : "photo");
+    TearDown();
+    engine_ = nullptr;
+    out_.clear();
+    SetUp();
+    const uint32_t width = 40, height = 1300;
+    Bytes page(uint64_t{width} * 3 * height);
+    for (uint32_t y = 0; y < height; ++y) samplepage::PhotoLine(width, height, y, page.data() + uint64_t{y} * width * 3);
+    Job job;
+    job.quality = PQ_BEST;
+    job.media = MT_GLOSSY;
+    job.edgeToEdge = 1;
+    job.slot2 = slot2;
+    Print(RF_RGBCONTONE_RGBRGB, width, height, width * 3, page, job);
+    if (HasFatalFailure()) return;
+    const hpedecode::Page got = Decode();
+    uint64_t reported = 0;
+    for (const auto& slot : drops_.Slot) {
+      for (uint32_t d : slot.ab4DropCount) reported += d;
+    }
+    EXPECT_EQ(got.SwathDots(), reported);
+    hpedecode::PlacedPage placed;
+    std::string error;
+    ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
+    EXPECT_EQ(PlacedBits(placed), got.SwathDots());
+    for (uint8_t c : {1, 2, 3}) {
+      const hpedecode::PlacedPlane* plane = placed.Find(0x23, c);
+      ASSERT_NE(plane, nullptr);
+      uint32_t blankBands = 0, firstBlank = plane->rows;
+      for (uint32_t band = 0; band + 32 <= plane->rows; band += 32) {
+        bool any = false;
+        for (uint32_t y = band; y < band + 32 && !any; ++y) {
+          for (uint32_t x = 0; x < plane->width && !any; ++x) any = plane->Dot(x, y);
+        }
+        if (!any && blankBands++ == 0) firstBlank = band;
+      }
+      EXPECT_EQ(blankBands, 0u) << "colour " << int(c) << ": first blank band at row " << firstBlank;
+    }
+  }
+}
+
 // Best quality on plain paper prints a 600-dpi page at 1200 x 1200 dpi
 // (CcMmYyK, rows combined in pairs). A page of 300 lines prints 600 rows,
 // more than the colour head's line queues hold: every colour still covers
