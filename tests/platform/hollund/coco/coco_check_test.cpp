@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/hollund/coco/CoCoDC.h"
@@ -281,6 +282,52 @@ TEST_F(CheckTest, MeanDeltaEAboveLimitRejects) {
   }
 }
 
+// The outlier limit is the smaller of mean + T0 + spread and 2 x T0
+// (T0 = 6); a patch above it is flagged in all three channels. The paper is
+// flagged in all three when one channel of its difference is beyond its
+// limit (T31..T33 = 3).
+TEST_F(CheckTest, InitialCheckFlagsOutliersAndThePaper) {
+  struct Case {
+    const char* what;
+    float mean, spread;
+    float deltaE;    // of patch 20
+    tagLAB paper;    // the paper's difference
+    bool outlier, paperFlagged;
+  };
+  const Case cases[] = {
+      {"limit mean + T0 + spread = 7.5: 7.6 is out", 1.0f, 0.5f, 7.6f, {0, 0, 0}, true, false},
+      {"limit 7.5: 7.5 is in", 1.0f, 0.5f, 7.5f, {0, 0, 0}, false, false},
+      {"limit 2 x T0 = 12: 12.1 is out", 2.0f, 5.0f, 12.1f, {0, 0, 0}, true, false},
+      {"limit 12: 11.9 is in", 2.0f, 5.0f, 11.9f, {0, 0, 0}, false, false},
+      {"paper L beyond 3", 1.0f, 0.5f, 0.0f, {-3.1f, 0, 0}, false, true},
+      {"paper a beyond 3", 1.0f, 0.5f, 0.0f, {0, 3.1f, 0}, false, true},
+      {"paper b beyond 3", 1.0f, 0.5f, 0.0f, {0, 0, -3.1f}, false, true},
+      {"paper at its limits", 1.0f, 0.5f, 0.0f, {3, -3, 3}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Set measured = reference_;
+    CoCoDC check;
+    Start(check, measured);
+    check.mMeanDeltaE = c.mean;
+    check.mStdDeltaE = c.spread;
+    check.mInitialDeltaE[20] = c.deltaE;
+    check.mDifference[0] = c.paper.L;
+    check.mDifference[1] = c.paper.a;
+    check.mDifference[2] = c.paper.b;
+    ASSERT_EQ(check.InitialCheck(), 1);
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_EQ(check.mFlags[3 * 20 + ch], c.outlier ? 1.0f : 0.0f);
+      EXPECT_EQ(check.mFlags[ch], c.paperFlagged ? 1.0f : 0.0f);
+    }
+    for (int p = 1; p < 57; ++p) {
+      if (p != 20) {
+        ASSERT_EQ(check.mFlags[3 * p], 0.0f) << p;
+      }
+    }
+  }
+}
+
 // --- repairs ------------------------------------------------------------------------
 
 const tagLAB kOffset = {0.5f, -0.3f, 0.2f};
@@ -317,6 +364,122 @@ TEST_F(CheckTest, CyanRampFlagsAndRepairSteps) {
   EXPECT_EQ(check.mInitialDeltaE[28], check.mInitialDeltaE[28]);
   EXPECT_EQ(check.mNeighbourCount[28], 0u) << "scratch cleared";
   EXPECT_EQ(check.isFixed(), 1);
+}
+
+// The rules of one ramp step, case by case, on a three-patch group whose
+// deltaE values and flags are set directly. Patch 30's initial deltaE is
+// the group's current patch: below the mean the step is not looked at;
+// steps that keep the reference's direction in every channel are not
+// looked at either, however far they stray.
+TEST_F(CheckTest, RampStepRules) {
+  struct Case {
+    const char* what;
+    float prevDeltaE, curDeltaE;
+    bool prevFlagged;    // prev (29) already flagged in L
+    float stepL;         // measured L step from 29 to 30 (the reference's is -10)
+    float limitL;
+    int result;
+    float prevFlag, curFlag;  // L flags afterwards
+  };
+  // Mean 1, standard deviation 0.5: the cap is min(3 x 0.5 + 1, T0 = 6) = 2.5.
+  const Case cases[] = {
+      {"turned, cur worse: cur flagged", 1.0f, 2.0f, false, 3.0f, 6.0f, 4, 0.0f, 1.0f},
+      {"turned, prev worse: prev flagged", 2.0f, 1.5f, false, 3.0f, 6.0f, 4, 1.0f, 0.0f},
+      {"turned, equal deltaE: cur flagged", 2.0f, 2.0f, false, 3.0f, 6.0f, 4, 0.0f, 1.0f},
+      {"prev flagged, cur above the cap: cur flagged", 2.0f, 3.0f, true, 3.0f, 6.0f, 4, 1.0f, 1.0f},
+      {"prev flagged, cur within the cap: reported, nothing flagged", 2.0f, 2.4f, true, 3.0f, 6.0f, 4, 1.0f, 0.0f},
+      {"stopped, 10 from the reference step, limit 10", 1.0f, 2.0f, false, 0.0f, 10.0f, 0, 0.0f, 0.0f},
+      {"stopped, 10 from the reference step, limit 9.9", 1.0f, 2.0f, false, 0.0f, 9.9f, 4, 0.0f, 1.0f},
+      {"cur below the mean: not looked at", 1.0f, 0.9f, false, 3.0f, 6.0f, 0, 0.0f, 0.0f},
+      {"same direction, far off: not looked at", 1.0f, 2.0f, false, -40.0f, 6.0f, 0, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Set measured = reference_;
+    CoCoDC check;
+    Start(check, measured);
+    // Reference steps -10 in L and +2 in a and b; the measured ones keep a
+    // and b and take the case's L step.
+    check.mReference[3 * 28] = 60.0f;
+    check.mReference[3 * 29] = 50.0f;
+    check.mReference[3 * 30] = 40.0f;
+    for (int p : {28, 29, 30}) {
+      check.mReference[3 * p + 1] = check.mReference[3 * p + 2] = 2.0f * static_cast<float>(p - 28);
+      check.mWorking[3 * p + 1] = check.mWorking[3 * p + 2] = 2.0f * static_cast<float>(p - 28);
+    }
+    check.mWorking[3 * 28] = 60.0f;
+    check.mWorking[3 * 29] = 50.0f;
+    check.mWorking[3 * 30] = 50.0f + c.stepL;
+    check.mInitialDeltaE[28] = 1.0f;
+    check.mInitialDeltaE[29] = c.prevDeltaE;
+    check.mInitialDeltaE[30] = c.curDeltaE;
+    check.mMeanDeltaE = 1.0f;
+    check.mStdDeltaE = 0.5f;
+    if (c.prevFlagged) check.mFlags[3 * 29] = 1.0f;
+    const int group[3] = {28, 29, 30};
+    EXPECT_EQ(check.CheckDifference(group, 3, {c.limitL, 6, 6}), c.result);
+    EXPECT_EQ(check.mFlags[3 * 29], c.prevFlag);
+    EXPECT_EQ(check.mFlags[3 * 30], c.curFlag);
+    // A flagged current patch is flagged in all three channels; a flagged
+    // previous patch only in the channel that broke.
+    EXPECT_EQ(check.mFlags[3 * 30 + 1], c.curFlag);
+    EXPECT_EQ(check.mFlags[3 * 30 + 2], c.curFlag);
+    if (!c.prevFlagged) {
+      EXPECT_EQ(check.mFlags[3 * 29 + 1], 0.0f);
+    }
+  }
+}
+
+// The cube ramps: the three lists of nine ramps each, written out here
+// from their description and run through CheckTrend in the same order
+// with the same limits, flag exactly what CheckCMY_Trend flags.
+TEST_F(CheckTest, CubeRampListsMatchTheirDescription) {
+  std::vector<int> yellow, magenta, cyan;
+  for (int r = 0; r < 9; ++r) {
+    for (int level = 0; level < 3; ++level) {
+      yellow.push_back(3 * r + level);                       // (0, 1, 2), (3, 4, 5) .. (24, 25, 26)
+      magenta.push_back(9 * (r / 3) + r % 3 + 3 * level);   // (0, 3, 6), (1, 4, 7) .. (20, 23, 26)
+    }
+  }
+  for (int r = 0; r < 9; ++r) {
+    // (0, 9, 18), (3, 12, 21), (6, 15, 24), (1, 10, 19) .. (8, 17, 26)
+    const int base = 3 * (r % 3) + r / 3;
+    for (int level = 0; level < 3; ++level) cyan.push_back(base + 9 * level);
+  }
+  EXPECT_EQ(std::vector<int>(magenta.begin(), magenta.begin() + 6), (std::vector<int>{0, 3, 6, 1, 4, 7}));
+  EXPECT_EQ(std::vector<int>(cyan.end() - 3, cyan.end()), (std::vector<int>{8, 17, 26}));
+
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> patch(0, 26);
+  std::uniform_real_distribution<float> shift(-12.0f, 12.0f);
+  int flaggedTrials = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    Set measured = Offset(kOffset);
+    for (int n = 0; n < 3; ++n) {
+      tagLAB& p = measured[patch(rng)];
+      p = {p.L + shift(rng), p.a + shift(rng), p.b + shift(rng)};
+    }
+    CoCoDC product, reference;
+    Start(product, measured);
+    Start(reference, measured);
+    const int got = product.CheckCMY_Trend();
+    int want = 0;
+    const struct {
+      const std::vector<int>* list;
+      int first;
+    } passes[3] = {{&yellow, 19}, {&magenta, 16}, {&cyan, 13}};
+    for (const auto& pass : passes) {
+      const tagLAB limits = {reference.mThresholds[pass.first], reference.mThresholds[pass.first + 1],
+                             reference.mThresholds[pass.first + 2]};
+      for (int chunk = 0; chunk < 9; ++chunk) {
+        if (reference.CheckDifference(pass.list->data() + 3 * chunk, 3, limits) == 4) want = 4;
+      }
+    }
+    ASSERT_EQ(got, want) << "trial " << trial;
+    for (int i = 0; i < 3 * 57; ++i) ASSERT_EQ(product.mFlags[i], reference.mFlags[i]) << "trial " << trial;
+    flaggedTrials += got == 4;
+  }
+  EXPECT_GT(flaggedTrials, 20) << "the damage breaks ramps often enough to tell the lists apart";
 }
 
 TEST_F(CheckTest, RampWhoseFirstPatchIsFlaggedIsNotRepaired) {
@@ -411,6 +574,31 @@ TEST_F(CheckTest, ShiftedPaperStaysFlaggedAndIsRejected) {
   Set before = measured;
   EXPECT_EQ(Check(measured), 0);
   ExpectSameSet(measured, before);
+}
+
+// Only neighbours whose current deltaE is below mean + spread give the
+// paper their difference.
+TEST_F(CheckTest, PaperTakesNeighboursBelowMeanPlusSpread) {
+  Set measured = reference_;
+  CoCoDC check;
+  Start(check, measured);
+  check.mMeanDeltaE = 1.0f;
+  check.mStdDeltaE = 0.5f;  // limit 1.5
+  const struct {
+    int patch;
+    tagLAB difference;
+    float deltaE;
+  } neighbours[3] = {{1, {1.0f, 0, 0}, 1.49f}, {3, {2.0f, 2.0f, 2.0f}, 1.5f}, {9, {0.5f, 0.3f, -0.4f}, 0.2f}};
+  for (const auto& n : neighbours) {
+    check.mDifference[3 * n.patch] = n.difference.L;
+    check.mDifference[3 * n.patch + 1] = n.difference.a;
+    check.mDifference[3 * n.patch + 2] = n.difference.b;
+    check.mDeltaE[n.patch] = n.deltaE;
+  }
+  ASSERT_EQ(check.FixWhitePoint(CoCoDC::kWhiteFromCubeNeighbours), 5);
+  EXPECT_FLOAT_EQ(check.mWorking[0], reference_[0].L + 0.75f);
+  EXPECT_FLOAT_EQ(check.mWorking[1], reference_[0].a + 0.15f);
+  EXPECT_FLOAT_EQ(check.mWorking[2], reference_[0].b - 0.2f);
 }
 
 TEST_F(CheckTest, PaperWithoutGoodNeighboursIsNotEstimated) {

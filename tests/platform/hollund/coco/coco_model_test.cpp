@@ -4,6 +4,7 @@
 // expansion of the test printer's sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -240,6 +241,102 @@ TEST(CoCoModel, PredictionAtNodesIsTheMeasuredCube) {
   }
 }
 
+// The model written out from its rules in double precision: dot areas by
+// Yule-Nielsen with n = 2, a three-point moving average inside the ramp,
+// the spline over every level, then the cell, the per-channel fractions and
+// the eight corners raised to 1/n and back.
+struct ReferenceModel {
+  double coverage[3][3][256];
+  std::array<tagCOLOR_VAL, 27> cube;
+
+  explicit ReferenceModel(const ModelInput& in) : cube(in.cube) {
+    auto P = [](double x) { return x == 0 ? 0.0 : std::pow(x, 0.5); };
+    auto channel = [](const tagCOLOR_VAL& v, int ch) { return ch == 0 ? v.X : ch == 1 ? v.Y : v.Z; };
+    std::vector<float> knots = {0, 42, 84, 128, 168, 210, 255};
+    std::vector<float> levels(256);
+    for (int v = 0; v < 256; ++v) levels[v] = static_cast<float>(v);
+    for (int ink = 0; ink < 3; ++ink) {
+      for (int ch = 0; ch < 3; ++ch) {
+        double area[7];
+        const double w = P(channel(in.ramps[7 * ink], ch));
+        const double s = P(channel(in.ramps[7 * ink + 6], ch));
+        for (int k = 0; k < 7; ++k) area[k] = w == s ? 0.0 : (w - P(channel(in.ramps[7 * ink + k], ch))) / (w - s);
+        std::vector<float> smoothed(7);
+        smoothed[0] = static_cast<float>(area[0]);
+        smoothed[6] = static_cast<float>(area[6]);
+        for (int k = 1; k < 6; ++k) smoothed[k] = static_cast<float>((area[k - 1] + area[k] + area[k + 1]) / 3);
+        std::vector<double> y = ReferenceSpline(knots, smoothed, levels);
+        for (int v = 0; v < 256; ++v) coverage[ink][ch][v] = y[v];
+      }
+    }
+  }
+
+  tagCOLOR_VAL Predict(const int level[3]) const {
+    int cell[3];
+    for (int ink = 0; ink < 3; ++ink) cell[ink] = level[ink] < 128 ? 0 : 1;
+    const int grid[3] = {0, 128, 255};
+    double sums[3] = {0, 0, 0};
+    for (int ch = 0; ch < 3; ++ch) {
+      double f[3];
+      for (int ink = 0; ink < 3; ++ink) {
+        const double* A = coverage[ink][ch];
+        const double lo = A[grid[cell[ink]]], hi = A[grid[cell[ink] + 1]];
+        f[ink] = lo == hi ? 0.5 : std::min(1.0, std::max(0.0, (A[level[ink]] - lo) / (hi - lo)));
+      }
+      for (int bc = 0; bc < 2; ++bc) {
+        for (int bm = 0; bm < 2; ++bm) {
+          for (int by = 0; by < 2; ++by) {
+            const double weight = (bc ? f[0] : 1 - f[0]) * (bm ? f[1] : 1 - f[1]) * (by ? f[2] : 1 - f[2]);
+            const tagCOLOR_VAL& node = cube[9 * (cell[0] + bc) + 3 * (cell[1] + bm) + (cell[2] + by)];
+            const double v = ch == 0 ? node.X : ch == 1 ? node.Y : node.Z;
+            if (weight != 0 && v != 0) sums[ch] += weight * std::sqrt(v);
+          }
+        }
+      }
+    }
+    return {static_cast<float>(sums[0] * sums[0]), static_cast<float>(sums[1] * sums[1]),
+            static_cast<float>(sums[2] * sums[2])};
+  }
+};
+
+TEST(CoCoModel, CoverageAndPredictionMatchReference) {
+  for (const InkPrinter& printer : {NominalPrinter(), Varied(TargetPrinter(), 1.1f, 0.9f, 1.05f)}) {
+    ModelInput in = InputOf(printer);
+    NeugModel3 model;
+    ASSERT_EQ(model.SetupModel(3, 3, kGrid, 7, kRamp, in.ramps.data(), in.cube.data()), 1);
+    ReferenceModel ref(in);
+    for (int ink = 0; ink < 3; ++ink) {
+      for (int ch = 0; ch < 3; ++ch) {
+        for (int v = 0; v < 256; ++v) {
+          ASSERT_NEAR(model.mCoverage[ink][ch][v], ref.coverage[ink][ch][v], 2e-5)
+              << "ink " << ink << " channel " << ch << " level " << v;
+        }
+      }
+    }
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> level(0, 255);
+    for (int trial = 0; trial < 400; ++trial) {
+      const int l[3] = {level(rng), level(rng), level(rng)};
+      // Every cell edge and both ends as well as random levels.
+      int edge[3] = {l[0], l[1], l[2]};
+      if (trial < 27) {
+        const int node[3] = {0, 128, 255};
+        edge[0] = node[trial / 9];
+        edge[1] = node[trial / 3 % 3];
+        edge[2] = node[trial % 3];
+      }
+      float x, y, z;
+      model.DcToXyz({static_cast<std::uint8_t>(edge[0]), static_cast<std::uint8_t>(edge[1]),
+                     static_cast<std::uint8_t>(edge[2])},
+                    0.5f, &x, &y, &z);
+      tagCOLOR_VAL want = ref.Predict(edge);
+      ASSERT_NEAR(x, want.X, 1e-4 * want.X + 1e-6) << edge[0] << " " << edge[1] << " " << edge[2];
+      ASSERT_NEAR(y, want.Y, 1e-4 * want.Y + 1e-6) << edge[0] << " " << edge[1] << " " << edge[2];
+      ASSERT_NEAR(z, want.Z, 1e-4 * want.Z + 1e-6) << edge[0] << " " << edge[1] << " " << edge[2];
+    }
+  }
+}
+
 // Between the nodes the model follows the test printer closely.
 TEST(CoCoModel, PredictionFollowsThePrinter) {
   const InkPrinter printer = NominalPrinter();
@@ -392,6 +489,68 @@ TEST(CoCoEstimator, RatiosAreLimitedByTheInkAmount) {
   EXPECT_NEAR(chroma, e.GetMaxChromaRatio(0, 0, 64) * std::sqrt(25.0f * 25 + 10 * 10), 1e-3);
   EXPECT_NEAR(s.out[137].L, e.GetMaxLRatio(255, 128, 128) * 55, 1e-4);
   EXPECT_NEAR(e.GetMaxLRatio(255, 128, 128), 1.2f + 0.3f * std::sqrt(255.0f * 255 + 2 * 128 * 128) / 441.673f, 1e-6);
+}
+
+// The estimate of one patch written out from its rules in double: ink
+// levels from the cube split, the three limits, the bounded hue shift, the
+// bounded chroma and lightness ratios. Hue angles use the four-decimal
+// quadrant constants.
+tagLAB ReferenceEstimate(int j, const tagLAB& first, const tagLAB& measured, const tagLAB& second) {
+  const int levels[3] = {std::min(255, 64 * (j / 25)), std::min(255, 64 * (j / 5 % 5)), std::min(255, 64 * (j % 5))};
+  const double d = std::sqrt(static_cast<double>(levels[0] * levels[0] + levels[1] * levels[1] + levels[2] * levels[2]));
+  const double maxL = 1.2 + 0.3 * d / 441.673, maxC = 1.5 - 0.3 * d / 441.673, maxH = 45.0;
+  auto hueOf = [](double a, double b) {
+    double t = a == 0 ? 0 : std::atan(std::fabs(b / a));
+    double r = a == 0 ? (b == 0 ? 0 : b > 0 ? 1.5708 : 4.7124)
+                      : a > 0 ? (b >= 0 ? t : 6.2832 - t) : (b >= 0 ? 3.1416 - t : 3.1416 + t);
+    double h = r * 57.29578;
+    while (h >= 360) h -= 360;
+    while (h < 0) h += 360;
+    return h;
+  };
+  const double c1 = std::hypot(first.a, first.b), c2 = std::hypot(second.a, second.b);
+  const double cm = std::hypot(measured.a, measured.b);
+  double hue = hueOf(second.a, second.b);
+  if (c1 > 0.5 && c2 > 0.5 && cm > 0.5) {
+    double dh = hueOf(measured.a, measured.b) - hueOf(first.a, first.b);
+    if (std::fabs(dh) > 180) dh += dh > 0 ? -360 : 360;
+    if (c1 > 5 && std::fabs(dh) > maxH) dh = dh >= 0 ? maxH : -maxH;
+    hue += dh;
+  }
+  auto bounded = [](double r, double limit) { return r > limit ? limit : r < 1 / limit ? 1 / limit : r; };
+  const double chroma = bounded(cm / (c1 + 0.000001), maxC) * c2;
+  const double rad = hue * 0.017453292;
+  return {static_cast<float>(bounded(measured.L / (first.L + 0.000001), maxL) * second.L),
+          static_cast<float>(chroma * std::cos(rad)), static_cast<float>(chroma * std::sin(rad))};
+}
+
+TEST(CoCoEstimator, RandomSetsMatchReference) {
+  std::mt19937 rng(12);
+  std::uniform_real_distribution<float> L(5, 100), ab(-80, 80), scale(0.4f, 2.2f), turn(-120, 120);
+  Sets s;
+  for (int j = 0; j < 149; ++j) {
+    s.first[j] = {L(rng), ab(rng), ab(rng)};
+    s.second[j] = {L(rng), ab(rng), ab(rng)};
+    // The measurement: the first reference scaled and turned, so that the
+    // limits bind for some patches and not for others.
+    const float k = scale(rng), angle = turn(rng) * 0.017453292f;
+    const tagLAB f = s.first[j];
+    s.measured[j] = {f.L * scale(rng), k * (f.a * std::cos(angle) - f.b * std::sin(angle)),
+                     k * (f.a * std::sin(angle) + f.b * std::cos(angle))};
+  }
+  // Greys and near greys among them.
+  s.first[7] = {50, 0.2f, -0.1f};
+  s.measured[40] = {40, 0.3f, 0.3f};
+  s.second[90] = {70, 0, 0};
+  s.first[131] = {60, 3, -2};
+  s.measured[131] = {60, -3, 2};
+  s.Run();
+  for (int j = 0; j < 149; ++j) {
+    const tagLAB want = ReferenceEstimate(j, s.first[j], s.measured[j], s.second[j]);
+    EXPECT_NEAR(s.out[j].L, want.L, 1e-3) << j;
+    EXPECT_NEAR(s.out[j].a, want.a, 2e-3) << j;
+    EXPECT_NEAR(s.out[j].b, want.b, 2e-3) << j;
+  }
 }
 
 TEST(CoCoEstimator, GreyPatchesKeepTheSecondHue) {
