@@ -13,15 +13,24 @@
 // FixedCost benchmarks print a 64 x 64 page and a 5100 x 64 strip, whose
 // time is almost all the document's start-up (loading the plug-ins,
 // reading the colour table, setting up the swath builder); the Sharpened
-// benchmark prints the Letter page with sharpening level 5.
+// benchmark prints the Letter page with sharpening level 5. The StartUp
+// benchmarks print the same two small pages with hpe-print, the sample
+// print filter, one process per page: what a print filter pays once per
+// document, from the program's start (loading the engine core and the
+// plug-ins by path, relocating them, first touch of every buffer) to its
+// exit, in the child's CPU time (cpu_ms/page) and page faults.
 // Each benchmark reports the process's CPU time per page (cpu_ms/page)
 // beside the wall time.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fcntl.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -259,6 +268,55 @@ void BM_FixedCost(benchmark::State& state) {
   PrintPage(state, Page{600, false, uint32_t(state.range(0)), uint32_t(state.range(1))}, setup);
 }
 
+// hpe-print on a range(0) x range(1) RGB page (a soft ramp) in a fresh
+// process per iteration; the page file is written while the clock is
+// stopped.
+void BM_StartUp(benchmark::State& state) {
+  Setup setup(kChainLength);
+  const uint32_t width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
+  const std::string input = setup.dir + "/page.ppm", output = setup.dir + "/page.prn";
+  {
+    std::ofstream file(input, std::ios::binary);
+    file << "P6 " << width << " " << height << " 255\n";
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x) file.put(char(x * 7 + y * 3)).put(char(x * 5)).put(char(y * 11));
+  }
+  const char* lib = std::getenv("VSD_LIB_DIR");
+  const std::string libDir = lib != nullptr ? lib : VSD_DEFAULT_LIB_DIR;
+  const std::string program = libDir + "/../bin/hpe-print", engine = libDir + "/libvsduhpec.so";
+  const std::vector<std::string> args = {program, "--engine", engine, "--mechanism", setup.prefix, "--printhead",
+                                         setup.prefix, "--common", setup.common, "--color-table", setup.table,
+                                         "--printer-id", "142", "--media", "1", "--quality", "2", "--resolution",
+                                         "600", "--tray", "2", "--input", input, "--output", output};
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  double cpu = 0;
+  uint64_t pages = 0, faults = 0;
+  for (auto _ : state) {
+    pid_t child = 0;
+    int status = 0;
+    rusage usage{};
+    if (posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ) != 0 ||
+        wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError(("hpe-print did not print the page: " + program).c_str());
+      break;
+    }
+    cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    faults += uint64_t(usage.ru_minflt) + uint64_t(usage.ru_majflt);
+    ++pages;
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+  state.counters["cpu_ms/page"] = pages != 0 ? cpu * 1e3 / double(pages) : 0;
+  // First touches of memory dominate a short run; their count does not
+  // depend on what else the machine is doing.
+  state.counters["page_faults/page"] = pages != 0 ? double(faults) / double(pages) : 0;
+}
+
 void BM_SharpenedLetterPage(benchmark::State& state) {
   Setup setup(kChainLength);
   PrintPage(state, Page{600, false, 0, 0, int(state.range(0))}, setup);
@@ -266,6 +324,7 @@ void BM_SharpenedLetterPage(benchmark::State& state) {
 
 BENCHMARK(BM_LetterPage)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FixedCost)->Args({64, 64})->Args({5100, 64})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_StartUp)->Args({64, 64})->Args({5100, 64})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_SharpenedLetterPage)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SwathPath600)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Stages600)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

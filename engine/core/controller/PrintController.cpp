@@ -260,7 +260,7 @@ bool PrintController::SetUpBuffers() {
   const Byte4Type size = static_cast<Byte4Type>(wantedSize);
   for (int b = 0; b < 2; ++b) {
     if (!m_apbSwathBuffer[b] || m_ab4SwathBufferBytes[b] < size) {
-      m_apbSwathBuffer[b].reset(new (std::nothrow) ByteType[size == 0 ? 1 : size]());
+      m_apbSwathBuffer[b] = AllocateZeroedBytes(size);
       m_ab4SwathBufferBytes[b] = m_apbSwathBuffer[b] ? size : 0;
       if (!m_apbSwathBuffer[b]) return OutOfMemory();
     }

@@ -1,9 +1,10 @@
 // The ring of cleared, guarded blocks behind the colour layers.
 #include "engine/core/layers/ColorLayerDataHeap.h"
 
+#include "engine/core/layers/ZeroedBytes.h"
+
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 using VCOM::Byte2Type;
 using VCOM::Byte4Type;
@@ -12,9 +13,8 @@ using VCOM::ByteType;
 ColorLayerDataHeap::~ColorLayerDataHeap() { FreePool(); }
 
 void ColorLayerDataHeap::FreePool() {
-  if (m_pbPool != nullptr) {
-    delete[] (m_pbPool - kSlack);
-  }
+  // The array came from AllocateZeroedBytes: hand it back the same way.
+  if (m_pbPool != nullptr) FreeBytes()(m_pbPool - kSlack);
   m_pbPool = nullptr;
   m_b4AllocatedSize = 0;
 }
@@ -37,7 +37,7 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
 
   if (size > m_b4AllocatedSize) {
     FreePool();
-    ByteType* array = new (std::nothrow) ByteType[size + 2u * kSlack];
+    ByteType* array = AllocateZeroedBytes(size + 2u * kSlack).release();
     if (array == nullptr) {
       m_fOutOfMemory = 1;
       m_b2Guard = 0;
@@ -47,7 +47,6 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
       m_pbNext = nullptr;
       return 0;
     }
-    std::memset(array, 0, size + 2u * kSlack);
     m_pbPool = array + kSlack;
     m_b4AllocatedSize = static_cast<Byte4Type>(size);
   }

@@ -33,6 +33,7 @@
 #include "engine/core/interfaces/PrintModeInfo.h"
 #include "engine/core/interfaces/PrinterCmdRecords.h"
 #include "engine/core/layers/ColorLayerDataHeap.h"
+#include "engine/core/layers/ZeroedBytes.h"
 #include "engine/core/status/HPETypes.h"
 #include "framework/base/Types.h"
 
@@ -209,7 +210,7 @@ class PrintController {
   VCOM::Byte4Type m_b4SwathStart = 0;
   VCOM::Byte4Type m_b4SwathEnd = 0;
   VCOM::ByteType m_abReadsPerPass[kMaxQueues] = {};
-  std::unique_ptr<VCOM::ByteType[]> m_apbSwathBuffer[2];
+  ZeroedBytes m_apbSwathBuffer[2];
   PrinterCommand::tagPrinterCmdSwathInfo m_aSwathInfo[2];
   std::unique_ptr<VCOM::ByteType[]> m_pbBlankRow;
   VCOM::Byte4Type m_b4VerticalMove = 0;
