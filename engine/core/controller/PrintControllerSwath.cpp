@@ -255,6 +255,8 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
               endCol[0] = endCol[1];
             }
           }
+          // The clones are written no more (the rotator only reads them).
+          for (Byte4Type d = 0; d < drops; ++d) clones[d].NoteWrittenSpan(m_DataHeap);
           if (head->CombineRasters2To2()) {
             const Byte4Type partner = (r % 2 == 0) ? r + 1 : r - 1;
             for (Byte4Type d = 0; d < drops; ++d) {
