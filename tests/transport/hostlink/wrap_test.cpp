@@ -400,18 +400,24 @@ TEST_F(WrapTest, CancelCarriesTheResyncBitOnce) {
   EXPECT_EQ(0x03, writes[3][5]);
 }
 
+// A device that takes 7 bytes a write and acknowledges the 80-byte wrapped
+// packet of a 2-byte command (with 32768, "1", "16") once it has all of it.
+void SevenBytesAWrite(vsdtest::ScriptedLower& lower, Bytes& sent) {
+  lower.takePerWrite = 7;
+  lower.onWrite = [&lower, &sent](const Bytes& piece) {
+    sent.insert(sent.end(), piece.begin(), piece.end());
+    if (sent.size() == 80) lower.sendUp(Ack(1), HDC_NPA_REPLY);
+  };
+}
+
 TEST_F(WrapTest, ShortWritesAreCompleted) {
   hostlink::clock::SetTimeDivisor(20);
   Configure("32768", "1", "16");
   NpaWrapV3Protocol wrap;
   vsdtest::ScriptedLower lower;
   vsdtest::Link(wrap, lower);
-  lower.takePerWrite = 7;
   Bytes sent;
-  lower.onWrite = [&](const Bytes& piece) {
-    sent.insert(sent.end(), piece.begin(), piece.end());
-    if (sent.size() == 80) lower.sendUp(Ack(1), HDC_NPA_REPLY);
-  };
+  SevenBytesAWrite(lower, sent);
   // Two transient failures in between take no bytes and cost no attempt.
   lower.failWith = EAGAIN;
   lower.failCount = 2;
@@ -438,14 +444,10 @@ TEST_F(WrapTest, StopRequestEndsOnlyAWriteTheDeviceStoppedTaking) {
     NpaWrapV3Protocol wrap;
     vsdtest::ScriptedLower lower;
     vsdtest::Link(wrap, lower);
-    lower.takePerWrite = 7;
+    Bytes sent;
+    SevenBytesAWrite(lower, sent);
     lower.failWith = c.failWith;
     lower.failCount = c.failWith != 0 ? -1 : 0;
-    Bytes sent;
-    lower.onWrite = [&](const Bytes& piece) {
-      sent.insert(sent.end(), piece.begin(), piece.end());
-      if (sent.size() == 80) lower.sendUp(Ack(1), HDC_NPA_REPLY);
-    };
     hostlink::env::RequestStop();
     Data data = Write(wrap, {0x1B, 0x45}, HDC_COMMAND_DATA);
     hostlink::env::Unset("END_OF_JOB_STOP_IT");
