@@ -59,6 +59,15 @@ bool SystemManager::StopRequested()
     return _isSigTerm.load();
 }
 
+void SystemManager::ConnectTransportStop(void (*stop)())
+{
+    // Stored first: a signal from here on reaches the transport through the
+    // handler, and one that came before is seen below.
+    s_transportStop.store(stop);
+    if (stop && _isSigTerm.load())
+        stop();
+}
+
 void SystemManager::ForwardStopRequest()
 {
     // The transport's print thread reads it: set under the transport's lock.
@@ -187,7 +196,7 @@ int SystemManager::LoadComponents()
     // printer does not report done) through its cancel callback, and the
     // transport's through its stop flag.
     m_engine->SetCancelJobPtr(&SystemManager::StopRequested);
-    s_transportStop.store(reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "HDCRequestStop")));
+    ConnectTransportStop(reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "HDCRequestStop")));
     return 0;
 }
 

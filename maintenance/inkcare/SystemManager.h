@@ -42,6 +42,10 @@ public:
     static void ForwardStopRequest();
     // The engine's cancel callback: true once a stop was requested.
     static bool StopRequested();
+    // Hands the transport's stop request (HDCRequestStop) to the stop
+    // handler once the transport is loaded. A stop requested before that
+    // is passed on at once, so no wait of the transport outlasts it.
+    static void ConnectTransportStop(void (*stop)());
 
     // A run whose start-up happened elsewhere: only the model prefix is
     // known (used by tests of the tasks).
