@@ -553,3 +553,45 @@ TEST_F(SaneLayer, FrontEndReadLoopsOfAnySizeCancelMidScanAndScanAgain) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(SaneLayer, ACancelAfterTheLastBytesKeepsTheEndRecordThatCameWithThem) {
+  // The end record shares the device's last transfer with the last image
+  // bytes. A front end that stops reading once it holds every promised byte
+  // and cancels must not lose that record: the drain ends on it at once and
+  // the device is unlocked, without waiting for a record that never comes.
+  Configure(std::string(sane_test::kDefaultFeatures) + "[INTEGERS]\nCOMPRESSION=0\n");
+  scansim::Model model;
+  model.endRecordWithData = true;
+  scansim::Reset(model);
+  SANE_Handle h = Open();
+  ASSERT_EQ(SetText(h, 3, "8-bit Grayscale"), SANE_STATUS_GOOD);
+  SANE_Parameters p{};
+  ASSERT_EQ(sane_ScanLib_get_parameters(h, &p), SANE_STATUS_GOOD);
+  const std::size_t total = static_cast<std::size_t>(p.bytes_per_line) * p.lines;
+  ASSERT_EQ(sane_ScanLib_start(h), SANE_STATUS_GOOD);
+  // Whole lines a read: the read that brings the last transfer (some
+  // thousand bytes, many gray lines) ends as soon as its line is in, before
+  // the record behind the bytes is looked at; the other lines are handed out
+  // without going to the device.
+  std::vector<SANE_Byte> buffer(static_cast<std::size_t>(p.bytes_per_line));
+  std::vector<std::uint8_t> got;
+  SANE_Int length = 0;
+  while (got.size() < total &&
+         sane_ScanLib_read(h, buffer.data(), p.bytes_per_line, &length) == SANE_STATUS_GOOD) {
+    got.insert(got.end(), buffer.begin(), buffer.begin() + length);
+  }
+  ASSERT_EQ(got.size(), total);
+  EXPECT_EQ(scansim::PendingTransfers(), 0u) << "the end record has left the device";
+  sane_ScanLib_cancel(h);
+  EXPECT_EQ(scansim::Recorded().commands.back()[2], 0x06) << "unlocked";
+  EXPECT_EQ(sane_ScanLib_read(h, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length), SANE_STATUS_EOF);
+  EXPECT_EQ(length, 0);
+  // The next scan runs normally.
+  ASSERT_EQ(sane_ScanLib_start(h), SANE_STATUS_GOOD);
+  SANE_Status last;
+  EXPECT_EQ(Scan(h, &last).size(), total);
+  EXPECT_EQ(last, SANE_STATUS_EOF);
+  sane_ScanLib_close(h);
+}
+}  // namespace
