@@ -514,10 +514,9 @@ TEST_F(SaneLayer, FrontEndReadLoopsOfAnySizeCancelMidScanAndScanAgain) {
     Configure(s.compressed ? std::string(sane_test::kDefaultFeatures) : uncompressed);
     scansim::Reset(scansim::Model{});
     SANE_Handle h = Open();
-    ASSERT_EQ(SetText(h, 3, s.mode), SANE_STATUS_GOOD);
-    ASSERT_EQ(SetWord(h, 2, s.dpi), SANE_STATUS_GOOD);
     SANE_Parameters p{};
-    ASSERT_EQ(sane_ScanLib_get_parameters(h, &p), SANE_STATUS_GOOD);
+    ASSERT_TRUE(SetText(h, 3, s.mode) == SANE_STATUS_GOOD && SetWord(h, 2, s.dpi) == SANE_STATUS_GOOD &&
+                sane_ScanLib_get_parameters(h, &p) == SANE_STATUS_GOOD);
     const std::size_t total = static_cast<std::size_t>(p.bytes_per_line) * p.lines;
     for (const int readSize : {1, 100, p.bytes_per_line - 1, p.bytes_per_line + 1, 4096, 32768}) {
       for (const int readsBeforeCancel : {1, 2}) {
