@@ -7,6 +7,9 @@
 // one line per ink with the dots placed at their page positions and a
 // checksum of the plane; --planes writes each placed plane (and each
 // raster plane) as a PBM file PREFIX-<page>-<head>-<colour>.pbm.
+// Exit status 0 for a whole stream that decodes, 1 for one that is cut
+// short, malformed or larger than the decoder's page limits (DotPlanes.h),
+// 2 for a wrong command line.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -126,6 +129,12 @@ int main(int argc, char** argv) {
   std::printf("\n");
   if (!ok) {
     std::fprintf(stderr, "hpe-decode: %s\n", error.c_str());
+    return 1;
+  }
+  // A job ends with its end-of-job command: a stream without one was cut
+  // short (even at a command boundary) and is no whole print.
+  if (commands.empty() || commands.back().kind != hpedecode::CommandKind::kEndOfJob) {
+    std::fprintf(stderr, "hpe-decode: the stream ends without the end of the job\n");
     return 1;
   }
   std::vector<hpedecode::Page> pages;
