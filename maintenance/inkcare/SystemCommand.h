@@ -33,7 +33,12 @@ public:
     // when the wait ran out or was stopped (the program is killed, the
     // output is empty). The program's exit status goes to `exitStatus`
     // when asked for (-1 when it did not exit normally).
+    static int Execute(const std::vector<std::string>& argv, std::string& output, Streams streams,
+                       int* exitStatus, Wait wait);
+    // The same without a limit.
     static int Execute(const std::vector<std::string>& argv, std::string& output,
-                       Streams streams = Streams::kStandardOutput, int* exitStatus = nullptr,
-                       Wait wait = Wait{});
+                       Streams streams = Streams::kStandardOutput, int* exitStatus = nullptr)
+    {
+        return Execute(argv, output, streams, exitStatus, Wait());
+    }
 };

@@ -208,6 +208,7 @@ class Placer {
       ++out_.repeated;
     }
     byte |= bit;
+    return true;
   }
 
   bool PlaceSwath(const Swath& s, int64_t paperRow, std::string& error) {
