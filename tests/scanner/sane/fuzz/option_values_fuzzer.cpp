@@ -1,14 +1,17 @@
 // SANE option values through the backend's control_option entry point, as a
-// front end hands them over: an open device (the simulated scanner behind
-// the stand-in libusb, configured like the SANE layer tests), then any
-// sequence of option numbers, actions and values, each value in a buffer of
-// the size the option's descriptor gives (a text NUL-terminated within it,
-// as SANE requires of a front end), the scan parameters read after each.
+// front end hands them over: a device opened once (the simulated scanner
+// behind the stand-in libusb, configured like the SANE layer tests) keeps
+// its options from input to input, as a front end's session does; each
+// input is any sequence of option numbers, actions and values, each value
+// in a buffer of the size the option's descriptor gives (a text
+// NUL-terminated within it, as SANE requires of a front end), the scan
+// parameters read after each.
 //
 // Input: records of an option byte, an action byte and the value's bytes
 // (as many as the option's size, fewer at the end of the input).
 #include <sane/sane.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +49,8 @@ std::string& Folder() {
   return dir;
 }
 
+SANE_Handle g_handle = nullptr;
+
 void RemoveFolder() {
   for (const char* f : {"/Vostrik08_1_0_0.conf", "/Vostrik08.conf", "/model.ftr"}) ::unlink((Folder() + f).c_str());
   ::rmdir(Folder().c_str());
@@ -73,14 +78,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   model.sources.back().type = 2;  // an edge-aligned feeder too: the source option has a choice
   scansim::Reset(model);
   sane_Vostrik08_1_0_0_init(nullptr, nullptr);
+  if (sane_Vostrik08_1_0_0_open("libusb/003/007", &g_handle) != SANE_STATUS_GOOD || g_handle == nullptr) {
+    __builtin_trap();  // the simulated scanner is always there
+  }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  SANE_Handle h = nullptr;
-  if (sane_Vostrik08_1_0_0_open("libusb/003/007", &h) != SANE_STATUS_GOOD || h == nullptr) {
-    __builtin_trap();  // the simulated scanner is always there
-  }
+  SANE_Handle h = g_handle;
   size_t at = 0;
   while (at + 2 <= size) {
     const SANE_Int option = static_cast<int8_t>(data[at]);
@@ -98,6 +103,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SANE_Parameters p{};
     sane_Vostrik08_1_0_0_get_parameters(h, &p);
   }
-  sane_Vostrik08_1_0_0_close(h);
   return 0;
 }
