@@ -163,6 +163,11 @@ bool EPipeline::ClosesCycle(Byte2Type source, Byte2Type sink) const {
   // cycle would never come back.
   if (source == sink) return true;
   if (sink >= m_links.size()) return false;  // the sink leads nowhere yet
+  // Another pad pair between two linked elements adds no path.
+  if (source < m_links.size()) {
+    const std::vector<Byte2Type>& linked = m_links[source];
+    if (std::find(linked.begin(), linked.end(), sink) != linked.end()) return false;
+  }
   try {
     if (m_marks.size() < m_links.size()) m_marks.resize(m_links.size(), 0);
     if (++m_stamp == 0) {  // the stamps wrapped: start the marks afresh
