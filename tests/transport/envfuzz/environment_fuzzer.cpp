@@ -7,7 +7,8 @@
 // may hang, crash or touch memory it does not own.
 //
 // Input: six lines, one value each (a line "-" leaves the variable
-// unset), then a byte that cuts the job data into writes, then the data.
+// unset), then a byte that cuts the job data into writes (at most 256),
+// then the data.
 // Rings above 64 MiB and repeat counts above 63 are not tried: the first
 // is a request the smoke run's memory limit would take for a fault, the
 // second a setting the layers need not support.
@@ -77,8 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (at >= size) return 0;
-  const size_t piece = 1 + data[at++] * 97u;
-  const Bytes job(data + at, data + size);
+  const Bytes job(data + at + 1, data + size);
+  // At most 256 writes: many tiny writes find nothing new and slow the run.
+  size_t piece = 1 + data[at] * 97u;
+  if (job.size() / piece >= 256) piece = job.size() / 256 + 1;
 
   hostlink::BufferingProtocol buffering;
   hostlink::NpaWrapV3Protocol wrap;
