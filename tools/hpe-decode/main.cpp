@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -74,9 +75,24 @@ bool WritePbm(const std::string& path, uint32_t width, uint32_t rows, uint32_t r
   return std::fclose(f) == 0 && ok;
 }
 
+int Decode(int argc, char** argv);
+
 }  // namespace
 
+// The decoder sizes nothing past its page limits; should memory still run
+// out, the program ends with a reason like any other bad stream.
 int main(int argc, char** argv) {
+  try {
+    return Decode(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("hpe-decode: out of memory\n", stderr);
+    return 1;
+  }
+}
+
+namespace {
+
+int Decode(int argc, char** argv) {
   bool all = false;
   const char* path = nullptr;
   const char* prefix = nullptr;
@@ -184,3 +200,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace
