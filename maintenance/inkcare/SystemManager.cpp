@@ -135,9 +135,17 @@ int SystemManager::SetDestination(const std::string& queue)
     const std::vector<std::string> argv = {PackageDir() + inkcare::kDeviceListing, "-q", queue, "-o",
                                            "Printer#%n:"};
     std::string output;
-    if (SystemCommand::Execute(argv, output) != SystemCommand::kOk)
+    // A listing program that never ends must neither keep this program
+    // alive nor outlast a stop request.
+    const SystemCommand::Wait wait{kListingWaitMs, &_isSigTerm};
+    const int listed = SystemCommand::Execute(argv, output, SystemCommand::Streams::kStandardOutput, nullptr, wait);
+    if (listed == SystemCommand::kStopped)
         return kNoUsbPrinter;
-    std::optional<int> number = inkcare::ParsePrinterNumber(output);
+    std::optional<int> number;
+    if (listed == SystemCommand::kOk)
+        number = inkcare::ParsePrinterNumber(output);
+    else if (listed != SystemCommand::kTimedOut)
+        return kNoUsbPrinter;
     if (!number) {
         std::printf("%s\n", kNotCommunicating);
         std::fflush(stdout);

@@ -20,6 +20,8 @@ public:
     static constexpr int kComponentMissing = 1;
     static constexpr int kNoUsbPrinter = 2;
     static constexpr int kNoModelPrefix = 8;
+    // Longest wait for the device-listing program.
+    static constexpr int kListingWaitMs = 20000;
 
     // The existing instance, or a new one after a successful start-up; none
     // when start-up ended with a code.
