@@ -23,8 +23,10 @@
 
 namespace hpedecode {
 
-// The page-size limits of the decoder.
-inline constexpr uint32_t kMaxPagePlanes = 16;
+// The page-size limits of the decoder. The print modes declare up to 18
+// planes (the photo cartridge's draft modes); the limit leaves room above
+// that and still bounds what a damaged job information can ask for.
+inline constexpr uint32_t kMaxPagePlanes = 32;
 // Printed rows per declared line: up to four for the vertical input
 // resolution and two more for a doubled quick-print resolution.
 inline constexpr uint32_t kRowsPerDeclaredLine = 8;
