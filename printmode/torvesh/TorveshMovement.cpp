@@ -190,11 +190,3 @@ std::int32_t TorveshPrintModeInfo::CalcUnderfeedAdjustmentFactor() {
   if (enabled == 0 || !Contains(vsd::printmode::kUnderfeedSubFamilies, m_ePrinterSubFamily)) return 0;
   return m_eMediaType == MT_GLOSSY ? 4 : 3;
 }
-
-std::int32_t TorveshPrintModeInfo::CalculateUnderfeedAdjust(VCOM::Byte4Type advance) {
-  return m_pMovement != nullptr ? m_pMovement->CalculateUnderfeedAdjust(advance) : 0;
-}
-
-std::int32_t TorveshPrintModeInfo::GetUnderfeedAdjust() {
-  return m_pMovement != nullptr ? m_pMovement->GetUnderfeedAdjust() : 0;
-}
