@@ -4,6 +4,7 @@
 // for a mode.
 #include "printmode/settings/PrintModeCommon.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/interfaces/Movement.h"
@@ -218,4 +219,18 @@ std::int32_t PrintModeCommon::CalculateUnderfeedAdjust(VCOM::Byte4Type advance) 
 
 std::int32_t PrintModeCommon::GetUnderfeedAdjust() {
   return m_pMovement != nullptr ? m_pMovement->GetUnderfeedAdjust() : 0;
+}
+
+VCOM::Byte4Type PrintModeCommon::ShingleRunCount() const {
+  const VCOM::Byte4Type z = m_bNumSwathTypes;
+  VCOM::Byte4Type run = 0, best = 0;
+  for (VCOM::Byte4Type i = 0; i < 2 * z; ++i) {
+    if (m_b4SwathTypes[i % z] == 0) {
+      ++run;
+    } else if (run > best) {
+      best = run;
+      run = 0;
+    }
+  }
+  return std::min(std::max(run, best), z);
 }

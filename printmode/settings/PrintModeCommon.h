@@ -73,6 +73,9 @@ class PrintModeCommon : public PrintModeInfo {
  protected:
   // The per-page values every SetMode starts from before its mode set-up.
   void ResetPageDefaults();
+  // The number of slot-1 swaths in a row in the mode's swath cycle (at most
+  // the cycle's length), which the shingle range spans.
+  VCOM::Byte4Type ShingleRunCount() const;
   // The "PrintDirection" debug key's direction types, when it names any.
   void ApplyDirectionOverride();
   // Prepares each head for the mode and lends it its rotator.

@@ -114,17 +114,7 @@ VCOM::Byte2Type TorveshPrintModeInfo::GetVerticalMovement(std::int32_t position)
 }
 
 void TorveshPrintModeInfo::CalculateShingleRange() {
-  const VCOM::Byte4Type z = m_bNumSwathTypes;
-  VCOM::Byte4Type run = 0, best = 0;
-  for (VCOM::Byte4Type i = 0; i < 2 * z; ++i) {
-    if (m_b4SwathTypes[i % z] == 0) {
-      ++run;
-    } else if (run > best) {
-      best = run;
-      run = 0;
-    }
-  }
-  const VCOM::Byte4Type n = std::min(std::max(run, best), z);
+  const VCOM::Byte4Type n = ShingleRunCount();
   if (n > 1 && m_bNumSteps != 0) {
     VCOM::Byte4Type sum = 0;
     for (VCOM::Byte4Type i = 0; i < n; ++i) sum += m_b4Steps[i % m_bNumSteps];
