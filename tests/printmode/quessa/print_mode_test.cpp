@@ -445,6 +445,22 @@ TEST(QuessaPrintMode, EdgeToEdgeScheduleOfEveryMode) {
   }
 }
 
+// A one-step mode whose edge-to-edge limit is not above the multiplier
+// leaves a single entry to spread the limit over: the plain step list
+// serves. The black head cut to 162 nozzles gives descriptor 123 (one step,
+// two passes) a limit of 2 against a multiplier of 4.
+TEST(QuessaPrintMode, SingleEntryEdgeToEdgeListKeepsThePlainStep) {
+  QuessaModeRig rig;
+  rig.debug.SetProperty("Slot2HeadSize", 162u, "ESwathBuilder");
+  Page page;
+  page.descriptor = 123;
+  page.edgeToEdge = 1;
+  ASSERT_EQ(rig.Set(page), 1u);
+  EXPECT_EQ(rig.mode->m_bNumE2EBottomSteps, 1);
+  EXPECT_EQ(rig.mode->m_ab2E2EBottomSteps[0], 162);
+  EXPECT_EQ(rig.movement.topList, std::vector<unsigned>{162});
+}
+
 TEST(QuessaPrintMode, DebugHeadSizesThatLeaveNoRowsRefuseThePage) {
   const struct {
     const char* key;
