@@ -58,15 +58,15 @@ VCOM::Byte4Type QuessaPrintModeInfo::SetMode(tagBinaryDescriptorInfo info, VCOM:
   if (m_pPrinthead[CL_SLOT1] == nullptr) {
     m_pPrinthead[CL_SLOT1] = CreateHead(CL_SLOT1, info.Slot2Type);
     if (m_pPrinthead[CL_SLOT1] == nullptr) return 0;
-    m_pPrinthead[CL_SLOT1]->SetDebugProperties(m_pDebugProperties);
-    m_pPrinthead[CL_SLOT1]->SetStaggerAmount();
   }
+  m_pPrinthead[CL_SLOT1]->SetDebugProperties(m_pDebugProperties);
+  m_pPrinthead[CL_SLOT1]->SetStaggerAmount();
   if (m_pPrinthead[CL_SLOT2] == nullptr) {
     m_pPrinthead[CL_SLOT2] = CreateHead(CL_SLOT2, info.Slot2Type);
     if (m_pPrinthead[CL_SLOT2] == nullptr) return 0;
-    m_pPrinthead[CL_SLOT2]->SetDebugProperties(m_pDebugProperties);
-    if (info.Slot2Type != CT_K) m_pPrinthead[CL_SLOT2]->SetStaggerAmount();
   }
+  m_pPrinthead[CL_SLOT2]->SetDebugProperties(m_pDebugProperties);
+  if (info.Slot2Type != CT_K) m_pPrinthead[CL_SLOT2]->SetStaggerAmount();
   if (m_pRotator[0] == nullptr || m_pRotator[1] == nullptr) return 0;
 
   if (const vsd::quessa::DescriptorEntry* entry = vsd::quessa::FindDescriptor(info.CMYKBinaryDescriptor)) {
