@@ -7,6 +7,7 @@
 
 #include "engine/core/interfaces/PSSBase.h"
 #include "engine/core/interfaces/PrintModeInfo.h"
+#include "framework/core/EObject.h"
 #include "framework/core/Framework.h"
 #include "framework/core/QObject.h"
 
@@ -58,6 +59,9 @@ TEST(QuessaPlugin, CreatesItsObjectsByTheirExactNamesOnly) {
   EXPECT_EQ(framework.CreateElement("QuessaPMI"), nullptr);
   EXPECT_EQ(framework.CreateQObject("QuessaPMI"), nullptr);
   EXPECT_EQ(framework.CreateObject("EPrintCommandGenerator"), nullptr);
+  VCOM::EObject* generator = framework.CreateElement("EPrintCommandGenerator");
+  EXPECT_NE(generator, nullptr);
+  delete generator;
 }
 
 }  // namespace
