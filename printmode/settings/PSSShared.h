@@ -44,5 +44,8 @@ class PSSShared : public PSSCommon {
   void NormaliseCartridges();
   // The descriptor property set's "CMYKBinaryDescriptor" (1 when unset).
   unsigned int ChosenDescriptor();
+  // 15 when a binary job's lines per inch are not those of a slot of the
+  // chosen mode that prints planes, else 0.
+  tagHPEStatus CheckBinaryInputRows();
   static void WriteRecord(VCOM::PROPERTIES& properties, const vsd::printmode::DescriptorRecord& record);
 };

@@ -80,5 +80,6 @@ tagHPEStatus PSS::VerifyJobSettings() {
   const tagHPEStatus s = PSSCommon::VerifyJobSettings();
   if (s != HPE_SUCCESS) return s;
   GenerateBinaryCMYKDescriptor();
-  return ChosenDescriptor() == 1 ? HPE_FAILED : HPE_SUCCESS;
+  if (ChosenDescriptor() == 1) return HPE_FAILED;
+  return CheckBinaryInputRows();
 }
