@@ -520,20 +520,35 @@ TEST_F(RoundTripTest, HalftonedPageInEveryModeDecodesToTheEnginesDropCounts) {
 }
 
 // Two rows merged into one by the rule of the modes that combine pairs of
-// rows: their union, where both rows have a dot at pixel x pixel x + 1 is
-// set as well, and pixel x - 1 when x + 1 was already set; worked byte by
-// byte on 16-bit words with a carry, as the rule is stated.
-uint64_t MergedPairDots(const uint8_t* even, const uint8_t* odd, uint32_t bytes) {
+// rows, for rows the head splits into two planes (the even columns in the
+// first, the odd ones in the second): their union, where both rows have a
+// dot at pixel x pixel x + 1 is set as well, and pixel x - 1 when x + 1 was
+// already set; worked as the rule is stated for two planes, on 16-bit words
+// of both planes with one carry from the second plane into the first.
+uint64_t MergedSplitPairDots(const uint8_t* even, const uint8_t* odd, uint32_t bytes) {
+  const uint32_t rowBytes = (bytes + 1) / 2;
+  std::vector<uint8_t> planes[2][2];  // [line][plane]
+  const uint8_t* lines[2] = {even, odd};
+  for (int l = 0; l < 2; ++l) {
+    for (int p = 0; p < 2; ++p) planes[l][p].assign(rowBytes, 0);
+    for (uint32_t x = 0; x < bytes * 8; ++x) {
+      if ((lines[l][x / 8] >> (7 - x % 8)) & 1) planes[l][x % 2][x / 16] |= static_cast<uint8_t>(0x80u >> (x / 2) % 8);
+    }
+  }
+  auto word = [&](const std::vector<uint8_t>& row, uint32_t k) {
+    return (unsigned{row[k]} << 8 | (k + 1 < rowBytes ? row[k + 1] : 0u)) & 0xFFFFu;
+  };
   uint64_t dots = 0;
   unsigned carry = 0;
-  for (uint32_t k = 0; k < bytes; ++k) {
-    const unsigned nextEven = k + 1 < bytes ? even[k + 1] : 0, nextOdd = k + 1 < bytes ? odd[k + 1] : 0;
-    const unsigned a = ((even[k] << 8 | nextEven) | ((carry & 128u) << 8)) & 0xFFFFu;
-    const unsigned b = (odd[k] << 8 | nextOdd) & 0xFFFFu;
-    const unsigned t = (a & b) >> 1;
-    const unsigned r = (t | a | b | (((a | b) & t) << 2)) & 0xFFFFu;
-    dots += static_cast<uint64_t>(__builtin_popcount(r >> 8));
-    carry = t;
+  for (uint32_t k = 0; k < rowBytes; ++k) {
+    const unsigned a0 = word(planes[0][0], k) | ((carry & 128u) << 8), b0 = word(planes[1][0], k);
+    const unsigned a1 = word(planes[0][1], k), b1 = word(planes[1][1], k);
+    const unsigned t1 = (a1 & b1) >> 1;
+    const unsigned r0 = ((a0 | b0) | t1 | (((a0 | b0) & t1) << 1)) & 0xFFFFu;
+    const unsigned d0 = a0 & b0;
+    const unsigned r1 = ((a1 | b1) | d0 | ((d0 & (a1 | b1)) << 1)) & 0xFFFFu;
+    dots += static_cast<uint64_t>(__builtin_popcount(r0 >> 8) + __builtin_popcount(r1 >> 8));
+    carry = t1;
   }
   return dots;
 }
@@ -562,8 +577,8 @@ TEST_F(RoundTripTest, MergedRowModePrintsThePairsMergedByTheRule) {
   }
   uint64_t mergedBlack = 0;
   for (uint32_t y = 0; y + 1 < height; y += 2) {
-    for (uint32_t p = 0; p < 6; ++p) merged[p / 2] += MergedPairDots(line(y, p), line(y + 1, p), planeBytes);
-    mergedBlack += MergedPairDots(line(y, 6), line(y + 1, 6), planeBytes);
+    for (uint32_t p = 0; p < 6; ++p) merged[p / 2] += MergedSplitPairDots(line(y, p), line(y + 1, p), planeBytes);
+    mergedBlack += MergedSplitPairDots(line(y, 6), line(y + 1, 6), planeBytes);
   }
   if (vsd::family::kLetter == 'q') black = mergedBlack;
   EXPECT_EQ(got.SwathDots(0x23, 1), merged[0]) << "cyan";
