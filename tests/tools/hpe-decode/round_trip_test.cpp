@@ -108,6 +108,33 @@ class RoundTripTest : public ::testing::Test {
     ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
   }
 
+  // An edge-to-edge page of RGB lines on glossy paper, colour and black,
+  // started and ready for its bands.
+  void StartEdgeToEdgeGlossyPage(uint32_t width, uint32_t height) {
+    const std::string table = dir_ + "/colors.lut";
+    ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(table));
+    engine_ = CreateHostPrintEngine();
+    const std::string prefix = dir_ + "/vsd";
+    ASSERT_EQ(HPEInitialize(engine_, prefix.c_str(), prefix.c_str(), common_.c_str()), HPE_SUCCESS);
+    ASSERT_EQ(HPEStartDoc(engine_, reinterpret_cast<void*>(&Collect), table.c_str(), nullptr, 0, 142, &out_),
+              HPE_SUCCESS);
+    ASSERT_EQ(SetHPERasterFormat(engine_, RF_RGBCONTONE_RGBRGB), HPE_SUCCESS);
+    ASSERT_EQ(SetInputResolution(engine_, IR_HORIZONTAL, 600), HPE_SUCCESS);
+    ASSERT_EQ(SetInputResolution(engine_, IR_VERTICAL, 600), HPE_SUCCESS);
+    ASSERT_EQ(SetOutputPrintQuality(engine_, PQ_NORMAL), HPE_SUCCESS);
+    ASSERT_EQ(SetMediaType(engine_, MT_GLOSSY), HPE_SUCCESS);
+    ASSERT_EQ(SetPaperTray(engine_, PT_TRAY1), HPE_SUCCESS);
+    ASSERT_EQ(SetPrintableWidth(engine_, width), HPE_SUCCESS);
+    ASSERT_EQ(SetPrintableHeight(engine_, height), HPE_SUCCESS);
+    ASSERT_EQ(SetPhysicalWidth(engine_, width), HPE_SUCCESS);
+    ASSERT_EQ(SetLeftMargin(engine_, 0), HPE_SUCCESS);
+    ASSERT_EQ(SetTopMargin(engine_, 0), HPE_SUCCESS);
+    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT1, CT_CMY, 1), HPE_SUCCESS);
+    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT2, CT_K, 1), HPE_SUCCESS);
+    ASSERT_EQ(SetEdgeToEdge(engine_, 1), HPE_SUCCESS);
+    ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
+  }
+
   // The printed file read back: its one page.
   hpedecode::Page Decode() {
     std::vector<hpedecode::Command> commands;
@@ -623,29 +650,31 @@ TEST_F(RoundTripTest, EdgeToEdgeColourPagePrintsOrIsRefused) {
       EXPECT_EQ(got.SwathDots(), reported);
       continue;
     }
-    const std::string table = dir_ + "/colors.lut";
-    ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(table));
-    engine_ = CreateHostPrintEngine();
-    const std::string prefix = dir_ + "/vsd";
-    ASSERT_EQ(HPEInitialize(engine_, prefix.c_str(), prefix.c_str(), common_.c_str()), HPE_SUCCESS);
-    ASSERT_EQ(HPEStartDoc(engine_, reinterpret_cast<void*>(&Collect), table.c_str(), nullptr, 0, 142, &out_),
-              HPE_SUCCESS);
-    ASSERT_EQ(SetHPERasterFormat(engine_, RF_RGBCONTONE_RGBRGB), HPE_SUCCESS);
-    ASSERT_EQ(SetInputResolution(engine_, IR_HORIZONTAL, 600), HPE_SUCCESS);
-    ASSERT_EQ(SetInputResolution(engine_, IR_VERTICAL, 600), HPE_SUCCESS);
-    ASSERT_EQ(SetOutputPrintQuality(engine_, PQ_NORMAL), HPE_SUCCESS);
-    ASSERT_EQ(SetMediaType(engine_, MT_GLOSSY), HPE_SUCCESS);
-    ASSERT_EQ(SetPaperTray(engine_, PT_TRAY1), HPE_SUCCESS);
-    ASSERT_EQ(SetPrintableWidth(engine_, width), HPE_SUCCESS);
-    ASSERT_EQ(SetPrintableHeight(engine_, height), HPE_SUCCESS);
-    ASSERT_EQ(SetPhysicalWidth(engine_, width), HPE_SUCCESS);
-    ASSERT_EQ(SetLeftMargin(engine_, 0), HPE_SUCCESS);
-    ASSERT_EQ(SetTopMargin(engine_, 0), HPE_SUCCESS);
-    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT1, CT_CMY, 1), HPE_SUCCESS);
-    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT2, CT_K, 1), HPE_SUCCESS);
-    ASSERT_EQ(SetEdgeToEdge(engine_, 1), HPE_SUCCESS);
-    ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
+    StartEdgeToEdgeGlossyPage(width, height);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(HPESendBand(engine_, 0, 0, 1, width, width * 3, page.data()), HPE_INVALID_VALUE);
+  }
+}
+
+// A landscape edge-to-edge page is not expanded, so its lines are narrower
+// than the halftoning's line with the overspray and their planes lie
+// closer together than it reads them. A line is refused whatever it holds:
+// one whose ink lies only at its left, so that the planes the halftoning
+// would read stay inside the line, must not be halftoned from the bytes of
+// the wrong planes either.
+TEST_F(RoundTripTest, EdgeToEdgeLandscapeLineIsRefusedWhereverItsInkLies) {
+  const uint32_t width = 800, height = 100;
+  for (const uint32_t inked : {width, 100u, 8u}) {
+    SCOPED_TRACE("ink in the first " + std::to_string(inked) + " pixels");
+    TearDown();
+    engine_ = nullptr;
+    out_.clear();
+    SetUp();
+    Bytes line(uint64_t{width} * 3, 255);
+    for (uint32_t x = 0; x < inked; ++x) line[3 * x] = 0;  // cyan
+    StartEdgeToEdgeGlossyPage(width, height);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(HPESendBand(engine_, 0, 0, 1, width, width * 3, line.data()), HPE_INVALID_VALUE);
   }
 }
 
