@@ -71,6 +71,21 @@ class RoundTripTest : public ::testing::Test {
   // by default at 600 dpi, quality normal, plain paper.
   void Print(tagHPERasterFormatType format, uint32_t width, uint32_t height, uint32_t rowBytes, const Bytes& page,
              const Job& job = Job{}) {
+    Start(format, width, height, job);
+    if (::testing::Test::HasFatalFailure()) return;
+    for (uint32_t y = 0; y < height; y += 16) {
+      const uint32_t lines = height - y < 16 ? height - y : 16;
+      ASSERT_EQ(HPESendBand(engine_, 0, y, lines, width, rowBytes, page.data() + uint64_t{y} * rowBytes),
+                HPE_SUCCESS);
+    }
+    ASSERT_EQ(HPEEndPage(engine_, 0), HPE_SUCCESS);
+    ASSERT_EQ(GetDropCounts(engine_, &drops_), HPE_SUCCESS);
+    ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
+  }
+
+  // The engine started with a document and the job's settings, its page
+  // started and ready for its bands.
+  void Start(tagHPERasterFormatType format, uint32_t width, uint32_t height, const Job& job) {
     const std::string table = dir_ + "/colors.lut";
     ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(table));
     engine_ = CreateHostPrintEngine();
@@ -92,47 +107,23 @@ class RoundTripTest : public ::testing::Test {
     ASSERT_EQ(SetTopMargin(engine_, 0), HPE_SUCCESS);
     ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT1, CT_CMY, job.colourInUse), HPE_SUCCESS);
     ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT2, job.slot2, job.slot2InUse), HPE_SUCCESS);
-    if (job.edgeToEdge != 0) ASSERT_EQ(SetEdgeToEdge(engine_, job.edgeToEdge), HPE_SUCCESS);
+    if (job.edgeToEdge != 0) {
+      ASSERT_EQ(SetEdgeToEdge(engine_, job.edgeToEdge), HPE_SUCCESS);
+    }
     if (job.pageCharacteristics != 0) {
       ASSERT_EQ(SetPageCharacteristics(engine_, static_cast<tagPageCharacteristicsType>(job.pageCharacteristics)),
                 HPE_SUCCESS);
     }
     ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
-    for (uint32_t y = 0; y < height; y += 16) {
-      const uint32_t lines = height - y < 16 ? height - y : 16;
-      ASSERT_EQ(HPESendBand(engine_, 0, y, lines, width, rowBytes, page.data() + uint64_t{y} * rowBytes),
-                HPE_SUCCESS);
-    }
-    ASSERT_EQ(HPEEndPage(engine_, 0), HPE_SUCCESS);
-    ASSERT_EQ(GetDropCounts(engine_, &drops_), HPE_SUCCESS);
-    ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
   }
 
-  // An edge-to-edge page of RGB lines on glossy paper, colour and black,
-  // started and ready for its bands.
+  // An edge-to-edge page of RGB lines on glossy paper, colour and black, at
+  // 600 dpi, started and ready for its bands.
   void StartEdgeToEdgeGlossyPage(uint32_t width, uint32_t height) {
-    const std::string table = dir_ + "/colors.lut";
-    ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(table));
-    engine_ = CreateHostPrintEngine();
-    const std::string prefix = dir_ + "/vsd";
-    ASSERT_EQ(HPEInitialize(engine_, prefix.c_str(), prefix.c_str(), common_.c_str()), HPE_SUCCESS);
-    ASSERT_EQ(HPEStartDoc(engine_, reinterpret_cast<void*>(&Collect), table.c_str(), nullptr, 0, 142, &out_),
-              HPE_SUCCESS);
-    ASSERT_EQ(SetHPERasterFormat(engine_, RF_RGBCONTONE_RGBRGB), HPE_SUCCESS);
-    ASSERT_EQ(SetInputResolution(engine_, IR_HORIZONTAL, 600), HPE_SUCCESS);
-    ASSERT_EQ(SetInputResolution(engine_, IR_VERTICAL, 600), HPE_SUCCESS);
-    ASSERT_EQ(SetOutputPrintQuality(engine_, PQ_NORMAL), HPE_SUCCESS);
-    ASSERT_EQ(SetMediaType(engine_, MT_GLOSSY), HPE_SUCCESS);
-    ASSERT_EQ(SetPaperTray(engine_, PT_TRAY1), HPE_SUCCESS);
-    ASSERT_EQ(SetPrintableWidth(engine_, width), HPE_SUCCESS);
-    ASSERT_EQ(SetPrintableHeight(engine_, height), HPE_SUCCESS);
-    ASSERT_EQ(SetPhysicalWidth(engine_, width), HPE_SUCCESS);
-    ASSERT_EQ(SetLeftMargin(engine_, 0), HPE_SUCCESS);
-    ASSERT_EQ(SetTopMargin(engine_, 0), HPE_SUCCESS);
-    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT1, CT_CMY, 1), HPE_SUCCESS);
-    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT2, CT_K, 1), HPE_SUCCESS);
-    ASSERT_EQ(SetEdgeToEdge(engine_, 1), HPE_SUCCESS);
-    ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
+    Job job;
+    job.media = MT_GLOSSY;
+    job.edgeToEdge = 1;
+    Start(RF_RGBCONTONE_RGBRGB, width, height, job);
   }
 
   // The printed file read back: its one page.
@@ -542,7 +533,9 @@ TEST_F(RoundTripTest, HalftonedPageInEveryModeDecodesToTheEnginesDropCounts) {
     EXPECT_EQ(PlacedBits(placed), got.SwathDots());
     // The placement of a page printed by the black head alone is not
     // checked here (the decoder places it from the two heads' alignment).
-    if (c.job.colourInUse != 0) EXPECT_EQ(placed.outside, 0u);
+    if (c.job.colourInUse != 0) {
+      EXPECT_EQ(placed.outside, 0u);
+    }
   }
 }
 
