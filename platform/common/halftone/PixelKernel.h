@@ -1,0 +1,58 @@
+// The arithmetic of one pixel of one ink in the error diffusion, as every
+// routine of both platforms does it: the error sum in 16 bits, the strict
+// threshold test, the dot value taken off, the decay of a white pixel's
+// error, the split into the error row, and the one dot decision of a
+// coupled pair of inks. The engines around it decide which inks, tables,
+// columns and directions; the bits they compute come from here.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/common/halftone/WeightClasses.h"
+
+namespace halftone_core {
+
+// What a dot takes off the error: a full-tone level at gain 16.
+inline constexpr std::int32_t kDotValue = 4080;
+
+// A pair of inks is decided together while both levels are at most this.
+inline constexpr int kCoupledMaxLevel = 47;
+
+enum class Decay : std::uint8_t {
+  kThirtyOneThirtySeconds,  // e x 31 / 32, truncated toward zero
+  kHalve,                   // e / 2, truncated toward zero
+};
+
+// The two's-complement 16-bit value of v.
+inline std::int16_t Wrap(int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
+
+constexpr int Decayed(int e, Decay d) { return d == Decay::kHalve ? e / 2 : e * 31 / 32; }
+
+// Splits e by class c into the error row (behind entry added to, below
+// entry replaced) and returns the running error that remains.
+inline std::int16_t Spread(int e, const WeightClass& c, std::uint16_t* row, std::uint32_t behind, std::uint32_t below) {
+  const Split sp = SplitError(e, c);
+  row[behind] = static_cast<std::uint16_t>(row[behind] + sp.behind);
+  row[below] = static_cast<std::uint16_t>(sp.below);
+  return Wrap(sp.keep);
+}
+
+// The dot decision of a two-level ink at a level other than 0: 1 when the
+// error passes the threshold (strictly), the dot's value then taken off e.
+inline int TestDot(int& e, std::int32_t threshold) {
+  const int dot = e > threshold ? 1 : 0;
+  e = Wrap(e - (kDotValue & -dot));
+  return dot;
+}
+
+// Which ink of a coupled pair prints, given the sum of their errors (not
+// wrapped) already passed the pair's threshold: the first when its error is
+// the larger and its level not 0, else the second when its level is not 0.
+enum class PairDot : std::uint8_t { kNone, kFirst, kSecond };
+inline PairDot CoupledWinner(int ea, int eb, int levelA, int levelB) {
+  if (ea > eb && levelA != 0) return PairDot::kFirst;
+  if (levelB != 0) return PairDot::kSecond;
+  return PairDot::kNone;
+}
+
+}  // namespace halftone_core
