@@ -287,7 +287,10 @@ TEST(HollundRoutineCases, MixedResolutionColumns) {
   EXPECT_EQ(r.routine->mDotCounts[ht::kCountK], 2u);
   for (std::uint32_t X = 0; X < 10; ++X) EXPECT_EQ(Bit(out, kPlane, X), X == 3) << X;
   for (std::uint32_t X = 0; X < 20; ++X) {
-    if (X != 6 && X != 7) EXPECT_FALSE(Bit(out, 0, X)) << X;  // cyan only on its fine columns
+    // cyan only on its fine columns
+    if (X != 6 && X != 7) {
+      EXPECT_FALSE(Bit(out, 0, X)) << X;
+    }
   }
 }
 
