@@ -19,6 +19,10 @@
 // once per output column and is shared by all inks. Running errors and error
 // rows carry from row to row.
 //
+// A pass runs on the vector form (SweepLanes.h: every ink of a plain recipe
+// in a 16-bit lane) where the recipe allows it, else on the scalar form
+// below; both give the same bits, entries, errors and counts.
+//
 // Nothing here allocates; the caller keeps first <= end <= input width and a
 // contone row holding the planes the recipe reads.
 #pragma once
@@ -29,6 +33,7 @@
 #include <utility>
 
 #include "platform/common/halftone/PixelKernel.h"
+#include "platform/hollund/halftone/SweepLanes.h"
 #include "platform/hollund/halftone/SweepRecipe.h"
 
 namespace hollund_halftone {
@@ -104,98 +109,105 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t fi
   });
 
   std::uint32_t idx = r.mNoiseIndex;
-  InkPixel px[N];
-  bool coupled[P > 0 ? P : 1] = {};
-  InkPixel pairPx[P > 0 ? P : 1];
-
-  for (std::uint32_t n = first; n < end; ++n) {
-    const std::uint32_t x = kForward ? n : end - 1 - (n - first);
-    ForEach(Inks{}, [&](auto i) {
-      constexpr std::size_t I = decltype(i)::value;
-      constexpr const InkRecipe& ink = S.inks[I];
-      const int level = line[std::size_t(ink.contone) * width + x];
-      InkPixel& q = px[I];
-      q.level = level;
-      q.added = static_cast<std::uint16_t>(level * ink.gain);
-      q.base = (*ink.startup)[level];
-      q.noise = NoiseRowOf(ink, level);
-      q.cls = &(*ink.map)[level];
-    });
-    for (std::size_t p = 0; p < P; ++p) {
-      const InkPixel& a = px[S.pairs[p].first];
-      const InkPixel& b = px[S.pairs[p].second];
-      coupled[p] = a.level <= kCoupledMaxLevel && b.level <= kCoupledMaxLevel;
-      if (coupled[p]) {
-        const InkRecipe& ink = S.inks[S.pairs[p].first];
-        const int sum = a.level + b.level;
-        pairPx[p].base = (*ink.startup)[sum];
-        pairPx[p].noise = NoiseRowOf(ink, sum);
-        pairPx[p].cls = &(*ink.map)[sum];
-      }
+  if constexpr (lanes::kHaveLanes && lanes::LaneRecipe(S)) {
+    if (first < end) {
+      auto column0 = [&](std::uint32_t x) { return kForward ? x0 + (x - first) * per : e0 - 1 - (end - 1 - x) * per; };
+      lanes::Sweep<S, kForward>(rows, run, dots, plane, line, width, per, first, end, column0, idx);
     }
-    const std::uint32_t column0 = kForward ? x0 + (x - first) * per : e0 - 1 - (end - 1 - x) * per;
-    const std::uint32_t coarse = kForward ? first * m + (x - first) : end * m - 1 - (end - 1 - x);
+  } else {
+    InkPixel px[N];
+    bool coupled[P > 0 ? P : 1] = {};
+    InkPixel pairPx[P > 0 ? P : 1];
 
-    for (std::uint32_t k = 0; k < per; ++k) {
-      const std::uint32_t X = kForward ? column0 + k : column0 - k;
-      const std::uint32_t below = X + 1;
-      const std::uint32_t behind = kForward ? X : X + 2;
-
+    for (std::uint32_t n = first; n < end; ++n) {
+      const std::uint32_t x = kForward ? n : end - 1 - (n - first);
       ForEach(Inks{}, [&](auto i) {
         constexpr std::size_t I = decltype(i)::value;
-        if constexpr (!IsPaired(S, I)) {
-          constexpr const InkRecipe& ink = S.inks[I];
-          const std::uint32_t bit = ink.coarse ? coarse : X;
-          const InkPixel& q = px[I];
-          int e = Wrap(rows[I][below] + run[I] + q.added);
-          // Branch-free: whether a pixel gets its dot is as good as random,
-          // and a mispredicted branch costs more than the arithmetic.
-          const int dot = (q.level != 0) & (e > q.base + q.noise[idx]);
-          plane[I][bit >> 3] |= static_cast<std::uint8_t>((0x80u >> (bit & 7u)) & -dot);
-          dots[I] += static_cast<std::uint32_t>(dot);
-          const int tested = Wrap(e - (kDotValue & -dot));
-          e = q.level == 0 ? Decayed(e, ink.decay) : tested;
-          run[I] = Spread(e, *q.cls, rows[I], behind, below);
-        }
+        constexpr const InkRecipe& ink = S.inks[I];
+        const int level = line[std::size_t(ink.contone) * width + x];
+        InkPixel& q = px[I];
+        q.level = level;
+        q.added = static_cast<std::uint16_t>(level * ink.gain);
+        q.base = (*ink.startup)[level];
+        q.noise = NoiseRowOf(ink, level);
+        q.cls = &(*ink.map)[level];
       });
-
       for (std::size_t p = 0; p < P; ++p) {
-        const std::size_t A = S.pairs[p].first, B = S.pairs[p].second;
-        const InkRecipe& inkA = S.inks[A];
-        const InkRecipe& inkB = S.inks[B];
-        const std::uint8_t mask = static_cast<std::uint8_t>(0x80u >> (X & 7u));
-        int ea = Wrap(rows[A][below] + run[A] + px[A].added);
-        int eb = Wrap(rows[B][below] + run[B] + px[B].added);
-        const WeightClass* ca = px[A].cls;
-        const WeightClass* cb = px[B].cls;
-        PairDot winner = PairDot::kNone;
+        const InkPixel& a = px[S.pairs[p].first];
+        const InkPixel& b = px[S.pairs[p].second];
+        coupled[p] = a.level <= kCoupledMaxLevel && b.level <= kCoupledMaxLevel;
         if (coupled[p]) {
-          // One test at the sum of the levels; the sum of the errors is not
-          // wrapped to 16 bits.
-          if (ea + eb > pairPx[p].base + pairPx[p].noise[idx])
-            winner = CoupledWinner(ea, eb, px[A].level, px[B].level);
-          ca = cb = pairPx[p].cls;
+          const InkRecipe& ink = S.inks[S.pairs[p].first];
+          const int sum = a.level + b.level;
+          pairPx[p].base = (*ink.startup)[sum];
+          pairPx[p].noise = NoiseRowOf(ink, sum);
+          pairPx[p].cls = &(*ink.map)[sum];
         }
-        const bool dotA = coupled[p] ? winner == PairDot::kFirst
-                                     : px[A].level != 0 && ea > px[A].base + px[A].noise[idx];
-        const bool dotB = coupled[p] ? winner == PairDot::kSecond
-                                     : px[B].level != 0 && eb > px[B].base + px[B].noise[idx];
-        if (dotA) {
-          plane[A][X >> 3] |= mask;
-          dots[A] += 1;
-          ea = Wrap(ea - kDotValue);
-        }
-        if (dotB) {
-          plane[B][X >> 3] |= mask;
-          dots[B] += 1;
-          eb = Wrap(eb - kDotValue);
-        }
-        if (px[A].level == 0) ea = Decayed(ea, inkA.decay);
-        if (px[B].level == 0) eb = Decayed(eb, inkB.decay);
-        run[A] = Spread(ea, *ca, rows[A], behind, below);
-        run[B] = Spread(eb, *cb, rows[B], behind, below);
       }
-      idx = (idx + 1) & (kNoiseRowLength - 1);
+      const std::uint32_t column0 = kForward ? x0 + (x - first) * per : e0 - 1 - (end - 1 - x) * per;
+      const std::uint32_t coarse = kForward ? first * m + (x - first) : end * m - 1 - (end - 1 - x);
+
+      for (std::uint32_t k = 0; k < per; ++k) {
+        const std::uint32_t X = kForward ? column0 + k : column0 - k;
+        const std::uint32_t below = X + 1;
+        const std::uint32_t behind = kForward ? X : X + 2;
+
+        ForEach(Inks{}, [&](auto i) {
+          constexpr std::size_t I = decltype(i)::value;
+          if constexpr (!IsPaired(S, I)) {
+            constexpr const InkRecipe& ink = S.inks[I];
+            const std::uint32_t bit = ink.coarse ? coarse : X;
+            const InkPixel& q = px[I];
+            int e = Wrap(rows[I][below] + run[I] + q.added);
+            // Branch-free: whether a pixel gets its dot is as good as random,
+            // and a mispredicted branch costs more than the arithmetic.
+            const int dot = (q.level != 0) & (e > q.base + q.noise[idx]);
+            plane[I][bit >> 3] |= static_cast<std::uint8_t>((0x80u >> (bit & 7u)) & -dot);
+            dots[I] += static_cast<std::uint32_t>(dot);
+            const int tested = Wrap(e - (kDotValue & -dot));
+            e = q.level == 0 ? Decayed(e, ink.decay) : tested;
+            run[I] = Spread(e, *q.cls, rows[I], behind, below);
+          }
+        });
+
+        for (std::size_t p = 0; p < P; ++p) {
+          const std::size_t A = S.pairs[p].first, B = S.pairs[p].second;
+          const InkRecipe& inkA = S.inks[A];
+          const InkRecipe& inkB = S.inks[B];
+          const std::uint8_t mask = static_cast<std::uint8_t>(0x80u >> (X & 7u));
+          int ea = Wrap(rows[A][below] + run[A] + px[A].added);
+          int eb = Wrap(rows[B][below] + run[B] + px[B].added);
+          const WeightClass* ca = px[A].cls;
+          const WeightClass* cb = px[B].cls;
+          PairDot winner = PairDot::kNone;
+          if (coupled[p]) {
+            // One test at the sum of the levels; the sum of the errors is not
+            // wrapped to 16 bits.
+            if (ea + eb > pairPx[p].base + pairPx[p].noise[idx])
+              winner = CoupledWinner(ea, eb, px[A].level, px[B].level);
+            ca = cb = pairPx[p].cls;
+          }
+          const bool dotA = coupled[p] ? winner == PairDot::kFirst
+                                       : px[A].level != 0 && ea > px[A].base + px[A].noise[idx];
+          const bool dotB = coupled[p] ? winner == PairDot::kSecond
+                                       : px[B].level != 0 && eb > px[B].base + px[B].noise[idx];
+          if (dotA) {
+            plane[A][X >> 3] |= mask;
+            dots[A] += 1;
+            ea = Wrap(ea - kDotValue);
+          }
+          if (dotB) {
+            plane[B][X >> 3] |= mask;
+            dots[B] += 1;
+            eb = Wrap(eb - kDotValue);
+          }
+          if (px[A].level == 0) ea = Decayed(ea, inkA.decay);
+          if (px[B].level == 0) eb = Decayed(eb, inkB.decay);
+          run[A] = Spread(ea, *ca, rows[A], behind, below);
+          run[B] = Spread(eb, *cb, rows[B], behind, below);
+        }
+        idx = (idx + 1) & (kNoiseRowLength - 1);
+      }
     }
   }
 
