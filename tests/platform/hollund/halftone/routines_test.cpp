@@ -15,6 +15,7 @@ namespace {
 
 using cases::Bound;
 using cases::Case;
+namespace ht = hollund_halftone;
 
 constexpr std::uint8_t kCanary = 0xA5;
 
@@ -106,6 +107,33 @@ TEST(HollundRoutines, ConserveTheErrorOfEveryInk) {
       const std::uint32_t dots = r.b.routine->mDotCounts[k.counter];
       EXPECT_EQ(std::uint16_t(taken[k.row]), std::uint16_t(4080u * dots + held)) << c.name << " ink " << k.row;
       EXPECT_GT(dots, 0u) << c.name << " ink " << k.row;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of more output columns (18000) than the vector form counts in 16
+// bits between two flushes (16384).
+TEST(HollundRoutines, LongRowsCountEveryDot) {
+  std::mt19937 rng(9);
+  for (const Case& c : cases::All()) {
+    if (c.name != "CMYKcm22_050050" && c.name != "K2_100") continue;
+    const std::uint32_t width = 9000, m = 2;
+    Driven r = Start(c, width, m);
+    std::vector<std::uint8_t> line(std::size_t(c.contonePlanes) * width);
+    for (auto& v : line) v = std::uint8_t(240 + rng() % 16);
+    std::vector<std::uint8_t> out(r.bytes), want(r.bytes);
+    for (std::uint32_t row = 0; row < 2; ++row) {
+      r.b.routine->Convert(line.data(), out.data(), row, 0, width);
+      ref::Convert(c.reference, r.st, width, m, r.b.p1, r.b.p2, r.bytes, line.data(), row, 0, width, want.data());
+      ExpectSame(r, out, want, c.name);
+    }
+    // Full-tone black prints at most columns of both rows.
+    if (c.name == "K2_100") {
+      EXPECT_GT(r.b.routine->mDotCounts[ht::kCountK], 2u * 16384);
     }
   }
 }
