@@ -12,9 +12,15 @@
 // on the entry the column before it left as its below share, so that entry
 // is kept in a register and written once, with both shares in it.
 //
-// It serves the recipes without coupled pairs and fine/coarse columns; the
-// sweep engine runs the others on its scalar form. Both compute the same
-// bits, entries, errors and counts, which the reference tests hold them to.
+// The two inks of a coupled pair sit in neighbouring lanes (pairs first,
+// then the other inks), so that swapping neighbours puts each ink's error
+// beside its partner's: the pair's test is a saturating sum of the two
+// (saturation keeps the comparison with a threshold below 32767 exact), and
+// the dot goes to the first ink or the second as the pair rule says.
+//
+// It serves the recipes without fine/coarse columns; the sweep engine runs
+// those on its scalar form. Both compute the same bits, entries, errors and
+// counts, which the reference tests hold them to.
 #pragma once
 
 #include <array>
@@ -41,16 +47,43 @@ constexpr bool ClassFits(const halftone_core::WeightClass& c) {
          ShiftMultiplier(c.below1) >= 0 && ShiftMultiplier(c.below2) >= 0;
 }
 
-// Plain inks, at most eight, whose values fit 16-bit lanes.
+// At most eight inks whose values fit 16-bit lanes; the two inks of a pair
+// share their tables (the pair is tested and split with them).
 constexpr bool LaneRecipe(const SweepRecipe& s) {
-  if (s.pairCount != 0 || s.inkCount > 8 || s.columns == Columns::kFineCoarse) return false;
+  if (s.inkCount > 8 || s.columns == Columns::kFineCoarse) return false;
   for (std::size_t i = 0; i < s.inkCount; ++i) {
     const InkRecipe& ink = s.inks[i];
-    if (ink.decay != Decay::kThirtyOneThirtySeconds || ink.gain > 16) return false;
+    if (ink.gain > 16) return false;
     for (const halftone_core::WeightClass& c : *ink.map)
       if (!ClassFits(c)) return false;
   }
+  for (std::size_t p = 0; p < s.pairCount; ++p) {
+    const InkRecipe& a = s.inks[s.pairs[p].first];
+    const InkRecipe& b = s.inks[s.pairs[p].second];
+    if (a.startup != b.startup || a.random != b.random || a.map != b.map || a.gain != b.gain) return false;
+  }
   return true;
+}
+
+// Which lane each ink takes: pair p in lanes 2p (its first ink) and 2p + 1,
+// then the other inks in recipe order.
+struct LaneOrder {
+  std::uint8_t laneOf[8];
+  std::uint8_t inkOf[8];
+};
+constexpr LaneOrder MakeLaneOrder(const SweepRecipe& s) {
+  LaneOrder o{};
+  bool placed[8] = {};
+  unsigned lane = 0;
+  for (std::size_t p = 0; p < s.pairCount; ++p) {
+    o.laneOf[s.pairs[p].first] = static_cast<std::uint8_t>(lane++);
+    o.laneOf[s.pairs[p].second] = static_cast<std::uint8_t>(lane++);
+    placed[s.pairs[p].first] = placed[s.pairs[p].second] = true;
+  }
+  for (std::size_t i = 0; i < s.inkCount; ++i)
+    if (!placed[i]) o.laneOf[i] = static_cast<std::uint8_t>(lane++);
+  for (std::size_t i = 0; i < s.inkCount; ++i) o.inkOf[o.laneOf[i]] = static_cast<std::uint8_t>(i);
+  return o;
 }
 
 #if defined(__SSE2__)
@@ -128,6 +161,16 @@ inline __m128i ThirtyOneThirtySecondsChange(__m128i e) {
   return _mm_sub_epi16(_mm_xor_si128(t, sign), sign);
 }
 
+// What e / 2, truncated toward zero, adds to e.
+inline __m128i HalvedChange(__m128i e) {
+  return _mm_sub_epi16(_mm_srai_epi16(_mm_sub_epi16(e, _mm_srai_epi16(e, 15)), 1), e);
+}
+
+// Each lane beside its neighbour: 0 <-> 1, 2 <-> 3, 4 <-> 5, 6 <-> 7.
+inline __m128i SwapNeighbours(__m128i v) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+}
+
 template <typename F, std::size_t... I>
 inline void ForEach(std::index_sequence<I...>, F&& f) {
   (f(std::integral_constant<std::size_t, I>{}), ...);
@@ -142,24 +185,45 @@ void Sweep(std::uint16_t* const* rows, int* run, std::uint32_t* dots, std::uint8
            const std::uint8_t* line, std::uint32_t width, std::uint32_t per, std::uint32_t first, std::uint32_t end,
            Column0 column0, std::uint32_t& noiseIndex) {
   constexpr std::size_t N = S.inkCount;
+  constexpr std::size_t P = S.pairCount;
+  static constexpr LaneOrder kLanes = MakeLaneOrder(S);
   using Inks = std::make_index_sequence<N>;
   const std::int16_t* const params = Parameters<S>();
   const __m128i zero = _mm_setzero_si128();
   const __m128i dotValue = _mm_set1_epi16(static_cast<std::int16_t>(halftone_core::kDotValue));
+  // Lane constants: which decay halves, which lanes are a pair's first ink
+  // and which its second.
+  struct Masks {
+    alignas(16) std::int16_t halve[8], first[8], second[8];
+  };
+  static constexpr Masks kMasks = [] {
+    Masks m{};
+    for (std::size_t i = 0; i < N; ++i) m.halve[kLanes.laneOf[i]] = S.inks[i].decay == Decay::kHalve ? -1 : 0;
+    for (std::size_t p = 0; p < P; ++p) {
+      m.first[2 * p] = -1;
+      m.second[2 * p + 1] = -1;
+    }
+    return m;
+  }();
+  const __m128i halve = _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks.halve));
+  const __m128i isFirst = _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks.first));
+  const __m128i isSecond = _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks.second));
 
   __m128i runV = zero, pending = zero, bits = zero, counts = zero;
   const std::uint32_t firstColumn = column0(kForward ? first : end - 1);
   const std::uint32_t firstBehind = kForward ? firstColumn : firstColumn + 2;
   ForEach(Inks{}, [&](auto i) {
     constexpr int I = decltype(i)::value;
-    runV = _mm_insert_epi16(runV, run[I], I);
-    pending = _mm_insert_epi16(pending, rows[I][firstBehind], I);
+    constexpr int L = kLanes.laneOf[I];
+    runV = _mm_insert_epi16(runV, run[I], L);
+    pending = _mm_insert_epi16(pending, rows[I][firstBehind], L);
   });
   std::uint32_t total[N] = {};
   auto flushBits = [&](std::uint32_t byte) {
     ForEach(Inks{}, [&](auto i) {
       constexpr int I = decltype(i)::value;
-      plane[I][byte] |= static_cast<std::uint8_t>(_mm_extract_epi16(bits, I));
+      constexpr int L = kLanes.laneOf[I];
+      plane[I][byte] |= static_cast<std::uint8_t>(_mm_extract_epi16(bits, L));
     });
     bits = zero;
   };
@@ -167,12 +231,14 @@ void Sweep(std::uint16_t* const* rows, int* run, std::uint32_t* dots, std::uint8
     ForEach(Inks{}, [&](auto i) {
       constexpr int I = decltype(i)::value;
       // Each lane counts down once per dot; emptied well before 32768.
-      total[I] += static_cast<std::uint32_t>(-static_cast<std::int16_t>(_mm_extract_epi16(counts, I)));
+      constexpr int L = kLanes.laneOf[I];
+      total[I] += static_cast<std::uint32_t>(-static_cast<std::int16_t>(_mm_extract_epi16(counts, L)));
     });
     counts = zero;
   };
 
   __m128i f[8] = {};
+  __m128i coupled = zero;  // lanes of the pairs decided together at this pixel
   std::uint8_t levels[N] = {};
   std::uint32_t idx = noiseIndex;
   std::uint32_t sinceFlush = 0;
@@ -188,10 +254,35 @@ void Sweep(std::uint16_t* const* rows, int* run, std::uint32_t* dots, std::uint8
       levels[I] = v;
     });
     if (!same) {
-      for (std::size_t i = 0; i < 8; ++i)
-        f[i] = i < N ? _mm_load_si128(reinterpret_cast<const __m128i*>(params + (std::size_t(levels[i]) * N + i) * kFields))
-                     : zero;
+      // A coupled pair (both levels at most 47) is tested and split at the
+      // sum of its levels; each ink still adds and decays by its own level.
+      unsigned blockLevel[N];
+      for (std::size_t i = 0; i < N; ++i) blockLevel[i] = levels[i];
+      alignas(16) std::int16_t coupledLanes[8] = {};
+      for (std::size_t p = 0; p < P; ++p) {
+        const std::size_t a = S.pairs[p].first, b = S.pairs[p].second;
+        if (levels[a] <= halftone_core::kCoupledMaxLevel && levels[b] <= halftone_core::kCoupledMaxLevel) {
+          blockLevel[a] = blockLevel[b] = unsigned(levels[a]) + levels[b];
+          coupledLanes[2 * p] = coupledLanes[2 * p + 1] = -1;
+        }
+      }
+      for (std::size_t lane = 0; lane < 8; ++lane) {
+        const std::size_t ink = kLanes.inkOf[lane];
+        f[lane] = lane < N ? _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                 params + (std::size_t(blockLevel[ink]) * N + ink) * kFields))
+                           : zero;
+      }
       Transpose8(f);
+      if constexpr (P > 0) {
+        coupled = _mm_load_si128(reinterpret_cast<const __m128i*>(coupledLanes));
+        alignas(16) std::int16_t added[8] = {}, white[8] = {};
+        for (std::size_t i = 0; i < N; ++i) {
+          added[kLanes.laneOf[i]] = static_cast<std::int16_t>(levels[i] * S.inks[i].gain);
+          white[kLanes.laneOf[i]] = levels[i] == 0 ? -1 : 0;
+        }
+        f[kAdded] = _mm_load_si128(reinterpret_cast<const __m128i*>(added));
+        f[kWhite] = _mm_load_si128(reinterpret_cast<const __m128i*>(white));
+      }
     }
     const std::uint32_t c0 = column0(x);
     for (std::uint32_t k = 0; k < per; ++k) {
@@ -201,23 +292,39 @@ void Sweep(std::uint16_t* const* rows, int* run, std::uint32_t* dots, std::uint8
       __m128i b = zero;
       ForEach(Inks{}, [&](auto i) {
         constexpr int I = decltype(i)::value;
-        b = _mm_insert_epi16(b, rows[I][below], I);
+        constexpr int L = kLanes.laneOf[I];
+        b = _mm_insert_epi16(b, rows[I][below], L);
       });
       __m128i e = _mm_add_epi16(_mm_add_epi16(b, f[kAdded]), runV);
       const __m128i noise = _mm_set1_epi16(static_cast<std::int16_t>(rand_nos[idx]));
       const __m128i threshold = _mm_add_epi16(f[kBase], _mm_mullo_epi16(f[kFactor], noise));
-      const __m128i dot = _mm_cmpgt_epi16(e, threshold);
+      __m128i dot = _mm_cmpgt_epi16(e, threshold);
+      if constexpr (P > 0) {
+        // The pair's errors summed (saturating: the threshold is below
+        // 32767, so the comparison is that of the exact sum); the first ink
+        // prints when its error is the larger and its level not 0, else the
+        // second when its level is not 0.
+        const __m128i partner = SwapNeighbours(e);
+        const __m128i pass = _mm_cmpgt_epi16(_mm_adds_epi16(e, partner), threshold);
+        const __m128i inked = _mm_andnot_si128(f[kWhite], pass);
+        const __m128i firstPrints = _mm_and_si128(inked, _mm_cmpgt_epi16(e, partner));
+        const __m128i pairDot = _mm_or_si128(_mm_and_si128(isFirst, firstPrints),
+                                             _mm_and_si128(isSecond, _mm_andnot_si128(SwapNeighbours(firstPrints), inked)));
+        dot = _mm_or_si128(_mm_and_si128(coupled, pairDot), _mm_andnot_si128(coupled, dot));
+      }
       // A lane at level 0 never gets a dot, so its decay adds to the error
       // as it stands.
-      e = _mm_add_epi16(_mm_sub_epi16(e, _mm_and_si128(dot, dotValue)),
-                        _mm_and_si128(f[kWhite], ThirtyOneThirtySecondsChange(e)));
+      __m128i change = ThirtyOneThirtySecondsChange(e);
+      if constexpr (P > 0) change = _mm_or_si128(_mm_and_si128(halve, HalvedChange(e)), _mm_andnot_si128(halve, change));
+      e = _mm_add_epi16(_mm_sub_epi16(e, _mm_and_si128(dot, dotValue)), _mm_and_si128(f[kWhite], change));
       const __m128i behindShare = _mm_add_epi16(_mm_mulhi_epi16(e, f[kBehind1]), _mm_mulhi_epi16(e, f[kBehind2]));
       const __m128i belowShare = _mm_add_epi16(_mm_mulhi_epi16(e, f[kBelow1]), _mm_mulhi_epi16(e, f[kBelow2]));
       runV = _mm_sub_epi16(_mm_sub_epi16(e, behindShare), belowShare);
       const __m128i behindEntry = _mm_add_epi16(pending, behindShare);
       ForEach(Inks{}, [&](auto i) {
         constexpr int I = decltype(i)::value;
-        rows[I][behind] = static_cast<std::uint16_t>(_mm_extract_epi16(behindEntry, I));
+        constexpr int L = kLanes.laneOf[I];
+        rows[I][behind] = static_cast<std::uint16_t>(_mm_extract_epi16(behindEntry, L));
       });
       pending = belowShare;
       bits = _mm_or_si128(bits, _mm_and_si128(dot, _mm_set1_epi16(static_cast<std::int16_t>(0x80u >> (X & 7u)))));
@@ -234,8 +341,9 @@ void Sweep(std::uint16_t* const* rows, int* run, std::uint32_t* dots, std::uint8
   flushCounts();
   ForEach(Inks{}, [&](auto i) {
     constexpr int I = decltype(i)::value;
-    rows[I][X + 1] = static_cast<std::uint16_t>(_mm_extract_epi16(pending, I));
-    run[I] = static_cast<std::int16_t>(_mm_extract_epi16(runV, I));
+    constexpr int L = kLanes.laneOf[I];
+    rows[I][X + 1] = static_cast<std::uint16_t>(_mm_extract_epi16(pending, L));
+    run[I] = static_cast<std::int16_t>(_mm_extract_epi16(runV, L));
     dots[I] += total[I];
   });
   noiseIndex = idx;
