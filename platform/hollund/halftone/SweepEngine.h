@@ -75,7 +75,7 @@ inline const std::int32_t* NoiseRowOf(const InkRecipe& ink, int level) {
   return rand_nos.data() + std::size_t(row) * kNoiseRowLength;
 }
 
-template <const SweepRecipe& S, bool kForward, class Base>
+template <const SweepRecipe& S, bool kForward, bool kVector, class Base>
 void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t first, std::uint32_t end) {
   constexpr std::size_t N = S.inkCount;
   constexpr std::size_t P = S.pairCount;
@@ -109,7 +109,7 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t fi
   });
 
   std::uint32_t idx = r.mNoiseIndex;
-  if constexpr (lanes::kHaveLanes && lanes::LaneRecipe(S)) {
+  if constexpr (kVector && lanes::kHaveLanes && lanes::LaneRecipe(S)) {
     if (first < end) {
       auto column0 = [&](std::uint32_t x) { return kForward ? x0 + (x - first) * per : e0 - 1 - (end - 1 - x) * per; };
       lanes::Sweep<S, kForward>(rows, run, dots, plane, line, width, per, first, end, column0, idx);
@@ -239,8 +239,9 @@ constexpr bool InksFitBase(const SweepRecipe& s, unsigned baseInks) {
 }  // namespace sweep_detail
 
 // One row of recipe S on routine r. A routine without its error rows
-// diffuses nothing: its output row is only cleared.
-template <const SweepRecipe& S, class Base>
+// diffuses nothing: its output row is only cleared. kVector false keeps the
+// row on the scalar form (the tests hold the two forms to the same result).
+template <const SweepRecipe& S, bool kVector = true, class Base>
 void RunRow(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t row, std::uint32_t first,
             std::uint32_t end) {
   static_assert(S.inkCount >= 1 && S.inkCount <= kMaxInks, "a routine diffuses one to six inks");
@@ -252,12 +253,12 @@ void RunRow(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t 
   r.mNoiseIndex = static_cast<std::uint32_t>(rand_nos[row & (kNoiseRowLength - 1)]) % kNoiseRowLength;
   if (!r.HasErrorRows()) return;
   if (S.passes == Passes::kBoth) {
-    sweep_detail::Pass<S, true>(r, line, out, first, end);
-    sweep_detail::Pass<S, false>(r, line, out, first, end);
+    sweep_detail::Pass<S, true, kVector>(r, line, out, first, end);
+    sweep_detail::Pass<S, false, kVector>(r, line, out, first, end);
   } else if ((row & 1u) != 0) {
-    sweep_detail::Pass<S, true>(r, line, out, first, end);
+    sweep_detail::Pass<S, true, kVector>(r, line, out, first, end);
   } else {
-    sweep_detail::Pass<S, false>(r, line, out, first, end);
+    sweep_detail::Pass<S, false, kVector>(r, line, out, first, end);
   }
 }
 
