@@ -4,8 +4,6 @@
 // their files.
 #include "scanner/config/FlatFileReader.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -36,8 +34,9 @@ int FlatFileReader::DecodeConf(const char* path, std::string& plain) {
 }
 
 int FlatFileReader::LoadConfig(const char* path) {
-  struct stat status;
-  if (path == nullptr || ::stat(path, &status) != 0) {
+  // Only a regular file of configuration size counts as there: a device or
+  // a FIFO named in the SANE configuration would hold the open for ever.
+  if (!scanconf::IsConfigFile(path)) {
     log_debug("%s: The file %s does not exist.", "virtual int FlatFileReader::LoadConfig(const char*)",
               path != nullptr ? path : "(null)");
     return 0;

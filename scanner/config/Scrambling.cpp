@@ -1,6 +1,10 @@
 // Scrambling and unscrambling of configuration files (see Scrambling.h).
 #include "scanner/config/Scrambling.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace scanconf {
@@ -28,20 +32,44 @@ bool Scramble(const std::string& plain, std::string& out) {
   return true;
 }
 
+bool IsConfigFile(const char* path) {
+  struct stat status;
+  return path != nullptr && ::stat(path, &status) == 0 && S_ISREG(status.st_mode) &&
+         status.st_size <= kMaxConfigFileSize;
+}
+
 DecodeResult DecodeFile(const char* path, std::string& plain) {
   plain.clear();
   if (path == nullptr) return DecodeResult::kCannotOpen;
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return DecodeResult::kCannotOpen;
+  // Opened without waiting (a FIFO without a writer would block the open)
+  // and checked on the open file, so that the path cannot be swapped for
+  // something else between the check and the read.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return DecodeResult::kCannotOpen;
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaxConfigFileSize) {
+    ::close(fd);
+    return DecodeResult::kCannotOpen;
+  }
   std::string stored;
   char chunk[4096];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    stored.append(chunk, got);
+  ssize_t got = 0;
+  bool tooLong = false;
+  while ((got = ::read(fd, chunk, sizeof chunk)) > 0) {
+    stored.append(chunk, static_cast<std::size_t>(got));
     // The text ends at the first end mark; what follows is never read.
-    if (stored.find(static_cast<char>(kEndMark), stored.size() - got) != std::string::npos) break;
+    if (stored.find(static_cast<char>(kEndMark), stored.size() - static_cast<std::size_t>(got)) !=
+        std::string::npos) {
+      break;
+    }
+    // A file that grows while it is read stops at the same limit.
+    if (static_cast<long long>(stored.size()) > kMaxConfigFileSize) {
+      tooLong = true;
+      break;
+    }
   }
-  std::fclose(file);
+  ::close(fd);
+  if (tooLong) return DecodeResult::kCannotOpen;
   if (stored.empty()) return DecodeResult::kEmpty;
   plain = Unscramble(stored);
   return DecodeResult::kOk;

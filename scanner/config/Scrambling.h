@@ -30,7 +30,16 @@ bool Scramble(const std::string& plain, std::string& out);
 
 enum class DecodeResult { kOk, kCannotOpen, kEmpty };
 
-// Reads a whole stored file and unscrambles it in memory.
+// Configuration files are a few kilobytes; a larger one is not read.
+constexpr long long kMaxConfigFileSize = 1 << 20;
+
+// Whether the path names a regular file of at most kMaxConfigFileSize
+// bytes. Devices, FIFOs and folders are not configuration files: reading
+// one could block for ever or never end.
+bool IsConfigFile(const char* path);
+
+// Reads a whole stored file and unscrambles it in memory; anything but a
+// regular file of at most kMaxConfigFileSize bytes cannot be opened.
 DecodeResult DecodeFile(const char* path, std::string& plain);
 
 }  // namespace scanconf

@@ -232,6 +232,12 @@ SANE_Status ScanLib::Start() {
 SANE_Status ScanLib::AcquireImage(SANE_Byte* buffer, SANE_Int maxLength, SANE_Int* length) {
   if (length != nullptr) *length = 0;
   if (m_AcquireStatus != 0) {
+    // Lines that came with the end record but did not fit the front end's
+    // buffer are still handed out; the device is not read again.
+    if (m_AcquireStatus == SANE_STATUS_EOF && buffer != nullptr && length != nullptr && m_pImage &&
+        (*length = HandOut(buffer, maxLength)) > 0) {
+      return SANE_STATUS_GOOD;
+    }
     log_debug("Exiting ScanLib::AcquireImage. AcquireImageStatus = %d", m_AcquireStatus);
     return static_cast<SANE_Status>(m_AcquireStatus);
   }
@@ -248,9 +254,24 @@ SANE_Status ScanLib::AcquireImage(SANE_Byte* buffer, SANE_Int maxLength, SANE_In
       need -= m_pImage->GetRawDataSize();
     }
   }
+  bool streamFault = false;
   while (need > 0) {
     int n = 0;
     const int rc = m_pTransport->ReadImage(&n, m_pRawData.get(), m_pImage.get());
+    const int failure = m_pTransport->LastImageReadFailure();
+    if (failure != 0) {
+      // The transport's own failure, whatever record type shares its number.
+      // The device gone (not open) ends the scan as cancelled; a read that
+      // failed, and a transport without a read endpoint (which would answer
+      // the same way for ever), with an I/O error.
+      if (failure == IOComm::kNotOpen) {
+        status = SANE_STATUS_CANCELLED;
+      } else {
+        m_ScanFlag = 0;
+        status = SANE_STATUS_IO_ERROR;
+      }
+      break;
+    }
     if (rc == 1) {
       status = SANE_STATUS_EOF;
       break;
@@ -267,31 +288,41 @@ SANE_Status ScanLib::AcquireImage(SANE_Byte* buffer, SANE_Int maxLength, SANE_In
       status = SANE_STATUS_JAMMED;
       break;
     }
-    // A read failure, and a transport without a read endpoint (which would
-    // answer the same way for ever), end the scan.
-    if (rc == IOComm::kReadFailed || rc == IOComm::kNoEndpoint) {
-      m_ScanFlag = 0;
-      status = SANE_STATUS_IO_ERROR;
+    if (m_Flushing) {
+      // The drain drops what comes; nothing of it needs decoding.
+      m_pRawData->Reset();
+      continue;
+    }
+    // Any other record type, like image bytes, goes on to the stages.
+    if (!DecodeWaitingChunks()) {
+      streamFault = true;
       break;
     }
-    DecodeWaitingChunks();
     need -= m_pImage->GetRawDataSize();
   }
   // The end record can follow several chunks in one read: decode what came
   // with it, or the scan's last bands would be lost.
-  if (status == SANE_STATUS_EOF) DecodeWaitingChunks();
-  m_pRawHandler->Perform(m_pImage.get());
-  // Never more bytes than the parameters promised: a device band may reach
-  // past the scan's last line.
-  const long long left = m_Promised - m_Delivered;
-  const int allowed = static_cast<int>(std::max(0LL, std::min<long long>(maxLength, left)));
-  *length = m_pImage->GetProcessedData(buffer, allowed);
-  m_Delivered += *length;
-  if (m_Delivered >= m_Promised) {
-    std::vector<SANE_Byte> surplus(static_cast<std::size_t>(std::max(0, m_pImage->GetProcessedDataSize())));
-    if (!surplus.empty()) m_pImage->GetProcessedData(surplus.data(), static_cast<int>(surplus.size()));
+  if (status == SANE_STATUS_EOF && !m_Flushing && !DecodeWaitingChunks()) streamFault = true;
+  if (streamFault) {
+    // A chunk that cannot belong to this scan: nothing after it can be
+    // framed. The data is dropped and the error stays until the next start;
+    // the scan flag stays so that a cancel still reaches the device.
+    log_debug("Chunk larger than the scan can hold; ending the scan.");
+    m_pRawData->Reset();
+    status = SANE_STATUS_IO_ERROR;
   }
+  m_pRawHandler->Perform(m_pImage.get());
+  *length = HandOut(buffer, maxLength);
   if (status != SANE_STATUS_GOOD && status != SANE_STATUS_IO_ERROR) Unlock();
+  if (status == SANE_STATUS_EOF && m_Delivered + m_pImage->GetProcessedDataSize() < m_Promised && !m_Flushing) {
+    // The device ended the scan short of what the parameters promised: the
+    // front end must not take the image for complete. The length stays
+    // reported, as on every failing read.
+    log_debug("Scan ended after %lld of %lld bytes.", m_Delivered, m_Promised);
+    status = SANE_STATUS_IO_ERROR;
+    m_AcquireStatus = SANE_STATUS_IO_ERROR;
+  }
+  if (streamFault) m_AcquireStatus = SANE_STATUS_IO_ERROR;
   if (status == SANE_STATUS_EOF && *length > 0) {
     m_AcquireStatus = SANE_STATUS_EOF;
     status = SANE_STATUS_GOOD;
@@ -302,16 +333,32 @@ SANE_Status ScanLib::AcquireImage(SANE_Byte* buffer, SANE_Int maxLength, SANE_In
   return status;
 }
 
-void ScanLib::DecodeWaitingChunks() {
+int ScanLib::HandOut(SANE_Byte* buffer, SANE_Int maxLength) {
+  // Never more bytes than the parameters promised: a device band may reach
+  // past the scan's last line.
+  const long long left = m_Promised - m_Delivered;
+  const int allowed = static_cast<int>(std::max(0LL, std::min<long long>(maxLength, left)));
+  const int taken = m_pImage->GetProcessedData(buffer, allowed);
+  m_Delivered += taken;
+  if (m_Delivered >= m_Promised) {
+    std::vector<SANE_Byte> surplus(static_cast<std::size_t>(std::max(0, m_pImage->GetProcessedDataSize())));
+    if (!surplus.empty()) m_pImage->GetProcessedData(surplus.data(), static_cast<int>(surplus.size()));
+  }
+  return taken;
+}
+
+bool ScanLib::DecodeWaitingChunks() {
   // Every complete chunk, not only the first: when several arrive in one
   // read, decoding one per read lets them pile up behind the end record.
   int before = m_pRawData->GetRawDataSize();
-  while (m_pDecomp->Decompress(m_pRawData.get(), m_pImage.get()) == 1) {
+  int result = 0;
+  while ((result = m_pDecomp->Decompress(m_pRawData.get(), m_pImage.get())) == 1) {
     const int after = m_pRawData->GetRawDataSize();
     if (after == 0 || after >= before) break;
     before = after;
   }
   m_pInterleave->DoInterleave(m_pRawData.get(), m_pImage.get());
+  return result != DeCompHandler::kChunkTooLarge;
 }
 
 SANE_Status ScanLib::Unlock() {
@@ -339,9 +386,14 @@ SANE_Status ScanLib::CancelAndFlush() {
   std::vector<SANE_Byte> scratch(kFlushBufferSize);
   SANE_Status status = SANE_STATUS_GOOD;
   SANE_Int length = 0;
+  // A scan that ended on a chunk it could not take is still running on the
+  // device: the drain goes on to the device's own end (and its unlock).
+  m_AcquireStatus = 0;
+  m_Flushing = true;
   do {
     status = AcquireImage(scratch.data(), kFlushBufferSize, &length);
   } while (status == SANE_STATUS_GOOD);
+  m_Flushing = false;
   m_AcquireStatus = status;
   return status;
 }

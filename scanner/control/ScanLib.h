@@ -60,7 +60,12 @@ class ScanLib : public CLogger {
   bool ScanInProgress() const { return m_ScanFlag == 1; }
 
  private:
-  void DecodeWaitingChunks();
+  // Decodes the complete chunks waiting in the raw data; false when one
+  // cannot belong to this scan.
+  bool DecodeWaitingChunks();
+  // Takes up to maxLength processed image bytes for the front end, never
+  // past what the parameters promised; the count taken.
+  int HandOut(SANE_Byte* buffer, SANE_Int maxLength);
 
   std::unique_ptr<ConfigReader> m_pConfig;
   std::unique_ptr<DataBuffer> m_pRawData;
@@ -74,6 +79,7 @@ class ScanLib : public CLogger {
   int m_AcquireStatus = 0;
   int m_ScanFlag = 0;
   bool m_FromFeeder = false;
+  bool m_Flushing = false;    // inside CancelAndFlush: an end short of the promise is expected
   long long m_Promised = 0;   // bytes per line x lines of the current scan
   long long m_Delivered = 0;  // bytes handed to the front end in this scan
 };

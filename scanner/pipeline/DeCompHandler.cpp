@@ -33,7 +33,26 @@ int DeCompHandler::Initialize(ConfigReader* config) {
   log_debug("channels = %d", m_Channels);
   m_pDecomp->SetQualityFactor(m_Quality);
   m_pDecomp->StartDecomp(m_Width, m_Height, m_Channels, 8 * m_Channels);
+  SizeBand();
   return 1;
+}
+
+void DeCompHandler::SizeBand() {
+  // Both sizes follow from the scan's own geometry, never from a chunk
+  // header: the codec refuses (before writing) any band that does not fit a
+  // padded band of the scan's width, and no band of that width codes to
+  // more than its blocks can hold.
+  const int lines = m_pDecomp->GetMaxLinesPerBand();
+  const long long paddedLine =
+      std::max(0LL, static_cast<long long>(m_BytesPerLine) + m_pDecomp->GetNumPadBytesPerLine());
+  const long long band = paddedLine * lines;
+  m_BandBytes = static_cast<int>(std::min<long long>(band, INT_MAX));
+  // Blocks of 8x8 samples: colour codes three per position, one each of Y,
+  // Cb and Cr, on the same padded line of width x 3 bytes.
+  const long long blocks = paddedLine / 8 * ((lines + 7) / 8);
+  m_MaxChunk = CDecompWicket::kHeaderSize + blocks * kMaxCodedBlockBytes;
+  m_Output.clear();
+  m_Output.shrink_to_fit();
 }
 
 int DeCompHandler::Decompress(DataBuffer* raw, ImageData* image) {
@@ -66,18 +85,31 @@ int DeCompHandler::Decompress(DataBuffer* raw, ImageData* image) {
     log_debug("CHUNKSIZE = %d", chunkSize);
     return 0;
   }
+  if (m_Method == kWicketMethod && chunkSize > m_MaxChunk) {
+    // Waiting for such a chunk would buffer the rest of the scan, and its
+    // size tells nothing of the bands behind it.
+    log_debug("CHUNKSIZE = %d is more than a band of this scan can take (%lld)", chunkSize, m_MaxChunk);
+    return kChunkTooLarge;
+  }
+  if (m_Method == kWicketMethod && chunkSize == 0) {
+    // A size of 0 frames nothing but its own header: an empty band. The
+    // chunks behind it are found after that header.
+    if (rawSize < CDecompWicket::kHeaderSize) {
+      log_debug("cannot decompress ... not enough data");
+      return 0;
+    }
+    log_debug("CHUNKSIZE = 0: empty band skipped");
+    raw->DropRaw(CDecompWicket::kHeaderSize);
+    return 1;
+  }
   if (chunkSize > rawSize) {
     log_debug("cannot decompress ... not enough data");
     return 0;
   }
 
-  // Room for a band of the scan's width: the codec refuses (before writing)
-  // any chunk whose geometry does not fit, so a hostile header costs no
-  // more than this buffer.
   const int pad = m_pDecomp->GetNumPadBytesPerLine();
   const int linesPerBand = m_pDecomp->GetMaxLinesPerBand();
-  const long long wanted = (static_cast<long long>(pad) + chunkSize) * linesPerBand * 5;
-  const int outSize = static_cast<int>(std::min<long long>(std::max<long long>(wanted, 0), INT_MAX));
+  const int outSize = m_BandBytes;
   log_debug("GetNumPadBytesPerLine = %d", pad);
   log_debug("GetMaxLinesPerBand = %d", linesPerBand);
   log_debug("OutBufferSize = %d", outSize);
@@ -94,9 +126,10 @@ int DeCompHandler::Decompress(DataBuffer* raw, ImageData* image) {
   log_debug("After Decomp");
   log_debug("BytesGen = %d", produced);
   log_debug("BytesConverted = %d", consumed);
-  // A chunk the codec could not even frame still leaves the buffer: the
-  // next call would otherwise find the same bytes again for ever.
-  if (consumed <= 0 || consumed > rawSize) consumed = chunkSize > 0 ? chunkSize : rawSize;
+  // A chunk the codec could not even frame still leaves the buffer (its
+  // size is at least 1 here): the next call would otherwise find the same
+  // bytes again for ever.
+  if (consumed <= 0 || consumed > rawSize) consumed = chunkSize;
   if (outSize >= 10) {
     const unsigned char* o = m_Output.data();
     log_debug("%2X %2X %2X %2X %2X %2X %2X %2X %2X %2X", o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7],

@@ -88,8 +88,19 @@ int ICommand::addNPA(std::vector<unsigned char>& out, const unsigned char* comma
   return 0;
 }
 
+int ICommand::recordAhead(DataBuffer* buffer) const {
+  if (buffer == nullptr || iDataSize != 0) return 0;
+  const unsigned char* at = buffer->GetRawDataPtr();
+  if (at == nullptr || buffer->GetRawDataSize() <= kRecordTypeAt) return 0;
+  if (std::memcmp(at, AIO_ESC_CMD[CMD_DATA], 3) != 0) return 0;
+  return at[kRecordTypeAt];
+}
+
 int ICommand::removeESC(DataBuffer* buffer) {
   if (buffer == nullptr) return 0;
+  // A record is not a data block: it is left for the transport to report,
+  // also when it is shorter than a data block's header.
+  if (recordAhead(buffer) != 0) return 0;
   int unprocessed = buffer->GetRawDataSize();
   const unsigned char* at = buffer->GetRawDataPtr();
   if (iDataSize == 0 && at != nullptr) {
@@ -124,6 +135,9 @@ int Cmd326::getCommand(std::vector<unsigned char>& out) {
     length = m_CommandLength;
     iDataSize = 0;  // a new scan's blocks follow
   }
+  // A cancel cuts the block in progress short: what the device sends next
+  // (its cancel record) stands where a header is expected.
+  if (m_CommandId == CMD_CANCEL) iDataSize = 0;
   std::vector<unsigned char> work;
   try {
     work.assign(length, 0);

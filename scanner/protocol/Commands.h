@@ -28,6 +28,7 @@ extern const unsigned char AIO_ESC_CMD[7][8];
 class ICommand : public CLogger {
  public:
   static constexpr int kHeaderSize = 8;
+  static constexpr int kRecordTypeAt = 8;  // record type in an image-data block
 
   ICommand() = default;
   virtual ~ICommand() = default;
@@ -46,7 +47,8 @@ class ICommand : public CLogger {
   virtual int addNPA(std::vector<unsigned char>& out, const unsigned char* command, int length);
   // Strips block headers from the image buffer's unprocessed bytes and
   // marks the payload processed; 1 when more than a strip size of
-  // unprocessed bytes remains (another header may follow), else 0.
+  // unprocessed bytes remains (another header may follow), else 0. It stops
+  // in front of a status record (see recordAhead).
   virtual int removeESC(DataBuffer* buffer);
   virtual int getNpa() const { return m_Npa; }
   virtual int getCommandId() const { return m_CommandId; }
@@ -66,6 +68,12 @@ class ICommand : public CLogger {
   virtual int getCommand(std::vector<unsigned char>& out) = 0;
   // Writes the layout's parameter block behind the header in place.
   virtual void appendData(unsigned char* command) = 0;
+
+  // The record type (byte 8, never 0) of the status record that stands at
+  // the front of the buffer's unprocessed bytes where the block stream
+  // expects a header, else 0. Inside a payload, bytes that happen to read
+  // 1B 53 02 are image data.
+  int recordAhead(DataBuffer* buffer) const;
 
   int getStripSize() const { return m_StripSize; }
   int getStripMin() const { return m_StripMin; }

@@ -28,4 +28,8 @@ class ICommunication {
   virtual int getVendorName(char* buffer, int size) = 0;
   virtual int writeCommand(int commandId, CResponse* response) = 0;
   virtual int setCommand(ICommand* command) = 0;
+  // The transport's own failure code of the last ReadImage (0 when it
+  // delivered image bytes or a device record): record types and failure
+  // codes share their numbers.
+  virtual int LastImageReadFailure() const = 0;
 };

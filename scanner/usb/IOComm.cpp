@@ -12,7 +12,6 @@
 
 namespace {
 constexpr int kBusy = -16;
-constexpr unsigned char kDataHeader[3] = {0x1B, 0x53, 0x02};
 
 int Read32(const unsigned char* at) {
   return static_cast<int>(static_cast<unsigned int>(at[0]) | (static_cast<unsigned int>(at[1]) << 8) |
@@ -212,7 +211,8 @@ int IOComm::writeCommand(int commandId, CResponse* response) {
     log_debug(" -> command object NULL");
     return kNullArgument;
   }
-  if (commandId == CMD_START) m_pImageBuffer = std::make_unique<DataBuffer>();
+  // A new scan, or a cancelled one whose cut-short block is of no use.
+  if (commandId == CMD_START || commandId == CMD_CANCEL) m_pImageBuffer = std::make_unique<DataBuffer>();
   m_pCommand->setCommandId(commandId);
   std::vector<unsigned char> command;
   if (m_pCommand->getCommand(command) != 0) {
@@ -249,41 +249,63 @@ int IOComm::writeCommand(int commandId, CResponse* response) {
 }
 
 int IOComm::ReadImage(int* count, DataBuffer* data, ImageData* image) {
-  if (count == nullptr || data == nullptr) return kNullArgument;
-  unsigned char buffer[kImageReadSize];
-  std::memset(buffer, 0, sizeof buffer);
-  int length = kImageReadSize;
-  const int read = Read(buffer, &length);
-  if (read != kOk) {
-    log_debug(" -> unable to read image %d", read);
-    return read;
+  m_LastImageFailure = kOk;
+  if (count == nullptr || data == nullptr || m_pCommand == nullptr) {
+    m_LastImageFailure = kNullArgument;
+    return kNullArgument;
   }
-  if (std::memcmp(buffer, kDataHeader, 3) == 0 && buffer[8] != 0) {
-    // A status record. Its interleave geometry is only taken when the
-    // record arrived whole.
-    if (buffer[8] == 9 && buffer[10] == 1 && length >= 31 && image != nullptr) {
-      const int width = Read32(buffer + 11), height = Read32(buffer + 15), offsetX = Read32(buffer + 19),
-                offsetY = Read32(buffer + 23), trim = Read32(buffer + 27);
-      log_debug(" -> width = %d", width);
-      log_debug(" -> height = %d", height);
-      log_debug(" -> offsetX = %d", offsetX);
-      log_debug(" -> offsetY = %d", offsetY);
-      log_debug(" -> trim = %d", trim);
-      image->SetInterleaveInfo(width, height, offsetX, offsetY, trim);
-    }
-    m_OwnResponse.setHeader(buffer, length);
-    return buffer[8];
-  }
-  if (m_pCommand == nullptr) return kNullArgument;
   if (!m_pImageBuffer) m_pImageBuffer = std::make_unique<DataBuffer>();
-  m_pImageBuffer->SetRawData(buffer, length);
+  // A record that came behind image data in the last read is reported now,
+  // without a new transfer.
+  if (m_pCommand->recordAhead(m_pImageBuffer.get()) == 0) {
+    unsigned char buffer[kImageReadSize];
+    std::memset(buffer, 0, sizeof buffer);
+    int length = kImageReadSize;
+    const int read = Read(buffer, &length);
+    if (read != kOk) {
+      log_debug(" -> unable to read image %d", read);
+      m_LastImageFailure = read;
+      return read;
+    }
+    m_pImageBuffer->SetRawData(buffer, length);
+  }
+  // Records are looked for only where the block stream expects a header: a
+  // read can begin inside a payload, whose bytes may read 1B 53 02 too.
+  int moved = 0;
   int more = 0;
   do {
+    if (m_pCommand->recordAhead(m_pImageBuffer.get()) != 0) break;
     more = m_pCommand->removeESC(m_pImageBuffer.get());
-    const int moved = m_pImageBuffer->GetProcessedData(data, m_pImageBuffer->GetProcessedDataSize());
-    *count += moved;
+    moved += m_pImageBuffer->GetProcessedData(data, m_pImageBuffer->GetProcessedDataSize());
   } while (more != 0);
-  return kOk;
+  *count += moved;
+  // The image bytes in front of a record go on first; the record follows
+  // at the next call.
+  if (moved > 0 || m_pCommand->recordAhead(m_pImageBuffer.get()) == 0) return kOk;
+  return TakeRecord(image);
+}
+
+int IOComm::TakeRecord(ImageData* image) {
+  // The record runs to the end of what was read, as a record read on its
+  // own is taken whole.
+  const int length = m_pImageBuffer->GetRawDataSize();
+  const unsigned char* at = m_pImageBuffer->GetRawDataPtr();
+  std::vector<unsigned char> record(at, at + length);
+  m_pImageBuffer->DropRaw(length);
+  // Its interleave geometry is only taken when the record arrived whole.
+  if (record[8] == 9 && length >= 31 && record[10] == 1 && image != nullptr) {
+    const unsigned char* r = record.data();
+    const int width = Read32(r + 11), height = Read32(r + 15), offsetX = Read32(r + 19),
+              offsetY = Read32(r + 23), trim = Read32(r + 27);
+    log_debug(" -> width = %d", width);
+    log_debug(" -> height = %d", height);
+    log_debug(" -> offsetX = %d", offsetX);
+    log_debug(" -> offsetY = %d", offsetY);
+    log_debug(" -> trim = %d", trim);
+    image->SetInterleaveInfo(width, height, offsetX, offsetY, trim);
+  }
+  m_OwnResponse.setHeader(record.data(), length);
+  return record[8];
 }
 
 int IOComm::getNameDev(struct usb_device* device, usb_dev_handle* handle, char* buffer, int size, int which) {

@@ -68,6 +68,8 @@ class IOComm : public ICommunication, public CLogger {
   int getNameDev(struct usb_device* device, usb_dev_handle* handle, char* buffer, int size, int which);
   int isUSB();
 
+  int LastImageReadFailure() const override { return m_LastImageFailure; }
+
   int ClaimedInterface() const { return m_Interface; }
   int BulkIn() const { return m_BulkIn; }
   int BulkOut() const { return m_BulkOut; }
@@ -76,6 +78,8 @@ class IOComm : public ICommunication, public CLogger {
  private:
   // Whether an interface of the device is one the scanner answers on.
   static bool Qualifies(const struct usb_device* device, const struct usb_interface& interface);
+  // Reports the status record at the front of the image buffer and drops it.
+  int TakeRecord(ImageData* image);
 
   struct usb_device* m_pDevice = nullptr;
   struct usb_bus* m_pBusses = nullptr;
@@ -93,4 +97,5 @@ class IOComm : public ICommunication, public CLogger {
   ICommand* m_pCommand = nullptr;  // not owned
   std::unique_ptr<DataBuffer> m_pImageBuffer;
   CResponse m_OwnResponse;
+  int m_LastImageFailure = kOk;
 };

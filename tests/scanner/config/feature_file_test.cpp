@@ -2,9 +2,14 @@
 // atof conversions, long lines, and the load's failures.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "scanner/config/FlatFileReader.h"
+#include "scanner/config/SaneConfReader.h"
 #include "tests/scanner/config/ConfigFiles.h"
 
 using config_test::TempFile;
@@ -131,6 +136,52 @@ TEST(FeatureFile, LoadResults) {
   ASSERT_EQ(c.LoadConfig(cut.path()), 1);
   EXPECT_EQ(c.GetIntOption("A"), 1);
   EXPECT_EQ(c.GetIntOption("B"), 0);
+}
+
+TEST(FeatureFile, OnlyRegularFilesOfConfigurationSizeAreRead) {
+  // Every path below holds (or streams) a valid scrambled text ending in a
+  // stored 0xFF, so a reader that opened it would load it.
+  std::string stored;
+  for (char c : std::string("[INTEGERS]\nA=1\n")) stored.push_back(static_cast<char>(c - 0x80));
+  stored.push_back('\xFF');
+
+  char dir[] = "/tmp/scanner-paths-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  const std::string fifo = std::string(dir) + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A writer that stays: the FIFO has the text and never an end of file.
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, stored.data(), stored.size()), static_cast<ssize_t>(stored.size()));
+  const std::string lonelyFifo = std::string(dir) + "/lonely";  // no writer: an open would block
+  ASSERT_EQ(::mkfifo(lonelyFifo.c_str(), 0600), 0);
+
+  TempFile atLimit, overLimit;
+  std::string big = stored.substr(0, stored.size() - 1);
+  big.resize(static_cast<std::size_t>(scanconf::kMaxConfigFileSize) - 1, static_cast<char>('\n' - 0x80));
+  big.push_back('\xFF');
+  atLimit.WriteStored(big);
+  big.insert(big.begin(), static_cast<char>('\n' - 0x80));
+  overLimit.WriteStored(big);
+
+  const struct {
+    std::string path;
+    int loaded;
+  } cases[] = {
+      {atLimit.path(), 1}, {overLimit.path(), 0}, {fifo, 0}, {lonelyFifo, 0}, {"/dev/zero", 0}, {dir, 0},
+  };
+  for (const auto& c : cases) {
+    FlatFileReader r;
+    EXPECT_EQ(r.LoadConfig(c.path.c_str()), c.loaded) << c.path;
+    EXPECT_EQ(r.GetIntOption("A"), c.loaded) << c.path;
+    // The SANE configuration reader refuses the same paths, as a missing file.
+    SaneConfReader conf;
+    EXPECT_TRUE(conf.LoadConf(c.path.c_str())) << c.path;
+  }
+  ::close(writer);
+  ::unlink(fifo.c_str());
+  ::unlink(lonelyFifo.c_str());
+  ::rmdir(dir);
 }
 
 TEST(FeatureFile, LoadingLeavesNoTemporaryFileBehind) {

@@ -158,4 +158,71 @@ TEST(DecompressStage, ChunksThatDoNotFitAreDroppedWithoutWritingPastTheBand) {
   EXPECT_EQ(stage.Decompress(&tiny, &image), 1);
   EXPECT_EQ(tiny.GetRawDataSize(), 12);
 }
+TEST(DecompressStage, ChunkSizesFromTheWireNeverSizeTheMemory) {
+  // Colour, 100 pixels: a padded line of 104 x 3 bytes, 32 lines a band.
+  FlatFileReader config;
+  Configure(config, 3);
+  DeCompHandler stage;
+  stage.Initialize(&config);
+  ImageData image;
+  image.SetAttributes(&config, 0);
+  const std::size_t band = 104 * 3 * 32;
+  // The most a band can code to: 13 x 4 block positions of three blocks,
+  // each block 64 values of at most a 16-bit code and 11 extra bits, every
+  // byte possibly followed by a stuffed byte; plus the 16-byte header.
+  const long long maxChunk = 16 + 13 * 4 * 3 * (2 * ((64 * 27 + 7) / 8));
+  EXPECT_EQ(stage.MaxChunkSize(), maxChunk);
+
+  const auto good = Encode(Picture(100, 32, 3, 5), 100, 32, 3);
+  const struct {
+    long long claimed;
+    int result;
+  } cases[] = {
+      {maxChunk, 0},                // may still come: waits
+      {maxChunk + 1, DeCompHandler::kChunkTooLarge},
+      {14LL << 20, DeCompHandler::kChunkTooLarge},
+      {0x7FFFFFFF, DeCompHandler::kChunkTooLarge},
+  };
+  for (const auto& c : cases) {
+    DataBuffer raw;
+    band_test::Bytes header = band_test::MakeChunk(32, 100, 80, band_test::Bytes(4000, 0x11));
+    for (int i = 0; i < 4; ++i) header[i] = static_cast<std::uint8_t>(c.claimed >> (24 - 8 * i));
+    raw.SetRawData(header.data(), static_cast<int>(header.size()));
+    EXPECT_EQ(stage.Decompress(&raw, &image), c.result) << c.claimed;
+    EXPECT_EQ(raw.GetRawDataSize(), static_cast<int>(header.size())) << "nothing taken on " << c.claimed;
+    EXPECT_LE(stage.BandBufferCapacity(), band) << c.claimed;
+  }
+
+  // A decoded band needs no more than one padded band of the scan's width.
+  DataBuffer raw;
+  raw.SetRawData(good.chunk.data(), static_cast<int>(good.chunk.size()));
+  ASSERT_EQ(stage.Decompress(&raw, &image), 1);
+  EXPECT_EQ(raw.GetProcessedDataSize(), 100 * 3 * 32);
+  EXPECT_EQ(stage.BandBufferCapacity(), band);
+}
+
+TEST(DecompressStage, ASizeZeroChunkIsAnEmptyBandInFrontOfTheValidOnes) {
+  FlatFileReader config;
+  Configure(config, 1);
+  DeCompHandler stage;
+  stage.Initialize(&config);
+  ImageData image;
+  image.SetAttributes(&config, 0);
+  const auto good = Encode(Picture(100, 8, 1, 6), 100, 8, 1);
+  band_test::Bytes empty = band_test::MakeChunk(32, 100, 80, {});
+  empty[0] = empty[1] = empty[2] = empty[3] = 0;
+  DataBuffer raw;
+  raw.SetRawData(empty.data(), 10);
+  EXPECT_EQ(stage.Decompress(&raw, &image), 0) << "its header is not all there yet";
+  raw.SetRawData(empty.data() + 10, 6);
+  raw.SetRawData(good.chunk.data(), static_cast<int>(good.chunk.size()));
+  ASSERT_EQ(stage.Decompress(&raw, &image), 1);
+  EXPECT_EQ(raw.GetProcessedDataSize(), 0);
+  EXPECT_EQ(raw.GetRawDataSize(), static_cast<int>(good.chunk.size())) << "only the 16-byte header is gone";
+  ASSERT_EQ(stage.Decompress(&raw, &image), 1);
+  EXPECT_EQ(raw.GetProcessedDataSize(), 800);
+  std::vector<std::uint8_t> lines(800);
+  raw.GetProcessedData(lines.data(), 800);
+  ExpectNear(lines, ExpectedLines(good, 1, 100, 8), 1);
+}
 }  // namespace

@@ -212,4 +212,45 @@ TEST(RemoveEsc, DataWithoutAHeaderIsPayloadAndShortLengthsAreNotNegative) {
   EXPECT_TRUE(Strip(*cmd, transport, zero).empty());
   EXPECT_EQ(cmd->getRemainingPayload(), 0);
 }
+TEST(RemoveEsc, RecordsStandOnlyWhereAHeaderIsExpected) {
+  for (int version : {326, 401, 402}) {
+    auto cmd = ICommand::createCmdInstance(version);
+    const int strip = cmd->getStripSize();
+    const int minimum = cmd->getStripMin();
+    // A block of 12 payload bytes that read 1B 53 02 ... with byte 8 = 2,
+    // cut after its header and 3 payload bytes.
+    Bytes block = {0x1B, 0x53, 0x02, 0x00, static_cast<unsigned char>(12 + minimum), 0x00, 0, 0};
+    block.resize(strip, 0);
+    for (int i = 0; i < 4; ++i) block.insert(block.end(), {0x1B, 0x53, 0x02});
+    DataBuffer transport;
+    EXPECT_EQ(Strip(*cmd, transport, Bytes(block.begin(), block.begin() + strip + 3)),
+              (Bytes{0x1B, 0x53, 0x02})) << version;
+    // The rest starts inside the payload: image data, not a record.
+    const Bytes rest(block.begin() + strip + 3, block.end());
+    transport.SetRawData(rest.data(), static_cast<int>(rest.size()));
+    EXPECT_EQ(cmd->recordAhead(&transport), 0) << version;
+    EXPECT_EQ(Strip(*cmd, transport, {}), Bytes(rest)) << version;
+    // Where the next header stands, a record (shorter than a 402 header)
+    // is left untouched for the transport.
+    const Bytes end = {0x1B, 0x53, 0x02, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00};
+    EXPECT_TRUE(Strip(*cmd, transport, end).empty()) << version;
+    EXPECT_EQ(cmd->recordAhead(&transport), 1) << version;
+    EXPECT_EQ(transport.GetRawDataSize(), 10) << version;
+  }
+}
+
+TEST(RemoveEsc, ACancelEndsTheBlockInProgress) {
+  auto cmd = ICommand::createCmdInstance(326);
+  DataBuffer transport;
+  Strip(*cmd, transport, {0x1B, 0x53, 0x02, 0x00, 101, 0x00, 0, 0, 0, 7, 7});
+  EXPECT_EQ(cmd->getRemainingPayload(), 98);
+  cmd->setCommandId(CMD_UNLOCK);
+  std::vector<unsigned char> bytes;
+  ASSERT_EQ(cmd->getCommand(bytes), 0);
+  EXPECT_EQ(cmd->getRemainingPayload(), 98) << "other commands leave the count";
+  cmd->setCommandId(CMD_CANCEL);
+  ASSERT_EQ(cmd->getCommand(bytes), 0);
+  EXPECT_EQ(cmd->getRemainingPayload(), 0);
+  EXPECT_EQ(bytes, (Bytes{0x1B, 0x53, 0x0F, 0, 0, 0, 0, 0}));
+}
 }  // namespace

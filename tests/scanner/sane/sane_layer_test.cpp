@@ -2,6 +2,10 @@
 // options and their checks, parameters, scans compared with the band codec's
 // own decoding of what the device sent, the end-of-file latch, settings
 // checks, device status mapping, cancel and flush.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -202,6 +206,27 @@ TEST_F(SaneLayer, OpenFailures) {
   nonSquare.sources = {{1, 0, {}}};
   scansim::Reset(nonSquare);
   EXPECT_EQ(sane_ScanLib_open(kDevice, &h), SANE_STATUS_DEVICE_BUSY);
+}
+
+TEST_F(SaneLayer, AFeatureFileThatIsNotARegularFileFailsTheOpen) {
+  // The FIFO streams a whole feature file and keeps a writer, so a reader
+  // that opened it would load it; /dev/zero never ends.
+  const std::string fifo = m_dir + "/fifo.ftr";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  std::string stored;
+  ASSERT_TRUE(scanconf::Scramble(sane_test::kDefaultFeatures, stored));
+  stored.push_back('\xFF');
+  ASSERT_EQ(::write(writer, stored.data(), stored.size()), static_cast<ssize_t>(stored.size()));
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    sane_test::WriteScrambled(m_dir + "/Vostrik08_1_0_0.conf", "usb 0x1a2b 0x3c " + path + "\n");
+    SANE_Handle h = nullptr;
+    EXPECT_EQ(sane_ScanLib_open(kDevice, &h), SANE_STATUS_UNSUPPORTED) << path;
+    EXPECT_EQ(h, nullptr) << path;
+  }
+  ::close(writer);
+  ::unlink(fifo.c_str());
 }
 
 // SANE_CONFIG_DIR tells the dll meta-backend where dll.conf is; the

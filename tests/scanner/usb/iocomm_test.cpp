@@ -377,6 +377,103 @@ TEST(ImageRead, CompressedChunksArriveWhole) {
   EXPECT_EQ(got, sent);
 }
 
+TEST(ImageRead, PayloadBytesThatLookLikeARecordAreImageData) {
+  // A solid (27, 83, 2) page repeats 1B 53 02: reads that begin inside a
+  // block's payload start with what looks like a record of type 2.
+  for (int version : {326, 401, 402}) {
+    for (int transfer : {4096, 1000, 37}) {
+      scansim::Model model;
+      model.commandVersion = version;
+      model.transferSize = transfer;
+      model.payloadPerBlock = 777;
+      model.page = [](int, int, int c) { return static_cast<std::uint8_t>(c == 0 ? 27 : c == 1 ? 83 : 2); };
+      Opened o{model, version};
+      FlatFileReader config;
+      ConfigureScan(config, 3, 101, 20);
+      o.command->setConfigReader(&config);
+      ASSERT_EQ(o.io->openDevice(), 0);
+      ASSERT_EQ(o.io->writeCommand(CMD_START, nullptr), CMD_START);
+      int last = 0;
+      const Bytes got = ReadAll(*o.io, nullptr, &last);
+      EXPECT_EQ(last, 1) << version << " / " << transfer;
+      EXPECT_EQ(got, scansim::Recorded().images[0]) << version << " / " << transfer;
+    }
+  }
+}
+
+TEST(ImageRead, ARecordBehindImageDataInOneReadIsRecognised) {
+  const Bytes end = {0x1B, 0x53, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00};
+  const struct {
+    int version;
+    Bytes transfer;
+    Bytes payload;
+  } cases[] = {
+      // 326: L = 4 (3 payload bytes + 1), 9 header bytes stripped.
+      {326, {0x1B, 0x53, 0x02, 0x00, 4, 0x00, 0, 0, 0, 1, 2, 3}, {1, 2, 3}},
+      // 401: L = 5 (3 payload bytes + 2), 10 header bytes stripped.
+      {401, {0x1B, 0x53, 0x02, 0x00, 5, 0x00, 0, 0, 0, 0, 7, 8, 9}, {7, 8, 9}},
+      // 402: the end record is shorter than the strip size of 31.
+      {402, [] {
+         Bytes b = {0x1B, 0x53, 0x02, 0x00, 25, 0x00, 0, 0};
+         b.resize(31, 0);
+         b.push_back(4);
+         b.push_back(5);
+         return b;
+       }(),
+       {4, 5}},
+  };
+  for (const auto& c : cases) {
+    Opened o{scansim::Model{}, c.version};
+    ASSERT_EQ(o.io->openDevice(), 0);
+    ASSERT_EQ(o.io->writeCommand(CMD_START, nullptr), CMD_START);
+    while (scansim::PendingTransfers() > 0) {  // the simulator's own scan is not wanted here
+      unsigned char drop[4096];
+      int n = sizeof drop;
+      o.io->Read(drop, &n);
+    }
+    Bytes transfer = c.transfer;
+    transfer.insert(transfer.end(), end.begin(), end.end());
+    scansim::QueueTransfer(transfer);
+    DataBuffer data;
+    int count = 0;
+    ASSERT_EQ(o.io->ReadImage(&count, &data, nullptr), 0) << c.version << ": the data first";
+    EXPECT_EQ(count, static_cast<int>(c.payload.size()));
+    const int reads = scansim::Recorded().reads;
+    EXPECT_EQ(o.io->ReadImage(&count, &data, nullptr), 1) << c.version << ": then the record, without a read";
+    EXPECT_EQ(scansim::Recorded().reads, reads);
+    Bytes got(data.GetRawDataSize());
+    data.SetProcessedDataSize(data.GetRawDataSize());
+    data.GetProcessedData(got.data(), static_cast<int>(got.size()));
+    EXPECT_EQ(got, c.payload) << c.version;
+  }
+}
+
+TEST(ImageRead, RecordTypesAndTransportFailuresAreToldApart) {
+  // A device record whose type equals a transport failure code.
+  for (int type : {IOComm::kNoEndpoint, IOComm::kReadFailed, IOComm::kNotOpen}) {
+    Opened o{scansim::Model{}};
+    ASSERT_EQ(o.io->openDevice(), 0);
+    scansim::QueueTransfer({0x1B, 0x53, 0x02, 0x00, 0x02, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(type), 0x00});
+    DataBuffer data;
+    int count = 0;
+    EXPECT_EQ(o.io->ReadImage(&count, &data, nullptr), type);
+    EXPECT_EQ(o.io->LastImageReadFailure(), 0) << type << " came from the device";
+  }
+  // The transport's own failures.
+  scansim::Model noIn;
+  noIn.interfaces = {{0xFF, {0x02}}};
+  Opened o{noIn};
+  ASSERT_EQ(o.io->openDevice(), 0);
+  DataBuffer data;
+  int count = 0;
+  EXPECT_EQ(o.io->ReadImage(&count, &data, nullptr), IOComm::kNoEndpoint);
+  EXPECT_EQ(o.io->LastImageReadFailure(), IOComm::kNoEndpoint);
+  Opened timedOut{scansim::Model{}};
+  ASSERT_EQ(timedOut.io->openDevice(), 0);
+  EXPECT_EQ(timedOut.io->ReadImage(&count, &data, nullptr), IOComm::kReadFailed);
+  EXPECT_EQ(timedOut.io->LastImageReadFailure(), IOComm::kReadFailed);
+}
+
 TEST(Listing, ConfiguredScannersWithTheirNames) {
   SaneConfReader reader;
   reader.Add(0x1A2B, 0x3C, "/etc/x.conf");

@@ -88,21 +88,47 @@ Bytes Properties(const Model& m) {
   return reply;
 }
 
-void QueueStream(const Model& m, const Bytes& stream) {
+void QueueTransfers(const Model& m, const Bytes& blocks) {
+  for (std::size_t at = 0; at < blocks.size(); at += m.transferSize) {
+    const std::size_t n = std::min<std::size_t>(m.transferSize, blocks.size() - at);
+    Sim().transfers.emplace_back(blocks.begin() + at, blocks.begin() + at + n);
+  }
+}
+
+void QueueStream(const Model& m, const Bytes& image) {
+  Bytes stream = m.streamPrefix;
+  stream.insert(stream.end(), image.begin(), image.end());
   Bytes blocks;
   int count = 0;
   for (std::size_t at = 0; at < stream.size(); at += m.payloadPerBlock) {
     if (m.jamAfterBlocks >= 0 && count == m.jamAfterBlocks) break;
+    if (m.midScanRecordAfterBlocks >= 0 && count == m.midScanRecordAfterBlocks) {
+      QueueTransfers(m, blocks);
+      blocks.clear();
+      Sim().transfers.push_back(StatusRecord(static_cast<std::uint8_t>(m.midScanRecordType)));
+    }
     const int n = static_cast<int>(std::min<std::size_t>(m.payloadPerBlock, stream.size() - at));
     const Bytes block = DataBlock(m, stream.data() + at, n);
     blocks.insert(blocks.end(), block.begin(), block.end());
     ++count;
   }
-  for (std::size_t at = 0; at < blocks.size(); at += m.transferSize) {
-    const std::size_t n = std::min<std::size_t>(m.transferSize, blocks.size() - at);
-    Sim().transfers.emplace_back(blocks.begin() + at, blocks.begin() + at + n);
+  QueueTransfers(m, blocks);
+  const Bytes end = StatusRecord(m.jamAfterBlocks >= 0 ? 5 : 1);
+  if (m.endRecordWithData && !Sim().transfers.empty()) {
+    // The record rides behind the last image bytes in one transfer that a
+    // single read takes whole.
+    Bytes& last = Sim().transfers.back();
+    const std::size_t room = static_cast<std::size_t>(std::max(1, m.transferSize - static_cast<int>(end.size())));
+    Bytes tail = last;
+    if (last.size() > room) {
+      tail.assign(last.end() - static_cast<std::ptrdiff_t>(room), last.end());
+      last.resize(last.size() - room);
+      Sim().transfers.push_back(tail);
+    }
+    Sim().transfers.back().insert(Sim().transfers.back().end(), end.begin(), end.end());
+  } else {
+    Sim().transfers.push_back(end);
   }
-  Sim().transfers.push_back(StatusRecord(m.jamAfterBlocks >= 0 ? 5 : 1));
 }
 
 void Start(const Bytes& command) {

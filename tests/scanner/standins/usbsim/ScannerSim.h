@@ -67,6 +67,12 @@ struct Model {
   int lockStatus = 0x80;             // status byte of the lock reply
   int otherRepliesBeforeLock = 0;    // replies of another kind sent first
   int startStatus = 0x80;            // status byte of the start reply
+  // A status record of this type, sent as a transfer of its own after that
+  // many data blocks; the scan goes on behind it.
+  int midScanRecordType = 0;
+  int midScanRecordAfterBlocks = -1;
+  bool endRecordWithData = false;    // the end record shares the last data transfer
+  Bytes streamPrefix;                // bytes sent in front of the image stream (forged chunks)
   // Sample of the scanned page at (x, y) in channel c.
   std::function<std::uint8_t(int x, int y, int c)> page;
 };
