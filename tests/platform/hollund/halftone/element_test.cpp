@@ -298,55 +298,99 @@ TEST(HollundHalftoneElement, WritesTheDotCountsBeforeItDeletesTheRoutine) {
   EXPECT_EQ(access(ht::Halftone::kDotCountPath, F_OK), -1);
 }
 
-// The process-wide row counter decides the patches; the expected rows are
-// written from the mode-2 table.
-TEST(HollundHalftoneElement, DiluteTestModeTwoPatchesSixInkRowsByTheRowCounter) {
-  Fixture t;
-  Page g;
-  g.descriptor = 100;
-  g.resolution = 1200;
-  g.width = 16;
-  g.dilute = 2;
-  ASSERT_EQ(t.StartPage(g), 1u);
-  static const int kSteps[8] = {0, 36, 73, 109, 146, 182, 219, 255};
-  std::vector<std::uint8_t> row(28800 + 64, 7);
-  while (t.E().DiluteLineCount() < 12001) {
-    const std::uint32_t L = t.E().DiluteLineCount();
-    std::fill(row.begin(), row.end(), 7);
-    EXPECT_EQ(t.E().DiluteTest(row.data(), 28800), 1);
-    ASSERT_EQ(t.E().DiluteLineCount(), L + 1);
-    if (L % 600 != 0 && L != 12000) continue;
-    std::vector<std::uint8_t> want(28800, 0);
-    auto at = [&](int p, int x) -> std::uint8_t& { return want[4800 * p + x]; };
-    const int k = int(L / 600);
-    for (int x = 0; x < 2400; ++x) {
-      if (L < 4800) {
-        at(0, x) = std::uint8_t(kSteps[x / 300]);
-        at(4, x) = std::uint8_t(kSteps[k]);
-      } else if (L < 9600) {
-        at(1, x) = std::uint8_t(kSteps[x / 300]);
-        at(5, x) = std::uint8_t(kSteps[k - 8]);
-      } else if (L < 12000) {
-        at(5, x) = std::uint8_t(kSteps[x / 300]);
-        at(2, x) = std::uint8_t(kSteps[k - 14]);
-      }
+// The dilute-test patches, from the documented tables: mode 1 (ten
+// 300-pixel steps of ten levels, then fixed high levels) and mode 2 (eight
+// 300-pixel steps), by the process's row count L.
+std::vector<std::uint8_t> DilutePatches(int mode, std::uint32_t L) {
+  std::vector<std::uint8_t> row(28800, 0);
+  auto fill = [&](int p, int a, int b, auto level) {
+    for (int x = a; x <= b; ++x) row[4800 * p + x] = std::uint8_t(level(x));
+  };
+  auto is = [](int v) { return [v](int) { return v; }; };
+  auto tens = [](int from) { return [from](int x) { return from + (x - 300) / 300; }; };
+  const int k = int(L / 600);
+  if (mode == 1) {
+    static const int kHigh[5] = {224, 232, 240, 248, 255};
+    if (L < 3000) {
+      fill(4, 0, 299, is(255));
+      fill(4, 300, 3299, tens(10 * k + 1));
+    } else if (L < 6000) {
+      fill(5, 0, 299, is(255));
+      fill(5, 300, 3299, tens(10 * (k - 5) + 1));
+    } else if (L < 9000) {
+      fill(0, 0, 299, is(255));
+      fill(0, 300, 3299, tens(0));
+      fill(0, 3300, 3599, is(255));
+      fill(1, 3600, 3899, is(255));
+      fill(4, 0, 299, is(255));
+      fill(4, 300, 3299, is(kHigh[k - 10]));
+    } else if (L < 12000) {
+      fill(1, 0, 299, is(255));
+      fill(1, 300, 3299, tens(0));
+      fill(1, 3600, 3899, is(1));
+      fill(2, 3300, 3899, is(128));
+      fill(5, 0, 299, is(255));
+      fill(5, 300, 3899, is(kHigh[k - 15]));
     }
-    ASSERT_TRUE(std::equal(want.begin(), want.end(), row.begin())) << L;
-    for (std::size_t i = 28800; i < row.size(); ++i) ASSERT_EQ(row[i], 7) << "past the row at " << L;
+  } else {
+    static const int kSteps[8] = {0, 36, 73, 109, 146, 182, 219, 255};
+    auto steps = [](int x) { return kSteps[x / 300]; };
+    if (L < 4800) {
+      fill(0, 0, 2399, steps);
+      fill(4, 0, 2399, is(kSteps[k]));
+    } else if (L < 9600) {
+      fill(1, 0, 2399, steps);
+      fill(5, 0, 2399, is(kSteps[k - 8]));
+    } else if (L < 12000) {
+      fill(5, 0, 2399, steps);
+      fill(2, 0, 2399, is(kSteps[k - 14]));
+    }
   }
+  return row;
+}
+
+// Two six-ink pages, one per mode, take turns over the process's first
+// 12000 rows and beyond; the shared row counter decides every patch.
+TEST(HollundHalftoneElement, DiluteTestPatchesSixInkRowsByTheRowCounter) {
+  Fixture modes[2];
+  for (int mode = 1; mode <= 2; ++mode) {
+    Page g;
+    g.descriptor = mode == 1 ? 85 : 100;
+    g.resolution = 1200;
+    g.width = 16;
+    g.dilute = mode;
+    ASSERT_EQ(modes[mode - 1].StartPage(g), 1u);
+  }
+  std::vector<std::uint8_t> row(28800 + 64, 7);
+  int checked = 0;
+  while (ht::EHalftoneModule::DiluteLineCount() < 12010) {
+    const std::uint32_t L = ht::EHalftoneModule::DiluteLineCount();
+    const int mode = (L / 150) % 2 == 0 ? 2 : 1;
+    std::fill(row.begin(), row.end(), 7);
+    EXPECT_EQ(modes[mode - 1].E().DiluteTest(row.data(), 28800), 1);
+    ASSERT_EQ(ht::EHalftoneModule::DiluteLineCount(), L + 1);
+    if (L % 150 != 0 && L % 600 != 599 && L < 12000) continue;
+    const std::vector<std::uint8_t> want = DilutePatches(mode, L);
+    ASSERT_TRUE(std::equal(want.begin(), want.end(), row.begin())) << "mode " << mode << " row " << L;
+    for (std::size_t i = 28800; i < row.size(); ++i) ASSERT_EQ(row[i], 7) << "past the row at " << L;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
   // A shorter row is written only inside it.
   std::vector<std::uint8_t> shorter(5000, 7);
-  t.E().DiluteTest(shorter.data(), 3000);
+  modes[0].E().DiluteTest(shorter.data(), 3000);
   for (std::size_t i = 3000; i < shorter.size(); ++i) ASSERT_EQ(shorter[i], 7) << i;
   // Another descriptor leaves rows alone and still counts.
   Fixture other;
+  Page g;
   g.descriptor = 50;
   g.dovoVovo = 2;
+  g.dilute = 2;
   ASSERT_EQ(other.StartPage(g), 1u);
-  const std::uint32_t before = other.E().DiluteLineCount();
+  const std::uint32_t before = ht::EHalftoneModule::DiluteLineCount();
   std::fill(row.begin(), row.end(), 7);
   other.E().DiluteTest(row.data(), 28800);
-  EXPECT_EQ(other.E().DiluteLineCount(), before + 1);
+  EXPECT_EQ(ht::EHalftoneModule::DiluteLineCount(), before + 1);
   EXPECT_EQ(row[0], 7);
 }
 
