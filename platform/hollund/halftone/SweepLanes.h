@@ -259,11 +259,13 @@ void Sweep(std::uint16_t* const* rows, int* run, std::uint32_t* dots, std::uint8
       unsigned blockLevel[N];
       for (std::size_t i = 0; i < N; ++i) blockLevel[i] = levels[i];
       alignas(16) std::int16_t coupledLanes[8] = {};
+      bool anyCoupled = false;
       for (std::size_t p = 0; p < P; ++p) {
         const std::size_t a = S.pairs[p].first, b = S.pairs[p].second;
         if (levels[a] <= halftone_core::kCoupledMaxLevel && levels[b] <= halftone_core::kCoupledMaxLevel) {
           blockLevel[a] = blockLevel[b] = unsigned(levels[a]) + levels[b];
           coupledLanes[2 * p] = coupledLanes[2 * p + 1] = -1;
+          anyCoupled = true;
         }
       }
       for (std::size_t lane = 0; lane < 8; ++lane) {
@@ -273,7 +275,8 @@ void Sweep(std::uint16_t* const* rows, int* run, std::uint32_t* dots, std::uint8
                            : zero;
       }
       Transpose8(f);
-      if constexpr (P > 0) {
+      // Where no pair is coupled every block is the ink's own.
+      if (anyCoupled) {
         coupled = _mm_load_si128(reinterpret_cast<const __m128i*>(coupledLanes));
         alignas(16) std::int16_t added[8] = {}, white[8] = {};
         for (std::size_t i = 0; i < N; ++i) {
@@ -282,6 +285,8 @@ void Sweep(std::uint16_t* const* rows, int* run, std::uint32_t* dots, std::uint8
         }
         f[kAdded] = _mm_load_si128(reinterpret_cast<const __m128i*>(added));
         f[kWhite] = _mm_load_si128(reinterpret_cast<const __m128i*>(white));
+      } else {
+        coupled = zero;
       }
     }
     const std::uint32_t c0 = column0(x);
