@@ -80,6 +80,7 @@ struct InkPixel {
 using halftone_core::CoupledWinner;
 using halftone_core::Decayed;
 using halftone_core::PairDot;
+using halftone_core::PlainPixel;
 using halftone_core::Spread;
 using halftone_core::Wrap;
 
@@ -168,13 +169,9 @@ void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std
           const InkPixel& q = px[I];
           int e = Wrap(rows[I][below] + run[I] + q.scaled);
           if constexpr (ink.twoDropPlane < 0) {
-            // Branch-free: whether a pixel gets its dot is as good as random,
-            // and a mispredicted branch costs more than the arithmetic.
-            const int dot = (q.level != 0) & (e > q.base + q.rnd[idx]);
+            const int dot = PlainPixel(e, q.level, q.base + q.rnd[idx], ink.decay);
             one[I][byte] |= static_cast<std::uint8_t>(mask & -dot);
             dots[I] += static_cast<std::uint32_t>(dot);
-            const int tested = Wrap(e - (kDotValue & -dot));
-            e = q.level == 0 ? Decayed(e, ink.decay) : tested;
           } else if (q.level == 0) {
             e = Decayed(e, ink.decay);
           } else if (e > q.base + q.rnd[idx]) {

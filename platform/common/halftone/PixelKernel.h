@@ -37,11 +37,15 @@ inline std::int16_t Spread(int e, const WeightClass& c, std::uint16_t* row, std:
   return Wrap(sp.keep);
 }
 
-// The dot decision of a two-level ink at a level other than 0: 1 when the
-// error passes the threshold (strictly), the dot's value then taken off e.
-inline int TestDot(int& e, std::int32_t threshold) {
-  const int dot = e > threshold ? 1 : 0;
-  e = Wrap(e - (kDotValue & -dot));
+// One pixel of a two-level ink after its error sum e: at a level other than
+// 0 the dot test (strictly above the threshold prints, and the dot value is
+// taken off e), at level 0 the decay and no test. 1 for a dot. Branch-free:
+// whether a pixel gets its dot is as good as random, and a mispredicted
+// branch costs more than the arithmetic.
+inline int PlainPixel(int& e, int level, std::int32_t threshold, Decay decay) {
+  const int dot = (level != 0) & (e > threshold);
+  const int tested = Wrap(e - (kDotValue & -dot));
+  e = level == 0 ? Decayed(e, decay) : tested;
   return dot;
 }
 

@@ -45,6 +45,7 @@ using halftone_core::Decayed;
 using halftone_core::kCoupledMaxLevel;
 using halftone_core::kDotValue;
 using halftone_core::PairDot;
+using halftone_core::PlainPixel;
 using halftone_core::Spread;
 using halftone_core::WeightClass;
 using halftone_core::Wrap;
@@ -159,13 +160,9 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t fi
             const std::uint32_t bit = ink.coarse ? coarse : X;
             const InkPixel& q = px[I];
             int e = Wrap(rows[I][below] + run[I] + q.added);
-            // Branch-free: whether a pixel gets its dot is as good as random,
-            // and a mispredicted branch costs more than the arithmetic.
-            const int dot = (q.level != 0) & (e > q.base + q.noise[idx]);
+            const int dot = PlainPixel(e, q.level, q.base + q.noise[idx], ink.decay);
             plane[I][bit >> 3] |= static_cast<std::uint8_t>((0x80u >> (bit & 7u)) & -dot);
             dots[I] += static_cast<std::uint32_t>(dot);
-            const int tested = Wrap(e - (kDotValue & -dot));
-            e = q.level == 0 ? Decayed(e, ink.decay) : tested;
             run[I] = Spread(e, *q.cls, rows[I], behind, below);
           }
         });
