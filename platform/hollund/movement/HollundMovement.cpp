@@ -151,9 +151,10 @@ void HollundMovement::InitializeBOPMovement(unsigned short* bopSteps, unsigned c
   if (!mBOPValid) return;
   mNumBOPSteps = bopCount;
   std::copy(bopSteps, bopSteps + bopCount, mBOPSteps);
-  // Inside the zone every advance is the first step: with none, or a step
-  // of 0, the paper would never leave the zone.
-  if (pageLength != 0 && (bopCount == 0 || mBOPSteps[0] == 0)) mBOPValid = 0;
+  // Inside the zone every advance is the first step (an empty list leaves
+  // the one already there): with a step of 0 the paper would stand still
+  // and the rest of the page would never be printed.
+  if (pageLength != 0 && mBOPSteps[0] == 0) mBOPValid = 0;
 }
 
 void HollundMovement::InitializeE2EMovement(unsigned int topEnd, unsigned int jumpEnd, unsigned int limit,
@@ -353,7 +354,11 @@ void HollundMovement::ChooseCycleStep(Byte2Type m) {
 
 Byte2Type HollundMovement::GetVerticalMovementE2E(int position) {
   const Byte2Type m = ++mMovesThisPage;
-  if (!IsScheduleValid() || mNumTopSteps == 0 || mNumBottomSteps == 0) {
+  // The cycle set-up of a page empties the edge-to-edge underfeed tables and
+  // keeps the lists of an earlier page: until this page's edge-to-edge
+  // set-up there is no edge schedule to follow.
+  if (!IsScheduleValid() || mNumTopSteps == 0 || mNumBottomSteps == 0 || mNumTopUnderfeed == 0 ||
+      mNumBottomUnderfeed == 0) {
     mCurrentUnderfeed = 0;
     mLastMove = 1;
     return 1;

@@ -12,12 +12,13 @@
 //
 // A set-up the planner cannot follow (no steps or steps that sum to 0, unit
 // 0, a cycle longer than its table, a bottom-of-page list over 64 entries
-// or, with a page length, one without a first step above 0, an edge-to-edge
+// or, with a page length, a first bottom-of-page step of 0, an edge-to-edge
 // list that is empty, longer than 16 entries or sums to 0, 300 units that a
 // 16-bit total never reaches) leaves IsScheduleValid() at
 // 0 and the print-mode object fails the page. The planner stays safe in
 // that state: every advance is 1 row with no underfeed, nothing loops and
-// no table is read or written past its end.
+// no table is read or written past its end. Edge-to-edge advances asked for
+// before the page's edge-to-edge set-up are 1 row with no underfeed too.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,6 @@
 // framework knows the Brakkan factory and a recording dot-management object.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "platform/brakkan/filters/RasterFilterBetterGlossy.h"
 #include "platform/common/dotmanagement/EDotManagement.h"
 #include "tests/support/ElementHarness.h"
+#include "tests/support/InProcessPlugin.h"
 
 namespace vsd::test {
 namespace {
@@ -77,18 +77,6 @@ class RecordingFactory : public VCOM::LibraryFactory {
     return static_cast<DmBase*>(new RecordingDm);
   }
 };
-
-// Puts factories into a framework as a loaded plug-in would.
-void AddFactory(VCOM::FRAMEWORK& framework, VCOM::Factory* factory) {
-  auto* plugin = new VCOM::FWPLUGIN("");
-  plugin->m_pFactory = factory;
-  plugin->m_pFramework = &framework;
-  void* grown = std::realloc(framework.m_ppPlugins, (framework.m_b2PluginCount + 1u) * sizeof(VCOM::FWPLUGIN*));
-  ASSERT_NE(grown, nullptr);
-  framework.m_ppPlugins = static_cast<VCOM::FWPLUGIN**>(grown);
-  framework.m_ppPlugins[framework.m_b2PluginCount++] = plugin;
-  framework.m_b2PluginCapacity = framework.m_b2PluginCount;
-}
 
 // --- page set-up values ---------------------------------------------------------------
 

@@ -4,7 +4,6 @@
 // element harness with the Hollund factory in its framework.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/common/dotmanagement/EDotManagement.h"
 #include "platform/hollund/dotmanagement/HollundDotManagement.h"
 #include "tests/support/ElementHarness.h"
+#include "tests/support/InProcessPlugin.h"
 
 namespace vsd::test {
 namespace {
@@ -27,18 +27,6 @@ using VCOM::Byte4Type;
 using VCOM::ByteType;
 
 tagBinaryCMYKDescriptor D(int d) { return static_cast<tagBinaryCMYKDescriptor>(d); }
-
-// Puts a factory into a framework as a loaded plug-in would.
-void AddFactory(VCOM::FRAMEWORK& framework, VCOM::Factory* factory) {
-  auto* plugin = new VCOM::FWPLUGIN("");
-  plugin->m_pFactory = factory;
-  plugin->m_pFramework = &framework;
-  void* grown = std::realloc(framework.m_ppPlugins, (framework.m_b2PluginCount + 1u) * sizeof(VCOM::FWPLUGIN*));
-  ASSERT_NE(grown, nullptr);
-  framework.m_ppPlugins = static_cast<VCOM::FWPLUGIN**>(grown);
-  framework.m_ppPlugins[framework.m_b2PluginCount++] = plugin;
-  framework.m_b2PluginCapacity = framework.m_b2PluginCount;
-}
 
 TEST(HollundDotManagement, NoPageHasAFilter) {
   HollundDotManagement dm;

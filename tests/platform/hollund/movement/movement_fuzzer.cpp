@@ -57,7 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m.InitializeBOPMovement(bop.data(), bopCount, distance, in.Byte(), length - distance, length);
     m.GetMovesThisPage();
 
-    const bool e2e = in.Byte() & 1;
+    // Bit 0 sets the page up edge to edge; bit 1 asks for edge-to-edge moves
+    // even on a page without that set-up.
+    const std::uint8_t kind = in.Byte();
+    const bool e2e = (kind & 1) != 0;
+    const bool e2eMoves = (kind & 3) != 0;
     if (e2e) {
       const std::uint8_t topCount = in.Byte() % 20;
       const std::uint8_t bottomCount = in.Byte() % 20;
@@ -76,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::uint8_t how = in.Byte();
       if (how == 0xFF) pos = static_cast<int>(in.Long());
       if (how == 0xFE) m.ResetPrinter();
-      const unsigned short advance = e2e ? m.GetVerticalMovementE2E(pos) : m.GetVerticalMovement(pos);
+      const unsigned short advance = e2eMoves ? m.GetVerticalMovementE2E(pos) : m.GetVerticalMovement(pos);
       m.GetMinNozzle(CL_SLOT1);
       m.GetMaxNozzle(CL_SLOT2);
       m.GetUnderfeedAdjust();

@@ -485,6 +485,36 @@ TEST(HollundMovementE2E, EnteringTheBottomZoneLateStartsTheWindowShrunk) {
   EXPECT_EQ(q.mJumpCount, -80);
 }
 
+// The cycle set-up of a page empties the edge-to-edge underfeed tables while
+// the lists of an earlier page (or of a refused set-up) stay. Edge-to-edge
+// advances asked for before this page's edge-to-edge set-up are 1 row with
+// no underfeed, not a lookup in an empty table.
+TEST(HollundMovementE2E, AdvancesBeforeThePagesEdgeToEdgeSetUpAreOneRow) {
+  unsigned short bop[1] = {8};
+  const std::vector<std::pair<const char*, std::vector<unsigned short>>> earlier = {
+      {"an edge-to-edge page", {16, 12}},
+      {"a refused edge-to-edge set-up", {0, 0}},
+  };
+  for (const auto& [name, list] : earlier) {
+    SCOPED_TRACE(name);
+    HollundMovement p;
+    Plan(p, {{100, 104}, 2, 3, 1});
+    p.InitializeBOPMovement(bop, 1, 100, 1, 5900, 6000);
+    PlanE2E(p, 2, 6000, list);
+    // The next page is not an edge-to-edge page.
+    Plan(p, {{100, 104}, 2, 3, 1});
+    p.InitializeBOPMovement(bop, 1, 100, 1, 5900, 6000);
+    ASSERT_EQ(p.IsScheduleValid(), 1u);
+    for (int pos : {-1, 100, 1000, 5950}) {
+      EXPECT_EQ(p.GetVerticalMovementE2E(pos), 1u) << pos;
+      EXPECT_EQ(p.GetUnderfeedAdjust(), 0) << pos;
+    }
+    // The page's edge-to-edge set-up makes the schedule whole again.
+    PlanE2E(p, 2, 6000, {16, 12});
+    EXPECT_EQ(p.GetVerticalMovementE2E(-1), 16u + 160u);
+  }
+}
+
 TEST(HollundMovementE2E, SetUpValues) {
   HollundMovement p;
   Plan(p, {{100, 104}, 2, 3, 1});
@@ -638,6 +668,22 @@ INSTANTIATE_TEST_SUITE_P(
                       PlanE2E(p, 1, 5000, {10});
                     }}),
     [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
+
+// Only the first entry of the bottom-of-page list is read, and an empty
+// list copies nothing over it: the step of an earlier page stays in force.
+// Only a first entry of 0 (a fresh planner's) is refused.
+TEST(HollundMovementRefused, AnEmptyBottomOfPageListKeepsTheStepAlreadyThere) {
+  HollundMovement p;
+  Plan(p, {{10}, 1, 0, 1});
+  unsigned short bop[1] = {6};
+  p.InitializeBOPMovement(bop, 1, 30, 3, 500, 530);
+  Plan(p, {{10}, 1, 0, 1});
+  p.InitializeBOPMovement(nullptr, 0, 30, 3, 500, 530);
+  EXPECT_EQ(p.IsScheduleValid(), 1u);
+  EXPECT_EQ(p.mNumBOPSteps, 0u);
+  // In the zone: the step of the earlier page.
+  EXPECT_EQ(p.GetVerticalMovement(510), 6u);
+}
 
 TEST(HollundMovementRefused, WithoutAPageLengthNoBottomOfPageStepIsNeeded) {
   HollundMovement p;
