@@ -132,6 +132,19 @@ const std::int16_t* Parameters() {
   return &table.v[0][0][0];
 }
 
+// Row 0 of rand_nos with every offset repeated across a vector, built the
+// first time a row needs it.
+inline const __m128i* NoiseVectors() {
+  struct Table {
+    __m128i v[kNoiseRowLength];
+    Table() {
+      for (unsigned i = 0; i < kNoiseRowLength; ++i) v[i] = _mm_set1_epi16(static_cast<std::int16_t>(rand_nos[i]));
+    }
+  };
+  static const Table table;
+  return table.v;
+}
+
 // Rows r[0..7] of eight 16-bit values become their columns.
 inline void Transpose8(__m128i r[8]) {
   const __m128i t0 = _mm_unpacklo_epi16(r[0], r[1]), t1 = _mm_unpackhi_epi16(r[0], r[1]);
@@ -208,6 +221,9 @@ void Sweep(std::uint16_t* const* rows, int* run, std::uint32_t* dots, std::uint8
   const __m128i halve = _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks.halve));
   const __m128i isFirst = _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks.first));
   const __m128i isSecond = _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks.second));
+  const __m128i* const noiseVectors = NoiseVectors();
+  __m128i columnBit[8];
+  for (unsigned k = 0; k < 8; ++k) columnBit[k] = _mm_set1_epi16(static_cast<std::int16_t>(0x80u >> k));
 
   __m128i runV = zero, pending = zero, bits = zero, counts = zero;
   const std::uint32_t firstColumn = column0(kForward ? first : end - 1);
@@ -301,8 +317,7 @@ void Sweep(std::uint16_t* const* rows, int* run, std::uint32_t* dots, std::uint8
         b = _mm_insert_epi16(b, rows[I][below], L);
       });
       __m128i e = _mm_add_epi16(_mm_add_epi16(b, f[kAdded]), runV);
-      const __m128i noise = _mm_set1_epi16(static_cast<std::int16_t>(rand_nos[idx]));
-      const __m128i threshold = _mm_add_epi16(f[kBase], _mm_mullo_epi16(f[kFactor], noise));
+      const __m128i threshold = _mm_add_epi16(f[kBase], _mm_mullo_epi16(f[kFactor], noiseVectors[idx]));
       __m128i dot = _mm_cmpgt_epi16(e, threshold);
       if constexpr (P > 0) {
         // The pair's errors summed (saturating: the threshold is below
@@ -332,7 +347,7 @@ void Sweep(std::uint16_t* const* rows, int* run, std::uint32_t* dots, std::uint8
         rows[I][behind] = static_cast<std::uint16_t>(_mm_extract_epi16(behindEntry, L));
       });
       pending = belowShare;
-      bits = _mm_or_si128(bits, _mm_and_si128(dot, _mm_set1_epi16(static_cast<std::int16_t>(0x80u >> (X & 7u)))));
+      bits = _mm_or_si128(bits, _mm_and_si128(dot, columnBit[X & 7u]));
       counts = _mm_add_epi16(counts, dot);
       if ((X & 7u) == (kForward ? 7u : 0u)) flushBits(X >> 3);
       if (++sinceFlush == 16384) {
