@@ -164,7 +164,10 @@ int NPA407Comm::Exchange(int index, const unsigned char* payload, unsigned size,
     m_command.SetNPAID(static_cast<unsigned>(m_ids[index]));
     m_command.SetNPAFlag(kCommandFlag);
     m_command.SetNPAData(const_cast<unsigned char*>(payload), size);
-    COMM_SendNPACommand(&m_command);
+    // A command the transport could not send gets no reply: waiting for one
+    // would only hide the failure behind a time-out.
+    if (COMM_SendNPACommand(&m_command) < 0)
+        return devstat::kCommNotSent;
     return COMM_GetNPAResponse(&m_reply, seconds, kPollMilliseconds);
 }
 
@@ -366,7 +369,12 @@ int NPA407Comm::COMM_QueryJobsCompleted()
 int NPA407Comm::COMM_EndJob()
 {
     std::lock_guard<std::mutex> exchange(m_exchangeLock);
-    if (Exchange(kEndJob, kEndJobPayload, sizeof kEndJobPayload) != 0) {
+    const int r = Exchange(kEndJob, kEndJobPayload, sizeof kEndJobPayload);
+    // The transport refuses the end of a job whose data never reached the
+    // printer: the job did not happen, which the engine must learn.
+    if (r == devstat::kCommNotSent)
+        return r;
+    if (r != 0) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         Exchange(kEndJob, kEndJobPayload, sizeof kEndJobPayload);
     }

@@ -10,6 +10,7 @@ constexpr int kCommRefused = -1;       // printer refused or reported a conditio
 constexpr int kCommNoReply = -2;       // no reply within the time-out
 constexpr int kCommErrorReply = -3;    // reply flagged as an error, or operation not implemented
 constexpr int kCommCartridgeIssue = -4; // printer information decoded, cartridge conditions queued
+constexpr int kCommNotSent = -5;       // the transport could not send the command (no reply awaited)
 
 // Dictionary value of key 0 when the printer does not communicate.
 constexpr int kPrinterNotCommunicating = 5;

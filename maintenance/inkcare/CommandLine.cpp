@@ -109,7 +109,10 @@ bool CommandLine::IsAcceptableQueueName(const std::string& name)
         // Bytes from 0x80 on belong to names in UTF-8, which CUPS takes.
         if (c <= 0x20 || c == 0x7F)
             return false;
-        if (std::strchr("/\\?'\"#;&|$`<>()*!~{}[]", c))
+        // What CUPS itself refuses in a queue name. The name reaches other
+        // programs as one argument of their own, never through a shell, so
+        // shell characters are no danger and CUPS takes them.
+        if (std::strchr("/\\?'\"#", c))
             return false;
     }
     return true;

@@ -32,3 +32,8 @@ int PPDFile::GetAttribute(const std::string& name, std::string& value)
     return 0;
 }
 #pragma GCC diagnostic pop
+
+bool PPDFile::IsUsableModelPrefix(const std::string& prefix)
+{
+    return prefix.find('/') == std::string::npos && prefix.find("..") == std::string::npos;
+}

@@ -19,6 +19,11 @@ public:
     // none or the file could not be opened.
     int GetAttribute(const std::string& name, std::string& value);
 
+    // The model prefix becomes part of the blast file's path in the
+    // package's folder: one that could lead out of it ("/" or "..") comes
+    // from a damaged PPD and is not used.
+    static bool IsUsableModelPrefix(const std::string& prefix);
+
 private:
     ppd_file_t* m_ppd = nullptr;
 };

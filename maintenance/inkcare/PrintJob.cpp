@@ -122,10 +122,12 @@ int BlastJob::SendFile()
     if (!file || !m_engine) {
         if (file)
             std::fclose(file);
-        // The job that InitJob opened is ended on every path.
+        // The job that InitJob opened is ended on every path. A blast file
+        // that exists but cannot be opened sent nothing: that is a failure,
+        // not an empty file.
         if (m_engine)
             m_engine->EndJob();
-        return kDone;
+        return m_engine ? kFailed : kDone;
     }
     int result = kDone;
     unsigned char chunk[kChunkSize];
@@ -137,10 +139,17 @@ int BlastJob::SendFile()
             break;
         }
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        if (got == 0)
+        if (got == 0) {
+            // A read that failed (a directory, an unreadable file) is no end
+            // of file: the printer got part of the job at most.
+            if (std::ferror(file)) {
+                result = kFailed;
+                m_engine->CancelJob();
+            }
             break;
-        m_engine->SendPrintData(chunk, static_cast<int>(got));
-        if (m_engine->GetCurrentState() == 2) {
+        }
+        // Data the engine could not deliver ends the stream as a failure.
+        if (m_engine->SendPrintData(chunk, static_cast<int>(got)) != 0 || m_engine->GetCurrentState() == 2) {
             result = kFailed;
             break;
         }
@@ -148,6 +157,10 @@ int BlastJob::SendFile()
     }
     m_engine->EndJob();
     std::fclose(file);
+    // A job that could not be ended (its data never reached the printer)
+    // is left cancelled by the engine.
+    if (m_engine->GetCurrentState() == 2)
+        result = kFailed;
     return result;
 }
 

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 
 SystemManager* SystemManager::s_instance = nullptr;
 std::atomic<bool> SystemManager::_isSigTerm{false};
@@ -37,14 +38,25 @@ std::string PackageDir()
 
 }  // namespace
 
+std::atomic<void (*)()> SystemManager::s_transportStop{nullptr};
+
 void SystemManager::OnStopSignal(int signal)
 {
     _isSigTerm.store(true);
+    // The transport's waits (acknowledgements, busy printers, queued job
+    // data) end on it; the function only sets a lock-free flag.
+    if (void (*stop)() = s_transportStop.load())
+        stop();
     if (signal == SIGINT) {
         struct sigaction action = {};
         action.sa_handler = SIG_DFL;
         sigaction(SIGINT, &action, nullptr);
     }
+}
+
+bool SystemManager::StopRequested()
+{
+    return _isSigTerm.load();
 }
 
 void SystemManager::ForwardStopRequest()
@@ -129,7 +141,13 @@ int SystemManager::SetDestination(const std::string& queue)
 int SystemManager::SetPrefix(const std::string& queue)
 {
     PPDFile ppd(queue);
-    return ppd.GetAttribute("ModelPrefix", m_prefix) == 0 ? 0 : kNoModelPrefix;
+    if (ppd.GetAttribute("ModelPrefix", m_prefix) != 0)
+        return kNoModelPrefix;
+    if (!PPDFile::IsUsableModelPrefix(m_prefix)) {
+        m_prefix.clear();
+        return kNoModelPrefix;
+    }
+    return 0;
 }
 
 int SystemManager::LoadComponents()
@@ -165,6 +183,11 @@ int SystemManager::LoadComponents()
     if (!m_prefix.empty())
         m_dictionary->StoreData(kModelPrefixKey, m_prefix.data(), static_cast<int>(m_prefix.size()));
     m_engine->Initialize(m_dictionary, m_ui, transport, comm);
+    // A stop request ends the engine's own waits (a paused job, a job the
+    // printer does not report done) through its cancel callback, and the
+    // transport's through its stop flag.
+    m_engine->SetCancelJobPtr(&SystemManager::StopRequested);
+    s_transportStop.store(reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "HDCRequestStop")));
     return 0;
 }
 

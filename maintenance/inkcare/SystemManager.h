@@ -33,12 +33,15 @@ public:
     // Set by the stop handler (SIGINT, SIGTERM, SIGHUP); read before each
     // chunk of a blast file.
     static std::atomic<bool> _isSigTerm;
-    // The stop handler itself: only sets the flag and, for SIGINT, gives a
-    // second interrupt its default action.
+    // The stop handler itself: only sets the flag, passes the request to
+    // the transport's lock-free stop flag and, for SIGINT, gives a second
+    // interrupt its default action.
     static void OnStopSignal(int signal);
     // Passes a stop request on to the transport (END_OF_JOB_STOP_IT); on
     // the main thread, never inside the signal handler.
     static void ForwardStopRequest();
+    // The engine's cancel callback: true once a stop was requested.
+    static bool StopRequested();
 
     // A run whose start-up happened elsewhere: only the model prefix is
     // known (used by tests of the tasks).
@@ -54,6 +57,9 @@ private:
     int LoadComponents();
 
     static SystemManager* s_instance;
+    // The transport's stop request (HDCRequestStop), looked up once the
+    // components are loaded, so that the signal handler can call it.
+    static std::atomic<void (*)()> s_transportStop;
     CommandLine* m_commandLine = nullptr;
     std::unique_ptr<TaskFactory> m_factory;
     std::string m_prefix;

@@ -3,6 +3,7 @@
 
 #include "maintenance/devstat/BackendExiting.h"
 #include "maintenance/devstat/Communications.h"
+#include "maintenance/devstat/PrinterStatusCodes.h"
 #include "maintenance/jobctl/EngineTimings.h"
 #include "maintenance/jobctl/ErrorHandler.h"
 #include "maintenance/jobctl/PrintEngine.h"
@@ -61,7 +62,13 @@ PrintingPrintEngineState* PrintingPrintEngineState::GetInstance()
 int PrintingPrintEngineState::PES_UnregisterForAlerts(PrintEngine* e) { return MapRetVal(Comm(e)->COMM_UnregisterDSA()); }
 int PrintingPrintEngineState::PES_QueryJobsCompleted(PrintEngine* e) { return MapRetVal(Comm(e)->COMM_QueryJobsCompleted()); }
 int PrintingPrintEngineState::PES_UnlockPrinter(PrintEngine* e) { return MapRetVal(Comm(e)->COMM_UnlockPrinter()); }
-int PrintingPrintEngineState::PES_EndJob(PrintEngine* e) { return MapRetVal(Comm(e)->COMM_EndJob()); }
+int PrintingPrintEngineState::PES_EndJob(PrintEngine* e)
+{
+    // The end of a job whose data never reached the printer is refused by
+    // the transport: that job is cancelled, not ended.
+    const int r = Comm(e)->COMM_EndJob();
+    return r == devstat::kCommNotSent ? kCancel : MapRetVal(r);
+}
 
 int PrintingPrintEngineState::PES_SendPrintData(PrintEngine* e, unsigned char* data, int length)
 {
@@ -78,7 +85,12 @@ int PrintingPrintEngineState::PES_SendPrintData(PrintEngine* e, unsigned char* d
         std::this_thread::sleep_for(jobctl::kPausePoll);
     }
     e->NoteJobDataSent();
-    return MapRetVal(Comm(e)->COMM_SendPrintData(data, length));
+    // Job data the transport could not deliver cannot be made up for: the
+    // job is cancelled rather than ended as if the printer had it all.
+    const int sent = Comm(e)->COMM_SendPrintData(data, length);
+    if (sent < 0)
+        return kCancel;
+    return MapRetVal(sent);
 }
 
 // --- Cancel -----------------------------------------------------------------

@@ -94,6 +94,8 @@ void BufferingProtocol::doWrite(Data& data) {
   if (IsCancel(type)) {
     cancelled_.store(true);
     stopPrintThread();
+    gaveUp_.store(false);
+    failedError_.store(0);
     unsent_.clear();
     if (sent_.load()) writeBelow(data);
     ring_->flush();
@@ -104,11 +106,29 @@ void BufferingProtocol::doWrite(Data& data) {
     return;
   }
   if (running_.load()) stopPrintThread();
+  if (gaveUp_.exchange(false)) {
+    // Job data queued before this write never reached the printer. The
+    // write must not go out as if it had (an end of job would close a job
+    // the printer never got): it carries the failure instead, and what was
+    // held is given up with it, so that later writes start afresh.
+    const int error = failedError_.exchange(0);
+    data.setErrorCode(error != 0 ? error : 2);
+    unsent_.clear();
+    ring_->flush();
+    return;
+  }
   writeBelow(data);
 }
 
 void BufferingProtocol::queueJobData(Data& data) {
   if (cancelled_.load()) return;
+  if (!running_.load() && thread_.joinable()) thread_.join();
+  if (gaveUp_.load()) {
+    // The printer did not take the job data before this record; queued
+    // behind it, this one would never arrive either.
+    data.setErrorCode(failedError_.load());
+    return;
+  }
   if (!running_.load()) {
     startPrintThread();
     clock::SleepMs(kStartPauseMs);
@@ -130,7 +150,7 @@ void BufferingProtocol::queueJobData(Data& data) {
       }
       writerWaiting_.store(true);
       clock::SleepMs(kRoomPollMs);
-      if (env::IsSet("END_OF_JOB_STOP_IT")) {
+      if (env::StopRequested()) {
         stopAsked = true;
         break;
       }
@@ -141,7 +161,7 @@ void BufferingProtocol::queueJobData(Data& data) {
       // Dropped: on request (END_OF_JOB_STOP_IT), silently; because the
       // print thread could not send, with its error.
       if (!stopAsked) {
-        const int error = failedError_.exchange(0);
+        const int error = gaveUp_.load() ? failedError_.load() : failedError_.exchange(0);
         data.setErrorCode(error != 0 ? error : 2);
       }
       return;
@@ -172,8 +192,10 @@ bool BufferingProtocol::sendBurst(Data& burst) {
       failures = 0;
       continue;
     }
-    if (++failures >= kFailedBurstLimit) {
+    // Asked to stop, the thread does not try again.
+    if (++failures >= kFailedBurstLimit || env::StopRequested()) {
       failedError_.store(error != 0 ? error : 2);
+      gaveUp_.store(true);
       return false;
     }
   }
@@ -181,12 +203,15 @@ bool BufferingProtocol::sendBurst(Data& burst) {
 }
 
 void BufferingProtocol::printThread() {
-  // The first pass is always due: a thread that is stopped before it got to
-  // run still sends what was queued for it, so no command overtakes it.
-  bool finalPass = true;
   bool keepGoing = sendBurst(unsent_);
-  while (keepGoing && (run_.load() || finalPass)) {
-    while (ring_->getAvailableBytes() < threshold_ && run_.load() && !writerWaiting_.load()) {
+  while (keepGoing && !cancelled_.load()) {
+    // The run flag is read before the ring: the writer queues its records
+    // before it clears the flag, so a pass that starts after the flag was
+    // seen clear takes every byte queued before the stop. The pass that saw
+    // it clear is the last one; a thread stopped before it got to run still
+    // makes it, so no command overtakes queued job data.
+    const bool lastPass = !run_.load();
+    while (!lastPass && ring_->getAvailableBytes() < threshold_ && run_.load() && !writerWaiting_.load()) {
       clock::SleepMs(kThresholdPollMs);
     }
     const unsigned queued = ring_->getAvailableBytes();
@@ -198,7 +223,8 @@ void BufferingProtocol::printThread() {
       keepGoing = sendBurst(burst);
       if (!keepGoing && burst.getSize() != 0) unsent_ = burst;
     }
-    finalPass = !cancelled_.load() && !run_.load() && ring_->getAvailableBytes() != 0;
+    if (passHook_) passHook_();
+    if (lastPass) break;
   }
   running_.store(false);
 }

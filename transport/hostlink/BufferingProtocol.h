@@ -8,8 +8,10 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "transport/hostlink/CircularBuffer.h"
 #include "transport/hostlink/Connectable.h"
@@ -32,14 +34,24 @@ class BufferingProtocol : public Protocol {
   unsigned ringCapacity() const { return capacity_; }
   unsigned sendThreshold() const { return threshold_; }
   bool printThreadRunning() const { return running_.load(); }
+  // True once the print thread has been told to stop (it may still be
+  // sending what is queued).
+  bool stopRequested() const { return !run_.load(); }
+
+  // Test seam: called on the print thread after each pass over the ring,
+  // before the thread decides whether to go on. Set before the first
+  // job-data write.
+  void setPassHook(std::function<void()> hook) { passHook_ = std::move(hook); }
 
   // Pauses, in milliseconds (scaled by the transport clock in tests).
   static constexpr unsigned kStartPauseMs = 2000;
   static constexpr unsigned kRoomPollMs = 21;
   static constexpr unsigned kThresholdPollMs = 20;
   // Failed writes of one burst in a row after which the print thread gives
-  // up for now (each has already been tried 5 times by the wrap layer); the
-  // burst is kept and sent first when the thread starts again.
+  // up (each has already been tried 5 times by the wrap layer). The failure
+  // then stands: job-data writes are refused with its error, and the next
+  // write of another type carries it instead of going out, and ends it
+  // (the held job data is given up). A cancel ends it too.
   static constexpr int kFailedBurstLimit = 3;
 
  protected:
@@ -73,7 +85,10 @@ class BufferingProtocol : public Protocol {
   // Error of the burst the print thread gave up on, reported to the writer
   // whose job data cannot be queued because of it.
   std::atomic<int> failedError_{0};
+  // The print thread gave up on job data the printer would not take.
+  std::atomic<bool> gaveUp_{false};
   Data unsent_;  // print thread only (or after it was joined)
+  std::function<void()> passHook_;
 };
 
 }  // namespace hostlink

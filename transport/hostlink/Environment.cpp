@@ -1,7 +1,9 @@
 // Serialised access to the process environment.
 #include "transport/hostlink/Environment.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace hostlink {
@@ -12,6 +14,10 @@ std::mutex& Lock() {
   static std::mutex lock;
   return lock;
 }
+
+constexpr char kStopVariable[] = "END_OF_JOB_STOP_IT";
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
 }  // namespace
 
 bool IsSet(const char* name) {
@@ -51,7 +57,12 @@ void Set(const char* name, const char* value) {
 void Unset(const char* name) {
   std::lock_guard<std::mutex> guard(Lock());
   unsetenv(name);
+  if (std::strcmp(name, kStopVariable) == 0) g_stop.store(false);
 }
+
+void RequestStop() { g_stop.store(true); }
+
+bool StopRequested() { return g_stop.load() || IsSet(kStopVariable); }
 
 }  // namespace env
 }  // namespace hostlink

@@ -18,7 +18,15 @@ unsigned GetUnsigned(const char* name, unsigned fallback);
 // True when the variable is set and its first character is '1'.
 bool FirstCharIsOne(const char* name);
 void Set(const char* name, const char* value);
+// Unsetting END_OF_JOB_STOP_IT also withdraws a stop request (below).
 void Unset(const char* name);
+
+// A stop request from a signal handler, which cannot touch the environment:
+// only a lock-free flag is set. It counts as END_OF_JOB_STOP_IT.
+void RequestStop();
+// True when END_OF_JOB_STOP_IT is set or a stop was requested: the waits of
+// the chain that only the printer could end give up then.
+bool StopRequested();
 
 }  // namespace env
 }  // namespace hostlink

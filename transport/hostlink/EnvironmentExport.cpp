@@ -21,4 +21,6 @@ void HDCEnvironmentUnset(const char* name) {
   hostlink::env::Unset(name);
 }
 
+// Async-signal-safe: a signal handler may call it (found beforehand).
+void HDCRequestStop() { hostlink::env::RequestStop(); }
 }  // extern "C"

@@ -2,6 +2,9 @@
 // checked against the bytes actually held.
 #include "transport/hostlink/NpaProtocol.h"
 
+#include <cstring>
+
+#include "transport/hostlink/Clock.h"
 #include "transport/interface/HDCDataType.h"
 #include "transport/npa/Utility.h"
 
@@ -47,6 +50,10 @@ bool NpaProtocol::isAlert(const Data& packet) {
 }
 
 void NpaProtocol::doAccept(Data& data) {
+  const auto now = std::chrono::steady_clock::now();
+  // Bytes that stayed incomplete through a long silence never became a
+  // packet: gluing the new read to them would hide its packets.
+  if (pending_.getSize() != 0 && now - pendingSince_ >= clock::Scaled(kPendingLimitMs)) pending_.clear();
   if (pending_.getSize() != 0) {
     pending_.append(data);
     const unsigned type = data.getType();
@@ -64,6 +71,13 @@ void NpaProtocol::doAccept(Data& data) {
     // so no byte of the packet is lost.
     if (data.getSize() < 3) break;
     const std::size_t size = PacketSize(data.get());
+    if (size > kMaxPacket) {
+      // Not a header: drop up to the next start byte and go on from there.
+      const void* next = std::memchr(data.get() + 1, kStartByte, data.getSize() - 1);
+      data.consume(next != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(next) - data.get())
+                                   : data.getSize());
+      continue;
+    }
     if (size > data.getSize()) break;
     if (size - 3 >= kMinLength) {
       work_.clear();
@@ -72,7 +86,10 @@ void NpaProtocol::doAccept(Data& data) {
     }
     data.consume(size);
   }
-  if (data.getSize() != 0 && data.get()[0] == kStartByte) pending_.append(data);
+  if (data.getSize() != 0 && data.get()[0] == kStartByte) {
+    pending_.append(data);
+    pendingSince_ = now;
+  }
   // A tail that begins with any other byte is dropped with the record.
   data.clear();
 }
@@ -95,13 +112,21 @@ void NpaProtocol::queueData(Data& packet) {
     acknowledgement_.clear();
     return;
   }
-  Data& target = isAlert(packet) ? alert_ : reply_;
+  const bool alert = isAlert(packet);
+  Data& target = alert ? alert_ : reply_;
+  bool& dropping = alert ? droppingAlert_ : droppingReply_;
   const unsigned char flags = packet.get()[3];
+  if (dropping) {
+    // The last fragment of an oversized chain ends it; none of it goes up.
+    if ((flags & kMoreFragments) == 0) dropping = false;
+    return;
+  }
   if (target.getSize() == 0) {
     target.append(packet);
   } else {
     if (target.getSize() + packet.getSize() - 5 > kMaxJoinedPacket) {
       target.clear();
+      dropping = (flags & kMoreFragments) != 0;
       return;
     }
     target.append(packet.get() + 5, packet.getSize() - 5);

@@ -5,6 +5,8 @@
 // Downward everything passes unchanged.
 #pragma once
 
+#include <chrono>
+
 #include "transport/hostlink/Connectable.h"
 
 namespace hostlink {
@@ -27,6 +29,14 @@ class NpaProtocol : public Protocol {
   // A joined packet never grows beyond this; a longer chain of fragments is
   // dropped as malformed (its length field could not describe it anyway).
   static constexpr std::size_t kMaxJoinedPacket = 0xFFFF + 3;
+  // No single packet on this link is larger than the chains' packet size
+  // (MAXPACKETSIZE); a header that announces more is no header but a stray
+  // start byte, and the stream is taken up again at the next start byte.
+  static constexpr std::size_t kMaxPacket = 32768;
+  // An incomplete packet that gets no further bytes for this long (scaled
+  // by the transport clock) is given up, so that noise cannot keep every
+  // later read glued to it.
+  static constexpr unsigned kPendingLimitMs = 2000;
 
  protected:
   int doOpen() override;
@@ -40,8 +50,13 @@ class NpaProtocol : public Protocol {
   Data reply_;
   Data alert_;
   Data pending_;
+  std::chrono::steady_clock::time_point pendingSince_{};
   Data work_;
   Data acknowledgement_;
+  // A chain of fragments that grew past kMaxJoinedPacket: its remaining
+  // fragments are dropped up to the one that ends it.
+  bool droppingReply_ = false;
+  bool droppingAlert_ = false;
 };
 
 }  // namespace hostlink

@@ -109,7 +109,7 @@ int NpaWrapV3Protocol::writeAll(Data& packet) {
         return error;
       }
     }
-    if (Elapsed(lastProgress, kStalledWriteLimitMs)) return error != 0 ? error : 2;
+    if (Elapsed(lastProgress, kStalledWriteLimitMs) || env::StopRequested()) return error != 0 ? error : 2;
     clock::SleepMs(kShortWritePauseMs);
   }
   packet.setErrorCode(0);
@@ -117,13 +117,22 @@ int NpaWrapV3Protocol::writeAll(Data& packet) {
 }
 
 bool NpaWrapV3Protocol::waitForAcknowledgement() {
+  // The wait runs in short slices, so that a stop request ends it soon
+  // instead of after the whole time-out or an endless stream of busy alerts.
   const SteadyClock::time_point start = SteadyClock::now();
-  bool acknowledged = ack_.wait(kAckWaitMs);
-  while (!acknowledged && ack_.getErrorCode() == Event::kBusy && !Elapsed(start, kBusyExtensionLimitMs)) {
-    ack_.rearmAfterBusy();
-    acknowledged = ack_.wait(kAckWaitMs);
+  SteadyClock::time_point window = start;
+  for (;;) {
+    if (ack_.wait(kStopCheckMs)) return true;
+    const int code = ack_.getErrorCode();
+    if (code == Event::kBusy) {
+      if (Elapsed(start, kBusyExtensionLimitMs)) return false;
+      ack_.rearmAfterBusy();
+      window = SteadyClock::now();
+    } else if (code != Event::kTimeout || Elapsed(window, kAckWaitMs)) {
+      return false;
+    }
+    if (env::StopRequested()) return false;
   }
-  return acknowledged;
 }
 
 int NpaWrapV3Protocol::writeWrappedData(Data& packet) {
@@ -142,6 +151,8 @@ int NpaWrapV3Protocol::writeWrappedData(Data& packet) {
       return 0;
     }
     packet.setErrorCode(2);
+    // Asked to stop: no more attempts at a packet the printer did not take.
+    if (env::StopRequested()) return 2;
     if (attempt < kAttempts) {
       packet = copy;
       clock::SleepMs(kResendPauseMs);

@@ -48,6 +48,9 @@ class NpaWrapV3Protocol : public Protocol {
   static constexpr unsigned kBusyExtensionLimitMs = 10 * 60 * 1000;
   static constexpr unsigned kStalledWriteLimitMs = 60 * 1000;
   static constexpr unsigned kFailingWriteLimitMs = 2000;
+  // How often a wait for an acknowledgement looks for a stop request
+  // (END_OF_JOB_STOP_IT); a divisor of kAckWaitMs.
+  static constexpr unsigned kStopCheckMs = 250;
 
  protected:
   int doOpen() override;

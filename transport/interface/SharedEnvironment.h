@@ -19,6 +19,10 @@ extern "C" {
 int HDCEnvironmentIsSet(const char* name);
 void HDCEnvironmentSet(const char* name, const char* value);
 void HDCEnvironmentUnset(const char* name);
+// Asks the transport's waits to give up, as END_OF_JOB_STOP_IT does. Only
+// sets a lock-free flag, so a signal handler may call it through a pointer
+// looked up beforehand (dlsym is not safe in a handler).
+void HDCRequestStop(void);
 
 }  // extern "C"
 

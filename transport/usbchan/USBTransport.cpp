@@ -48,13 +48,17 @@ int USBTransport::CT_Write(unsigned char* data, unsigned long length, unsigned l
     pollfd watch = {fd, POLLIN | POLLPRI | POLLOUT, 0};
     const int ready = ::poll(&watch, 1, kWritePollMs);
     if (ready <= 0) break;
+    // A device that hung up or failed takes nothing more; it may go on
+    // reporting input that reads as nothing, which must not keep the
+    // write waiting for the polling thread.
+    if ((watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) break;
     if ((watch.revents & (POLLIN | POLLPRI)) != 0) {
       // Input first: the polling thread reads it. A device that only
       // reports input and has no reader would never progress.
       if (!polling_.load()) break;
       continue;
     }
-    if ((watch.revents & POLLOUT) == 0) break;  // hung up or failed
+    if ((watch.revents & POLLOUT) == 0) break;
     const unsigned long piece = length - done < kWritePiece ? length - done : kWritePiece;
     const ssize_t written = ::write(fd, data + done, piece);
     if (written > 0) {

@@ -3,6 +3,7 @@
 // pass-through writes and the reception of alerts.
 #include "maintenance/devstat/AlertObject.h"
 #include "maintenance/devstat/NPA407Comm.h"
+#include "maintenance/devstat/PrinterStatusCodes.h"
 #include "tests/maintenance/standins/StandInDictionary.h"
 #include "tests/maintenance/support/FakeTransport.h"
 #include "tests/maintenance/support/TripletBlock.h"
@@ -313,6 +314,26 @@ TEST_F(NpaClientTest, NoReplyWithBackendExitingEndsAfterOnePoll)
     transport.ClearWrites();
     EXPECT_EQ(comm->COMM_EndJob(), 0);
     EXPECT_EQ(transport.Commands().size(), 2u);
+}
+
+// A command the transport could not send cannot be answered: no wait for a
+// reply, and the end of a job is not sent again but reported, so that the
+// engine learns that the job did not happen.
+TEST_F(NpaClientTest, ACommandTheTransportCouldNotSendIsNotWaitedFor)
+{
+    Answer({0, 1});
+    transport.refuseWrites = true;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(comm->COMM_EndJob(), devstat::kCommNotSent);
+    EXPECT_EQ(transport.Commands().size(), 1u);
+    dict.StoreInt(0, 0);
+    EXPECT_NE(comm->COMM_TestConnection(), 0);
+    EXPECT_EQ(dict.Int(0), 5);
+    EXPECT_EQ(DrainErrors(), std::vector<int>{41});
+    // Either would have waited out its reply time-out (5 s, twice for the
+    // end of the job).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    transport.refuseWrites = false;
 }
 
 TEST_F(NpaClientTest, ASplitReplyIsJoined)

@@ -29,14 +29,14 @@ public:
         data_.insert(data_.end(), data, data + length);
         if (++sends == cancelAfterSends)
             jobState = 2;
-        return 0;
+        return sendAnswer;
     }
     void EndPage() override { Log("EndPage"); }
     void EndJob() override
     {
         Log("EndJob");
         if (jobState == 1)
-            jobState = 0;
+            jobState = cancelAtEndJob ? 2 : 0;
     }
     void PostPrint() override { Log("PostPrint"); }
     int PowerOn() override { return Log("PowerOn"); }
@@ -69,6 +69,8 @@ public:
     int jobState = 0;
     int cancelAfterSends = -1;
     int sends = 0;
+    int sendAnswer = 0;          // what SendPrintData answers
+    bool cancelAtEndJob = false;  // the job cannot be ended: left cancelled
     bool alignFailed = false;
     std::vector<std::string> calls;
     std::vector<unsigned char> data_;

@@ -96,12 +96,16 @@ TEST(CommandLine, ValidityAndTheUsageText)
               "\t-h, --help\n\t\tDisplays this help\n");
 }
 
-TEST(CommandLine, QueueNamesCupsWouldNotAcceptAreRefused)
+TEST(CommandLine, QueueNamesAreTakenAsCupsTakesThem)
 {
-    for (const char* good : {"q", "Office_Printer-2", "lab.printer", "a@b", "x+y=z", "%d"})
+    // Names a CUPS scheduler takes: shell characters included, since the
+    // name reaches other programs as an argument of its own.
+    for (const char* good : {"q", "Office_Printer-2", "lab.printer", "a@b", "x+y=z", "%d", "R&D", "HP(1)",
+                             "Office[2]", "a$b", "x;y", "Printer~1", "ab*", "a;rm", "$(id)", "`id`", "a|b",
+                             "a&b", "a>b", "a*", "{x}!"})
         EXPECT_TRUE(CommandLine::IsAcceptableQueueName(good)) << good;
-    for (const char* bad : {"", "a/b", "../x", "a b", "a\tb", "a;rm", "$(id)", "`id`", "a|b", "a&b",
-                            "a>b", "q\n", "a\\b", "a'b", "a\"b", "a#b", "a*"})
+    // Names it refuses.
+    for (const char* bad : {"", "a/b", "../x", "a b", "a\tb", "q\n", "a\\b", "a'b", "a\"b", "a#b", "a?b"})
         EXPECT_FALSE(CommandLine::IsAcceptableQueueName(bad)) << bad;
     EXPECT_FALSE(CommandLine::IsAcceptableQueueName(std::string(128, 'q')));
     EXPECT_TRUE(CommandLine::IsAcceptableQueueName(std::string(127, 'q')));

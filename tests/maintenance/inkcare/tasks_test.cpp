@@ -4,6 +4,7 @@
 #include "maintenance/inkcare/CommandLine.h"
 #include "maintenance/inkcare/InfoTasks.h"
 #include "maintenance/inkcare/InkcarePaths.h"
+#include "maintenance/inkcare/PPDFile.h"
 #include "maintenance/inkcare/PrintJob.h"
 #include "maintenance/inkcare/SystemManager.h"
 #include "maintenance/inkcare/TaskFactory.h"
@@ -13,9 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +156,87 @@ TEST_F(TasksTest, AnEmptyBlastFileStillEndsTheJobAndSucceeds)
     EXPECT_EQ(engine.sends, 0);
     EXPECT_EQ(std::count(engine.calls.begin(), engine.calls.end(), "EndJob"), 1);
     EXPECT_EQ(Messages(), (Calls{"88", "89"}));
+}
+
+// A blast file that is there but cannot be read sent nothing (or part of
+// the job): the task fails, it never reports success.
+TEST_F(TasksTest, ABlastFileThatCannotBeReadFails)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a directory", [](const std::string& path) { fs::create_directories(path); }},
+        {"a socket",
+         [](const std::string& path) {
+             const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+             ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             close(s);
+         }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(kEtc + "Z515ABcln.out");
+        c.make(kEtc + "Z515ABcln.out");
+        FakeEngine fresh;
+        ui.Reset();
+        CleanJob job(&dict, &fresh, &ui);
+        job.PerformTask();
+        EXPECT_EQ(fresh.sends, 0) << c.name;
+        EXPECT_EQ(std::count(fresh.calls.begin(), fresh.calls.end(), "EndJob"), 1) << c.name;
+        EXPECT_EQ(Messages(), (Calls{"88", "90"})) << c.name;
+    }
+}
+
+// Job data the engine could not deliver, and a job the engine could not end
+// (its data never reached the printer): the task fails; an alignment then
+// asks for no values and sends none.
+TEST_F(TasksTest, JobDataThatWasNotDeliveredFailsTheTask)
+{
+    WriteBlast("Z515ABcln.out", 2048 * 3);
+    WriteBlast("Z515ABalgn.out", 2048 * 3);
+    struct Case {
+        const char* name;
+        int sendAnswer;
+        bool cancelAtEndJob;
+        int sends;
+    } cases[] = {
+        {"refused data", IPrintEngine::PE_CANCEL, false, 1},
+        {"not handled", IPrintEngine::PE_NOT_HANDLED, false, 1},
+        {"end of job refused", 0, true, 3},
+    };
+    for (const Case& c : cases) {
+        FakeEngine cleaning;
+        cleaning.sendAnswer = c.sendAnswer;
+        cleaning.cancelAtEndJob = c.cancelAtEndJob;
+        ui.Reset();
+        CleanJob clean(&dict, &cleaning, &ui);
+        clean.PerformTask();
+        EXPECT_EQ(cleaning.sends, c.sends) << c.name;
+        EXPECT_EQ(Messages(), (Calls{"88", "90"})) << c.name;
+
+        FakeEngine aligning;
+        aligning.sendAnswer = c.sendAnswer;
+        aligning.cancelAtEndJob = c.cancelAtEndJob;
+        ui.Reset();
+        ui.LoadScript("default-input 1\n");
+        ManualAlignment align(&dict, &aligning, &ui);
+        align.PerformTask();
+        EXPECT_EQ(Messages(), (Calls{"82", "87"})) << c.name;
+        EXPECT_TRUE(aligning.cache.empty()) << c.name;
+        for (const std::string& call : ui.Calls())
+            EXPECT_EQ(call.rfind("ReadInput", 0), std::string::npos) << c.name << ": " << call;
+    }
+}
+
+TEST(ModelPrefix, OnlyPrefixesThatStayInThePackageFolderAreUsed)
+{
+    for (const char* good : {"Z515", "Z515AB", "", "a.b", "Z-1_x"})
+        EXPECT_TRUE(PPDFile::IsUsableModelPrefix(good)) << good;
+    for (const char* bad : {"../", "../../etc/passwd", "..", "a/b", "/abs", "x..y", "Z515/"})
+        EXPECT_FALSE(PPDFile::IsUsableModelPrefix(bad)) << bad;
 }
 
 TEST_F(TasksTest, NoInkSetSendsNothingButEndsTheOpenedJob)

@@ -159,6 +159,37 @@ TEST_F(EngineTest, SendPrintDataByState)
     EXPECT_EQ(comm.Count("SendPrintData"), 1);
 }
 
+// Job data the transport could not deliver, and an end of job it refused
+// because the data before it never arrived: the job is cancelled, not
+// ended as if the printer had it all.
+TEST_F(EngineTest, UndeliveredJobDataCancelsTheJob)
+{
+    struct Case {
+        const char* name;
+        int sendResult;
+        int endResult;
+        int sendAnswer;
+    } cases[] = {
+        {"data refused", -1, 0, 3},
+        {"end of job refused", 0, -5, 0},
+        {"both delivered", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PrintEngine e;
+        ScriptedComm sc;
+        e.Initialize(&dict, &ui, nullptr, &sc);
+        ASSERT_EQ(e.StartJob(), 0);
+        sc.Script("SendPrintData", {c.sendResult});
+        sc.Script("EndJob", {c.endResult});
+        unsigned char data[4] = {};
+        EXPECT_EQ(e.SendPrintData(data, 4), c.sendAnswer) << c.name;
+        e.EndJob();
+        const bool failed = c.sendResult != 0 || c.endResult != 0;
+        EXPECT_EQ(e.GetCurrentState(), failed ? 2 : 0) << c.name;
+        EXPECT_EQ(e.CurrentState(), failed ? IPrintEngine::Cancel : IPrintEngine::Idle) << c.name;
+    }
+}
+
 TEST_F(EngineTest, BackendExitingCancelsAndEndsThePause)
 {
     StartedJob();

@@ -6,6 +6,7 @@
 
 #include "transport/interface/CommTransport.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -70,6 +71,8 @@ public:
         }
         if (hook)
             hook(bytes, type);
+        if (refuseWrites.load())
+            return -1;
         if (type == 1 && responder) {
             for (Bytes& packet : responder(bytes))
                 Inject(std::move(packet));
@@ -84,6 +87,10 @@ public:
             m_reader = std::thread(&FakeTransport::ReaderLoop, this);
         return 0;
     }
+
+    // Every write fails (after it was recorded), as with a printer whose
+    // earlier job data never arrived.
+    std::atomic<bool> refuseWrites{false};
 
     void SetResponder(Responder responder)
     {

@@ -3,7 +3,9 @@
 // that never hang when the printer cannot take the data.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
 #include "tests/transport/hostlink/LinkProbes.h"
 #include "transport/hostlink/BufferingProtocol.h"
@@ -168,6 +170,48 @@ TEST_F(BufferingTest, ThresholdAboveTheCapacityDoesNotHang) {
   EXPECT_EQ(expected, Joined(lower.writes()));
 }
 
+// The writer queues its last record and a command stops the print thread
+// just after the thread found the ring empty and before it looked at the run
+// flag again: the record must still go out, before the command. The seam
+// holds the thread at that point until the stop was requested, so the
+// interleaving happens on every run.
+TEST_F(BufferingTest, LastRecordQueuedWhileTheThreadDecidesToEndIsSent) {
+  Configure("1", "5000", "1000");
+  BufferingProtocol layer;
+  vsdtest::ScriptedLower lower;
+  vsdtest::Link(layer, lower);
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool parked = false;
+  bool held = false;
+  layer.setPassHook([&] {
+    if (held || Joined(lower.writes()).size() < 1000) return;
+    held = true;
+    {
+      std::lock_guard<std::mutex> guard(mutex);
+      parked = true;
+    }
+    changed.notify_all();
+    // Bounded: a layer that never asks to stop fails the byte check below.
+    for (int i = 0; i < 2000 && !layer.stopRequested(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  const Bytes first = Pattern(1000, 1), last = Pattern(600, 2), command = {0x1B, 0x45};
+  EXPECT_EQ(0, Write(layer, first, HDC_JOB_DATA).getErrorCode());
+  // No room until the thread has taken the first record out of the ring.
+  EXPECT_EQ(0, Write(layer, last, HDC_JOB_DATA).getErrorCode());
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return parked; }));
+  }
+  Data sent = Write(layer, command, HDC_PLAIN_DATA);
+  EXPECT_EQ(2u, sent.getBytesWritten());
+  Bytes expected = first;
+  expected.insert(expected.end(), last.begin(), last.end());
+  expected.insert(expected.end(), command.begin(), command.end());
+  EXPECT_EQ(expected.size(), Joined(lower.writes()).size());
+  EXPECT_EQ(expected, Joined(lower.writes()));
+}
+
 TEST_F(BufferingTest, CancelAfterSentDataGoesDownAndEndsJobData) {
   for (unsigned cancelType : {unsigned{HDC_CANCEL_WRAPPED}, unsigned{HDC_CANCEL_PLAIN}}) {
     BufferingProtocol layer;
@@ -267,6 +311,35 @@ TEST_F(BufferingTest, UnsendableDataNeverHangsAWriter) {
   const Bytes all = Joined(lower.writes());
   ASSERT_FALSE(all.empty());
   EXPECT_EQ(0x42, all.back());
+}
+
+// Once the print thread has given up on job data the printer would not
+// take, nothing behind that data pretends to have gone out: a later
+// job-data write and the command after it both carry the failure, and the
+// command is not sent. After that the connection starts afresh.
+TEST_F(BufferingTest, UndeliveredJobDataFailsTheWritesBehindIt) {
+  Configure("1", "100", "1000");
+  BufferingProtocol layer;
+  vsdtest::ScriptedLower lower;
+  lower.failWith = 2;
+  lower.failCount = -1;
+  vsdtest::Link(layer, lower);
+  EXPECT_EQ(0, Write(layer, Pattern(600, 1), HDC_JOB_DATA).getErrorCode());
+  for (int i = 0; i < 2000 && layer.printThreadRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_FALSE(layer.printThreadRunning());
+  lower.failCount = 0;  // the printer would take a command now
+  Data later = Write(layer, Pattern(100, 2), HDC_JOB_DATA);
+  EXPECT_EQ(2, later.getErrorCode());
+  Data command = Write(layer, {0x1B, 0x45}, HDC_PLAIN_DATA);
+  EXPECT_EQ(2, command.getErrorCode());
+  EXPECT_EQ(0u, command.getBytesWritten());
+  EXPECT_TRUE(lower.writes().empty());
+  const Bytes next = Pattern(50, 3);
+  EXPECT_EQ(0, Write(layer, next, HDC_JOB_DATA).getErrorCode());
+  EXPECT_EQ(1u, Write(layer, {0x42}, HDC_PLAIN_DATA).getBytesWritten());
+  Bytes expected = next;
+  expected.push_back(0x42);
+  EXPECT_EQ(expected, Joined(lower.writes()));
 }
 
 TEST_F(BufferingTest, EndOfJobStopItEndsTheWaitForRoom) {

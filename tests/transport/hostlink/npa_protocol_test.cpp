@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/transport/hostlink/LinkProbes.h"
+#include "transport/hostlink/Clock.h"
 #include "transport/hostlink/NpaProtocol.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -113,6 +117,77 @@ TEST(NpaProtocol, LongLengthStaysPendingUntilTheBytesArrive) {
   }
   ASSERT_EQ(1u, above.records().size());
   EXPECT_EQ(packet, above.records()[0].bytes);
+}
+
+// Noise on the line (a stray start byte, a header that announces more than
+// any packet, a header whose packet never comes) must not cost the replies
+// behind it: each case is followed by 100 valid replies, all delivered.
+struct NoiseCase {
+  const char* name;
+  Bytes noise;
+  bool pauseAfter;  // the replies come after a silence
+  bool sameRead;    // the first reply shares the read with the noise
+};
+
+std::ostream& operator<<(std::ostream& out, const NoiseCase& c) { return out << c.name; }
+
+class NpaNoise : public ::testing::TestWithParam<NoiseCase> {};
+
+TEST_P(NpaNoise, RepliesAfterTheNoiseAllArrive) {
+  const NoiseCase& c = GetParam();
+  hostlink::clock::SetTimeDivisor(100);
+  vsdtest::Recorder above;
+  hostlink::NpaProtocol npa;
+  vsdtest::Link(above, npa);
+  std::vector<Record> expected;
+  std::vector<Bytes> reads;
+  for (unsigned k = 0; k < 100; ++k) {
+    const Bytes reply = {0xA5, 0x00, 0x04, 0x00, 0xC1, static_cast<unsigned char>(k >> 8),
+                         static_cast<unsigned char>(k)};
+    expected.push_back({4, reply});
+    reads.push_back(reply);
+  }
+  if (c.sameRead) {
+    reads[0].insert(reads[0].begin(), c.noise.begin(), c.noise.end());
+  } else {
+    hostlink::Data noise(c.noise.data(), c.noise.size());
+    npa.accept(noise);
+  }
+  if (c.pauseAfter) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  for (const Bytes& read : reads) {
+    hostlink::Data data(read.data(), read.size());
+    npa.accept(data);
+  }
+  hostlink::clock::SetTimeDivisor(1);
+  EXPECT_EQ(expected, above.records());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Noise, NpaNoise,
+    ::testing::Values(NoiseCase{"StrayStartByte", {0xA5}, false, false},
+                      NoiseCase{"StrayStartByteBeforeAReply", {0xA5}, false, true},
+                      NoiseCase{"LengthBeyondAnyPacket", {0xA5, 0xFF, 0xFF}, false, false},
+                      NoiseCase{"LengthBeyondAnyPacketBeforeAReply", {0xA5, 0xFF, 0xFF}, false, true},
+                      NoiseCase{"TruncatedHeader", {0xA5, 0x00, 0x40, 0x00, 0xC1}, true, false},
+                      NoiseCase{"CutAfterTheStartByteThenSilence", {0xA5, 0x00}, true, false}),
+    [](const ::testing::TestParamInfo<NoiseCase>& info) { return info.param.name; });
+
+// A chain of fragments longer than any joined packet is dropped whole: no
+// tail of it comes up as a reply, and the reply after it does.
+TEST(NpaProtocol, OversizedFragmentChainIsDroppedWhole) {
+  vsdtest::Recorder above;
+  hostlink::NpaProtocol npa;
+  vsdtest::Link(above, npa);
+  for (int i = 0; i < 200; ++i) {
+    Bytes fragment = {0xA5, 0x01, 0x8D, static_cast<unsigned char>(i < 199 ? 0x20 : 0x00), 0xC1};
+    fragment.resize(400, static_cast<unsigned char>(i));
+    hostlink::Data data(fragment.data(), fragment.size());
+    npa.accept(data);
+  }
+  EXPECT_TRUE(above.records().empty());
+  hostlink::Data next(kReply.data(), kReply.size());
+  npa.accept(next);
+  EXPECT_EQ((std::vector<Record>{{4, kReply}}), above.records());
 }
 
 TEST(NpaProtocol, WritesPassDownUnchanged) {

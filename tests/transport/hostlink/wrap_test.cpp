@@ -10,6 +10,7 @@
 
 #include "tests/transport/hostlink/LinkProbes.h"
 #include "transport/hostlink/Clock.h"
+#include "transport/hostlink/Environment.h"
 #include "transport/hostlink/NpaWrapV3Protocol.h"
 #include "transport/interface/HDCDataType.h"
 
@@ -290,6 +291,40 @@ TEST_F(WrapTest, EndlessBusyAlertsEndTheWaitAfterTheirBound) {
   printer.join();
   EXPECT_EQ(2, data.getErrorCode());
   EXPECT_EQ(5u, lower.writes().size());
+}
+
+// A stop request (a signal handler's, or END_OF_JOB_STOP_IT) ends a wait
+// that only the printer could end: a printer that never answers, and one
+// that reports busy for ever. The packet then fails without more attempts.
+TEST_F(WrapTest, StopRequestEndsTheWaitForAnAcknowledgement) {
+  struct Case {
+    const char* name;
+    unsigned divisor;  // without the stop: 22.5 s silent, 30 s busy
+    bool busy;
+  } cases[] = {{"silent printer", 1, false}, {"busy for ever", 100, true}};
+  for (const Case& c : cases) {
+    hostlink::clock::SetTimeDivisor(c.divisor);
+    NpaWrapV3Protocol wrap;
+    vsdtest::ScriptedLower lower;
+    vsdtest::Link(wrap, lower);
+    std::atomic<bool> run{true};
+    std::thread printer([&] {
+      for (int i = 0; run.load(); ++i) {
+        if (c.busy) lower.sendUp(kBusy, HDC_NPA_ALERT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (i == 50) hostlink::env::RequestStop();
+      }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    Data data = Write(wrap, {0x1B, 0x45}, HDC_COMMAND_DATA);
+    const auto took = std::chrono::steady_clock::now() - start;
+    run.store(false);
+    printer.join();
+    hostlink::env::Unset("END_OF_JOB_STOP_IT");
+    EXPECT_EQ(2, data.getErrorCode()) << c.name;
+    EXPECT_EQ(1u, lower.writes().size()) << c.name << ": no attempt after the stop";
+    EXPECT_LT(took, std::chrono::seconds(5)) << c.name;
+  }
 }
 
 TEST_F(WrapTest, SilentPrinterGetsFiveSendsThenError2) {

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <future>
 #include <mutex>
 #include <string>
 
@@ -135,6 +136,30 @@ TEST(UsbTransport, DeviceThatNeverBecomesWritable) {
   EXPECT_EQ(0, transport->CT_Close());
   ::close(filler);
   ::close(master);
+}
+
+// The printer goes away while the host holds the device open: the device
+// reports a hang-up (with input that reads as nothing), and a write must end
+// with what it wrote so far instead of polling for ever.
+TEST(UsbTransport, HangUpEndsAWrite) {
+  CommTransport* transport = create_USBTransport();
+  vsdsim::PtyPrinter printer;
+  ASSERT_TRUE(printer.ok());
+  printer.model().setRawMode(true);
+  std::string path = printer.devicePath();
+  ASSERT_EQ(0, transport->CT_Open(&path[0]));
+  ASSERT_EQ(0, transport->CT_RegisterReadCallback(&Second));
+  printer.disconnect();
+  Bytes job(20000, 0x5A);
+  std::promise<int> result;
+  std::future<int> written = result.get_future();
+  std::thread writer([&] { result.set_value(transport->CT_Write(job.data(), job.size(), 3)); });
+  const bool ended = written.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  EXPECT_TRUE(ended) << "the write kept polling a hung-up device";
+  // Closing ends a write that is still polling, so the test can finish.
+  transport->CT_Close();
+  writer.join();
+  EXPECT_LT(written.get(), 20000);
 }
 
 }  // namespace

@@ -1,0 +1,254 @@
+// inkcare as delivered (in a private mount namespace over the literal paths,
+// or built over a private tree where no namespace can be had) against a
+// simulated printer that misbehaves: it rejects or never acknowledges job
+// data, vanishes mid-job, pauses the job for ever, never reports the job
+// done, streams busy alerts, or sends stray header bytes before its
+// replies; and with queue names, PPDs and blast files that once made the
+// program refuse a valid queue, send a file from outside its folder, or
+// report a job done that never happened. Each row says what the user sees,
+// the exit status, what the printer received and a generous bound on the
+// time the run (or, after a stop request, its end) may take.
+#include "tests/maintenance/inkcare/InkcareRun.h"
+#include "tests/support/npaprinter/Misbehaviour.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace inkcare_e2e;
+using std::chrono::seconds;
+using Holder = std::shared_ptr<void>;
+
+// What reached the printer as job data: the whole blast file, a part of it
+// (followed only by flush data), or nothing.
+enum class Job { kAll, kPart, kNone };
+enum class Seen { kNo, kYes, kAny };
+
+struct Stage {
+    vsdsim::PtyPrinter& printer;
+    fs::path package;  // the package folder of the private tree
+    fs::path ppdDir;
+};
+
+struct Row {
+    const char* name;
+    Lines args;
+    const char* blastFile;  // in the package's etc folder; none: no blast file
+    std::size_t blastSize;
+    // Scripts the printer and prepares files; what it returns lives for the run.
+    std::function<Holder(Stage&)> setup;
+    // When set, the run gets SIGTERM half a second after this holds; from
+    // then on the printer reports, as a real one does, that the cancelled
+    // job has been drained.
+    std::function<bool(vsdsim::PtyPrinter&)> stopWhen;
+    Lines ui;      // what the user interface showed, in order
+    bool uiExact;  // else only its first and last lines
+    Job job;
+    Seen endOfJob;  // the end-of-job command reached the printer
+    seconds bound;  // the whole run, or from the stop request to the end
+    // The stand-in user's answers; mode 1 only tells the user of a pause,
+    // mode 2 asks whether to cancel (and the stand-in answers yes).
+    const char* uiScript = "mode 2\ninput 1\ninput 2\ninput 3\ninput 4\ninput 5\ninput 6\ninput 7\n";
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row) { return out << row.name; }
+
+const Bytes kJobsId = {0x05, 0x02};
+
+bool Has(const Lines& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+Holder Scripts(vsdsim::PtyPrinter& printer, vsdsim::NpaPrinterModel::AckScript acks,
+               vsdsim::NpaPrinterModel::CommandScript commands = &printerscript::HealthyReplies)
+{
+    if (acks)
+        printer.model().setAckScript(std::move(acks));
+    printer.model().setCommandScript(std::move(commands));
+    return nullptr;
+}
+
+class MisbehavingPrinter : public InkcareRunBase, public ::testing::WithParamInterface<Row> {
+protected:
+    std::string NamespacedTree() const override { return "e2e-ns-misbehaving"; }
+    void SetUp() override { SetUpRun(MountNamespacesWork() ? Paths::kMountNamespace : Paths::kTestBuild); }
+};
+
+TEST_P(MisbehavingPrinter, TheUserLearnsWhatHappened)
+{
+    const Row& row = GetParam();
+    if (row.blastFile)
+        WriteBlast(row.blastFile, row.blastSize);
+    Stage stage{printer, root / "usr/derivazuv/k4tide", root / "etc/cups/ppd"};
+    Holder held = row.setup ? row.setup(stage) : nullptr;
+    std::atomic<bool> stopped{false};
+    std::chrono::steady_clock::time_point stopAt{};
+    std::function<void(pid_t)> watcher;
+    if (row.stopWhen) {
+        watcher = [&](pid_t child) {
+            while (!stopWatcher && !row.stopWhen(printer))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (stopWatcher)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            stopAt = std::chrono::steady_clock::now();
+            stopped = true;
+            kill(child, SIGTERM);
+            while (!stopWatcher) {
+                printer.model().sendToHost(printerscript::DrainedAlert());
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        };
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const int status = Run(row.args, row.uiScript, watcher, seconds(300));
+    const auto ended = started + lastRunTook;
+    EXPECT_EQ(status, 0);
+    if (row.stopWhen) {
+        ASSERT_TRUE(stopped.load()) << "the run ended before the stop request";
+        EXPECT_LT(ended - stopAt, row.bound) << "the stop request did not end the run";
+    } else {
+        EXPECT_LT(lastRunTook, row.bound);
+    }
+
+    const Lines ui = fs::exists(root / "ui.log") ? Ui() : Lines();
+    if (row.uiExact) {
+        EXPECT_EQ(ui, row.ui);
+    } else {
+        ASSERT_FALSE(ui.empty());
+        EXPECT_EQ(ui.front(), row.ui.front());
+        EXPECT_EQ(ui.back(), row.ui.back());
+    }
+    // No values are asked for or sent after a pattern that was not printed.
+    if (row.ui.size() >= 2 && row.ui.back() == "ShowMessage 87 0") {
+        for (const std::string& line : ui)
+            EXPECT_EQ(line.rfind("ReadInput", 0), std::string::npos) << line;
+        EXPECT_FALSE(Has(Commands(), "setcache"));
+    }
+
+    const Bytes job = printer.model().jobStream();
+    switch (row.job) {
+    case Job::kAll:
+        EXPECT_EQ(job, blast);
+        break;
+    case Job::kPart: {
+        // A part of the blast file, and after it at most the zeros of the
+        // flush that cancels the job.
+        const std::size_t common =
+            static_cast<std::size_t>(std::mismatch(job.begin(), job.begin() + std::min(job.size(), blast.size()),
+                                                   blast.begin())
+                                         .first -
+                                     job.begin());
+        EXPECT_LT(common, blast.size());
+        EXPECT_TRUE(std::all_of(job.begin() + common, job.end(), [](unsigned char b) { return b == 0; }));
+        break;
+    }
+    case Job::kNone:
+        EXPECT_TRUE(job.empty()) << job.size() << " bytes reached the printer";
+        break;
+    }
+    if (row.endOfJob != Seen::kAny) {
+        EXPECT_EQ(Has(Commands(), "end"), row.endOfJob == Seen::kYes);
+    }
+}
+
+Holder Ppd(Stage& stage, const std::string& queue, const std::string& prefix)
+{
+    std::string ppd = kPpd;
+    ppd.replace(ppd.find("*ModelPrefix: \"Z515\""), std::string("*ModelPrefix: \"Z515\"").size(),
+                "*ModelPrefix: \"" + prefix + "\"");
+    WriteFile(stage.ppdDir / (queue + ".ppd"), ppd);
+    return nullptr;
+}
+
+const Lines kCleaned = {"ShowMessage 88 0", "ShowMessage 89 0"};
+const Lines kCleaningFailed = {"ShowMessage 88 0", "ShowMessage 90 0"};
+const Lines kAlignmentFailed = {"ShowMessage 82 0", "ShowMessage 87 0"};
+const Lines kClean = {"-c", "-d", "Office"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MisbehavingPrinter,
+    ::testing::Values(
+        Row{"RejectsEveryPacketWhileCleaning", kClean, "Z515cln.out", 5000,
+            [](Stage& s) { return Scripts(s.printer, vsdsim::RejectEverything()); }, nullptr, kCleaningFailed, true,
+            Job::kNone, Seen::kNo, seconds(90)},
+        Row{"RejectsEveryPacketWhileAligning", {"-a", "-d", "Office"}, "Z515algn.out", 3000,
+            [](Stage& s) { return Scripts(s.printer, vsdsim::RejectEverything()); }, nullptr, kAlignmentFailed, true,
+            Job::kNone, Seen::kNo, seconds(90)},
+        Row{"VanishesMidCleaning", kClean, "Z515cln.out", 2048 * 20,
+            [](Stage& s) {
+                return Holder(std::make_shared<vsdsim::VanishAfter>(s.printer, 2048, std::chrono::seconds(60)));
+            },
+            nullptr, kCleaningFailed, true, Job::kPart, Seen::kNo, seconds(120)},
+        Row{"NeverAcknowledges", kClean, "Z515cln.out", 5000,
+            [](Stage& s) { return Scripts(s.printer, vsdsim::NeverAcknowledge()); }, nullptr, kCleaningFailed, true,
+            Job::kPart, Seen::kNo, seconds(240)},
+        Row{"StrayStartByteBeforeReplies", kClean, "Z515cln.out", 5000,
+            [](Stage& s) {
+                return Scripts(s.printer, nullptr, vsdsim::NoiseBeforeReplies(&printerscript::HealthyReplies, {0xA5}, 3));
+            },
+            nullptr, kCleaned, true, Job::kAll, Seen::kYes, seconds(90)},
+        Row{"HeaderBeyondAnyPacketBeforeReplies", kClean, "Z515cln.out", 5000,
+            [](Stage& s) {
+                return Scripts(s.printer, nullptr,
+                               vsdsim::NoiseBeforeReplies(&printerscript::HealthyReplies, {0xA5, 0xFF, 0xFF}, 3));
+            },
+            nullptr, kCleaned, true, Job::kAll, Seen::kYes, seconds(90)},
+        Row{"PausesTheJobForEverThenAStopRequest", kClean, "Z515cln.out", 2048 * 40, nullptr,
+            [](vsdsim::PtyPrinter& p) {
+                if (!p.model().waitForJobBytes(2048, std::chrono::milliseconds(10)))
+                    return false;
+                // The printer asks the host to hold the job back, and never
+                // lets it go on.
+                p.model().sendToHost(printerscript::DeviceStatusAlert(printerscript::StatusPayload(0x8001)));
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                return true;
+            },
+            {"ShowMessage 88 0", "ShowMessage 22 0", "ShowMessage 90 0"}, true, Job::kPart, Seen::kAny, seconds(20),
+            "mode 1\n"},
+        Row{"NeverReportsTheJobDoneThenAStopRequest", kClean, "Z515cln.out", 5000,
+            [](Stage& s) {
+                return Scripts(s.printer, nullptr,
+                               vsdsim::ReplacePayload(&printerscript::HealthyReplies, kJobsId, {0, 0}));
+            },
+            [](vsdsim::PtyPrinter& p) {
+                Lines names;
+                for (const Bytes& c : p.model().commands())
+                    names.push_back(printerscript::CommandName(c));
+                return std::count(names.begin(), names.end(), "jobs") >= 2;
+            },
+            kCleaningFailed, true, Job::kAll, Seen::kYes, seconds(20)},
+        Row{"StreamsBusyAlertsThenAStopRequest", kClean, "Z515cln.out", 5000,
+            [](Stage& s) {
+                Scripts(s.printer, vsdsim::NeverAcknowledge());
+                return Holder(std::make_shared<vsdsim::BusyStream>(s.printer.model(), std::chrono::milliseconds(300)));
+            },
+            [](vsdsim::PtyPrinter& p) { return p.model().waitForJobBytes(1, std::chrono::milliseconds(10)); },
+            kCleaningFailed, true, Job::kPart, Seen::kAny, seconds(20)},
+        Row{"BlastFileIsADirectory", kClean, nullptr, 0,
+            [](Stage& s) {
+                fs::create_directories(s.package / "etc/Z515cln.out");
+                return Holder();
+            },
+            nullptr, kCleaningFailed, true, Job::kNone, Seen::kAny, seconds(90)},
+        Row{"ModelPrefixLeadsOutOfThePackage", kClean, nullptr, 0,
+            [](Stage& s) {
+                // A readable file where "../secret-" would lead.
+                WriteFile(s.package / "secret-cln.out", "not printer data");
+                return Ppd(s, "Office", "../secret-");
+            },
+            nullptr, {}, true, Job::kNone, Seen::kNo, seconds(60)},
+        Row{"QueueNameWithBrackets", {"-s", "-d", "HP(1)"}, nullptr, 0,
+            [](Stage& s) { return Ppd(s, "HP(1)", "Z515"); }, nullptr, {"ShowMessage 66 0"}, true, Job::kNone,
+            Seen::kNo, seconds(60)},
+        Row{"QueueNameWithShellCharacters", {"-s", "-d", "R&D;x$[2]*~"}, nullptr, 0,
+            [](Stage& s) { return Ppd(s, "R&D;x$[2]*~", "Z515"); }, nullptr, {"ShowMessage 66 0"}, true, Job::kNone,
+            Seen::kNo, seconds(60)}),
+    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Ways in which the simulated printer misbehaves on purpose, for runs of
+// whole programs against it: scripts for the model (rejecting or never
+// acknowledging job data, a stray byte before its replies, a job it never
+// reports completed) and helpers that act on a running printer (a stream of
+// busy alerts, vanishing once part of the job has arrived).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "tests/support/npaprinter/NpaPrinterModel.h"
+#include "tests/support/npaprinter/PrinterEndpoints.h"
+
+namespace vsdsim {
+
+// Every wrapped packet is rejected at once and not kept.
+NpaPrinterModel::AckScript RejectEverything();
+// Every wrapped packet is kept (once) and never acknowledged.
+NpaPrinterModel::AckScript NeverAcknowledge();
+// Sends the noise bytes, on their own, before each of the first `times`
+// answers of the inner script.
+NpaPrinterModel::CommandScript NoiseBeforeReplies(NpaPrinterModel::CommandScript inner, Bytes noise, int times);
+// Answers as the inner script, except that the reply to a command whose id
+// bytes (after the flag byte) are `id` carries `payload`.
+NpaPrinterModel::CommandScript ReplacePayload(NpaPrinterModel::CommandScript inner, Bytes id, Bytes payload);
+
+// Sends a busy alert every period while it lives.
+class BusyStream {
+ public:
+  BusyStream(NpaPrinterModel& model, std::chrono::milliseconds period);
+  ~BusyStream();
+  BusyStream(const BusyStream&) = delete;
+  BusyStream& operator=(const BusyStream&) = delete;
+
+ private:
+  std::atomic<bool> run_{true};
+  std::thread thread_;
+};
+
+// Takes the printer away (its end of the line is closed) once the job
+// stream holds at least `bytes`; waits at most `limit` for that.
+class VanishAfter {
+ public:
+  VanishAfter(PrinterEndpoint& printer, std::size_t bytes, std::chrono::milliseconds limit);
+  ~VanishAfter();
+  VanishAfter(const VanishAfter&) = delete;
+  VanishAfter& operator=(const VanishAfter&) = delete;
+  bool vanished() const { return vanished_.load(); }
+
+ private:
+  std::atomic<bool> run_{true};
+  std::atomic<bool> vanished_{false};
+  std::thread thread_;
+};
+
+}  // namespace vsdsim
