@@ -47,10 +47,12 @@ constexpr bool ClassFits(const halftone_core::WeightClass& c) {
          ShiftMultiplier(c.below1) >= 0 && ShiftMultiplier(c.below2) >= 0;
 }
 
-// At most eight inks whose values fit 16-bit lanes; the two inks of a pair
-// share their tables (the pair is tested and split with them).
+// Two to eight inks whose values fit 16-bit lanes; the two inks of a pair
+// share their tables (the pair is tested and split with them). One ink
+// gains nothing from lanes: its chain from column to column is as long, and
+// the gathering costs more than it saves.
 constexpr bool LaneRecipe(const SweepRecipe& s) {
-  if (s.inkCount > 8 || s.columns == Columns::kFineCoarse) return false;
+  if (s.inkCount < 2 || s.inkCount > 8 || s.columns == Columns::kFineCoarse) return false;
   for (std::size_t i = 0; i < s.inkCount; ++i) {
     const InkRecipe& ink = s.inks[i];
     if (ink.gain > 16) return false;
