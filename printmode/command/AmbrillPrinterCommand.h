@@ -227,6 +227,10 @@ class AmbrillPrinterCommand : public PrinterCommand {
     Byte4 rowBytes = 0;                     // R
     Byte4 rows = 0;                         // N
     Byte4 outputBytes = 0;
+    // The page's own plane layout and sub-family: its last band may go out
+    // after the next page's values have been taken over.
+    tagBinaryDescriptorInfo layout{};
+    tagPrinterSubFamily subFamily{};
   };
   RasterPage m_Raster;
   RasterPage m_PendingRaster;  // made by the page start, taken over after the previous page's end

@@ -102,6 +102,8 @@ bool AmbrillPrinterCommand::PrepareRasterPage(const PageInfo& page) {
   next.rowBytes = static_cast<Byte4>(r);
   next.rows = static_cast<Byte4>(n);
   next.outputBytes = static_cast<Byte4>(codeRow * n);
+  next.layout = page.DescriptorInfo;
+  next.subFamily = page.PrinterSubFamily;
   m_PendingRaster = std::move(next);
   return true;
 }
@@ -347,7 +349,7 @@ void AmbrillPrinterCommand::SendBuffer(Byte4 xStart, Byte4 yStart, Byte4 xStartO
 }
 
 void AmbrillPrinterCommand::PlaneGeometry(Byte4 b, Byte4 planes, Byte4* length, Byte4* lastLength) const {
-  const tagBinaryDescriptorInfo& d = m_DescriptorInfo;
+  const tagBinaryDescriptorInfo& d = m_Raster.layout;
   const Byte4 in1 = d.Slot1HorizontalInputRes, in2 = d.Slot2HorizontalInputRes;
   const Byte4 q = in2 != 0 ? in1 / in2 : 1;
   if (settings::kRasterPlanesInSevenths && in1 != in2) {
@@ -366,13 +368,13 @@ void AmbrillPrinterCommand::PlaneGeometry(Byte4 b, Byte4 planes, Byte4* length, 
 void AmbrillPrinterCommand::SendBufferByPlane(Byte4 xStart, Byte4 yStart, Byte4, Byte4, Byte4 pixels,
                                               Byte4 bytesPerRaster) {
   const Byte4 n = m_b4BufferedRasters;
-  const Byte4 planes = m_DescriptorInfo.Slot1NumberOfPlanes + m_DescriptorInfo.Slot2NumberOfPlanes;
+  const Byte4 planes = m_Raster.layout.Slot1NumberOfPlanes + m_Raster.layout.Slot2NumberOfPlanes;
   const Byte4 b = bytesPerRaster;
   RasterPage& rp = m_Raster;
   if (!rp.planeBuffer || !rp.dotCountBytes || planes == 0) return;
   Byte4 length = 0, lastLength = 0;
   PlaneGeometry(b, planes, &length, &lastLength);
-  const std::uint32_t allowRunLength = m_ePrinterSubFamily == 34 ? 0 : 1;
+  const std::uint32_t allowRunLength = m_Raster.subFamily == 34 ? 0 : 1;
 
   for (Byte4 p = 0; p < planes; ++p) {
     // A plane past the end of the line (more planes than its geometry

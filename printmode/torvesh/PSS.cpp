@@ -212,7 +212,22 @@ tagHPEStatus PSS::VerifyJobSettings() {
   GenerateBinaryCMYKDescriptor();
   unsigned int descriptor = 1;
   m_DescriptorProperties.GetProperty("CMYKBinaryDescriptor", &descriptor, 1u);
-  return descriptor == 1 ? HPE_FAILED : HPE_SUCCESS;
+  if (descriptor == 1) return HPE_FAILED;
+  // Binary lines reach the mode as they come, one line a row of its input
+  // grid: a mode made for another number of lines per inch than the job
+  // sends would print the page stretched or squeezed, or not at all.
+  const std::uint32_t format = m_pPrintJob->m_eHPERasterFormat;
+  if (format >= RF_RGBCONTONE_RGBRGB && format <= RF_CMYKCONTONE_CMYKCMYKCMYK) return HPE_SUCCESS;
+  for (const char* slot : {"Slot1", "Slot2"}) {
+    char key[32];
+    unsigned int planes = 0, vertical = 0;
+    std::snprintf(key, sizeof key, "%sNumberOfPlanes", slot);
+    m_DescriptorProperties.GetProperty(key, &planes, 0u);
+    std::snprintf(key, sizeof key, "%sVerticalInputRes", slot);
+    m_DescriptorProperties.GetProperty(key, &vertical, 0u);
+    if (planes != 0 && vertical != m_pPrintJob->m_b4VerticalInputResolution) return HPE_INVALID_VERTICAL_RESOLUTION;
+  }
+  return HPE_SUCCESS;
 }
 
 std::uint32_t PSS::BuildPipeline(VCOM::EPipeline* pipeline) {

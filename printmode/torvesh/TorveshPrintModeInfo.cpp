@@ -129,6 +129,10 @@ bool TorveshPrintModeInfo::MakeHeads(tagHPECartridgeType slot2Type) {
   if (m_pRotator[1] == nullptr) {
     m_pRotator[1] = CreateRotator(CL_SLOT2, slot2Type);
     m_fSlot2FourRow = fourRow;
+    // A head kept from an earlier page must not go on pointing at the
+    // rotator just replaced, even when this page is refused before the
+    // heads are configured.
+    if (m_pPrinthead[1] != nullptr) m_pPrinthead[1]->AssignRotator(m_pRotator[1]);
   }
   if (m_pRotator[0] == nullptr) m_pRotator[0] = CreateRotator(CL_SLOT1, slot2Type);
   if (m_pPrinthead[0] == nullptr) m_pPrinthead[0] = CreateHead(CL_SLOT1, slot2Type);

@@ -1,6 +1,7 @@
 // Pages rebuilt from their raster and swath commands.
 #include "DotPlanes.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "RowCodes.h"
@@ -186,7 +187,12 @@ bool DecodePages(const std::vector<Command>& commands, std::vector<Page>& pages,
   std::vector<PageBuilder> builders;
   builders.reserve(commands.size());
   pages.reserve(commands.size());
+  // A raster page lasts from its start-page command to its end-page
+  // command, which follows the next page's job information: the band the
+  // printer still holds goes out between them and belongs to the old page.
+  size_t openRaster = SIZE_MAX;
   for (const Command& c : commands) {
+    if (c.kind == CommandKind::kRasterEndPage) openRaster = SIZE_MAX;
     if (c.kind == CommandKind::kJobInformation) {
       Page p;
       p.fileType = Le16(c.bytes, 8);
@@ -204,10 +210,14 @@ bool DecodePages(const std::vector<Command>& commands, std::vector<Page>& pages,
       error = "command before the first page at offset " + std::to_string(c.offset);
       return false;
     }
-    PageBuilder& b = builders.back();
+    const bool rasterLine = c.kind == CommandKind::kRasterPlane || c.kind == CommandKind::kRasterData;
+    PageBuilder& b = rasterLine && openRaster < builders.size() ? builders[openRaster] : builders.back();
     bool ok = true;
     switch (c.kind) {
-      case CommandKind::kRasterStartPage: pages.back().raster = true; break;
+      case CommandKind::kRasterStartPage:
+        pages.back().raster = true;
+        openRaster = builders.size() - 1;
+        break;
       case CommandKind::kRasterPlane: ok = b.Plane(c, error); break;
       case CommandKind::kRasterData: ok = b.Data(c, error); break;
       case CommandKind::kSwathHeader: ok = b.SwathHeader(c); break;

@@ -94,6 +94,9 @@ Byte4Type PrintController::StartPage(tagPrinterCntlPageInfo* page, tagBinaryDesc
   Byte4Type result = mode.SetMode(m_Descriptor, bytesPerRow, page->b2NonDraftVerticalAlignment, page->b4PageRows,
                                   m_fEdgeToEdge, m_eCompression, m_fDualHead, page->bAlternateShingleMode,
                                   page->ab2ColorPrintheadHeight, static_cast<tagHPEMediaType>(page->eMediaType));
+  // A mode that cannot configure itself for the page refuses it: the
+  // queues' own results must not turn that into a page that goes on.
+  if (result == 0) return 0;
 #if !defined(VSD_FAMILY_M)
   mode.GetSkewPattern(CL_SLOT1, &m_abSkewPattern[0]);
   mode.GetSkewPattern(CL_SLOT2, &m_abSkewPattern[1]);

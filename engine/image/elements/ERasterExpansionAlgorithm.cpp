@@ -63,8 +63,11 @@ VCOM::Byte4Type ERasterExpansionAlgorithm::DataArrived(VCOM::QObject* message, V
         PushOn(this, &m_Error);
         return 0;
       }
-      PushOn(this, message);
-      return 1;
+      // A line the next elements refuse fails here too: a page they cannot
+      // print (a landscape edge-to-edge page is not expanded, while the
+      // halftoning takes its width with the overspray) must not pass as
+      // printed.
+      return PushOn(this, message);
     case QEndPage::kTypeId: {
       const VCOM::Byte4Type result = PushOn(this, message);
       ClosePage();

@@ -42,8 +42,8 @@ inline void ApplyHeadGeometry(Printhead& head, const HeadGeometry& g) {
   head.m_bReadsPerPass = g.readsPerPass;
   head.m_b2VerticalHeadResolution = g.verticalResolution;
   for (auto& delay : head.m_ab4ColorDelay) delay = 0;
+  head.m_bHeadData = g.headData;
   if constexpr (vsd::family::kHeadConstructorsSetFiregroupGeometry) {
-    head.m_bHeadData = g.headData;
     head.m_b2NumberOfColorsOnHead = g.colours;
     head.m_b2FiregroupByteSize = g.firegroupByteSize;
     head.m_bFiregroupsPerByte = g.firegroupsPerByte;

@@ -3,8 +3,10 @@
 
 #include "engine/core/messages/QEndDoc.h"
 #include "engine/core/messages/QEndPage.h"
+#include "engine/core/messages/QError.h"
 #include "engine/core/messages/QStartDoc.h"
 #include "engine/core/messages/QStartPage.h"
+#include "engine/core/status/HPEStatus.h"
 #include "framework/core/Framework.h"
 
 using VCOM::Byte2Type;
@@ -60,6 +62,17 @@ Byte4Type EDotManagement::Forward(VCOM::QObject* message) {
     return 0;
   }
   return m_pSourcePad->Push(message);
+}
+
+Byte4Type EDotManagement::Fail(Byte4Type id, const char* text) {
+  char name[kMaxClassName + 1];
+  m_Properties.GetProperty("Name", name, sizeof name, "EDotManagement", "Standard");
+  QError error;
+  error.m_Properties.SetProperty("ErrorID", static_cast<unsigned int>(id));
+  error.m_Properties.SetProperty("EObjectName", name);
+  error.m_Properties.SetProperty("ErrorString", text);
+  Forward(&error);
+  return 0;
 }
 
 Byte4Type EDotManagement::DataArrived(VCOM::QObject* message, Byte2Type) {
@@ -152,7 +165,10 @@ Byte4Type EDotManagement::FilterRaster(QCMYKBinaryRaster* in) {
                                                    &pixels, &bytesPerPlane, m_eDescriptor);
   // A line the filter cannot take fails rather than reaching the printer
   // half-made.
-  if (data == nullptr) return 0;
+  if (data == nullptr) {
+    return Fail(HPE_FAILED,
+                "The raster filter cannot take the line: its filtered line does not fit the page's line buffer.");
+  }
   ByteType* second = m_pDotManagement->GetSecondRaster();
 
   m_Raster.m_pbRasterData = data;

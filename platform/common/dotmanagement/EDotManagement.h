@@ -52,4 +52,7 @@ class EDotManagement : public VCOM::EObject {
   VCOM::Byte4Type StartDocument(QStartDoc* message);
   void StartPage(QStartPage* message);
   VCOM::Byte4Type FilterRaster(QCMYKBinaryRaster* raster);
+  // Sends a pipeline error naming this element, so that the failed push
+  // reaches the caller with its reason; returns 0.
+  VCOM::Byte4Type Fail(VCOM::Byte4Type id, const char* text);
 };

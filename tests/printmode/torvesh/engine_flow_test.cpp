@@ -141,6 +141,8 @@ TEST_F(TorveshEngineTest, EdgeToEdgeZeroesTheMarginsOfItsOwnPageOnly) {
   ASSERT_EQ(StartDoc(151), HPE_SUCCESS);  // sub-family 7: wide horizontal overspray
   Job();
   ASSERT_EQ(SetMediaType(engine_, MT_GLOSSY), HPE_SUCCESS);
+  // Contone input: the glossy mode takes binary lines only at 1200 dpi.
+  ASSERT_EQ(SetHPERasterFormat(engine_, RF_RGBCONTONE_RGBRGB), HPE_SUCCESS);
   ASSERT_EQ(SetEdgeToEdge(engine_, 1), HPE_SUCCESS);
   ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
   Page page = LastPage();
@@ -175,6 +177,7 @@ TEST_F(TorveshEngineTest, NormalisedMediaLastsForItsPageOnly) {
   ASSERT_EQ(StartDoc(142), HPE_SUCCESS);
   Job();
   ASSERT_EQ(SetMediaType(engine_, MT_GLOSSY), HPE_SUCCESS);
+  ASSERT_EQ(SetHPERasterFormat(engine_, RF_RGBCONTONE_RGBRGB), HPE_SUCCESS);
   ASSERT_EQ(SetPaperCharacteristics(engine_, PC_ENVELOPE), HPE_SUCCESS);
   ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
   EXPECT_EQ(LastPage().properties["MediaType"], "1");  // envelopes print as plain paper

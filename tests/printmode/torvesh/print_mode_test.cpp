@@ -190,6 +190,26 @@ TEST_F(PrintModeTest, HeadsFollowTheSlot2CartridgeOfEachPage) {
   EXPECT_NE(dynamic_cast<Rotator8*>(pm->m_pRotator[1]), nullptr);
 }
 
+// A page whose slot-2 cartridge needs the other rotator gets a new one, and
+// the black head kept from the page before points at it at once: a page
+// refused before its heads are configured leaves no head with the rotator
+// that was deleted.
+TEST_F(PrintModeTest, ARebuiltRotatorIsAssignedToItsHeadEvenOnARefusedPage) {
+  PageSettings p;
+  p.descriptor = 54;
+  p.slot2 = CT_K;
+  ASSERT_EQ(Page(p), 1u);
+  Printhead* black = pm->m_pPrinthead[1];
+  ASSERT_NE(dynamic_cast<Rotator4aa*>(Head(1).GetRotator()), nullptr);
+  p.descriptor = 51;  // colour alone: slot 2 empty, the same black head class
+  p.slot2 = CT_NONE;
+  movement.valid = 0;
+  EXPECT_EQ(Page(p), 0u);
+  EXPECT_EQ(pm->m_pPrinthead[1], black);
+  EXPECT_NE(dynamic_cast<Rotator8*>(pm->m_pRotator[1]), nullptr);
+  EXPECT_EQ(Head(1).GetRotator(), pm->m_pRotator[1]);
+}
+
 TEST_F(PrintModeTest, PagesTheModeCannotPrintAreRefused) {
   // An input resolution below the firing resolution leaves no whole unit.
   VCOM::Byte2Type widths[2] = {640, 640};

@@ -117,6 +117,7 @@ const Case kCases[] = {
      [](Printer& p, PrintJob& j) {
        p.m_Media.m_sb4LeftMargin = -30;
        j.m_b4HorizontalInputResolution = 300;
+       j.m_b4VerticalInputResolution = 300;  // the rows per inch of the 300-dpi mode
        j.m_eRequestedPrintQuality = PQ_QUICK_PRINT;
      },
      HPE_SUCCESS},
@@ -131,18 +132,24 @@ const Case kCases[] = {
     {"top 301 at 600 dpi", [](Printer& p, PrintJob&) { p.m_Media.m_sb4TopMargin = 301; }, HPE_INVALID_TOP_MARGIN},
     {"top unset", [](Printer& p, PrintJob&) { p.m_Media.m_sb4TopMargin = -2147483647; }, HPE_INVALID_TOP_MARGIN},
     // Glossy paper at quality 2 halves the margins before the comparison.
+    // (Contone input: the glossy mode reads binary lines at 1200 dpi.)
     {"glossy quality 2 top 400",
-     [](Printer& p, PrintJob&) {
+     [](Printer& p, PrintJob& j) {
        p.m_Media.m_eMediaType = MT_GLOSSY;
        p.m_Media.m_sb4TopMargin = 400;
+       j.m_eHPERasterFormat = RF_RGBCONTONE_RGBRGB;
      },
      HPE_SUCCESS},
     {"glossy quality 2 left -121",
-     [](Printer& p, PrintJob&) {
+     [](Printer& p, PrintJob& j) {
        p.m_Media.m_eMediaType = MT_GLOSSY;
        p.m_Media.m_sb4LeftMargin = -121;  // halved toward zero: -60
+       j.m_eHPERasterFormat = RF_RGBCONTONE_RGBRGB;
      },
      HPE_SUCCESS},
+    {"binary 600x600 quality 2 on glossy: the glossy mode reads 1200",
+     [](Printer& p, PrintJob&) { p.m_Media.m_eMediaType = MT_GLOSSY; },
+     HPE_INVALID_VERTICAL_RESOLUTION},
     {"glossy quality 3 top 400",
      [](Printer& p, PrintJob& j) {
        p.m_Media.m_eMediaType = MT_GLOSSY;
@@ -244,18 +251,63 @@ const Case kCases[] = {
        p.m_Media.m_eMediaType = MT_GLOSSY;
      },
      HPE_SUCCESS},
-    // Plain paper at the better qualities takes 600 or 1200 rows per inch.
-    {"binary 1200x600 better on plain",
+    // Plain paper at the better qualities passes 600 or 1200 rows per inch
+    // through the resolution checks; the chosen mode then takes only the
+    // rows per inch it reads (black alone 600, colour 1200), since binary
+    // lines reach it as they come.
+    {"binary 1200x600 better on plain: the colour and black mode reads 1200",
      [](Printer&, PrintJob& j) {
        j.m_b4HorizontalInputResolution = 1200;
        j.m_eRequestedPrintQuality = PQ_BETTER;
      },
-     HPE_SUCCESS},
+     HPE_INVALID_VERTICAL_RESOLUTION},
     {"binary 1200x1200 better on plain",
      [](Printer&, PrintJob& j) {
        j.m_b4HorizontalInputResolution = 1200;
        j.m_b4VerticalInputResolution = 1200;
        j.m_eRequestedPrintQuality = PQ_BETTER;
+     },
+     HPE_SUCCESS},
+    {"binary 1200x600 better on plain, black alone",
+     [](Printer& p, PrintJob& j) {
+       j.m_b4HorizontalInputResolution = 1200;
+       j.m_eRequestedPrintQuality = PQ_BETTER;
+       p.m_Cartridge.m_fSlot1UseCartridge = 0;
+     },
+     HPE_SUCCESS},
+    {"binary 1200x1200 better on plain, black alone: the black mode reads 600",
+     [](Printer& p, PrintJob& j) {
+       j.m_b4HorizontalInputResolution = 1200;
+       j.m_b4VerticalInputResolution = 1200;
+       j.m_eRequestedPrintQuality = PQ_BETTER;
+       p.m_Cartridge.m_fSlot1UseCartridge = 0;
+     },
+     HPE_INVALID_VERTICAL_RESOLUTION},
+    {"binary 1200x1200 better on plain, colour alone",
+     [](Printer& p, PrintJob& j) {
+       j.m_b4HorizontalInputResolution = 1200;
+       j.m_b4VerticalInputResolution = 1200;
+       j.m_eRequestedPrintQuality = PQ_BETTER;
+       p.m_Cartridge.m_fSlot2UseCartridge = 0;
+     },
+     HPE_SUCCESS},
+    {"binary 1200x600 better on plain, colour alone",
+     [](Printer& p, PrintJob& j) {
+       j.m_b4HorizontalInputResolution = 1200;
+       j.m_eRequestedPrintQuality = PQ_BETTER;
+       p.m_Cartridge.m_fSlot2UseCartridge = 0;
+     },
+     HPE_INVALID_VERTICAL_RESOLUTION},
+    {"binary 300x600 quick print: the 300-dpi mode",
+     [](Printer&, PrintJob& j) {
+       j.m_b4HorizontalInputResolution = 300;
+       j.m_eRequestedPrintQuality = PQ_QUICK_PRINT;
+     },
+     HPE_INVALID_VERTICAL_RESOLUTION},
+    {"contone 600x600 best on plain: halftoning makes the mode's rows",
+     [](Printer&, PrintJob& j) {
+       j.m_eHPERasterFormat = RF_RGBCONTONE_RGBRGB;
+       j.m_eRequestedPrintQuality = PQ_BEST;
      },
      HPE_SUCCESS},
     {"binary 1200x600 better on coated",

@@ -241,4 +241,96 @@ TEST_F(BinaryInputTest, RefusedPageLeavesTheDocumentToTheNextPage) {
   EXPECT_EQ(pages[0].SwathDots(), hpedecode::CountDots(page.data(), page.size()));
 }
 
+// A page the print mode cannot set up fails at its start, and nothing of it
+// reaches the printer: here a stagger key (read from the configuration file
+// under "UseDebugSettings") that would leave a bank of the colour head a
+// window whose first nozzle lies past its last. The same page without the
+// key prints.
+TEST_F(BinaryInputTest, PageTheModeRefusesFailsAtItsStart) {
+  Pipe(kSwathPath);
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "stagger 80" : "stagger 79");
+    {
+      std::ofstream config(folder_.prefix + "cfg.ini");
+      config << "[Configuration]\nUseDebugSettings=1\n[ESwathBuilder]\nStaggerAmountSlot1Bank2="
+             << (refused ? 80 : 79) << "\n";
+    }
+    Close();
+    StartDocument();
+    SetJob(RF_CMYKBINARY_CcMmYyK, kNormalPlain);
+    if (HasFatalFailure()) return;
+    const Bytes page = RandomPage(7);
+    if (!refused) {
+      ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
+      SendPage(page, 7);
+      ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
+      const std::vector<hpedecode::Page> pages = Pages();
+      ASSERT_EQ(pages.size(), 1u);
+      EXPECT_GT(pages[0].SwathDots(), 0u);
+      continue;
+    }
+    EXPECT_EQ(HPEStartPage(engine_), HPE_FAILED);
+    EXPECT_NE(HPESendBand(engine_, 0, 0, 1, kWidth, kPlaneBytes * 7, page.data()), HPE_SUCCESS);
+    ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
+    for (const hpedecode::Command& command : Commands()) {
+      EXPECT_NE(command.kind, hpedecode::CommandKind::kSwathHeader) << hpedecode::Describe(command);
+    }
+  }
+}
+
+// Raster jobs of two pages whose plane sets differ. Each page's last band
+// is still held when the next page starts and goes out after that page's
+// job information: it must keep its own page's planes, so both pages decode
+// back to exactly their input lines.
+TEST_F(BinaryInputTest, TwoPageRasterJobsKeepEachPagesPlanes) {
+  const struct PageOf {
+    tagHPERasterFormatType format;
+    uint32_t planes;
+    Job job;
+  } kSevenPlanes{RF_CMYKBINARY_CcMmYyK, 7, kNormalPlain}, kFourPlanes{RF_CMYKBINARY_CMYK, 4, kDraft},
+      kSixPlanes{RF_CMYKBINARY_CcMmYy, 6, kColourOnly};
+  const struct {
+    const char* name;
+    PageOf first, second;
+  } kJobs[] = {{"7 then 4", kSevenPlanes, kFourPlanes},
+               {"4 then 7", kFourPlanes, kSevenPlanes},
+               {"6 then 7", kSixPlanes, kSevenPlanes}};
+  Pipe(kRasterPath);
+  for (const auto& j : kJobs) {
+    SCOPED_TRACE(j.name);
+    Close();
+    StartDocument();
+    std::vector<Bytes> sent;
+    for (const PageOf& p : {j.first, j.second}) {
+      SetJob(p.format, p.job);
+      if (HasFatalFailure()) return;
+      ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
+      sent.push_back(RandomPage(p.planes));
+      SendPage(sent.back(), p.planes);
+      if (HasFatalFailure()) return;
+    }
+    ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
+    const std::vector<hpedecode::Page> pages = Pages();
+    ASSERT_EQ(pages.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE("page " + std::to_string(i + 1));
+      const uint32_t planes = i == 0 ? j.first.planes : j.second.planes;
+      const hpedecode::Page& got = pages[i];
+      ASSERT_TRUE(got.raster);
+      ASSERT_EQ(got.planeCount, planes);
+      ASSERT_EQ(got.planeBytes, kPlaneBytes);
+      ASSERT_EQ(got.lines, kHeight);
+      ASSERT_EQ(got.planes.size(), planes);
+      for (uint32_t p = 0; p < planes; ++p) {
+        for (uint32_t y = 0; y < kHeight; ++y) {
+          const uint8_t* want = sent[i].data() + (uint64_t{y} * planes + p) * kPlaneBytes;
+          const Bytes line(got.planes[p].begin() + uint64_t{y} * kPlaneBytes,
+                           got.planes[p].begin() + uint64_t{y + 1} * kPlaneBytes);
+          ASSERT_EQ(line, Bytes(want, want + kPlaneBytes)) << "plane " << p << " line " << y;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -45,6 +45,9 @@ struct Job {
   tagHPEMediaType media = MT_PLAIN;
   uint32_t horizontal = 600, vertical = 600;
   tagHPECartridgeType slot2 = CT_K;
+  uint32_t colourInUse = 1, slot2InUse = 1;
+  uint32_t edgeToEdge = 0;
+  uint32_t pageCharacteristics = 0;  // 0: not set
 };
 
 class RoundTripTest : public ::testing::Test {
@@ -87,8 +90,13 @@ class RoundTripTest : public ::testing::Test {
     ASSERT_EQ(SetPhysicalWidth(engine_, width), HPE_SUCCESS);
     ASSERT_EQ(SetLeftMargin(engine_, 0), HPE_SUCCESS);
     ASSERT_EQ(SetTopMargin(engine_, 0), HPE_SUCCESS);
-    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT1, CT_CMY, 1), HPE_SUCCESS);
-    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT2, job.slot2, 1), HPE_SUCCESS);
+    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT1, CT_CMY, job.colourInUse), HPE_SUCCESS);
+    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT2, job.slot2, job.slot2InUse), HPE_SUCCESS);
+    if (job.edgeToEdge != 0) ASSERT_EQ(SetEdgeToEdge(engine_, job.edgeToEdge), HPE_SUCCESS);
+    if (job.pageCharacteristics != 0) {
+      ASSERT_EQ(SetPageCharacteristics(engine_, static_cast<tagPageCharacteristicsType>(job.pageCharacteristics)),
+                HPE_SUCCESS);
+    }
     ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
     for (uint32_t y = 0; y < height; y += 16) {
       const uint32_t lines = height - y < 16 ? height - y : 16;
@@ -300,6 +308,8 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
     std::vector<Ink> slot2;
   } kCases[] = {
       {"normal, plain, CcMmYyK", RF_CMYKBINARY_CcMmYyK, 7, {}, {{0x21, 0, "black", 6, kNone}}},
+      {"normal, plain, CcMmYyK, edge to edge", RF_CMYKBINARY_CcMmYyK, 7,
+       {PQ_NORMAL, MT_PLAIN, 600, 600, CT_K, 1, 1, 1}, {{0x21, 0, "black", 6, kNone}}},
       {"better, glossy, 1200 dpi, CcMmYy", RF_CMYKBINARY_CcMmYy, 6, {PQ_BETTER, MT_GLOSSY, 1200, 1200}, {}},
   };
   for (const Case& c : kCases) {
@@ -428,6 +438,249 @@ TEST_F(RoundTripTest, HalftonedPageDecodesToTheEnginesDropCounts) {
   ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
   EXPECT_EQ(placed.outside, 0u);
   EXPECT_EQ(PlacedBits(placed), got.SwathDots());
+}
+
+// Every print mode a contone job reaches through the built-in pipeline:
+// the page's segments carry exactly the drops the engine reports, slot by
+// slot, the swath headers announce as many, and every segment bit lands on
+// the page. Each case names its mode by the file type and plane count the
+// job information carries (the mode's record).
+TEST_F(RoundTripTest, HalftonedPageInEveryModeDecodesToTheEnginesDropCounts) {
+  const struct Case {
+    const char* name;
+    Job job;
+    uint16_t fileType, planes;
+  } kCases[] = {
+      // Black alone.
+      {"5: black, draft, plain", {PQ_QUICK_PRINT, MT_PLAIN, 300, 300, CT_K, 0, 1}, 10, 1},
+      {"14: black, draft, glossy", {PQ_QUICK_PRINT, MT_GLOSSY, 300, 300, CT_K, 0, 1}, 10, 1},
+      {"112: black, draft, 600 dpi", {PQ_QUICK_PRINT, MT_PLAIN, 600, 600, CT_K, 0, 1, 0, 4}, 10, 1},
+      {"8: black, normal, plain", {PQ_NORMAL, MT_PLAIN, 600, 600, CT_K, 0, 1}, 10, 1},
+      {"48: black, normal, glossy", {PQ_NORMAL, MT_GLOSSY, 600, 600, CT_K, 0, 1}, 10, 1},
+      {"41: black, better, plain", {PQ_BETTER, MT_PLAIN, 600, 600, CT_K, 0, 1}, 10, 1},
+      {"79: black, best, glossy", {PQ_BEST, MT_GLOSSY, 600, 600, CT_K, 0, 1}, 10, 1},
+      // Colour alone.
+      {"6: colour, draft, plain", {PQ_QUICK_PRINT, MT_PLAIN, 300, 300, CT_K, 1, 0}, 11, 3},
+      {"33: colour, draft, glossy", {PQ_QUICK_PRINT, MT_GLOSSY, 300, 300, CT_K, 1, 0}, 18, 12},
+      {"113: colour, draft, 600 dpi", {PQ_QUICK_PRINT, MT_PLAIN, 600, 600, CT_K, 1, 0, 0, 4}, 16, 6},
+      {"19: colour, normal, plain", {PQ_NORMAL, MT_PLAIN, 600, 600, CT_K, 1, 0}, 16, 6},
+      {"52: colour, normal, glossy", {PQ_NORMAL, MT_GLOSSY, 600, 600, CT_K, 1, 0}, 16, 6},
+      {"51: colour, better, plain", {PQ_BETTER, MT_PLAIN, 600, 600, CT_K, 1, 0}, 16, 6},
+      {"83: colour, best, glossy", {PQ_BEST, MT_GLOSSY, 600, 600, CT_K, 1, 0}, 16, 6},
+      // Colour and black.
+      {"7: colour and black, draft, plain", {PQ_QUICK_PRINT, MT_PLAIN, 300, 300, CT_K}, 12, 4},
+      {"114: colour and black, draft, 600 dpi", {PQ_QUICK_PRINT, MT_PLAIN, 600, 600, CT_K, 1, 1, 0, 4}, 17, 7},
+      {"20: colour and black, normal, plain", {PQ_NORMAL, MT_PLAIN, 600, 600, CT_K}, 17, 7},
+      {"34: colour and black, normal, coated", {PQ_NORMAL, MT_COATED, 600, 600, CT_K}, 19, 13},
+      {"53: colour and black, better, plain", {PQ_BETTER, MT_PLAIN, 600, 600, CT_K}, 17, 7},
+      {"54: colour and black, better, coated", {PQ_BETTER, MT_COATED, 600, 600, CT_K}, 17, 7},
+      // Colour and photo.
+      {"104: photo, draft, plain", {PQ_QUICK_PRINT, MT_PLAIN, 300, 300, CT_Kcm}, 15, 6},
+      {"106: photo, draft, glossy", {PQ_QUICK_PRINT, MT_GLOSSY, 300, 300, CT_Kcm}, 24, 18},
+      {"115: photo, draft, 600 dpi", {PQ_QUICK_PRINT, MT_PLAIN, 600, 600, CT_Kcm, 1, 1, 0, 4}, 25, 12},
+      {"111: photo, normal, plain", {PQ_NORMAL, MT_PLAIN, 600, 600, CT_Kcm}, 25, 12},
+      {"108: photo, normal, glossy", {PQ_NORMAL, MT_GLOSSY, 600, 600, CT_Kcm}, 23, 9},
+      {"109: photo, best, glossy", {PQ_BEST, MT_GLOSSY, 600, 600, CT_Kcm}, 23, 9},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    engine_ = nullptr;
+    out_.clear();
+    SetUp();
+    const uint32_t width = 160, height = c.job.vertical == 300 ? 24 : 48;
+    Bytes page(uint64_t{width} * 3 * height);
+    for (uint32_t y = 0; y < height; ++y) samplepage::PhotoLine(width, height, y, page.data() + uint64_t{y} * width * 3);
+    Print(RF_RGBCONTONE_RGBRGB, width, height, width * 3, page, c.job);
+    if (HasFatalFailure()) return;
+    const hpedecode::Page got = Decode();
+    ASSERT_FALSE(got.swaths.empty());
+    EXPECT_EQ(got.fileType, c.fileType);
+    EXPECT_EQ(got.planeCount, c.planes);
+    uint64_t reported[2] = {0, 0}, headers = 0, heads[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+      for (uint32_t d : drops_.Slot[s].ab4DropCount) reported[s] += d;
+    }
+    for (const auto& s : got.swaths) {
+      headers += s.dots;
+      for (const auto& g : s.segments) heads[s.head == 0x23 ? 0 : 1] += hpedecode::CountDots(g.bytes.data(), g.bytes.size());
+    }
+    EXPECT_GT(reported[0] + reported[1], 0u);
+    EXPECT_EQ(heads[0], reported[0]) << "colour head";
+    EXPECT_EQ(heads[1], reported[1]) << "second head";
+    EXPECT_EQ(headers, reported[0] + reported[1]);
+    hpedecode::PlacedPage placed;
+    std::string error;
+    ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
+    EXPECT_EQ(PlacedBits(placed), got.SwathDots());
+    // The placement of a page printed by the black head alone is not
+    // checked here (the decoder places it from the two heads' alignment).
+    if (c.job.colourInUse != 0) EXPECT_EQ(placed.outside, 0u);
+  }
+}
+
+// Two rows merged into one by the rule of the modes that combine pairs of
+// rows: their union, where both rows have a dot at pixel x pixel x + 1 is
+// set as well, and pixel x - 1 when x + 1 was already set; worked byte by
+// byte on 16-bit words with a carry, as the rule is stated.
+uint64_t MergedPairDots(const uint8_t* even, const uint8_t* odd, uint32_t bytes) {
+  uint64_t dots = 0;
+  unsigned carry = 0;
+  for (uint32_t k = 0; k < bytes; ++k) {
+    const unsigned nextEven = k + 1 < bytes ? even[k + 1] : 0, nextOdd = k + 1 < bytes ? odd[k + 1] : 0;
+    const unsigned a = ((even[k] << 8 | nextEven) | ((carry & 128u) << 8)) & 0xFFFFu;
+    const unsigned b = (odd[k] << 8 | nextOdd) & 0xFFFFu;
+    const unsigned t = (a & b) >> 1;
+    const unsigned r = (t | a | b | (((a | b) & t) << 2)) & 0xFFFFu;
+    dots += static_cast<uint64_t>(__builtin_popcount(r >> 8));
+    carry = t;
+  }
+  return dots;
+}
+
+// The 1200 x 1200 CcMmYyK mode on plain paper merges each pair of rows of
+// a colour drop into one before it prints them, so it prints fewer dots
+// than the page holds where the two rows collide with no room beside: each
+// colour prints exactly its dark and light planes merged pair by pair, and
+// black every one of its dots (family q prints black in a mode of its own
+// that merges its rows the same way).
+TEST_F(RoundTripTest, MergedRowModePrintsThePairsMergedByTheRule) {
+  Pipe({"ESwathBuilder", "EPrintCommandGenerator"});
+  const uint32_t width = 208, height = 96, planeBytes = width / 8, planes = 7;
+  const Bytes page = FeaturePage(width, height, planes);
+  Job job;
+  job.quality = PQ_BETTER;
+  job.horizontal = job.vertical = 1200;
+  Print(RF_CMYKBINARY_CcMmYyK, width, height, planeBytes * planes, page, job);
+  if (HasFatalFailure()) return;
+  const hpedecode::Page got = Decode();
+  auto line = [&](uint32_t y, uint32_t p) { return page.data() + (uint64_t{y} * planes + p) * planeBytes; };
+  uint64_t input = 0, merged[3] = {0, 0, 0}, black = 0;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t p = 0; p < planes; ++p) input += hpedecode::CountDots(line(y, p), planeBytes);
+    black += hpedecode::CountDots(line(y, 6), planeBytes);
+  }
+  uint64_t mergedBlack = 0;
+  for (uint32_t y = 0; y + 1 < height; y += 2) {
+    for (uint32_t p = 0; p < 6; ++p) merged[p / 2] += MergedPairDots(line(y, p), line(y + 1, p), planeBytes);
+    mergedBlack += MergedPairDots(line(y, 6), line(y + 1, 6), planeBytes);
+  }
+  if (vsd::family::kLetter == 'q') black = mergedBlack;
+  EXPECT_EQ(got.SwathDots(0x23, 1), merged[0]) << "cyan";
+  EXPECT_EQ(got.SwathDots(0x23, 2), merged[1]) << "magenta";
+  EXPECT_EQ(got.SwathDots(0x23, 3), merged[2]) << "yellow";
+  EXPECT_EQ(got.SwathDots(0x21, 0), black);
+  EXPECT_LT(got.SwathDots(), input);  // the merge loses the collisions it has no room for
+  uint64_t reported = 0;
+  for (const auto& slot : drops_.Slot) {
+    for (uint32_t d : slot.ab4DropCount) reported += d;
+  }
+  EXPECT_EQ(got.SwathDots(), reported);
+}
+
+// An edge-to-edge colour page on glossy paper: the settings object asks
+// for expanded rasters, and only a portrait page is expanded to the width
+// with the overspray that the halftoning takes. A portrait page prints; a
+// landscape or square page is refused at its first band with a status
+// instead of printing nothing while every call succeeds.
+TEST_F(RoundTripTest, EdgeToEdgeColourPagePrintsOrIsRefused) {
+  const uint32_t width = 160;
+  for (const uint32_t height : {20u, 60u, 160u, 170u}) {
+    SCOPED_TRACE("height " + std::to_string(height));
+    TearDown();
+    engine_ = nullptr;
+    out_.clear();
+    SetUp();
+    Bytes page(uint64_t{width} * 3 * height);
+    for (uint32_t y = 0; y < height; ++y) samplepage::PhotoLine(width, height, y, page.data() + uint64_t{y} * width * 3);
+    Job job;
+    job.media = MT_GLOSSY;
+    job.edgeToEdge = 1;
+    if (height > width) {
+      Print(RF_RGBCONTONE_RGBRGB, width, height, width * 3, page, job);
+      if (HasFatalFailure()) return;
+      const hpedecode::Page got = Decode();
+      uint64_t reported = 0;
+      for (const auto& slot : drops_.Slot) {
+        for (uint32_t d : slot.ab4DropCount) reported += d;
+      }
+      EXPECT_GT(reported, 0u);
+      EXPECT_EQ(got.SwathDots(), reported);
+      continue;
+    }
+    const std::string table = dir_ + "/colors.lut";
+    ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(table));
+    engine_ = CreateHostPrintEngine();
+    const std::string prefix = dir_ + "/vsd";
+    ASSERT_EQ(HPEInitialize(engine_, prefix.c_str(), prefix.c_str(), common_.c_str()), HPE_SUCCESS);
+    ASSERT_EQ(HPEStartDoc(engine_, reinterpret_cast<void*>(&Collect), table.c_str(), nullptr, 0, 142, &out_),
+              HPE_SUCCESS);
+    ASSERT_EQ(SetHPERasterFormat(engine_, RF_RGBCONTONE_RGBRGB), HPE_SUCCESS);
+    ASSERT_EQ(SetInputResolution(engine_, IR_HORIZONTAL, 600), HPE_SUCCESS);
+    ASSERT_EQ(SetInputResolution(engine_, IR_VERTICAL, 600), HPE_SUCCESS);
+    ASSERT_EQ(SetOutputPrintQuality(engine_, PQ_NORMAL), HPE_SUCCESS);
+    ASSERT_EQ(SetMediaType(engine_, MT_GLOSSY), HPE_SUCCESS);
+    ASSERT_EQ(SetPaperTray(engine_, PT_TRAY1), HPE_SUCCESS);
+    ASSERT_EQ(SetPrintableWidth(engine_, width), HPE_SUCCESS);
+    ASSERT_EQ(SetPrintableHeight(engine_, height), HPE_SUCCESS);
+    ASSERT_EQ(SetPhysicalWidth(engine_, width), HPE_SUCCESS);
+    ASSERT_EQ(SetLeftMargin(engine_, 0), HPE_SUCCESS);
+    ASSERT_EQ(SetTopMargin(engine_, 0), HPE_SUCCESS);
+    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT1, CT_CMY, 1), HPE_SUCCESS);
+    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT2, CT_K, 1), HPE_SUCCESS);
+    ASSERT_EQ(SetEdgeToEdge(engine_, 1), HPE_SUCCESS);
+    ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
+    EXPECT_EQ(HPESendBand(engine_, 0, 0, 1, width, width * 3, page.data()), HPE_INVALID_VALUE);
+  }
+}
+
+// Best quality on glossy paper, edge to edge, on a page tall enough for the
+// bottom zone's schedule: there the colour head's nozzle window grows past
+// the head (to nozzle 161 of 160), as the planner's rule gives it. The
+// window only admits nozzles the head has, so the page still prints every
+// counted drop, and each colour covers every band of 32 printed rows down
+// to the page's last.
+TEST_F(RoundTripTest, EdgeToEdgeBestGlossyPagePrintsDownToItsLastBand) {
+  for (tagHPECartridgeType slot2 : {CT_K, CT_Kcm}) {
+    SCOPED_TRACE(slot2 == CT_K ? "colour" : "photo");
+    TearDown();
+    engine_ = nullptr;
+    out_.clear();
+    SetUp();
+    const uint32_t width = 40, height = 1300;
+    Bytes page(uint64_t{width} * 3 * height);
+    for (uint32_t y = 0; y < height; ++y) samplepage::PhotoLine(width, height, y, page.data() + uint64_t{y} * width * 3);
+    Job job;
+    job.quality = PQ_BEST;
+    job.media = MT_GLOSSY;
+    job.edgeToEdge = 1;
+    job.slot2 = slot2;
+    Print(RF_RGBCONTONE_RGBRGB, width, height, width * 3, page, job);
+    if (HasFatalFailure()) return;
+    const hpedecode::Page got = Decode();
+    uint64_t reported = 0;
+    for (const auto& slot : drops_.Slot) {
+      for (uint32_t d : slot.ab4DropCount) reported += d;
+    }
+    EXPECT_EQ(got.SwathDots(), reported);
+    hpedecode::PlacedPage placed;
+    std::string error;
+    ASSERT_TRUE(hpedecode::PlaceSwathDots(got, vsd::family::kLetter, placed, error)) << error;
+    EXPECT_EQ(PlacedBits(placed), got.SwathDots());
+    for (uint8_t c : {1, 2, 3}) {
+      const hpedecode::PlacedPlane* plane = placed.Find(0x23, c);
+      ASSERT_NE(plane, nullptr);
+      uint32_t blankBands = 0, firstBlank = plane->rows;
+      for (uint32_t band = 0; band + 32 <= plane->rows; band += 32) {
+        bool any = false;
+        for (uint32_t y = band; y < band + 32 && !any; ++y) {
+          for (uint32_t x = 0; x < plane->width && !any; ++x) any = plane->Dot(x, y);
+        }
+        if (!any && blankBands++ == 0) firstBlank = band;
+      }
+      EXPECT_EQ(blankBands, 0u) << "colour " << int(c) << ": first blank band at row " << firstBlank;
+    }
+  }
 }
 
 // Best quality on plain paper prints a 600-dpi page at 1200 x 1200 dpi

@@ -198,6 +198,8 @@ TEST(ControllerSetup, RefusedPages) {
   const Case cases[] = {
       {"fewer queues than colours", [](StandInMode& m) { m.slot[0].queues = 2; }},
       {"heads not created", [](StandInMode& m) { m.failHeads = true; }},
+      // The mode's own refusal stands, whatever the queues make of the page.
+      {"the mode cannot configure the page", [](StandInMode& m) { m.setModeResult = 0; }},
       {"no vertical input resolution", [](StandInMode& m) { m.slot[0].job.b2VerticalInputRes = 0; }},
       {"no nozzle resolution", [](StandInMode& m) { m.slot[0].job.b2NozzleRes = 0; }},
       {"no split factor", [](StandInMode& m) { m.slot[0].job.b2BytesPerUnit = 0; }},
@@ -217,6 +219,7 @@ TEST(ControllerSetup, RefusedPages) {
     c.change(m);
     ControllerRig rig(m);
     EXPECT_EQ(rig.Begin(), 0u) << c.what;
+    EXPECT_EQ(rig.controller.GetSetUpError(), 1u) << c.what;
     rig.Line(0, {{0, 0xFF}});
     rig.BlankLines(1, 20);
     EXPECT_EQ(rig.controller.SkipWhiteSpace(100), rig.controller.m_b4LastInputRow) << c.what;

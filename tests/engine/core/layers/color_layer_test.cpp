@@ -558,6 +558,46 @@ TEST(ColorLayer, MergingSplitRowsAppliesTheRuleAcrossTheTwoPlanes) {
   }
 }
 
+// The merge of split rows is the one-plane rule worked on the whole line:
+// a reference written from that rule (16-bit words of line bytes, the
+// carry into the next line byte) against the layers on random rows, dense
+// enough that dots moved into the next line byte collide there again.
+TEST(ColorLayer, MergingSplitRowsIsTheOnePlaneRuleOnTheWholeLine) {
+  auto reference = [](const Bytes& even, const Bytes& odd) {
+    Bytes out(even.size(), 0);
+    unsigned carry = 0;
+    for (std::size_t k = 0; k < even.size(); ++k) {
+      const unsigned nextEven = k + 1 < even.size() ? even[k + 1] : 0, nextOdd = k + 1 < odd.size() ? odd[k + 1] : 0;
+      const unsigned a = ((even[k] << 8 | nextEven) | ((carry & 128u) << 8)) & 0xFFFFu;
+      const unsigned b = (odd[k] << 8 | nextOdd) & 0xFFFFu;
+      const unsigned t = (a & b) >> 1;
+      out[k] = static_cast<ByteType>(((t | a | b | (((a | b) & t) << 2)) & 0xFFFFu) >> 8);
+      carry = t;
+    }
+    return out;
+  };
+  std::mt19937 random(5);
+  constexpr int kLineBytes = 12, kRowBytes = kLineBytes / 2;
+  for (int trial = 0; trial < 400; ++trial) {
+    Bytes even(kLineBytes), odd(kLineBytes);
+    for (auto& v : even) v = static_cast<ByteType>(random() & random());
+    for (auto& v : odd) v = static_cast<ByteType>(random() & random());
+    ColorLayerDataHeap heap;
+    ASSERT_EQ(heap.InitializePool(kLineBytes, 2, 2), 1u);
+    ColorLayer a, b;
+    Bytes la = odd, lb = even;
+    ASSERT_EQ(Store(a, heap, 2, kRowBytes, la, 0, kLineBytes, 5), 1u);
+    ASSERT_EQ(Store(b, heap, 2, kRowBytes, lb, 0, kLineBytes, 4), 1u);
+    a.CombineColorLayer(b, kRowBytes);
+    const std::vector<Bytes> want = PixelSplit(reference(even, odd), 2, kRowBytes);
+    for (int p = 0; p < 2; ++p) {
+      const Bytes gotA = PlaneBytes(a, p, kRowBytes, 0, kRowBytes), gotB = PlaneBytes(b, p, kRowBytes, 0, kRowBytes);
+      ASSERT_EQ(gotA, want[p]) << "trial " << trial << " plane " << p;
+      ASSERT_EQ(gotB, want[p]) << "trial " << trial << " plane " << p;
+    }
+  }
+}
+
 TEST(ColorLayer, MergingSplitRowsTrimsOnlyBytesThatAreBlankInEveryPlane) {
   // The span is trimmed back after the merge where its edge byte holds no
   // dot. With several planes that byte must be blank in all of them: a line

@@ -184,7 +184,9 @@ TEST(ERasterExpansionAlgorithm, PagesThatAreNotExpanded) {
     ASSERT_EQ(1u, rows.size()) << c.why;
     EXPECT_EQ(f.data.data(), rows[0].pointer) << c.why;  // the message itself
     f.h.Output().SetResult(0);
-    EXPECT_EQ(1u, f.Row(1, 64)) << c.why;  // a forwarded raster gives 1 whatever the push gave
+    // A forwarded raster gives the push's result: a line the next element
+    // refuses is not reported as printed.
+    EXPECT_EQ(0u, f.Row(1, 64)) << c.why;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/messages/QEndDoc.h"
 #include "engine/core/messages/QEndPage.h"
+#include "engine/core/messages/QError.h"
 #include "engine/core/messages/QRaster.h"
 #include "engine/core/messages/QStartDoc.h"
 #include "engine/core/messages/QStartPage.h"
@@ -489,6 +490,54 @@ TEST_F(DotManagementElement, ALineTheFilterCannotTakeFails) {
   raster.m_b4XEndOffsetPixel = 100;
   EXPECT_EQ(harness.Push(&raster), 0u);
   EXPECT_TRUE(sent.empty());
+}
+
+// The refusal reaches the caller with its reason: a pipeline error naming
+// the element, with status 1 and a text, goes downstream before the push
+// fails. A best-glossy page whose slot prints at its input resolution
+// (binary input) has a line buffer of the undoubled line.
+TEST_F(DotManagementElement, ARefusedLineSaysWhy) {
+  ASSERT_EQ(harness.Start(), 1);
+  struct Error {
+    int id;
+    std::string name, text;
+  };
+  std::vector<Error> errors;
+  size_t rasters = 0;
+  harness.Output().OnArrival([&](VCOM::QObject* m, Byte2Type) {
+    if (m->m_b2TypeId == QCMYKBinaryRaster::kTypeId) ++rasters;
+    if (m->m_b2TypeId != QError::kTypeId) return;
+    Error e{};
+    char text[600] = {};
+    m->m_Properties.GetProperty("ErrorID", &e.id, -1);
+    m->m_Properties.GetProperty("EObjectName", text, sizeof text, "");
+    e.name = text;
+    m->m_Properties.GetProperty("ErrorString", text, sizeof text, "");
+    e.text = text;
+    errors.push_back(e);
+  });
+  ASSERT_EQ(StartDocument(), 1u);
+  PageValues v;
+  v.descriptor = 83;
+  v.planes = 6;
+  v.slot1Res = v.slot2Res = v.inputRes = 2400;
+  ASSERT_EQ(StartPage(v), 1u);
+  ASSERT_EQ(Element().m_b4FilterActive, 1u);
+  MakeRaster(6, 8, 0, 0, 64);
+  EXPECT_EQ(harness.Push(&raster), 0u);
+  EXPECT_EQ(rasters, 0u);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].id, 1);
+  EXPECT_EQ(errors[0].name, "EDotManagement");
+  EXPECT_NE(errors[0].text.find("line"), std::string::npos) << errors[0].text;
+  // A line that fits sends no error.
+  v.slot1Res = v.slot2Res = 2400;
+  v.inputRes = 1200;
+  ASSERT_EQ(StartPage(v), 1u);
+  MakeRaster(6, 8, 0, 0, 64);
+  EXPECT_EQ(harness.Push(&raster), 1u);
+  EXPECT_EQ(rasters, 1u);
+  EXPECT_EQ(errors.size(), 1u);
 }
 
 struct RowSizeCase {

@@ -56,13 +56,13 @@ void ExpectGeometry(Printhead& h, const Geometry& g) {
 }
 
 // The fire-group part as the head's constructor leaves it: family m's
-// heads hold 0 until the print-mode object hands it over.
+// heads hold 0 until the print-mode object hands it over. The head data
+// byte is every family's own (the photo head's 0x22, not the colour base's
+// 0x23).
 Geometry Constructed(Geometry g) {
   if (kFamilyM) {
     g.colours = g.fireBytes = g.firePerByte = g.multiplier = g.columns = g.offsetRes = g.horizontalRes =
         g.perGroup = 0;
-    // The data byte stays the one of the base class.
-    if (g.type == CT_Kcm) g.headData = 0x23;
   }
   return g;
 }
