@@ -9,12 +9,28 @@
 // of the built-in chain; a stage's time is the difference between two
 // neighbouring runs (the Stages benchmarks, argument = elements kept).
 // The stages after halftoning are small beside it, so they are also timed
-// alone on a pre-halftoned binary page (the SwathPath benchmark).
+// alone on a pre-halftoned binary page (the SwathPath benchmark). The
+// FixedCost benchmarks print a 64 x 64 page and a 5100 x 64 strip, whose
+// time is almost all the document's start-up (loading the plug-ins,
+// reading the colour table, setting up the swath builder); the Sharpened
+// benchmark prints the Letter page with sharpening level 5. The StartUp
+// benchmarks print the same two small pages with hpe-print, the sample
+// print filter, one process per page: what a print filter pays once per
+// document, from the program's start (loading the engine core and the
+// plug-ins by path, relocating them, first touch of every buffer) to its
+// exit, in the child's CPU time (cpu_ms/page) and page faults.
+// Each benchmark reports the process's CPU time per page (cpu_ms/page)
+// beside the wall time.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fcntl.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -108,11 +124,27 @@ void BinaryLine(uint32_t width, uint32_t height, uint32_t y, uint8_t* rgb, uint8
   }
 }
 
-void PrintPage(benchmark::State& state, int dpi, Setup& setup, bool binary);
+// What a benchmark prints: the print resolution (a contone page is sent at
+// 600 dpi, see below), binary or RGB input, a page size in pixels other
+// than US Letter, and the sharpening level (none set: the job's default).
+struct Page {
+  int printDpi = 600;
+  bool binary = false;
+  uint32_t width = 0, height = 0;
+  int sharpening = -1;
+};
+
+void PrintPage(benchmark::State& state, const Page& page, Setup& setup);
 
 void PrintPage(benchmark::State& state, int dpi, int elements) {
   Setup setup(elements);
-  PrintPage(state, dpi, setup, false);
+  PrintPage(state, Page{dpi}, setup);
+}
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // A page the settings object refuses is reported with the refusing call
@@ -121,17 +153,24 @@ void PrintPage(benchmark::State& state, int dpi, int elements) {
 // the print mode fires 1200 x 1200 dots, and halftoning, dot management,
 // swath building and the command generator handle four times the pixels.
 // Binary pages are sent at the print resolution.
-void PrintPage(benchmark::State& state, int printDpi, Setup& setup, bool binary) {
-  const int dpi = binary ? printDpi : 600, vdpi = dpi;
-  const tagHPEOutputPrintQualityType quality = !binary && printDpi == 1200 ? PQ_BEST : PQ_NORMAL;
+void PrintPage(benchmark::State& state, const Page& page, Setup& setup) {
+  const bool binary = page.binary;
+  const int dpi = binary ? page.printDpi : 600, vdpi = dpi;
+  const tagHPEOutputPrintQualityType quality = !binary && page.printDpi == 1200 ? PQ_BEST : PQ_NORMAL;
   // Binary lines are whole bytes per plane.
-  const uint32_t width = binary ? (17 * dpi / 2 + 7) / 8 * 8 : 17 * dpi / 2, height = 11 * vdpi, bandLines = 64;
+  const uint32_t letterWidth = binary ? (17 * dpi / 2 + 7) / 8 * 8 : 17 * dpi / 2;
+  const uint32_t width = page.width != 0 ? page.width : letterWidth, height = page.height != 0 ? page.height : 11 * vdpi;
+  const uint32_t bandLines = 64;
   const uint32_t rowBytes = binary ? width / 8 * 7 : width * 3;
   std::vector<uint8_t> band(uint64_t{rowBytes} * bandLines), rgb(uint64_t{width} * 3);
   uint64_t bytes = 0, pages = 0;
   const bool hashing = std::getenv("VSD_PAGE_BENCH_HASH") != nullptr;
   Hashed hashed;
+  // Process CPU time while the clock runs: the sample lines are made with
+  // the clock stopped and are left out here too.
+  double cpu = 0, cpuMark = 0;
   for (auto _ : state) {
+    cpuMark = ProcessCpuSeconds();
     bytes = 0;
     hashed = Hashed{};
     HPEHandle h = CreateHostPrintEngine();
@@ -167,23 +206,30 @@ void PrintPage(benchmark::State& state, int printDpi, Setup& setup, bool binary)
     run("SetTopMargin", [&] { return SetTopMargin(h, 0); });
     run("SetInstalledCartridge", [&] { return SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1); });
     run("SetInstalledCartridge", [&] { return SetInstalledCartridge(h, CL_SLOT2, CT_K, 1); });
+    if (page.sharpening >= 0) {
+      run("SetImageSharpeningLevel",
+          [&] { return SetImageSharpeningLevel(h, static_cast<tagHPEImageSharpeningLevel>(page.sharpening)); });
+    }
     run("HPEStartPage", [&] { return HPEStartPage(h); });
     bool ok = failed == nullptr;
     for (uint32_t y = 0; ok && y < height; y += bandLines) {
       const uint32_t lines = height - y < bandLines ? height - y : bandLines;
       state.PauseTiming();
+      cpu += ProcessCpuSeconds() - cpuMark;
       for (uint32_t k = 0; k < lines; ++k) {
         uint8_t* line = band.data() + uint64_t{k} * rowBytes;
         if (binary) BinaryLine(width, height, y + k, rgb.data(), line);
         else samplepage::PhotoLine(width, height, y + k, line);
       }
       state.ResumeTiming();
+      cpuMark = ProcessCpuSeconds();
       ok = HPESendBand(h, 0, y, lines, width, rowBytes, band.data()) == HPE_SUCCESS;
     }
     if (!ok && failed == nullptr) failed = "HPESendBand";
     run("HPEEndPage", [&] { return HPEEndPage(h, 0); });
     run("HPEEndDoc", [&] { return HPEEndDoc(h, 0); });
     DestroyHostPrintEngine(h);
+    cpu += ProcessCpuSeconds() - cpuMark;
     if (failed != nullptr) {
       state.SkipWithError((std::string("the page did not print: ") + failed + " gave " + std::to_string(status)).c_str());
       break;
@@ -197,6 +243,7 @@ void PrintPage(benchmark::State& state, int printDpi, Setup& setup, bool binary)
   }
   state.counters["Mpx/s"] =
       benchmark::Counter(double(width) * height * 1e-6 * double(pages), benchmark::Counter::kIsRate);
+  state.counters["cpu_ms/page"] = pages != 0 ? cpu * 1e3 / double(pages) : 0;
   state.counters["command_bytes/page"] = double(bytes);
   state.counters["peak_rss_MiB"] = double(PeakRssKiB()) / 1024;
 }
@@ -208,14 +255,77 @@ void BM_SwathPath600(benchmark::State& state) {
   std::vector<const char*> chain = {"ESwathBuilder"};
   if (state.range(0) > 1) chain.push_back("EPrintCommandGenerator");
   Setup setup(chain, true);
-  PrintPage(state, 600, setup, true);
+  PrintPage(state, Page{600, true}, setup);
 }
 
 void BM_LetterPage(benchmark::State& state) { PrintPage(state, int(state.range(0)), kChainLength); }
 void BM_Stages600(benchmark::State& state) { PrintPage(state, 600, int(state.range(0))); }
 void BM_Stages1200(benchmark::State& state) { PrintPage(state, 1200, int(state.range(0))); }
 
+// A page of range(0) x range(1) pixels through the whole built-in chain.
+void BM_FixedCost(benchmark::State& state) {
+  Setup setup(kChainLength);
+  PrintPage(state, Page{600, false, uint32_t(state.range(0)), uint32_t(state.range(1))}, setup);
+}
+
+// hpe-print on a range(0) x range(1) RGB page (a soft ramp) in a fresh
+// process per iteration; the page file is written while the clock is
+// stopped.
+void BM_StartUp(benchmark::State& state) {
+  Setup setup(kChainLength);
+  const uint32_t width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
+  const std::string input = setup.dir + "/page.ppm", output = setup.dir + "/page.prn";
+  {
+    std::ofstream file(input, std::ios::binary);
+    file << "P6 " << width << " " << height << " 255\n";
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x) file.put(char(x * 7 + y * 3)).put(char(x * 5)).put(char(y * 11));
+  }
+  const char* lib = std::getenv("VSD_LIB_DIR");
+  const std::string libDir = lib != nullptr ? lib : VSD_DEFAULT_LIB_DIR;
+  const std::string program = libDir + "/../bin/hpe-print", engine = libDir + "/libvsduhpec.so";
+  const std::vector<std::string> args = {program, "--engine", engine, "--mechanism", setup.prefix, "--printhead",
+                                         setup.prefix, "--common", setup.common, "--color-table", setup.table,
+                                         "--printer-id", "142", "--media", "1", "--quality", "2", "--resolution",
+                                         "600", "--tray", "2", "--input", input, "--output", output};
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  double cpu = 0;
+  uint64_t pages = 0, faults = 0;
+  for (auto _ : state) {
+    pid_t child = 0;
+    int status = 0;
+    rusage usage{};
+    if (posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ) != 0 ||
+        wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError(("hpe-print did not print the page: " + program).c_str());
+      break;
+    }
+    cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    faults += uint64_t(usage.ru_minflt) + uint64_t(usage.ru_majflt);
+    ++pages;
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+  state.counters["cpu_ms/page"] = pages != 0 ? cpu * 1e3 / double(pages) : 0;
+  // First touches of memory dominate a short run; their count does not
+  // depend on what else the machine is doing.
+  state.counters["page_faults/page"] = pages != 0 ? double(faults) / double(pages) : 0;
+}
+
+void BM_SharpenedLetterPage(benchmark::State& state) {
+  Setup setup(kChainLength);
+  PrintPage(state, Page{600, false, 0, 0, int(state.range(0))}, setup);
+}
+
 BENCHMARK(BM_LetterPage)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FixedCost)->Args({64, 64})->Args({5100, 64})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_StartUp)->Args({64, 64})->Args({5100, 64})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_SharpenedLetterPage)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SwathPath600)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Stages600)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Stages1200)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -263,8 +263,10 @@ bool PrintController::SetUpBuffers() {
   const Byte4Type size = static_cast<Byte4Type>(wantedSize);
   for (int b = 0; b < 2; ++b) {
     if (!m_apbSwathBuffer[b] || m_ab4SwathBufferBytes[b] < size) {
-      m_apbSwathBuffer[b].reset(new (std::nothrow) ByteType[size == 0 ? 1 : size]());
+      m_apbSwathBuffer[b] = AllocateZeroedBytes(size);
       m_ab4SwathBufferBytes[b] = m_apbSwathBuffer[b] ? size : 0;
+      m_ab4SwathDirtyLow[b] = m_ab4SwathBufferBytes[b];
+      m_ab4SwathDirtyHigh[b] = 0;
       if (!m_apbSwathBuffer[b]) return OutOfMemory();
     }
   }
@@ -342,6 +344,8 @@ void PrintController::ReleaseDocument() {
   m_apbSwathBuffer[0].reset();
   m_apbSwathBuffer[1].reset();
   m_ab4SwathBufferBytes[0] = m_ab4SwathBufferBytes[1] = 0;
+  m_ab4SwathDirtyLow[0] = m_ab4SwathDirtyLow[1] = 0;
+  m_ab4SwathDirtyHigh[0] = m_ab4SwathDirtyHigh[1] = 0;
   m_pbBlankRow.reset();
   m_b4BlankRowBytes = 0;
   m_pShingleManager.reset();

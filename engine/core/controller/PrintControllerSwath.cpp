@@ -150,6 +150,14 @@ Byte4Type PrintController::HeadCantWait(Printhead* head, ColorLayerQueue** headQ
   return mode.NotOKForHeadToWait(slot, m);
 }
 
+void PrintController::ClearSwathBuffer() {
+  const int b = m_bCurrentRecord;
+  const Byte4Type high = std::min(m_ab4SwathDirtyHigh[b], m_ab4SwathBufferBytes[b]);
+  if (m_ab4SwathDirtyLow[b] < high) std::memset(SwathBuffer() + m_ab4SwathDirtyLow[b], 0, high - m_ab4SwathDirtyLow[b]);
+  m_ab4SwathDirtyLow[b] = m_ab4SwathBufferBytes[b];
+  m_ab4SwathDirtyHigh[b] = 0;
+}
+
 void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, Byte4Type* dotCounts) {
   PrintModeInfo& mode = *m_pPrintModeInfo;
   const tagHPECartridgeLocationType slot = head->GetSlotType();
@@ -177,8 +185,8 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
   const Byte4Type width = job.b2BytesPerUnit != 0 ? job.b2BytesPerRow / job.b2BytesPerUnit : 0;
   m_b4SwathStart = width;
   m_b4SwathEnd = 0;
+  ClearSwathBuffer();
   ByteType* buffer = SwathBuffer();
-  std::memset(buffer, 0, m_b4SwathBufferSize);
   const Byte2Type count = m_ab2SwathCount[s];
   Byte4Type dots = 0;
   if (rotator == nullptr || map == nullptr || multiplier == 0) return;
@@ -247,6 +255,8 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
               endCol[0] = endCol[1];
             }
           }
+          // The clones are written no more (the rotator only reads them).
+          for (Byte4Type d = 0; d < drops; ++d) clones[d].NoteWrittenSpan(m_DataHeap);
           if (head->CombineRasters2To2()) {
             const Byte4Type partner = (r % 2 == 0) ? r + 1 : r - 1;
             for (Byte4Type d = 0; d < drops; ++d) {
@@ -272,6 +282,7 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
         // none of the group does.
         const Byte4Type lastByte = at + ((columns + 7) / 8 * 8) * fireBytes;
         if (lastByte <= m_b4SwathBufferSize) {
+          MarkSwathBytes(at, lastByte);
           dots += rotator->Rotate(rows, 0, buffer + at, start, static_cast<Byte2Type>(fireBytes), columns);
         }
         colourStart = std::min(colourStart, start);
@@ -440,8 +451,14 @@ void PrintController::MarkCyanAtSwathBottom(ByteType firegroupBytes) {
     const Byte4Type a = (i + 33) * firegroupBytes;
     const Byte4Type b = (i + 8 * r - n + 33) * firegroupBytes;
     // A buffer narrower than the marker's reach keeps only the marks that fit.
-    if (a < m_b4SwathBufferSize) buffer[a] |= 1;
-    if (b < m_b4SwathBufferSize) buffer[b] |= 1;
+    if (a < m_b4SwathBufferSize) {
+      buffer[a] |= 1;
+      MarkSwathBytes(a, a + 1);
+    }
+    if (b < m_b4SwathBufferSize) {
+      buffer[b] |= 1;
+      MarkSwathBytes(b, b + 1);
+    }
   }
   m_b4SwathStart = 0;
   m_b4SwathEnd = r + 4;

@@ -803,13 +803,23 @@ ColorLayer ColorLayer::CloneSpan(ByteType plane, Byte2Type planeRowBytes, ColorL
                                  bool keepSpan) const {
   ColorLayer clone(*this);
   // The new block is cleared here, around the span copied into it rather
-  // than whole before the copy: every clone of a page goes through this.
-  clone.TakeBlock(heap, false);
+  // than whole before the copy, and only where earlier users of the block
+  // left bytes: every clone of a page goes through this, and a block is far
+  // wider than most spans.
+  Byte4Type writtenLow = 0;
+  Byte4Type writtenHigh = 0;
+  clone.m_pbBase = heap.GetAvailableMemoryWritten(&writtenLow, &writtenHigh);
+  clone.m_pbBlockLow = clone.m_pbBase != nullptr ? clone.m_pbBase - heap.m_b2Guard : nullptr;
+  clone.m_pbBlockHigh = clone.m_pbBase != nullptr ? clone.m_pbBase + heap.m_b2BlockSize + heap.m_b2Guard : nullptr;
+  // Clears the written bytes of the new block in [from, to).
+  auto clear = [&](ByteType* from, ByteType* to) {
+    from = std::max(from, clone.m_pbBlockLow + writtenLow);
+    to = std::min(to, clone.m_pbBlockLow + writtenHigh);
+    if (from < to) std::memset(from, 0, static_cast<std::size_t>(to - from));
+  };
   ByteType* base = clone.m_pbBase;
   if (base == nullptr || m_pbBase == nullptr) {
-    if (base != nullptr) {
-      std::memset(clone.m_pbBlockLow, 0, static_cast<std::size_t>(clone.m_pbBlockHigh - clone.m_pbBlockLow));
-    }
+    if (base != nullptr) clear(clone.m_pbBlockLow, clone.m_pbBlockHigh);
     clone.m_pbFirst = base;
     clone.m_pbEnd = base;
     clone.m_pbLimit = base;
@@ -834,7 +844,7 @@ ColorLayer ColorLayer::CloneSpan(ByteType plane, Byte2Type planeRowBytes, ColorL
   // print the plane's dots once more, masked by no pass and counted by none.
   const bool owed = keepSpan || (plane < kMaxPlanes && m_ab2PassesLeft[plane] != 0);
   if (!fits || !owed) {
-    std::memset(clone.m_pbBlockLow, 0, static_cast<std::size_t>(clone.m_pbBlockHigh - clone.m_pbBlockLow));
+    clear(clone.m_pbBlockLow, clone.m_pbBlockHigh);
     // An empty span, placed inside the new block so that shifting the
     // clone stays there too.
     if (first < clone.m_pbBlockLow - base || first > clone.m_pbBlockHigh - base) {
@@ -844,11 +854,15 @@ ColorLayer ColorLayer::CloneSpan(ByteType plane, Byte2Type planeRowBytes, ColorL
     return clone;
   }
   ByteType* spanEnd = clone.m_pbFirst + length;
-  std::memset(clone.m_pbBlockLow, 0, static_cast<std::size_t>(clone.m_pbFirst - clone.m_pbBlockLow));
+  clear(clone.m_pbBlockLow, clone.m_pbFirst);
   std::memcpy(clone.m_pbFirst, m_pbBase + sourceFirst, static_cast<std::size_t>(length));
-  std::memset(spanEnd, 0, static_cast<std::size_t>(clone.m_pbBlockHigh - spanEnd));
+  clear(spanEnd, clone.m_pbBlockHigh);
   clone.m_pbEnd = spanEnd;
   return clone;
+}
+
+void ColorLayer::NoteWrittenSpan(ColorLayerDataHeap& heap) const {
+  if (m_pbBlockLow != nullptr) heap.NoteWritten(m_pbBlockLow, m_pbFirst, m_pbEnd);
 }
 
 ColorLayer ColorLayer::Clone(ByteType plane, Byte2Type planeRowBytes, ColorLayerDataHeap& heap) const {

@@ -130,6 +130,11 @@ class ColorLayer {
   ColorLayer Clone(VCOM::ByteType plane, VCOM::Byte2Type planeRowBytes, ColorLayerDataHeap& heap) const;
   // Plane 0, keeping its span whatever the passes left.
   ColorLayer Clone(ColorLayerDataHeap& heap) const;
+  // For a clone that will not be written any more: tells the heap it came
+  // from that its block holds non-zero bytes only in the span (which every
+  // operation on a clone widens to cover what it writes), so that the
+  // block's next clone clears no more than that.
+  void NoteWrittenSpan(ColorLayerDataHeap& heap) const;
 
   // Dot count := set bits of the plane-0 span.
   void CountDots();

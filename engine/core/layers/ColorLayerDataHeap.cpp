@@ -1,9 +1,11 @@
 // The ring of cleared, guarded blocks behind the colour layers.
 #include "engine/core/layers/ColorLayerDataHeap.h"
 
+#include "engine/core/layers/ZeroedBytes.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 using VCOM::Byte2Type;
 using VCOM::Byte4Type;
@@ -12,9 +14,8 @@ using VCOM::ByteType;
 ColorLayerDataHeap::~ColorLayerDataHeap() { FreePool(); }
 
 void ColorLayerDataHeap::FreePool() {
-  if (m_pbPool != nullptr) {
-    delete[] (m_pbPool - kSlack);
-  }
+  // The array came from AllocateZeroedBytes: hand it back the same way.
+  if (m_pbPool != nullptr) FreeBytes()(m_pbPool - kSlack);
   m_pbPool = nullptr;
   m_b4AllocatedSize = 0;
 }
@@ -35,9 +36,11 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
     return 0;
   }
 
-  if (size > m_b4AllocatedSize) {
+  // A new array is zero throughout; a kept one may hold anything.
+  const bool fresh = size > m_b4AllocatedSize;
+  if (fresh) {
     FreePool();
-    ByteType* array = new (std::nothrow) ByteType[size + 2u * kSlack];
+    ByteType* array = AllocateZeroedBytes(size + 2u * kSlack).release();
     if (array == nullptr) {
       m_fOutOfMemory = 1;
       m_b2Guard = 0;
@@ -47,7 +50,6 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
       m_pbNext = nullptr;
       return 0;
     }
-    std::memset(array, 0, size + 2u * kSlack);
     m_pbPool = array + kSlack;
     m_b4AllocatedSize = static_cast<Byte4Type>(size);
   }
@@ -57,7 +59,51 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
   m_b2Guard = guard;
   m_b2BlockSize = blockSize;
   m_b2BlockCount = blockCount;
+  for (Byte4Type i = 0; i < kTrackedBlocks; ++i) {
+    m_ab4WrittenLow[i] = 0;
+    m_ab4WrittenHigh[i] = fresh ? 0 : Stride();
+  }
   return 1;
+}
+
+Byte4Type ColorLayerDataHeap::BlockIndex(const ByteType* blockLow) const {
+  const Byte4Type stride = Stride();
+  if (m_pbPool == nullptr || stride == 0 || blockLow < m_pbPool || blockLow >= m_pbPoolEnd) return kNoBlock;
+  const std::uint64_t offset = static_cast<std::uint64_t>(blockLow - m_pbPool);
+  return offset % stride == 0 ? static_cast<Byte4Type>(offset / stride) : kNoBlock;
+}
+
+void ColorLayerDataHeap::MarkWrittenWhole(Byte4Type index) {
+  if (index >= kTrackedBlocks) return;
+  m_ab4WrittenLow[index] = 0;
+  m_ab4WrittenHigh[index] = Stride();
+}
+
+ByteType* ColorLayerDataHeap::GetAvailableMemoryWritten(Byte4Type* low, Byte4Type* high) {
+  *low = 0;
+  *high = 0;
+  if (m_pbNext == nullptr) return nullptr;
+  const Byte4Type index = BlockIndex(m_pbNext);
+  *low = index < kTrackedBlocks ? m_ab4WrittenLow[index] : 0;
+  *high = index < kTrackedBlocks ? std::min(m_ab4WrittenHigh[index], Stride()) : Stride();
+  // Whatever the new user writes counts until it says otherwise.
+  return GetAvailableMemoryUncleared();
+}
+
+void ColorLayerDataHeap::NoteWritten(const ByteType* blockLow, const ByteType* first, const ByteType* end) {
+  const Byte4Type index = BlockIndex(blockLow);
+  if (index == kNoBlock) return;
+  const ByteType* blockHigh = blockLow + Stride();
+  if (first < blockLow || end > blockHigh) {
+    // Shifts may have spilled a byte over either edge.
+    MarkWrittenWhole(index);
+    if (index > 0) MarkWrittenWhole(index - 1);
+    if (index + 1 < m_b2BlockCount) MarkWrittenWhole(index + 1);
+    return;
+  }
+  if (index >= kTrackedBlocks) return;
+  m_ab4WrittenLow[index] = static_cast<Byte4Type>(first - blockLow);
+  m_ab4WrittenHigh[index] = end > first ? static_cast<Byte4Type>(end - blockLow) : 0;
 }
 
 ByteType* ColorLayerDataHeap::GetAvailableMemory() {
@@ -70,8 +116,9 @@ ByteType* ColorLayerDataHeap::GetAvailableMemoryUncleared() {
   if (m_pbNext == nullptr) {
     return nullptr;
   }
-  const Byte4Type stride = Byte4Type(m_b2BlockSize) + 2u * Byte4Type(m_b2Guard);
+  const Byte4Type stride = Stride();
   ByteType* block = m_pbNext;
+  MarkWrittenWhole(BlockIndex(block));
   m_pbNext += stride;
   if (m_pbNext >= m_pbPoolEnd) {
     m_pbNext = m_pbPool;

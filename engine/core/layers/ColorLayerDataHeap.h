@@ -6,7 +6,9 @@
 // after `blockCount` further hand-outs. Each block has `guard` spare bytes on
 // both sides so that a stored line can be shifted left or right by whole
 // bytes in place (ColorLayer::Shift). Every block is cleared when it is handed
-// out, so the bytes around a stored span read as zero.
+// out, so the bytes around a stored span read as zero; a user that clears
+// the block itself learns which bytes earlier users may have left non-zero
+// (GetAvailableMemoryWritten, NoteWritten) and clears only those.
 //
 // A colour-layer queue owns one heap for its stored lines; the print
 // controller owns another for the per-pass clones and lends it to its queues.
@@ -36,6 +38,17 @@ class ColorLayerDataHeap {
   // The same block without clearing it, for a caller that writes every
   // byte of it (guards included) itself.
   VCOM::ByteType* GetAvailableMemoryUncleared();
+  // The same uncleared block, and the bytes [*low, *high) of it (offsets
+  // from its low end, guards included) that may be non-zero: the caller
+  // clears those it does not overwrite. Outside them the block is zero.
+  VCOM::ByteType* GetAvailableMemoryWritten(VCOM::Byte4Type* low, VCOM::Byte4Type* high);
+  // Tells the heap that the user of the block whose low end (guards
+  // included) is blockLow is done writing and left non-zero bytes only in
+  // [first, end): the block's next user then clears only those. Until a
+  // block's user says so, the whole block counts as written. A span that
+  // reaches past the block may have been written into the blocks beside it
+  // as well: they then count as written whole too.
+  void NoteWritten(const VCOM::ByteType* blockLow, const VCOM::ByteType* first, const VCOM::ByteType* end);
 
   void TestInvariant(const char* text, int number) {}
 
@@ -57,7 +70,21 @@ class ColorLayerDataHeap {
   // Bytes a single shift can move a line by (255 bits) plus the byte a
   // bit shift appends.
   static constexpr VCOM::Byte4Type kSlack = 32;
+  // Blocks whose written bytes are kept track of; the blocks after them
+  // always count as written whole. Enough for the clone pool's blocks.
+  static constexpr VCOM::Byte4Type kTrackedBlocks = 32;
 
  private:
   void FreePool();
+  VCOM::Byte4Type Stride() const { return VCOM::Byte4Type(m_b2BlockSize) + 2u * VCOM::Byte4Type(m_b2Guard); }
+  // Index of the block starting at blockLow (guards included), or kNoBlock
+  // when no block of the pool starts there.
+  static constexpr VCOM::Byte4Type kNoBlock = 0xFFFFFFFFu;
+  VCOM::Byte4Type BlockIndex(const VCOM::ByteType* blockLow) const;
+  void MarkWrittenWhole(VCOM::Byte4Type index);
+
+  // Per tracked block, the bytes [low, high) that may be non-zero (offsets
+  // from the block's low end; low >= high: none).
+  VCOM::Byte4Type m_ab4WrittenLow[kTrackedBlocks] = {};
+  VCOM::Byte4Type m_ab4WrittenHigh[kTrackedBlocks] = {};
 };

@@ -26,6 +26,7 @@
 // (PrintControllerSwath.cpp).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +34,7 @@
 #include "engine/core/interfaces/PrintModeInfo.h"
 #include "engine/core/interfaces/PrinterCmdRecords.h"
 #include "engine/core/layers/ColorLayerDataHeap.h"
+#include "engine/core/layers/ZeroedBytes.h"
 #include "engine/core/status/HPETypes.h"
 #include "framework/base/Types.h"
 
@@ -209,7 +211,7 @@ class PrintController {
   VCOM::Byte4Type m_b4SwathStart = 0;
   VCOM::Byte4Type m_b4SwathEnd = 0;
   VCOM::ByteType m_abReadsPerPass[kMaxQueues] = {};
-  std::unique_ptr<VCOM::ByteType[]> m_apbSwathBuffer[2];
+  ZeroedBytes m_apbSwathBuffer[2];
   PrinterCommand::tagPrinterCmdSwathInfo m_aSwathInfo[2];
   std::unique_ptr<VCOM::ByteType[]> m_pbBlankRow;
   VCOM::Byte4Type m_b4VerticalMove = 0;
@@ -272,6 +274,11 @@ class PrintController {
   VCOM::Byte4Type m_b4ScratchBytes = 0;
   VCOM::Byte4Type m_b4BlankRowBytes = 0;
   VCOM::Byte4Type m_ab4SwathBufferBytes[2] = {};
+  // Byte range [low, high) of each swath buffer written since it was last
+  // cleared: a swath clears only what an earlier swath wrote, not the
+  // whole buffer (low above high: nothing written).
+  VCOM::Byte4Type m_ab4SwathDirtyLow[2] = {};
+  VCOM::Byte4Type m_ab4SwathDirtyHigh[2] = {};
   // 1 between a successful StartPage and the next one.
   VCOM::Byte4Type m_fPageReady = 0;
   VCOM::Byte4Type m_b4SetUpError = 0;
@@ -291,4 +298,11 @@ class PrintController {
   bool SetUpBuffers();
   bool IsCompositeBlackMode(std::int32_t descriptor) const;
   VCOM::ByteType* SwathBuffer() { return m_apbSwathBuffer[m_bCurrentRecord].get(); }
+  // Clears what the current swath buffer holds from earlier swaths.
+  void ClearSwathBuffer();
+  // Notes that bytes [from, to) of the current swath buffer are written.
+  void MarkSwathBytes(VCOM::Byte4Type from, VCOM::Byte4Type to) {
+    m_ab4SwathDirtyLow[m_bCurrentRecord] = std::min(m_ab4SwathDirtyLow[m_bCurrentRecord], from);
+    m_ab4SwathDirtyHigh[m_bCurrentRecord] = std::max(m_ab4SwathDirtyHigh[m_bCurrentRecord], to);
+  }
 };

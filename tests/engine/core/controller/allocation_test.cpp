@@ -2,7 +2,9 @@
 // is sized at page set-up. Counts every operator new of the program while a
 // two-pass page of random lines runs through the controller. The same
 // replacement can make the n-th non-throwing allocation fail, to show that
-// page set-up reports memory it could not have.
+// page set-up reports memory it could not have. The zeroed buffers (pools,
+// swath buffers) come from calloc: the program is linked with calls to
+// calloc wrapped, so those count and fail the same way.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -32,6 +34,12 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+extern "C" void* __real_calloc(std::size_t count, std::size_t size);
+extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
+  ++g_allocations;
+  if (g_failNothrowIn > 0 && --g_failNothrowIn == 0) return nullptr;
+  return __real_calloc(count, size);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -853,6 +853,51 @@ TEST(ColorLayer, CloneIntoASmallerBlockOrOfAMissingPlaneCopiesNothing) {
   EXPECT_EQ(missing.m_pbFirst, missing.m_pbEnd);
 }
 
+// A clone clears only what earlier clones of its block may have left: it
+// must still find the block zero outside its span, whatever those clones
+// did (shifts, ORs) and whether or not they told the heap what they left.
+TEST(ColorLayer, ClonesFindTheirBlockZeroOutsideTheSpanWhateverEarlierClonesLeft) {
+  std::mt19937 rng(11);
+  ColorLayerDataHeap heap, cloneHeap;
+  ASSERT_EQ(heap.InitializePool(32, 1, 0), 1u);
+  const int guard = 4;
+  ASSERT_EQ(cloneHeap.InitializePool(32, 3, guard), 1u);
+  ColorLayer previous;
+  for (int round = 0; round < 600; ++round) {
+    Bytes line(32, 0);
+    const std::size_t from = rng() % 32;
+    const std::size_t to = from + rng() % (32 - from + 1);
+    for (std::size_t i = from; i < to; ++i) line[i] = static_cast<ByteType>(rng() | 1);
+    ColorLayer layer;
+    ASSERT_EQ(Store(layer, heap, 1, 32, line, from, to), 1u);
+    if (rng() % 2 == 0) layer.SetMaxPasses(1);
+    ColorLayer clone = rng() % 3 == 0 ? layer.Clone(cloneHeap) : layer.Clone(0, 32, cloneHeap);
+    for (const ByteType* p = clone.m_pbBlockLow; p < clone.m_pbBlockHigh; ++p) {
+      const bool inSpan = p >= clone.m_pbFirst && p < clone.m_pbEnd;
+      const ByteType expected = inSpan ? line[static_cast<std::size_t>(p - clone.m_pbBase)] : 0;
+      ASSERT_EQ(*p, expected) << "round " << round << ", byte " << (p - clone.m_pbBase);
+    }
+    // What the swath builder does with a clone, then tells the heap or not.
+    if (!clone.IsEmpty()) {
+      clone.Shift(static_cast<std::int16_t>(static_cast<int>(rng() % (16 * guard - 15)) - (8 * guard - 8)));
+      if (rng() % 2 == 0 && !previous.IsEmpty() && previous.m_pbBlockLow != clone.m_pbBlockLow)
+        clone.OrWith(previous);
+    }
+    switch (rng() % 4) {
+      case 0:
+        break;
+      case 1:
+        // A user that says nothing may have written anywhere in its block.
+        for (ByteType* p = clone.m_pbBlockLow; p < clone.m_pbBlockHigh; ++p) *p = static_cast<ByteType>(rng());
+        break;
+      default:
+        clone.NoteWrittenSpan(cloneHeap);
+        break;
+    }
+    previous = clone;
+  }
+}
+
 TEST(ColorLayer, CountsTheDotsOfTheSpan) {
   for (int v = 0; v < 256; ++v) {
     EXPECT_EQ(ColorLayer::kDotsInByte[v], __builtin_popcount(static_cast<unsigned>(v))) << v;

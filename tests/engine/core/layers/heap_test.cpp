@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/layers/ColorLayerDataHeap.h"
 
@@ -88,4 +89,53 @@ TEST(ColorLayerDataHeap, RefusesSetUpsWithoutBlocksOrBeyondThe32BitSize) {
     EXPECT_EQ(heap.InitializePool(8, 1, 1), 1u) << c.what;
     EXPECT_NE(heap.GetAvailableMemory(), nullptr) << c.what;
   }
+}
+
+// What an uncleared hand-out says earlier users may have left non-zero, as
+// offsets [low, high) from the block's low end (guards included).
+TEST(ColorLayerDataHeap, UnclearedHandOutsTellWhatEarlierUsersMayHaveLeft) {
+  using Range = std::pair<VCOM::Byte4Type, VCOM::Byte4Type>;
+  auto take = [](ColorLayerDataHeap& heap) {
+    VCOM::Byte4Type low = 99, high = 99;
+    heap.GetAvailableMemoryWritten(&low, &high);
+    return low < high ? Range(low, high) : Range(0, 0);
+  };
+  ColorLayerDataHeap heap;
+  // Stride 8 + 2 * 2 = 12 bytes, three blocks.
+  ASSERT_EQ(heap.InitializePool(8, 3, 2), 1u);
+  ByteType* const pool = heap.m_pbPool;
+  EXPECT_EQ(take(heap), Range(0, 0)) << "a new pool is zero";
+  EXPECT_EQ(take(heap), Range(0, 0));
+  EXPECT_EQ(take(heap), Range(0, 0));
+  // Users that say nothing leave their whole block counted as written.
+  EXPECT_EQ(take(heap), Range(0, 12));
+  heap.NoteWritten(pool, pool + 3, pool + 7);
+  heap.NoteWritten(pool + 12, pool + 20, pool + 20);  // nothing left
+  EXPECT_EQ(take(heap), Range(0, 0)) << "block 1";
+  EXPECT_EQ(take(heap), Range(0, 12)) << "block 2, not told";
+  EXPECT_EQ(take(heap), Range(3, 7)) << "block 0";
+  // A span past the block's high end may have written into the next block,
+  // one past its low end into the one before.
+  heap.NoteWritten(pool, pool + 4, pool + 13);
+  heap.NoteWritten(pool + 12, pool + 12, pool + 14);
+  heap.NoteWritten(pool + 24, pool + 23, pool + 30);
+  EXPECT_EQ(take(heap), Range(0, 12)) << "block 1, next to block 2's spill";
+  EXPECT_EQ(take(heap), Range(0, 12)) << "block 2";
+  EXPECT_EQ(take(heap), Range(0, 12)) << "block 0";
+  // Pointers that start no block of the pool change nothing.
+  ByteType other[16] = {};
+  heap.NoteWritten(other, other + 1, other + 2);
+  heap.NoteWritten(pool + 5, pool + 6, pool + 7);
+  EXPECT_EQ(take(heap), Range(0, 12));
+  // A set-up that keeps the array keeps what earlier pages left in it.
+  heap.NoteWritten(pool, pool, pool);
+  ASSERT_EQ(heap.InitializePool(4, 2, 1), 1u);
+  EXPECT_EQ(take(heap), Range(0, 6));
+  EXPECT_EQ(take(heap), Range(0, 6));
+  // Handing out cleared blocks counts them as written by their new user.
+  ASSERT_EQ(heap.InitializePool(100, 2, 0), 1u);  // a new, larger array
+  EXPECT_EQ(take(heap), Range(0, 0));
+  heap.GetAvailableMemory();
+  EXPECT_EQ(take(heap), Range(0, 100));
+  EXPECT_EQ(take(heap), Range(0, 100));
 }
