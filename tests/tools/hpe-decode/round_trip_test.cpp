@@ -48,6 +48,7 @@ struct Job {
   uint32_t colourInUse = 1, slot2InUse = 1;
   uint32_t edgeToEdge = 0;
   uint32_t pageCharacteristics = 0;  // 0: not set
+  int64_t verticalAlignment = -1;  // the head-to-head alignment value set; -1: none
 };
 
 class RoundTripTest : public ::testing::Test {
@@ -95,6 +96,11 @@ class RoundTripTest : public ::testing::Test {
     if (job.edgeToEdge != 0) ASSERT_EQ(SetEdgeToEdge(engine_, job.edgeToEdge), HPE_SUCCESS);
     if (job.pageCharacteristics != 0) {
       ASSERT_EQ(SetPageCharacteristics(engine_, static_cast<tagPageCharacteristicsType>(job.pageCharacteristics)),
+                HPE_SUCCESS);
+    }
+    if (job.verticalAlignment >= 0) {
+      ASSERT_EQ(SetAlignmentInformation(engine_, tagHPEAlignmentFieldType(3),
+                                        static_cast<uint32_t>(job.verticalAlignment)),
                 HPE_SUCCESS);
     }
     ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
@@ -187,6 +193,63 @@ TEST_F(RoundTripTest, BinaryPageOnTheRasterPathDecodesToItsDots) {
       const uint8_t* want = page.data() + (uint64_t{y} * kPlanes + p) * planeBytes;
       const Bytes line(got.planes[p].begin() + y * planeBytes, got.planes[p].begin() + (y + 1) * planeBytes);
       ASSERT_EQ(line, Bytes(want, want + planeBytes)) << "plane " << p << " line " << y;
+    }
+  }
+}
+
+Bytes FeaturePage(uint32_t width, uint32_t height, uint32_t planes);
+
+// Raw raster planes (the compressor switched off for the command
+// generator) at 600 dpi and at 1200 dpi, where the band's pixel count is
+// twice the line's: every plane line is L = B / P bytes and decodes back to
+// its input plane.
+TEST_F(RoundTripTest, RawRasterPlanesDecodeToTheirDotsAt600And1200Dpi) {
+  const struct Case {
+    const char* name;
+    tagHPERasterFormatType format;
+    uint32_t planes;
+    Job job;
+  } kCases[] = {
+      {"600 dpi, CcMmYyK", RF_CMYKBINARY_CcMmYyK, 7, {}},
+      {"1200 dpi, glossy, CcMmYy", RF_CMYKBINARY_CcMmYy, 6, {PQ_BETTER, MT_GLOSSY, 1200, 1200}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    engine_ = nullptr;
+    out_.clear();
+    SetUp();
+    Pipe({"EPrintCommandGenerator"});
+    // With debug settings on, the pipe file's elements read their sections
+    // of the engine configuration.
+    std::ofstream(dir_ + "/vsdcfg.ini") << "[Configuration]\nUseDebugSettings=1\n"
+                                           "[EPrintCommandGenerator]\nCompressRasters=0\n";
+    const uint32_t width = 208, height = 96, planeBytes = width / 8;
+    const Bytes page = FeaturePage(width, height, c.planes);
+    Print(c.format, width, height, planeBytes * c.planes, page, c.job);
+    if (HasFatalFailure()) return;
+    std::vector<hpedecode::Command> commands;
+    std::string error;
+    ASSERT_TRUE(hpedecode::ReadCommands(out_.data(), out_.size(), commands, error)) << error;
+    bool raw = false;
+    for (const auto& command : commands) {
+      if (command.kind == hpedecode::CommandKind::kRasterPlane && command.bytes.size() > 24) {
+        EXPECT_EQ(command.bytes[22], 0) << "a coded plane";
+        raw = true;
+      }
+    }
+    EXPECT_TRUE(raw);
+    const hpedecode::Page got = Decode();
+    ASSERT_TRUE(got.raster);
+    ASSERT_EQ(got.planeCount, c.planes);
+    ASSERT_EQ(got.planeBytes, planeBytes);
+    ASSERT_GE(got.lines, height);
+    for (uint32_t p = 0; p < c.planes; ++p) {
+      for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* want = page.data() + (uint64_t{y} * c.planes + p) * planeBytes;
+        const Bytes line(got.planes[p].begin() + y * planeBytes, got.planes[p].begin() + (y + 1) * planeBytes);
+        ASSERT_EQ(line, Bytes(want, want + planeBytes)) << "plane " << p << " line " << y;
+      }
     }
   }
 }
@@ -297,7 +360,9 @@ uint64_t BothDrops(const Bytes& page, uint32_t width, uint32_t height, uint32_t 
 // with the colour cartridge alone, eight passes, each head column firing
 // every other input pixel of a split row, two rows a nozzle step). The dark
 // and light drops of an ink are fired by nozzles of the two kinds: a pixel
-// that asks for both gets both.
+// that asks for both gets both. A head-to-head vertical alignment moves the
+// heads' nozzle windows; its value reaches the stream already in steps
+// (value + 4) / 8, and every dot still lands on its pixel.
 TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
   const Ink kColour[] = {{0x23, 1, "cyan", 0, 1}, {0x23, 2, "magenta", 2, 3}, {0x23, 3, "yellow", 4, 5}};
   const struct Case {
@@ -311,6 +376,12 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
       {"normal, plain, CcMmYyK, edge to edge", RF_CMYKBINARY_CcMmYyK, 7,
        {PQ_NORMAL, MT_PLAIN, 600, 600, CT_K, 1, 1, 1}, {{0x21, 0, "black", 6, kNone}}},
       {"better, glossy, 1200 dpi, CcMmYy", RF_CMYKBINARY_CcMmYy, 6, {PQ_BETTER, MT_GLOSSY, 1200, 1200}, {}},
+      {"normal, plain, CcMmYyK, vertical alignment 80", RF_CMYKBINARY_CcMmYyK, 7,
+       {PQ_NORMAL, MT_PLAIN, 600, 600, CT_K, 1, 1, 0, 0, 80}, {{0x21, 0, "black", 6, kNone}}},
+      {"normal, plain, CcMmYyK, vertical alignment 112", RF_CMYKBINARY_CcMmYyK, 7,
+       {PQ_NORMAL, MT_PLAIN, 600, 600, CT_K, 1, 1, 0, 0, 112}, {{0x21, 0, "black", 6, kNone}}},
+      {"normal, plain, CcMmYyK, vertical alignment 160", RF_CMYKBINARY_CcMmYyK, 7,
+       {PQ_NORMAL, MT_PLAIN, 600, 600, CT_K, 1, 1, 0, 0, 160}, {{0x21, 0, "black", 6, kNone}}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -353,7 +424,7 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
       }
       EXPECT_EQ(wrong, 0u) << "first at " << first << "; " << wanted << " dots wanted, " << plane->Dots() << " placed";
     }
-    if (c.planes == 7) ProgramWritesThePlanes(placed);
+    if (c.planes == 7 && c.job.verticalAlignment < 0) ProgramWritesThePlanes(placed);
   }
 }
 
