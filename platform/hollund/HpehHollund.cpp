@@ -5,14 +5,14 @@
 // correction.
 #include "framework/core/Factory.h"
 #include "platform/hollund/dotmanagement/HollundDotManagement.h"
+#include "platform/hollund/halftone/HalftoneHollundFactory.h"
 #include "platform/hollund/heads/HollundColorPrintheads.h"
 #include "platform/hollund/movement/HollundMovement.h"
 
 namespace FACTORY {
 
-// The halftoning element and the colour correction are not part of the
-// plug-in yet: their places in the list answer no name.
-class HalftoneHollundFactory : public VCOM::LibraryFactory {};
+// The colour correction is not part of the plug-in yet: its place in the
+// list answers no name.
 class CoCoHollundFactory : public VCOM::LibraryFactory {};
 
 }  // namespace FACTORY

@@ -11,7 +11,7 @@
 #include "framework/core/Pads.h"
 #include "platform/brakkan/halftone/HalftoneSelection.h"
 #include "platform/brakkan/halftone/HalftoneTables.h"
-#include "platform/brakkan/halftone/PrivateFile.h"
+#include "platform/common/halftone/PrivateFile.h"
 
 using brakkan_halftone::kSlotCount;
 using brakkan_halftone::SelectionRow;
@@ -292,7 +292,7 @@ void EHalftoneModule::SetError(VCOM::Byte4Type id, const char* text) {
 
 void EHalftoneModule::OpenLog() {
   CloseLog();
-  m_pLog = brakkan_halftone::OpenPrivateFileForWriting(m_pchLogPath);
+  m_pLog = halftone_core::OpenPrivateFileForWriting(m_pchLogPath);
 }
 
 void EHalftoneModule::CloseLog() {
@@ -301,7 +301,7 @@ void EHalftoneModule::CloseLog() {
 }
 
 void EHalftoneModule::WriteDotCounts() {
-  std::FILE* f = brakkan_halftone::OpenPrivateFileForWriting(m_pchDotCountPath);
+  std::FILE* f = halftone_core::OpenPrivateFileForWriting(m_pchDotCountPath);
   if (f == nullptr) return;
   for (std::size_t i = 0; i < kSlotCount; ++i) VCOM::fwfprintf(f, kDotCountFormats[i], m_State.dots[i]);
   VCOM::fwfclose(f);

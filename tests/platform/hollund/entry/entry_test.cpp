@@ -17,6 +17,7 @@
 #include "platform/common/dotmanagement/DmBase.h"
 #include "platform/common/dotmanagement/EDotManagement.h"
 #include "platform/hollund/dotmanagement/HollundDotManagement.h"
+#include "platform/hollund/halftone/EHalftoneModule.h"
 #include "platform/hollund/heads/HollundColorPrintheads.h"
 #include "platform/hollund/heads/HollundMonoPrinthead.h"
 #include "platform/hollund/movement/HollundMovement.h"
@@ -68,10 +69,11 @@ std::function<bool(void*)> Makes() {
   };
 }
 
+template <typename Element = EDotManagement>
 std::function<bool(void*)> MakesElement() {
   return [](void* made) {
     auto* element = static_cast<VCOM::EObject*>(made);
-    const bool right = dynamic_cast<EDotManagement*>(element) != nullptr;
+    const bool right = dynamic_cast<Element*>(element) != nullptr;
     delete element;
     return right;
   };
@@ -89,10 +91,11 @@ TEST_F(Plugin, EachNameIsMadeByItsFactoryAndOnlyThroughItsOperation) {
       {Ask::kObject, "HollundColorPrinthead", Makes<Printhead, HollundColorPrinthead>()},
       {Ask::kObject, "HollundPhotoPrinthead", Makes<Printhead, HollundPhotoPrinthead>()},
       {Ask::kObject, "HollundMonoPrinthead", Makes<Printhead, HollundMonoPrinthead>()},
-      // The halftoning element and the colour correction have their places
-      // in the list but answer no name yet.
-      {Ask::kElement, "EHalftoneModule", nullptr},
+      {Ask::kElement, "EHalftoneModule", MakesElement<hollund_halftone::EHalftoneModule>()},
       {Ask::kObject, "EHalftoneModule", nullptr},
+      {Ask::kElement, "EHalftoneModul", nullptr},
+      // The colour correction has its place in the list but answers no name
+      // yet.
       {Ask::kObject, "HollundCoCo", nullptr},
       // The other platform's names, near misses and no name.
       {Ask::kObject, "BrakkanMovement", nullptr},
