@@ -6,16 +6,9 @@
 #include "framework/core/Factory.h"
 #include "platform/hollund/coco/CoCoWrapper.h"
 #include "platform/hollund/dotmanagement/HollundDotManagement.h"
+#include "platform/hollund/halftone/HalftoneHollundFactory.h"
 #include "platform/hollund/heads/HollundColorPrintheads.h"
 #include "platform/hollund/movement/HollundMovement.h"
-
-namespace FACTORY {
-
-// The halftoning element is not part of the plug-in yet: its place in the
-// list answers no name.
-class HalftoneHollundFactory : public VCOM::LibraryFactory {};
-
-}  // namespace FACTORY
 
 class hpehfactory : public VCOM::PluginFactory {
  public:

@@ -5,43 +5,21 @@
 
 #include <cstddef>
 
+#include "platform/common/halftone/NoiseRow.h"
+
 namespace brakkan_halftone {
 namespace {
 
 // ---- rand_nos -------------------------------------------------------------
-// Row 0 opens and closes with these sixteen offsets. The 992 entries between
-// them are the rest of the multiset {1..256, each four times}, taken in
-// rising order and shuffled by a Fisher-Yates pass (from the last position
-// down) driven by the linear congruential generator
-// x := (1103515245 x + 12345) mod 2^31, seeded with 1, position j swapping
-// with (x >> 16) mod (j + 1).
-constexpr std::int32_t kRandHead[16] = {178, 192, 37, 86, 55, 50, 160, 50, 162, 164, 169, 117, 247, 7, 169, 170};
-constexpr std::int32_t kRandTail[16] = {209, 84, 230, 231, 103, 14, 18, 201, 54, 118, 94, 222, 13, 172, 232, 33};
-
+// Row 0 is the offset row both platforms share (NoiseRow.h); rows 1 and 2
+// are row 0 doubled and quadrupled.
 constexpr std::array<std::int32_t, 3 * kRandomRowLength> MakeRandNos() {
-  std::array<std::int32_t, 257> left{};
-  for (int v = 1; v <= 256; ++v) left[v] = 4;
-  for (std::int32_t v : kRandHead) --left[v];
-  for (std::int32_t v : kRandTail) --left[v];
-  std::array<std::int32_t, kRandomRowLength - 32> middle{};
-  std::size_t n = 0;
-  for (int v = 1; v <= 256; ++v)
-    for (int k = 0; k < left[v]; ++k) middle[n++] = v;
-  std::uint32_t x = 1;
-  for (std::size_t j = middle.size() - 1; j > 0; --j) {
-    x = (1103515245u * x + 12345u) & 0x7FFFFFFFu;
-    const std::size_t k = (x >> 16) % (j + 1);
-    const std::int32_t t = middle[j];
-    middle[j] = middle[k];
-    middle[k] = t;
-  }
+  const halftone_core::NoiseRow row0 = halftone_core::MakeNoiseRow0();
   std::array<std::int32_t, 3 * kRandomRowLength> r{};
-  for (std::size_t i = 0; i < 16; ++i) r[i] = kRandHead[i];
-  for (std::size_t i = 0; i < middle.size(); ++i) r[16 + i] = middle[i];
-  for (std::size_t i = 0; i < 16; ++i) r[kRandomRowLength - 16 + i] = kRandTail[i];
   for (std::size_t i = 0; i < kRandomRowLength; ++i) {
-    r[kRandomRowLength + i] = 2 * r[i];
-    r[2 * kRandomRowLength + i] = 4 * r[i];
+    r[i] = row0[i];
+    r[kRandomRowLength + i] = 2 * row0[i];
+    r[2 * kRandomRowLength + i] = 4 * row0[i];
   }
   return r;
 }
@@ -60,7 +38,6 @@ constexpr LevelTable MakeRandom(const RowRange (&ranges)[N]) {
   return t;
 }
 
-constexpr RowRange kRandom25[] = {{249, 255, 2}};
 constexpr RowRange kRandom50[] = {{174, 175, 1}, {245, 246, 1}, {125, 139, 2}, {168, 173, 2}, {247, 255, 2}};
 constexpr RowRange kRandom100[] = {{87, 87, 1},    {122, 123, 1}, {132, 133, 1}, {168, 168, 1}, {63, 69, 2},
                                    {84, 86, 2},    {124, 131, 2}, {169, 171, 2}, {186, 192, 2}};
@@ -68,7 +45,6 @@ constexpr RowRange kRandom200[] = {{61, 61, 1},   {66, 66, 1},   {84, 84, 1},   
                                    {212, 212, 1}, {32, 34, 2},   {42, 43, 2},   {62, 65, 2},   {85, 85, 2},
                                    {93, 96, 2},   {160, 162, 2}, {170, 171, 2}, {190, 193, 2}, {213, 213, 2},
                                    {221, 224, 2}};
-constexpr RowRange kRandom50_1x2[] = {{82, 122, 1}, {123, 255, 2}};
 
 // ---- Startup tables -------------------------------------------------------
 // A Startup table is the straight line through its anchor levels: between
@@ -133,11 +109,9 @@ constexpr std::array<std::uint8_t, 256> MakeConsecDots() {
 constexpr std::array<std::int32_t, 3 * kRandomRowLength> kRandNos = MakeRandNos();
 const std::array<std::int32_t, 3 * kRandomRowLength> rand_nos = kRandNos;
 
-const LevelTable Random25 = MakeRandom(kRandom25);
 const LevelTable Random50 = MakeRandom(kRandom50);
 const LevelTable Random100 = MakeRandom(kRandom100);
 const LevelTable Random200 = MakeRandom(kRandom200);
-const LevelTable Random50_1x2 = MakeRandom(kRandom50_1x2);
 
 const LevelTable Startup6_25_1x1 = Interpolate(kStartup6_25_1x1);
 const LevelTable Startup12_5_1x1 = Interpolate(kStartup12_5_1x1);
@@ -145,7 +119,6 @@ const LevelTable Startup25_1x1 = Interpolate(kStartup25_1x1);
 const LevelTable Startup25_4x1 = Interpolate(kStartup25_4x1);
 const LevelTable Startup50_2x1 = Interpolate(kStartup50_2x1);
 const LevelTable Startup50_1x1 = Interpolate(kStartup50_1x1);
-const LevelTable Startup50_1x2{};  // the 1x2 colour tables threshold on the random offset alone
 const LevelTable Startup100_1x1 = Interpolate(kStartup100_1x1);
 const LevelTable Startup100_1x2 = Interpolate(kStartup100_1x2);
 const LevelTable Startup200_1x1 = Interpolate(kStartup200_1x1);

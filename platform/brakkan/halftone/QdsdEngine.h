@@ -22,6 +22,9 @@
 // the error entries outside the span on the side where it starts are
 // cleared; after it the entry the first pixel handed outside is folded back.
 //
+// The arithmetic of one pixel of one ink is the kernel both platforms
+// share (platform/common/halftone/PixelKernel.h).
+//
 // A pass runs on the vector engine (QdsdLanes.h: every ink of a plain
 // routine in a 16-bit lane) when the recipe and the page's values allow it,
 // else on the scalar engine below; both give the same bits, entries, errors
@@ -39,6 +42,7 @@
 
 #include "platform/brakkan/halftone/QdsdLanes.h"
 #include "platform/brakkan/halftone/QdsdRecipe.h"
+#include "platform/common/halftone/PixelKernel.h"
 
 namespace brakkan_halftone {
 
@@ -63,8 +67,6 @@ constexpr bool IsPaired(const RoutineRecipe& s, std::size_t ink) {
   return false;
 }
 
-constexpr int Decayed(int e, Decay d) { return d == Decay::kHalve ? e / 2 : e * 31 / 32; }
-
 // What one input pixel fixes for an ink, for all its output pixels.
 struct InkPixel {
   int level;
@@ -74,15 +76,13 @@ struct InkPixel {
   WeightClass cls;
 };
 
-inline std::int16_t Wrap(int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
-
-// Splits e into the error row and returns the running error that remains.
-inline std::int16_t Spread(int e, const WeightClass& c, std::uint16_t* row, std::uint32_t behind, std::uint32_t below) {
-  const Split sp = SplitError(e, c);
-  row[behind] = static_cast<std::uint16_t>(row[behind] + sp.behind);
-  row[below] = static_cast<std::uint16_t>(sp.below);
-  return Wrap(sp.keep);
-}
+// The pixel arithmetic both platforms share (PixelKernel.h).
+using halftone_core::CoupledWinner;
+using halftone_core::Decayed;
+using halftone_core::PairDot;
+using halftone_core::PlainPixel;
+using halftone_core::Spread;
+using halftone_core::Wrap;
 
 template <const RoutineRecipe& S, bool kForward>
 void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std::uint32_t end) {
@@ -169,13 +169,9 @@ void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std
           const InkPixel& q = px[I];
           int e = Wrap(rows[I][below] + run[I] + q.scaled);
           if constexpr (ink.twoDropPlane < 0) {
-            // Branch-free: whether a pixel gets its dot is as good as random,
-            // and a mispredicted branch costs more than the arithmetic.
-            const int dot = (q.level != 0) & (e > q.base + q.rnd[idx]);
+            const int dot = PlainPixel(e, q.level, q.base + q.rnd[idx], ink.decay);
             one[I][byte] |= static_cast<std::uint8_t>(mask & -dot);
             dots[I] += static_cast<std::uint32_t>(dot);
-            const int tested = Wrap(e - (kDotValue & -dot));
-            e = q.level == 0 ? Decayed(e, ink.decay) : tested;
           } else if (q.level == 0) {
             e = Decayed(e, ink.decay);
           } else if (e > q.base + q.rnd[idx]) {
@@ -210,11 +206,12 @@ void Sweep(HalftoneState& st, const std::uint8_t* line, std::uint32_t first, std
           // One test for the pair at the sum of the levels; the sum of the
           // two errors is not wrapped to 16 bits.
           if (ea + eb > pairPx[p].base + pairPx[p].rnd[idx]) {
-            if (ea > eb && px[A].level != 0) {
+            const PairDot winner = CoupledWinner(ea, eb, px[A].level, px[B].level);
+            if (winner == PairDot::kFirst) {
               one[A][byte] |= mask;
               dots[A] += 1;
               ea = Wrap(ea - kDotValue);
-            } else if (px[B].level != 0) {
+            } else if (winner == PairDot::kSecond) {
               one[B][byte] |= mask;
               dots[B] += 1;
               eb = Wrap(eb - kDotValue);

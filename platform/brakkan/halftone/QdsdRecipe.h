@@ -10,6 +10,7 @@
 
 #include "platform/brakkan/halftone/HalftoneTables.h"
 #include "platform/brakkan/halftone/WeightClassMaps.h"
+#include "platform/common/halftone/PixelKernel.h"
 
 namespace brakkan_halftone {
 
@@ -55,14 +56,14 @@ struct HalftoneState {
 
 // ShiftCMY, Shiftcmy, ShiftK, or the ink's own fixedShift.
 enum class ShiftGroup : std::uint8_t { kDark, kLight, kBlack, kFixed };
-enum class Decay : std::uint8_t { kThirtyOneThirtySeconds, kHalve };
+using halftone_core::Decay;
 enum class PassRule : std::uint8_t {
   kSerpentineOrTwice,  // odd rows forward, even rows backward; both with the two-pass flag
   kSerpentine,         // by the row's parity alone
   kTwiceOnly,          // both passes with the two-pass flag, nothing without it
 };
 
-inline constexpr std::int32_t kDotValue = 4080;           // 255 << 4
+using halftone_core::kDotValue;                           // 255 << 4
 inline constexpr std::int32_t kThreeLevelDotValue = 4064;  // 127 << 5
 inline constexpr std::int8_t kNone = -1;
 
@@ -88,7 +89,7 @@ struct InkRecipe {
 struct PairRecipe {
   std::uint8_t first, second;
 };
-inline constexpr int kCoupledMaxLevel = 47;
+using halftone_core::kCoupledMaxLevel;
 
 struct RoutineRecipe {
   std::uint8_t inkCount;

@@ -18,6 +18,7 @@
 #include "platform/common/dotmanagement/EDotManagement.h"
 #include "platform/hollund/coco/CoCoWrapper.h"
 #include "platform/hollund/dotmanagement/HollundDotManagement.h"
+#include "platform/hollund/halftone/EHalftoneModule.h"
 #include "platform/hollund/heads/HollundColorPrintheads.h"
 #include "platform/hollund/heads/HollundMonoPrinthead.h"
 #include "platform/hollund/movement/HollundMovement.h"
@@ -69,10 +70,11 @@ std::function<bool(void*)> Makes() {
   };
 }
 
+template <typename Element = EDotManagement>
 std::function<bool(void*)> MakesElement() {
   return [](void* made) {
     auto* element = static_cast<VCOM::EObject*>(made);
-    const bool right = dynamic_cast<EDotManagement*>(element) != nullptr;
+    const bool right = dynamic_cast<Element*>(element) != nullptr;
     delete element;
     return right;
   };
@@ -90,15 +92,14 @@ TEST_F(Plugin, EachNameIsMadeByItsFactoryAndOnlyThroughItsOperation) {
       {Ask::kObject, "HollundColorPrinthead", Makes<Printhead, HollundColorPrinthead>()},
       {Ask::kObject, "HollundPhotoPrinthead", Makes<Printhead, HollundPhotoPrinthead>()},
       {Ask::kObject, "HollundMonoPrinthead", Makes<Printhead, HollundMonoPrinthead>()},
+      {Ask::kElement, "EHalftoneModule", MakesElement<hollund_halftone::EHalftoneModule>()},
+      {Ask::kObject, "EHalftoneModule", nullptr},
+      {Ask::kElement, "EHalftoneModul", nullptr},
       // The colour correction, as the colour element asks for it.
       {Ask::kObject, "HollundCoCo", Makes<::CoCoWrapper, hollund::CoCoWrapper>()},
       {Ask::kElement, "HollundCoCo", nullptr},
       {Ask::kObject, "HollundCoCo2", nullptr},
       {Ask::kObject, "CoCoWrapper", nullptr},
-      // The halftoning element has its place in the list but answers no
-      // name yet.
-      {Ask::kElement, "EHalftoneModule", nullptr},
-      {Ask::kObject, "EHalftoneModule", nullptr},
       // The other platform's names, near misses and no name.
       {Ask::kObject, "BrakkanMovement", nullptr},
       {Ask::kObject, "BrakkanDotManagement", nullptr},

@@ -1,11 +1,11 @@
 // See PrivateFile.h.
-#include "platform/brakkan/halftone/PrivateFile.h"
+#include "platform/common/halftone/PrivateFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace brakkan_halftone {
+namespace halftone_core {
 
 std::FILE* OpenPrivateFileForWriting(const char* path) {
   if (path == nullptr) return nullptr;
@@ -26,4 +26,4 @@ std::FILE* OpenPrivateFileForWriting(const char* path) {
   return f;
 }
 
-}  // namespace brakkan_halftone
+}  // namespace halftone_core

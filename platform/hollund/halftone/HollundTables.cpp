@@ -1,0 +1,89 @@
+// The family-r tuning tables (see HollundTables.h), each generated at
+// compile time by the rule written above it.
+#include "platform/hollund/halftone/HollundTables.h"
+
+#include <cstddef>
+
+#include "platform/common/halftone/NoiseRow.h"
+
+namespace hollund_halftone {
+namespace {
+
+// ---- rand_nos -------------------------------------------------------------
+// Row 0 is the shared offset row (NoiseRow.h); row r > 0 is row 0 times
+// 2, 4 and 6.
+constexpr std::array<std::int32_t, kNoiseRows * kNoiseRowLength> MakeRandNos() {
+  const halftone_core::NoiseRow row0 = halftone_core::MakeNoiseRow0();
+  constexpr std::int32_t kFactor[kNoiseRows] = {1, 2, 4, 6};
+  std::array<std::int32_t, kNoiseRows * kNoiseRowLength> r{};
+  for (std::size_t row = 0; row < kNoiseRows; ++row)
+    for (std::size_t i = 0; i < kNoiseRowLength; ++i) r[row * kNoiseRowLength + i] = kFactor[row] * row0[i];
+  return r;
+}
+
+// ---- Random tables --------------------------------------------------------
+// Each level takes row 0 unless a range below names another row.
+struct RowRange {
+  int lo, hi, row;
+};
+
+template <std::size_t N>
+constexpr LevelTable MakeRandom(const RowRange (&ranges)[N]) {
+  LevelTable t{};
+  for (const RowRange& r : ranges)
+    for (int l = r.lo; l <= r.hi; ++l) t[l] = r.row;
+  return t;
+}
+
+constexpr RowRange kRandom100[] = {{62, 62, 1},   {63, 86, 2},   {87, 111, 1}, {112, 143, 3},
+                                   {144, 168, 1}, {169, 192, 2}, {193, 193, 1}};
+constexpr RowRange kRandom50[] = {{124, 125, 1}, {126, 173, 2}, {174, 223, 1}, {224, 255, 3}};
+
+// ---- Startup tables -------------------------------------------------------
+// A Startup table is the straight line through its anchors: between two
+// neighbouring anchors (l0, v0) and (l1, v1) level l takes
+// v0 + (v1 - v0) x (l - l0) / (l1 - l0), the division truncating toward
+// zero. The anchors are every documented low level (0..8, or 0..15 for the
+// full-coverage table), the table's largest value at its level, and level
+// 255; so each table keeps those values, never passes its largest, and
+// falls back after it where the documented level 255 is lower.
+struct Anchor {
+  int level;
+  std::int32_t value;
+};
+
+template <std::size_t N>
+constexpr LevelTable Interpolate(const Anchor (&a)[N]) {
+  LevelTable t{};
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    const int l0 = a[i].level, l1 = a[i + 1].level;
+    const std::int32_t v0 = a[i].value, v1 = a[i + 1].value;
+    for (int l = l0; l <= l1; ++l) t[l] = v0 + (v1 - v0) * (l - l0) / (l1 - l0);
+  }
+  return t;
+}
+
+constexpr Anchor kStartup12_5_1x1[] = {{0, 0},  {1, 15}, {2, 29}, {3, 31},    {4, 47},   {5, 39},
+                                       {6, 45}, {7, 53}, {8, 61}, {253, 907}, {255, 907}};
+constexpr Anchor kStartup25_1x1[] = {{0, 0},  {1, 29}, {2, 47},  {3, 45},     {4, 61},    {5, 63},
+                                     {6, 77}, {7, 91}, {8, 101}, {248, 1331}, {255, 1169}};
+constexpr Anchor kStartup50_1x1[] = {{0, 0},   {1, 47},  {2, 62},  {3, 78},     {4, 102},   {5, 104},
+                                     {6, 123}, {7, 146}, {8, 166}, {223, 1906}, {255, 1286}};
+constexpr Anchor kStartup100_1x1[] = {{0, 0},    {1, 62},    {2, 102},   {3, 123},   {4, 166},  {5, 208},
+                                      {6, 213},  {7, 247},   {8, 283},   {9, 318},   {10, 353}, {11, 385},
+                                      {12, 419}, {13, 454},  {14, 486},  {15, 454},  {255, 3824}};
+
+}  // namespace
+
+constexpr std::array<std::int32_t, kNoiseRows * kNoiseRowLength> kRandNos = MakeRandNos();
+const std::array<std::int32_t, kNoiseRows * kNoiseRowLength> rand_nos = kRandNos;
+
+const LevelTable Random100 = MakeRandom(kRandom100);
+const LevelTable Random50 = MakeRandom(kRandom50);
+
+const LevelTable Startup12_5_1x1 = Interpolate(kStartup12_5_1x1);
+const LevelTable Startup25_1x1 = Interpolate(kStartup25_1x1);
+const LevelTable Startup50_1x1 = Interpolate(kStartup50_1x1);
+const LevelTable Startup100_1x1 = Interpolate(kStartup100_1x1);
+
+}  // namespace hollund_halftone

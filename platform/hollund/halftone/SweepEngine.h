@@ -1,0 +1,262 @@
+// The one sweep engine of the family-r halftoning routines: RunRow<recipe>
+// halftones one contone row by the recipe (SweepRecipe.h) on the routine's
+// base (HalftoneBases.h). The ink loop is unrolled at compile time, so each
+// routine runs as straight code with its tables as constants.
+//
+// One row: the output row is cleared and the noise index seeded from the
+// row number (rand_nos[row mod 1024] mod 1024); then one pass (odd rows left
+// to right, even rows right to left) or both, by the pass rule. A pass
+// clears each error row on its starting side, visits input pixels
+// first .. end - 1 in its direction, each giving its output columns (also
+// in the direction of travel), and at its end folds the guard entry the
+// first column handed its behind share to back into that column's entry.
+// Per output column every ink takes the shared pixel kernel
+// (platform/common/halftone/PixelKernel.h): error sum in 16 bits, the
+// threshold test (Startup[v] + rand_nos[Random[v] x 1024 + noise index],
+// strictly greater prints and takes 4080 off) or at level 0 the decay, then
+// the split by its level's class into the behind entry (X in a left-to-right
+// pass, X + 2 right to left) and its own entry X + 1. The noise index steps
+// once per output column and is shared by all inks. Running errors and error
+// rows carry from row to row.
+//
+// A pass runs on the vector form (SweepLanes.h: every ink of a plain recipe
+// in a 16-bit lane) where the recipe allows it, else on the scalar form
+// below; both give the same bits, entries, errors and counts.
+//
+// Nothing here allocates; the caller keeps first <= end <= input width and a
+// contone row holding the planes the recipe reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "platform/common/halftone/PixelKernel.h"
+#include "platform/hollund/halftone/SweepLanes.h"
+#include "platform/hollund/halftone/SweepRecipe.h"
+
+namespace hollund_halftone {
+
+namespace sweep_detail {
+
+using halftone_core::CoupledWinner;
+using halftone_core::Decayed;
+using halftone_core::kCoupledMaxLevel;
+using halftone_core::kDotValue;
+using halftone_core::PairDot;
+using halftone_core::PlainPixel;
+using halftone_core::Spread;
+using halftone_core::WeightClass;
+using halftone_core::Wrap;
+
+template <typename F, std::size_t... I>
+inline void ForEach(std::index_sequence<I...>, F&& f) {
+  (f(std::integral_constant<std::size_t, I>{}), ...);
+}
+
+constexpr bool IsPaired(const SweepRecipe& s, std::size_t ink) {
+  for (std::size_t p = 0; p < s.pairCount; ++p)
+    if (s.pairs[p].first == ink || s.pairs[p].second == ink) return true;
+  return false;
+}
+
+// What one input pixel fixes for an ink (or a coupled pair), for all its
+// output columns.
+struct InkPixel {
+  int level;
+  std::uint16_t added;       // level x gain, as 16 bits
+  std::int32_t base;         // Startup[level]
+  const std::int32_t* noise; // the rand_nos row of the level
+  const WeightClass* cls;
+};
+
+inline const std::int32_t* NoiseRowOf(const InkRecipe& ink, int level) {
+  const std::int32_t row = ink.random != nullptr ? (*ink.random)[level] : 0;
+  return rand_nos.data() + std::size_t(row) * kNoiseRowLength;
+}
+
+template <const SweepRecipe& S, bool kForward, bool kVector, class Base>
+void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t first, std::uint32_t end) {
+  constexpr std::size_t N = S.inkCount;
+  constexpr std::size_t P = S.pairCount;
+  using Inks = std::make_index_sequence<N>;
+  const std::uint32_t m = r.mPixelRepeat;
+  const std::uint32_t width = r.mInputWidth;
+  // Columns per input pixel, and the grid the error rows and guards are on.
+  const std::uint32_t scale = S.columns == Columns::kFineCoarse ? 2 * m : m;
+  const std::uint32_t per = S.columns == Columns::kRepeat ? m : S.columns == Columns::kOnePerPixel ? 1 : 2;
+  const std::uint32_t x0 = first * scale;
+  const std::uint32_t e0 = end * scale;
+  const std::uint32_t span = width * scale;
+  const std::uint32_t p1 = r.mPlaneBytes[0];
+  const std::uint32_t p2 = r.mPlaneBytes[Base::kGroups - 1];
+
+  std::uint16_t* rows[N];
+  int run[N];
+  std::uint32_t dots[N];
+  std::uint8_t* plane[N];
+  ForEach(Inks{}, [&](auto i) {
+    constexpr std::size_t I = decltype(i)::value;
+    constexpr const InkRecipe& ink = S.inks[I];
+    rows[I] = r.mErrorRows[ink.ink * Base::kPhases];
+    run[I] = r.mRunning[ink.ink * Base::kPhases];
+    dots[I] = r.mDotCounts[ink.counter];
+    plane[I] = out + std::size_t(ink.planeP1) * p1 + std::size_t(ink.planeP2) * p2;
+    if (kForward)
+      std::memset(rows[I], 0, (std::size_t(x0) + 1) * sizeof(std::uint16_t));
+    else
+      std::memset(rows[I] + e0 + 1, 0, (std::size_t(span) - e0 + 1) * sizeof(std::uint16_t));
+  });
+
+  std::uint32_t idx = r.mNoiseIndex;
+  if constexpr (kVector && lanes::kHaveLanes && lanes::LaneRecipe(S)) {
+    if (first < end) {
+      auto column0 = [&](std::uint32_t x) { return kForward ? x0 + (x - first) * per : e0 - 1 - (end - 1 - x) * per; };
+      lanes::Sweep<S, kForward>(rows, run, dots, plane, line, width, per, first, end, column0, idx);
+    }
+  } else {
+    InkPixel px[N];
+    bool coupled[P > 0 ? P : 1] = {};
+    InkPixel pairPx[P > 0 ? P : 1];
+
+    for (std::uint32_t n = first; n < end; ++n) {
+      const std::uint32_t x = kForward ? n : end - 1 - (n - first);
+      ForEach(Inks{}, [&](auto i) {
+        constexpr std::size_t I = decltype(i)::value;
+        constexpr const InkRecipe& ink = S.inks[I];
+        const int level = line[std::size_t(ink.contone) * width + x];
+        InkPixel& q = px[I];
+        q.level = level;
+        q.added = static_cast<std::uint16_t>(level * ink.gain);
+        q.base = (*ink.startup)[level];
+        q.noise = NoiseRowOf(ink, level);
+        q.cls = &(*ink.map)[level];
+      });
+      for (std::size_t p = 0; p < P; ++p) {
+        const InkPixel& a = px[S.pairs[p].first];
+        const InkPixel& b = px[S.pairs[p].second];
+        coupled[p] = a.level <= kCoupledMaxLevel && b.level <= kCoupledMaxLevel;
+        if (coupled[p]) {
+          const InkRecipe& ink = S.inks[S.pairs[p].first];
+          const int sum = a.level + b.level;
+          pairPx[p].base = (*ink.startup)[sum];
+          pairPx[p].noise = NoiseRowOf(ink, sum);
+          pairPx[p].cls = &(*ink.map)[sum];
+        }
+      }
+      const std::uint32_t column0 = kForward ? x0 + (x - first) * per : e0 - 1 - (end - 1 - x) * per;
+      const std::uint32_t coarse = kForward ? first * m + (x - first) : end * m - 1 - (end - 1 - x);
+
+      for (std::uint32_t k = 0; k < per; ++k) {
+        const std::uint32_t X = kForward ? column0 + k : column0 - k;
+        const std::uint32_t below = X + 1;
+        const std::uint32_t behind = kForward ? X : X + 2;
+
+        ForEach(Inks{}, [&](auto i) {
+          constexpr std::size_t I = decltype(i)::value;
+          if constexpr (!IsPaired(S, I)) {
+            constexpr const InkRecipe& ink = S.inks[I];
+            const std::uint32_t bit = ink.coarse ? coarse : X;
+            const InkPixel& q = px[I];
+            int e = Wrap(rows[I][below] + run[I] + q.added);
+            const int dot = PlainPixel(e, q.level, q.base + q.noise[idx], ink.decay);
+            plane[I][bit >> 3] |= static_cast<std::uint8_t>((0x80u >> (bit & 7u)) & -dot);
+            dots[I] += static_cast<std::uint32_t>(dot);
+            run[I] = Spread(e, *q.cls, rows[I], behind, below);
+          }
+        });
+
+        for (std::size_t p = 0; p < P; ++p) {
+          const std::size_t A = S.pairs[p].first, B = S.pairs[p].second;
+          const InkRecipe& inkA = S.inks[A];
+          const InkRecipe& inkB = S.inks[B];
+          const std::uint8_t mask = static_cast<std::uint8_t>(0x80u >> (X & 7u));
+          int ea = Wrap(rows[A][below] + run[A] + px[A].added);
+          int eb = Wrap(rows[B][below] + run[B] + px[B].added);
+          const WeightClass* ca = px[A].cls;
+          const WeightClass* cb = px[B].cls;
+          PairDot winner = PairDot::kNone;
+          if (coupled[p]) {
+            // One test at the sum of the levels; the sum of the errors is not
+            // wrapped to 16 bits.
+            if (ea + eb > pairPx[p].base + pairPx[p].noise[idx])
+              winner = CoupledWinner(ea, eb, px[A].level, px[B].level);
+            ca = cb = pairPx[p].cls;
+          }
+          const bool dotA = coupled[p] ? winner == PairDot::kFirst
+                                       : px[A].level != 0 && ea > px[A].base + px[A].noise[idx];
+          const bool dotB = coupled[p] ? winner == PairDot::kSecond
+                                       : px[B].level != 0 && eb > px[B].base + px[B].noise[idx];
+          if (dotA) {
+            plane[A][X >> 3] |= mask;
+            dots[A] += 1;
+            ea = Wrap(ea - kDotValue);
+          }
+          if (dotB) {
+            plane[B][X >> 3] |= mask;
+            dots[B] += 1;
+            eb = Wrap(eb - kDotValue);
+          }
+          if (px[A].level == 0) ea = Decayed(ea, inkA.decay);
+          if (px[B].level == 0) eb = Decayed(eb, inkB.decay);
+          run[A] = Spread(ea, *ca, rows[A], behind, below);
+          run[B] = Spread(eb, *cb, rows[B], behind, below);
+        }
+        idx = (idx + 1) & (kNoiseRowLength - 1);
+      }
+    }
+  }
+
+  ForEach(Inks{}, [&](auto i) {
+    constexpr std::size_t I = decltype(i)::value;
+    constexpr const InkRecipe& ink = S.inks[I];
+    std::uint16_t* row = rows[I];
+    if (kForward) {
+      row[x0 + 1] = static_cast<std::uint16_t>(row[x0 + 1] + row[x0]);
+      row[x0] = 0;
+    } else {
+      row[e0] = static_cast<std::uint16_t>(row[e0] + row[e0 + 1]);
+      row[e0 + 1] = 0;
+    }
+    r.mRunning[ink.ink * Base::kPhases] = static_cast<std::int16_t>(run[I]);
+    r.mDotCounts[ink.counter] = dots[I];
+  });
+  r.mNoiseIndex = idx;
+}
+
+constexpr bool InksFitBase(const SweepRecipe& s, unsigned baseInks) {
+  for (std::size_t i = 0; i < s.inkCount; ++i)
+    if (s.inks[i].ink >= baseInks || s.inks[i].counter >= kCounterCount) return false;
+  for (std::size_t p = 0; p < s.pairCount; ++p)
+    if (s.pairs[p].first >= s.inkCount || s.pairs[p].second >= s.inkCount) return false;
+  return true;
+}
+
+}  // namespace sweep_detail
+
+// One row of recipe S on routine r. A routine without its error rows
+// diffuses nothing: its output row is only cleared. kVector false keeps the
+// row on the scalar form (the tests hold the two forms to the same result).
+template <const SweepRecipe& S, bool kVector = true, class Base>
+void RunRow(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t row, std::uint32_t first,
+            std::uint32_t end) {
+  static_assert(S.inkCount >= 1 && S.inkCount <= kMaxInks, "a routine diffuses one to six inks");
+  static_assert(sweep_detail::InksFitBase(S, Base::kInks), "the recipe's inks are the base's");
+  // The lattice routines extend the pass by the phase of a column and a row;
+  // the plain routines have one of each.
+  static_assert(S.columnPhases == 1 && S.rowPhases == 1 && Base::kPhases == 1, "a plain sweep has one phase");
+  std::memset(out, 0, r.mOutputRowBytes);
+  r.mNoiseIndex = static_cast<std::uint32_t>(rand_nos[row & (kNoiseRowLength - 1)]) % kNoiseRowLength;
+  if (!r.HasErrorRows()) return;
+  if (S.passes == Passes::kBoth) {
+    sweep_detail::Pass<S, true, kVector>(r, line, out, first, end);
+    sweep_detail::Pass<S, false, kVector>(r, line, out, first, end);
+  } else if ((row & 1u) != 0) {
+    sweep_detail::Pass<S, true, kVector>(r, line, out, first, end);
+  } else {
+    sweep_detail::Pass<S, false, kVector>(r, line, out, first, end);
+  }
+}
+
+}  // namespace hollund_halftone

@@ -1,0 +1,74 @@
+// What a family-r halftoning routine is made of, as data: its inks (the
+// contone plane each reads, its error row and dot counter, where its output
+// plane lies, its gain, threshold and noise-row tables, weight-class map and
+// level-0 decay, and whether its dots land on the coarse grid), its coupled
+// ink pairs, its output-column rule and its pass rule. The sweep engine
+// (SweepEngine.h) runs a row of any recipe; a routine class is its recipe,
+// its base and the lengths its Initialize asks for.
+//
+// A recipe also names its lattice: column phases x row phases (1 x 1 for
+// the plain routines, which diffuse every output column on one error row
+// per ink). The lattice routines deal a level to each phase through the
+// phase-split table of their base.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/common/halftone/PixelKernel.h"
+#include "platform/common/halftone/WeightClasses.h"
+#include "platform/hollund/halftone/HollundTables.h"
+
+namespace hollund_halftone {
+
+using halftone_core::Decay;
+using halftone_core::WeightMap;
+
+// How input pixels become output columns.
+enum class Columns : std::uint8_t {
+  kRepeat,       // input pixel x makes columns x x m .. x x m + m - 1 (m: pixel repeat)
+  kOnePerPixel,  // one column per input pixel, from first x m (left to right) or end x m - 1
+  kFineCoarse,   // two fine columns per input pixel from 2 x first x m; coarse inks set one
+                 // coarse bit per input pixel (from first x m), ORed over both fine columns
+};
+
+enum class Passes : std::uint8_t {
+  kSerpentine,  // odd rows left to right, even rows right to left
+  kBoth,        // every row left to right, then right to left over the same span
+};
+
+struct InkRecipe {
+  std::uint8_t contone;  // contone plane read
+  std::uint8_t ink;      // index into the base's inks: its error rows and running errors
+  std::uint8_t counter;  // DotCounter
+  std::uint8_t planeP1;  // the output plane starts at planeP1 x group-1 plane bytes
+  std::uint8_t planeP2;  //   + planeP2 x group-2 plane bytes
+  std::uint8_t gain;     // error added per level unit
+  const LevelTable* startup;
+  const LevelTable* random;  // the noise row by level; null: always row 0
+  const WeightMap* map;
+  Decay decay;  // of the error at level 0
+  bool coarse;  // Columns::kFineCoarse: the ink's dots land on the coarse grid
+};
+
+// Two inks (indices into SweepRecipe::inks) decided together while both
+// levels are at most kCoupledMaxLevel: one test at the sum of the levels
+// with the first ink's tables, at most one dot, both split by the class of
+// the sum.
+struct PairRecipe {
+  std::uint8_t first, second;
+};
+
+inline constexpr unsigned kMaxInks = 6;
+
+struct SweepRecipe {
+  std::uint8_t inkCount;
+  InkRecipe inks[kMaxInks];
+  std::uint8_t pairCount;
+  PairRecipe pairs[2];
+  Columns columns;
+  Passes passes;
+  std::uint8_t columnPhases;  // lattice: phases across a row
+  std::uint8_t rowPhases;     //          and down the page
+};
+
+}  // namespace hollund_halftone
