@@ -131,7 +131,7 @@ TEST(HostileStream, SizesComeFromThePageAndTheBytesNotFromAField) {
        Join({JobInformation(16, 65535, 65535), RasterStart(), Plane(500000, 1, 65535, 2, 0, {}, true), EndOfJob()}),
        "raster page larger than the decoder's page limit"},
       {"a hundred and twelve planes", Join({JobInformation(112, 208, 96), RasterStart(), EndOfJob()}),
-       "job information declares 112 planes, more than the 16 a page may have"},
+       "job information declares 112 planes, more than the 32 a page may have"},
       {"raw lines of no bytes", Join({JobInformation(7, 208, 96), RasterStart(), Plane(0, 1, 0, 0, 0, {}), EndOfJob()}),
        "raster line without bytes"},
       {"raster planes before the raster start page",
