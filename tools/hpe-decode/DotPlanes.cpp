@@ -61,8 +61,16 @@ class PageBuilder {
     return true;
   }
 
-  // Widens the planes' lines, keeping the rows already held.
+  // Widens the planes' lines, keeping the rows already held. A page's
+  // lines have at most two lengths (a narrow plane's and the others') past
+  // the one its band's pixels give, so a page widens at most twice: a
+  // stream that widened it line by line would copy the page over and over.
   bool Widen(uint64_t lineBytes, const char*& why) {
+    if (widened_ == 2) {
+      why = "raster plane lines of more lengths than a page has";
+      return false;
+    }
+    ++widened_;
     const uint64_t rows = page_.lines;
     if (lineBytes * (page_.planeCount != 0 ? page_.planeCount : 1) * (rows != 0 ? rows : 1) > kMaxPageBytes) {
       why = "raster line longer than the page limit";
@@ -255,6 +263,7 @@ class PageBuilder {
   std::vector<uint8_t> previous_;
   uint32_t pendingMove_ = 0;
   bool lengthFromPixels_ = false;
+  int widened_ = 0;
 };
 
 }  // namespace
