@@ -61,11 +61,42 @@ class PageBuilder {
     return true;
   }
 
-  bool Line(uint32_t plane, uint64_t row, const std::vector<uint8_t>& bytes, const char*& why) {
+  // Widens the planes' lines, keeping the rows already held. A page's
+  // lines have at most two lengths (a narrow plane's and the others') past
+  // the one its band's pixels give, so a page widens at most twice: a
+  // stream that widened it line by line would copy the page over and over.
+  bool Widen(uint64_t lineBytes, const char*& why) {
+    if (widened_ == 2) {
+      why = "raster plane lines of more lengths than a page has";
+      return false;
+    }
+    ++widened_;
+    const uint64_t rows = page_.lines;
+    if (lineBytes * (page_.planeCount != 0 ? page_.planeCount : 1) * (rows != 0 ? rows : 1) > kMaxPageBytes) {
+      why = "raster line longer than the page limit";
+      return false;
+    }
+    const uint32_t old = page_.planeBytes;
+    for (auto& p : page_.planes) {
+      std::vector<uint8_t> wide(rows * lineBytes, 0);
+      for (uint64_t r = 0; r < rows; ++r) std::memcpy(wide.data() + r * lineBytes, p.data() + r * old, old);
+      p.swap(wide);
+    }
+    for (auto& s : seeds_) s.resize(lineBytes, 0);
+    page_.planeBytes = static_cast<uint32_t>(lineBytes);
+    return true;
+  }
+
+  // `ownLength`: a raw plane line, whose command gives its length. The
+  // planes of one line need not be equally long (a narrow black plane's
+  // line is shorter than the colour planes'): a shorter line is the same
+  // line without its blank end, a longer one widens the page's lines.
+  bool Line(uint32_t plane, uint64_t row, const std::vector<uint8_t>& bytes, bool ownLength, const char*& why) {
     if (page_.planeBytes == 0 && !SetLineBytes(bytes.size(), why)) return false;
+    if (ownLength && bytes.size() > page_.planeBytes && !Widen(bytes.size(), why)) return false;
     // A length taken from the band's pixels is the most a line may hold:
     // shorter raw lines are the same lines without their blank end.
-    const bool padded = lengthFromPixels_ && bytes.size() < page_.planeBytes;
+    const bool padded = (lengthFromPixels_ || ownLength) && bytes.size() < page_.planeBytes;
     if (bytes.size() != page_.planeBytes && !padded) {
       why = "raster line of another length than the page's lines";
       return false;
@@ -122,11 +153,16 @@ class PageBuilder {
     if (b.size() == 24) {  // an empty plane: n blank lines, seed row kept
       std::vector<uint8_t> blank(lineBytes, 0);
       for (uint32_t k = 0; k < n; ++k) {
-        if (!Line(index, uint64_t{row} + k, blank, why)) return Fail(c, why, error);
+        if (!Line(index, uint64_t{row} + k, blank, false, why)) return Fail(c, why, error);
       }
       return true;
     }
     uint64_t at = at0;
+    uint64_t rawBytes = lineBytes;
+    if (!coded) {
+      if ((b.size() - at0) % n != 0) return Fail(c, "raw raster plane not whole lines", error);
+      rawBytes = (b.size() - at0) / n;
+    }
     std::vector<uint8_t> line;
     for (uint32_t k = 0; k < n; ++k) {
       if (coded) {
@@ -138,11 +174,10 @@ class PageBuilder {
         at += len;
         if (len != 0) seeds_[index] = line;
       } else {
-        if (b.size() - at < lineBytes) return Fail(c, "raw plane lines past the command", error);
-        line.assign(b.begin() + at, b.begin() + at + lineBytes);
-        at += lineBytes;
+        line.assign(b.begin() + at, b.begin() + at + rawBytes);
+        at += rawBytes;
       }
-      if (!Line(index, uint64_t{row} + k, line, why)) return Fail(c, why, error);
+      if (!Line(index, uint64_t{row} + k, line, !coded, why)) return Fail(c, why, error);
     }
     if (at != b.size()) return Fail(c, "raster plane with bytes after its lines", error);
     return true;
@@ -173,7 +208,7 @@ class PageBuilder {
       const uint64_t planeBytes = lines[k].size() / planes;
       for (uint32_t p = 0; p < planes; ++p) {
         std::vector<uint8_t> part(lines[k].begin() + p * planeBytes, lines[k].begin() + (p + 1) * planeBytes);
-        if (!Line(p, uint64_t{row} + k, part, why)) return Fail(c, why, error);
+        if (!Line(p, uint64_t{row} + k, part, false, why)) return Fail(c, why, error);
       }
     }
     return true;
@@ -228,6 +263,7 @@ class PageBuilder {
   std::vector<uint8_t> previous_;
   uint32_t pendingMove_ = 0;
   bool lengthFromPixels_ = false;
+  int widened_ = 0;
 };
 
 }  // namespace

@@ -137,6 +137,11 @@ TEST(HostileStream, SizesComeFromThePageAndTheBytesNotFromAField) {
       {"raster planes before the raster start page",
        Join({JobInformation(7, 208, 96), Plane(0, 1, 208, 0, 0, Bytes(26, 0xFF)), EndOfJob()}),
        "raster lines without a raster start page"},
+      {"raw plane lines one byte longer each time, a page copied for each",
+       Join({JobInformation(4, 64, 96), RasterStart(), Plane(0, 400, 8, 0, 1, {}, true),
+             Plane(0, 1, 8, 0, 0, Bytes(2, 1)), Plane(0, 1, 8, 0, 0, Bytes(3, 1)), Plane(0, 1, 8, 0, 0, Bytes(4, 1)),
+             EndOfJob()}),
+       "raster plane lines of more lengths than a page has"},
       {"a word-coded plane of four gigabytes from 164 bytes of code",
        Join({JobInformation(7, 208, 96), SwathHeader(), WordSegment(0xFFFFFFF0, Bytes(164, 0)), EndOfJob()}),
        "segment data do not decode"},
@@ -152,6 +157,48 @@ TEST(HostileStream, SizesComeFromThePageAndTheBytesNotFromAField) {
   const Outcome raw =
       Decode(Join({JobInformation(7, 208, 96), RasterStart(), Plane(0, 2, 416, 0, 0, Bytes(52, 0x81)), EndOfJob()}));
   EXPECT_TRUE(raw.decoded) << raw.error;
+}
+
+// Streams a printer is sent must decode: the 18 planes of the photo
+// cartridge's draft modes, and raw planes of unequal lengths (a line of B
+// bytes split with a narrow black plane: three planes of L bytes and plane 3
+// of B - 3 x L), whichever plane comes first.
+TEST(HostileStream, LegitimatePagesAreNotRefused) {
+  const Outcome eighteen = Decode(
+      Join({JobInformation(18, 208, 96), RasterStart(), Plane(0, 1, 208, 0, 17, Bytes(26, 0x81)), EndOfJob()}));
+  EXPECT_TRUE(eighteen.decoded) << eighteen.error;
+
+  const Bytes wide0 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  const Bytes narrow3 = {0xA1, 0xA2, 0xA3, 0xA4, 0xB1, 0xB2, 0xB3, 0xB4};
+  const struct Case {
+    const char* name;
+    Bytes stream;
+  } cases[] = {
+      {"the wide plane first",
+       Join({JobInformation(4, 64, 96), RasterStart(), Plane(0, 2, 64, 0, 0, wide0), Plane(0, 2, 64, 0, 3, narrow3),
+             EndOfJob()})},
+      {"the narrow plane first",
+       Join({JobInformation(4, 64, 96), RasterStart(), Plane(0, 2, 64, 0, 3, narrow3), Plane(0, 2, 64, 0, 0, wide0),
+             EndOfJob()})},
+      {"an empty plane first, its length from a narrower band",
+       Join({JobInformation(4, 64, 96), RasterStart(), Plane(0, 2, 16, 0, 1, {}, true),
+             Plane(0, 2, 16, 0, 3, narrow3), Plane(0, 2, 16, 0, 0, wide0), EndOfJob()})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Command> commands;
+    std::string error;
+    ASSERT_TRUE(ReadCommands(c.stream.data(), c.stream.size(), commands, error)) << error;
+    std::vector<Page> pages;
+    ASSERT_TRUE(DecodePages(commands, pages, error)) << error;
+    ASSERT_EQ(pages.size(), 1u);
+    const Page& page = pages[0];
+    ASSERT_EQ(page.planeBytes, 8u);
+    ASSERT_EQ(page.lines, 2u);
+    EXPECT_EQ(page.planes[0], wide0);
+    EXPECT_EQ(page.planes[3], Bytes({0xA1, 0xA2, 0xA3, 0xA4, 0, 0, 0, 0, 0xB1, 0xB2, 0xB3, 0xB4, 0, 0, 0, 0}));
+    EXPECT_EQ(page.planes[1], Bytes(16, 0));
+  }
 }
 
 // Swath dots far down a wide page: the placed planes would outgrow the
