@@ -420,6 +420,42 @@ __attribute__((target("avx2"))) int64_t FastSumsWide(const double* kw, const dou
   return c;
 }
 
+// Luminance samples begin to end - 1 (pixels 2k) four at a time, each lane
+// formed exactly as the scalar sample; returns where the scalar loop goes
+// on. A group reads no further than the pixel after its last sample.
+template <class L>
+__attribute__((target("avx2"))) uint32_t LuminanceWide(const uint8_t* row, std::size_t w, uint32_t begin,
+                                                       uint32_t end, double* samples) {
+  const __m256d wr = _mm256_set1_pd(kLumaR), wg = _mm256_set1_pd(kLumaG), wb = _mm256_set1_pd(kLumaB);
+  const __m128i evens = _mm_setr_epi8(0, -128, -128, -128, 2, -128, -128, -128, 4, -128, -128, -128, 6, -128, -128, -128);
+  const __m128i low = _mm_set1_epi32(0xFF);
+  uint32_t k = begin;
+  for (; k + 4 <= end; k += 4) {
+    const std::size_t x = std::size_t(k) * 2;
+    __m128i ch[3];
+    if (L::kPlanar) {
+      const uint32_t plane[3] = {L::kR, L::kG, L::kB};
+      for (int c = 0; c < 3; ++c) {
+        uint64_t v;
+        std::memcpy(&v, row + x + plane[c] * w, 8);
+        ch[c] = _mm_shuffle_epi8(_mm_cvtsi64_si128(int64_t(v)), evens);
+      }
+    } else {
+      uint32_t p[4];
+      for (int i = 0; i < 4; ++i) std::memcpy(&p[i], row + (x + 2 * i) * L::kBpp, 4);
+      const __m128i v = _mm_setr_epi32(int(p[0]), int(p[1]), int(p[2]), int(p[3]));
+      ch[0] = _mm_and_si128(_mm_srli_epi32(v, 8 * L::kR), low);
+      ch[1] = _mm_and_si128(_mm_srli_epi32(v, 8 * L::kG), low);
+      ch[2] = _mm_and_si128(_mm_srli_epi32(v, 8 * L::kB), low);
+    }
+    const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(wr, _mm256_cvtepi32_pd(ch[0])),
+                                                    _mm256_mul_pd(wg, _mm256_cvtepi32_pd(ch[1]))),
+                                      _mm256_mul_pd(wb, _mm256_cvtepi32_pd(ch[2])));
+    _mm256_storeu_pd(samples + k, sum);
+  }
+  return k;
+}
+
 bool HaveAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
@@ -539,7 +575,8 @@ void SharpenFilter::Luminance(uint32_t runIndex, double* samples) const {
   const uint32_t begin = std::min(f.xStartOffsetPixel / 2 + (f.xStartOffsetPixel & 1), end);
   std::fill(samples, samples + begin, 255.0);
   const std::size_t w = m_width;
-  for (uint32_t k = begin; k < end; ++k) {
+  const uint32_t rest = kHaveAvx2 && g_allowWide ? LuminanceWide<L>(row, w, begin, end, samples) : begin;
+  for (uint32_t k = rest; k < end; ++k) {
     const std::size_t x = std::size_t(k) * 2;
     samples[k] = kLumaR * row[L::Red(x, w)] + kLumaG * row[L::Green(x, w)] + kLumaB * row[L::Blue(x, w)];
   }
