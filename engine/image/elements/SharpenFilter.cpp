@@ -293,14 +293,21 @@ struct ShuffleMasks {
   }
 };
 
-// WriteBack on eight 16-bit lanes: truncated results (saturated) and old
-// bytes.
-inline __m128i WriteBackEight(__m128i t16, __m128i o16) {
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-  const __m128i clamped = _mm_min_epi16(_mm_max_epi16(t16, zero), full);
-  const __m128i keepFull = _mm_andnot_si128(_mm_cmplt_epi16(t16, zero), _mm_cmpeq_epi16(o16, full));
-  const __m128i r = _mm_or_si128(_mm_and_si128(keepFull, full), _mm_andnot_si128(keepFull, clamped));
-  return _mm_andnot_si128(_mm_cmpeq_epi16(o16, zero), r);
+// WriteBack on the twelve channels of four pixels at once, in bytes: the
+// truncations saturated to 0..255 give every byte but those whose old
+// value was 0 (which stay 0) or 255 (which stay 255 unless the truncation
+// is negative, when the saturated value is 0 already). Truncations t and
+// old bytes ch in 32-bit lanes, one register per channel; the bytes come
+// out as R0..R3 G0..G3 B0..B3 in the low twelve.
+inline __m128i WriteBackTwelve(const __m128i t[3], const __m128i ch[3]) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i rg = _mm_packs_epi32(t[0], t[1]), bb = _mm_packs_epi32(t[2], t[2]);
+  const __m128i clamped = _mm_packus_epi16(rg, bb);
+  const __m128i negative = _mm_packs_epi16(_mm_cmpgt_epi16(zero, rg), _mm_cmpgt_epi16(zero, bb));
+  const __m128i old = _mm_packus_epi16(_mm_packs_epi32(ch[0], ch[1]), _mm_packs_epi32(ch[2], ch[2]));
+  const __m128i wasFull = _mm_cmpeq_epi8(old, _mm_cmpeq_epi8(zero, zero));
+  const __m128i kept = _mm_or_si128(clamped, _mm_andnot_si128(negative, wasFull));
+  return _mm_andnot_si128(_mm_cmpeq_epi8(old, zero), kept);
 }
 
 // Four pixels of one row (blocks c and c + 1) at a time in 256-bit lanes,
@@ -345,9 +352,7 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
       bad = _mm256_or_pd(bad, _mm256_cmp_pd(f, low, _CMP_LT_OQ));
     }
     const int mask = _mm256_movemask_pd(bad);
-    const __m128i rg = WriteBackEight(_mm_packs_epi32(t[0], t[1]), _mm_packs_epi32(ch[0], ch[1]));
-    const __m128i bb = WriteBackEight(_mm_packs_epi32(t[2], t[2]), _mm_packs_epi32(ch[2], ch[2]));
-    const __m128i out = _mm_packus_epi16(rg, bb);  // R0..R3 G0..G3 B0..B3
+    const __m128i out = WriteBackTwelve(t, ch);  // R0..R3 G0..G3 B0..B3
     if (mask == 0) {
       if (L::kPlanar) {
         const int words[3] = {_mm_cvtsi128_si32(out), _mm_cvtsi128_si32(_mm_srli_si128(out, 4)),
@@ -413,6 +418,42 @@ __attribute__((target("avx2"))) int64_t FastSumsWide(const double* kw, const dou
     _mm256_storeu_pd(fast + c, _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(ra, rb), _mm256_add_pd(rd, re)), rm));
   }
   return c;
+}
+
+// Luminance samples begin to end - 1 (pixels 2k) four at a time, each lane
+// formed exactly as the scalar sample; returns where the scalar loop goes
+// on. A group reads no further than the pixel after its last sample.
+template <class L>
+__attribute__((target("avx2"))) uint32_t LuminanceWide(const uint8_t* row, std::size_t w, uint32_t begin,
+                                                       uint32_t end, double* samples) {
+  const __m256d wr = _mm256_set1_pd(kLumaR), wg = _mm256_set1_pd(kLumaG), wb = _mm256_set1_pd(kLumaB);
+  const __m128i evens = _mm_setr_epi8(0, -128, -128, -128, 2, -128, -128, -128, 4, -128, -128, -128, 6, -128, -128, -128);
+  const __m128i low = _mm_set1_epi32(0xFF);
+  uint32_t k = begin;
+  for (; k + 4 <= end; k += 4) {
+    const std::size_t x = std::size_t(k) * 2;
+    __m128i ch[3];
+    if (L::kPlanar) {
+      const uint32_t plane[3] = {L::kR, L::kG, L::kB};
+      for (int c = 0; c < 3; ++c) {
+        uint64_t v;
+        std::memcpy(&v, row + x + plane[c] * w, 8);
+        ch[c] = _mm_shuffle_epi8(_mm_cvtsi64_si128(int64_t(v)), evens);
+      }
+    } else {
+      uint32_t p[4];
+      for (int i = 0; i < 4; ++i) std::memcpy(&p[i], row + (x + 2 * i) * L::kBpp, 4);
+      const __m128i v = _mm_setr_epi32(int(p[0]), int(p[1]), int(p[2]), int(p[3]));
+      ch[0] = _mm_and_si128(_mm_srli_epi32(v, 8 * L::kR), low);
+      ch[1] = _mm_and_si128(_mm_srli_epi32(v, 8 * L::kG), low);
+      ch[2] = _mm_and_si128(_mm_srli_epi32(v, 8 * L::kB), low);
+    }
+    const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(wr, _mm256_cvtepi32_pd(ch[0])),
+                                                    _mm256_mul_pd(wg, _mm256_cvtepi32_pd(ch[1]))),
+                                      _mm256_mul_pd(wb, _mm256_cvtepi32_pd(ch[2])));
+    _mm256_storeu_pd(samples + k, sum);
+  }
+  return k;
 }
 
 bool HaveAvx2() {
@@ -534,7 +575,8 @@ void SharpenFilter::Luminance(uint32_t runIndex, double* samples) const {
   const uint32_t begin = std::min(f.xStartOffsetPixel / 2 + (f.xStartOffsetPixel & 1), end);
   std::fill(samples, samples + begin, 255.0);
   const std::size_t w = m_width;
-  for (uint32_t k = begin; k < end; ++k) {
+  const uint32_t rest = kHaveAvx2 && g_allowWide ? LuminanceWide<L>(row, w, begin, end, samples) : begin;
+  for (uint32_t k = rest; k < end; ++k) {
     const std::size_t x = std::size_t(k) * 2;
     samples[k] = kLumaR * row[L::Red(x, w)] + kLumaG * row[L::Green(x, w)] + kLumaB * row[L::Blue(x, w)];
   }
