@@ -79,5 +79,9 @@ tagHPEStatus PSS::VerifyJobSettings() {
   const tagHPEStatus s = PSSCommon::VerifyJobSettings();
   if (s != HPE_SUCCESS) return s;
   GenerateBinaryCMYKDescriptor();
-  return ChosenDescriptor() == 1 ? HPE_FAILED : HPE_SUCCESS;
+  if (ChosenDescriptor() == 1) return HPE_FAILED;
+  // The family's modes take more lines per inch than the input the job's
+  // quality admits at quality 2 and on some media: pre-separated lines of
+  // another grid would come out squeezed, so such a job is refused.
+  return CheckBinaryInputRows();
 }

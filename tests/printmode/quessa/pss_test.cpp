@@ -152,7 +152,8 @@ TEST_F(QuessaPss, EvenOverSprayForSubFamily33AndWideForItsListedOnes) {
 }
 
 // The cases the descriptor choice turns on, each through the engine's
-// three page checks of the real object.
+// three page checks of the real object. Formats 1 and 4 are contone input,
+// which the halftoning brings to the mode's grid whatever it is.
 TEST_F(QuessaPss, JobCasesChooseTheirDescriptorsAndCartridges) {
   struct Case {
     const char* what;
@@ -167,22 +168,22 @@ TEST_F(QuessaPss, JobCasesChooseTheirDescriptorsAndCartridges) {
     unsigned descriptor, slot1Type, slot2Type, fadeK;
   };
   const Case cases[] = {
-      {"colour and black, normal, plain", 142, 2, 1, 1, 2, 2, 11, CT_K, 127, 4, 3, 1},
-      {"the same on envelopes drops black", 142, 2, 1, 3, 2, 2, 11, CT_K, 130, 4, 1, 0},
-      {"colour content 1 on plain prints black alone", 142, 2, 1, 1, 1, 2, 11, CT_K, 123, 1, 3, 1},
-      {"quick on plain", 142, 1, 1, 1, 2, 2, 11, CT_K, 126, 4, 3, 1},
-      {"quick on plain for printer 266", 266, 1, 1, 1, 2, 2, 11, CT_K, 4, 4, 3, 1},
+      {"colour and black, normal, plain", 142, 2, 1, 1, 2, 2, 1, CT_K, 127, 4, 3, 1},
+      {"the same on envelopes drops black", 142, 2, 1, 3, 2, 2, 1, CT_K, 130, 4, 1, 0},
+      {"colour content 1 on plain prints black alone", 142, 2, 1, 1, 1, 2, 1, CT_K, 123, 1, 3, 1},
+      {"quick on plain", 142, 1, 1, 1, 2, 2, 1, CT_K, 126, 4, 3, 1},
+      {"quick on plain for printer 266", 266, 1, 1, 1, 2, 2, 1, CT_K, 4, 4, 3, 1},
       {"better transparency, photo, selector", 142, 3, 4, 1, 2, 1, 4, CT_K, 66, 4, 3, 1},
       {"better transparency, photo, selector, G1", 185, 3, 4, 1, 2, 1, 4, CT_K, 125, 4, 3, 1},
       {"better transparency, photo, no selector", 142, 3, 4, 1, 2, 1, 1, CT_K, 65, 4, 3, 0},
       {"better transparency, photo, no selector, G1", 185, 3, 4, 1, 2, 1, 1, CT_K, 93, 4, 3, 0},
-      {"glossy best, sub-family 30, black", 185, 4, 3, 1, 2, 2, 11, CT_K, 80, 4, 3, 0},
-      {"glossy best, sub-family 30, photo", 185, 4, 3, 1, 2, 2, 11, CT_Kcm, 85, 4, 2, 1},
-      {"glossy best, sub-family 5, black", 142, 4, 3, 1, 2, 2, 11, CT_K, 119, 4, 3, 0},
-      {"glossy best, sub-family 5, photo", 142, 4, 3, 1, 2, 2, 11, CT_Kcm, 120, 4, 2, 1},
-      {"iron-on, better", 142, 3, 5, 1, 2, 2, 11, CT_K, 65, 4, 3, 0},
-      {"iron-on, better, G1", 185, 3, 5, 1, 2, 2, 11, CT_K, 93, 4, 3, 0},
-      {"automatic quality is normal", 142, 5, 3, 1, 2, 2, 11, CT_K, 81, 4, 3, 0},
+      {"glossy best, sub-family 30, black", 185, 4, 3, 1, 2, 2, 1, CT_K, 80, 4, 3, 0},
+      {"glossy best, sub-family 30, photo", 185, 4, 3, 1, 2, 2, 1, CT_Kcm, 85, 4, 2, 1},
+      {"glossy best, sub-family 5, black", 142, 4, 3, 1, 2, 2, 1, CT_K, 119, 4, 3, 0},
+      {"glossy best, sub-family 5, photo", 142, 4, 3, 1, 2, 2, 1, CT_Kcm, 120, 4, 2, 1},
+      {"iron-on, better", 142, 3, 5, 1, 2, 2, 1, CT_K, 65, 4, 3, 0},
+      {"iron-on, better, G1", 185, 3, 5, 1, 2, 2, 1, CT_K, 93, 4, 3, 0},
+      {"automatic quality is normal", 142, 5, 3, 1, 2, 2, 1, CT_K, 81, 4, 3, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,10 +202,8 @@ TEST_F(QuessaPss, JobCasesChooseTheirDescriptorsAndCartridges) {
     j.m_ePageIntent = static_cast<tagHPEPageIntentType>(c.intent);
     j.m_eHPERasterFormat = static_cast<tagHPERasterFormatType>(c.format);
     // Input resolutions the page checks take at each quality.
-    const bool contone = c.format <= 10;
     const unsigned q = c.quality == 5 ? 2 : c.quality;
-    j.m_b4HorizontalInputResolution = contone ? 600 : (q == 1 ? 300 : q == 2 ? 600 : q == 3 ? 1200 : 2400);
-    j.m_b4VerticalInputResolution = contone ? 600 : (q == 1 ? 300 : q == 2 ? 600 : 1200);
+    j.m_b4HorizontalInputResolution = j.m_b4VerticalInputResolution = q == 1 ? 300 : 600;
     fresh.SetPrinter(&p);
     fresh.SetPrintJob(&j);
     tagHPEStatus s = fresh.MapRequestedPrintQuality();
@@ -223,6 +222,50 @@ TEST_F(QuessaPss, JobCasesChooseTheirDescriptorsAndCartridges) {
     unsigned fadeK = 9;
     fresh.GetFadeKEdgeToEdgeOption(&fadeK);
     EXPECT_EQ(fadeK, c.fadeK);
+  }
+}
+
+// Pre-separated lines reach the mode as they come, one line a row of the
+// mode's input grid: a binary job whose lines per inch differ from the
+// chosen mode's is refused (15) rather than printed squeezed; a contone job
+// is brought to the grid by the halftoning and passes.
+TEST_F(QuessaPss, BinaryJobsOnAnotherLineGridThanTheModeAreRefused) {
+  struct Case {
+    const char* what;
+    unsigned id, quality, media, format, horizontal, vertical;
+    unsigned descriptor;
+    tagHPEStatus status;
+  };
+  const Case cases[] = {
+      {"normal, plain: 1200 lines a mode, 600 the job", 142, 2, 1, 11, 600, 600, 127, HPE_INVALID_VERTICAL_RESOLUTION},
+      {"the same job in contone", 142, 2, 1, 1, 600, 600, 127, HPE_SUCCESS},
+      {"quick, plain: 600 lines both", 142, 1, 1, 11, 300, 600, 126, HPE_SUCCESS},
+      {"quick, plain: 300 lines the job", 142, 1, 1, 11, 300, 300, 126, HPE_INVALID_VERTICAL_RESOLUTION},
+      {"quick, plain, printer 266: 300 lines both", 266, 1, 1, 11, 300, 300, 4, HPE_SUCCESS},
+      {"better, plain: 1200 lines both", 142, 3, 1, 11, 1200, 1200, 128, HPE_SUCCESS},
+      {"better, glossy, sub-family 5: 2400 lines a mode", 142, 3, 3, 11, 1200, 1200, 81,
+       HPE_INVALID_VERTICAL_RESOLUTION},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPSS fresh;
+    printer.m_b4PrinterID = c.id;
+    printer.m_Media.m_eMediaType = printer.m_Media.m_eRawMediaType = static_cast<tagHPEMediaType>(c.media);
+    job.m_eRequestedPrintQuality = static_cast<tagHPEOutputPrintQualityType>(c.quality);
+    job.m_eHPERasterFormat = static_cast<tagHPERasterFormatType>(c.format);
+    job.m_b4HorizontalInputResolution = c.horizontal;
+    job.m_b4VerticalInputResolution = c.vertical;
+    fresh.SetPrinter(&printer);
+    fresh.SetPrintJob(&job);
+    tagHPEStatus s = fresh.MapRequestedPrintQuality();
+    if (s == HPE_SUCCESS) s = fresh.VerifyPrinterSettings();
+    if (s == HPE_SUCCESS) s = fresh.VerifyJobSettings();
+    EXPECT_EQ(s, c.status);
+    VCOM::PROPERTIES d;
+    fresh.GetBinaryCMYKDescriptor(&d);
+    unsigned v = 0;
+    d.GetProperty("CMYKBinaryDescriptor", &v, 0u);
+    EXPECT_EQ(v, c.descriptor);
   }
 }
 

@@ -52,7 +52,7 @@ class FamilyRPrint : public ::testing::Test {
   void TearDown() override { EXPECT_TRUE(folder_.Remove()); }
 
   // hpe-print on the page; its exit status.
-  int Print(const std::string& output) {
+  int Print(const std::string& output, unsigned quality = 3, unsigned resolution = 1200) {
     const char* program = std::getenv("HPE_PRINT");
     const char* lib = std::getenv("VSD_LIB_DIR");
     if (program == nullptr || lib == nullptr) return -1;
@@ -60,7 +60,8 @@ class FamilyRPrint : public ::testing::Test {
     command << "'" << program << "' --engine '" << lib << "/libvsdrhpec.so' --mechanism '" << folder_.prefix
             << "' --printhead '" << folder_.prefix << "' --common '" << folder_.common
             << "' --color-table none --printer-id 142 --input '" << folder_.dir << "/page.cmyk' --output '"
-            << folder_.dir << "/" << output << "' --media 1 --quality 3 --resolution 1200 --format 13 --tray 2"
+            << folder_.dir << "/" << output << "' --media 1 --quality " << quality << " --resolution " << resolution
+            << " --format 13 --tray 2"
             << " --width " << kWidth << " --height " << kHeight << " --planes " << kPlanes << " > '" << folder_.dir
             << "/print.log' 2>&1";
     return std::system(command.str().c_str());
@@ -110,6 +111,16 @@ TEST_F(FamilyRPrint, RasterModeRebuildsThePageDotForDot) {
       EXPECT_EQ(got.find_first_not_of('\0', kPlaneBytes), std::string::npos) << "plane " << p << " line " << y;
     }
   }
+}
+
+// At normal quality the job's pre-separated lines come at 600 per inch, the
+// mode the settings object picks (1200 x 1200) takes 1200: the page would
+// come out at half its height with its lines run together, so it is refused.
+TEST_F(FamilyRPrint, PageOnAnotherLineGridThanItsModeIsRefused) {
+  folder_.Pipe({"EPrintCommandGenerator"});
+  EXPECT_NE(Print("normal.prn", 2, 600), 0) << ReadFile(folder_.dir + "/print.log");
+  EXPECT_NE(ReadFile(folder_.dir + "/print.log").find("HPE_INVALID_VERTICAL_RESOLUTION (15)"), std::string::npos)
+      << ReadFile(folder_.dir + "/print.log");
 }
 
 TEST_F(FamilyRPrint, DebugSettingsPrintThePageInSwaths) {
