@@ -64,6 +64,17 @@ constexpr SweepRecipe Plain(std::initializer_list<InkRecipe> inks, Columns colum
   return r;
 }
 
+// A lattice of K column phases x R row phases: every phase serpentine over
+// its own rows (rows 0 .. R - 1 left to right), its rows cleared outside
+// their span on both sides.
+constexpr SweepRecipe Lattice(SweepRecipe r, std::uint8_t K, std::uint8_t R) {
+  r.columnPhases = K;
+  r.rowPhases = R;
+  r.turn = Turn::kRowPhaseRuns;
+  r.clearing = Clearing::kBothSides;
+  return r;
+}
+
 constexpr SweepRecipe Coupled(SweepRecipe r, PairRecipe a) {
   r.pairs[r.pairCount++] = a;
   return r;
@@ -72,6 +83,11 @@ constexpr SweepRecipe Coupled(SweepRecipe r, PairRecipe a) {
 // ---- black ------------------------------------------------------------------
 inline constexpr SweepRecipe kK2_100 = Plain({BlackInk(k100)});
 inline constexpr SweepRecipe kK2_050 = Plain({BlackInk(k50)});
+// One output column per input pixel on a 2 x 2 lattice.
+inline constexpr SweepRecipe kK2_100_DovoVovo_2 = Lattice(Plain({BlackInk(k100)}, Columns::kOnePerPixel), 2, 2);
+// Four column phases x two row phases; the thresholds are the noise alone.
+inline constexpr Tone kTB4{8, &Startup50_1x2, &Random50_1x2, &halftone_core::kMapTB4};
+inline constexpr SweepRecipe kK2_050_DovoVovo_4 = Lattice(Plain({BlackInk(kTB4)}), 4, 2);
 
 // ---- three inks -------------------------------------------------------------
 inline constexpr SweepRecipe kCMY2_100 = Plain({Cyan(k100), Magenta(k100), Yellow(k100)});
