@@ -71,7 +71,7 @@ TEST(HollundHalftoneElement, RefusesUnsupportedDescriptorsSilently) {
 }
 
 // The routine a page gets, through the element (built routines report their
-// algorithm id) and the lattice routines still to come (refused, nothing
+// algorithm id) and the routines still to come (refused, nothing
 // passed on).
 TEST(HollundHalftoneElement, PicksTheRoutineByDescriptorAndProperties) {
   struct Case {
@@ -79,11 +79,12 @@ TEST(HollundHalftoneElement, PicksTheRoutineByDescriptorAndProperties) {
     unsigned dovoVovo, alternate;
     int algorithm;  // 0: refused (a lattice routine)
   } cases[] = {
-      {123, 1, 0, 0},    {123, 2, 0, 1000}, {123, 0, 0, 1000}, {49, 1, 0, 0},     {49, 2, 0, 3002},
+      {123, 1, 0, 1003}, {123, 2, 0, 1000}, {123, 0, 0, 1000}, {49, 1, 0, 0},     {49, 2, 0, 3002},
       {130, 0, 0, 0},    {130, 0, 1, 0},    {130, 2, 1, 3001}, {130, 2, 0, 3001}, {80, 2, 0, 3007},
       {81, 2, 0, 3006},  {119, 16, 0, 0},   {127, 2, 1, 4001}, {125, 0, 0, 4004}, {128, 2, 0, 4005},
       {4, 0, 0, 4000},   {100, 0, 0, 6000}, {104, 0, 0, 6000}, {129, 2, 0, 6001}, {85, 0, 0, 6002},
       {116, 0, 0, 6003}, {2, 0, 0, 1000},   {48, 0, 0, 1001},  {79, 1, 0, 1001},  {6, 0, 0, 3002},
+      {48, 1, 0, 1004},  {124, 1, 0, 1004},
   };
   for (const Case& c : cases) {
     Fixture t;

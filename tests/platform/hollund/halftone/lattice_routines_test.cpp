@@ -294,7 +294,9 @@ TEST(HollundLatticeRoutines, PhasesDealtNothingNeverPrint) {
     d.b.routine->Convert(line.data(), out.data(), row, 0, 16);
     for (std::uint32_t X = 0; X < 64; ++X) {
       const bool dot = (out[X / 8] & (0x80 >> (X % 8))) != 0;
-      if (X % 4 != 0) EXPECT_FALSE(dot) << "row " << row << " column " << X;
+      if (X % 4 != 0) {
+        EXPECT_FALSE(dot) << "row " << row << " column " << X;
+      }
       phase0Dots += dot ? 1 : 0;
     }
   }
