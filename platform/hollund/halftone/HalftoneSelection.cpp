@@ -26,6 +26,12 @@ Halftone* Build(const PageValues& v, const PhaseSplitRule& rule) {
   return r;
 }
 
+// The one routine built by its own constructor, which fills its own
+// phase-split table.
+Halftone* BuildCMY2_50_DovoVovo_8(const PageValues& v, const PhaseSplitRule&) {
+  return new (std::nothrow) CMY2_50_DovoVovo_8(v.pixelRepeat, v.outputRowBytes, v.inputWidth, v.planeBytes[0]);
+}
+
 bool Matches(Condition c, std::uint32_t dovoVovo, std::uint32_t alternateModes) {
   switch (c) {
     case Condition::kAny: return true;
@@ -96,15 +102,15 @@ const ConstructionRow kConstructionRows[kConstructionRowCount] = {
     {RoutineId::K2_050_DovoVovo_4, "K2_050_DovoVovo_4", InkSet::kK, 1004, {8, 128, DealOrder::kEight}, {1, 1}, &Build<K2_050_DovoVovo_4>},
     {RoutineId::CMY2_050, "CMY2_050", InkSet::kCMY, 3001, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMY2_050>},
     {RoutineId::CMY2_100, "CMY2_100", InkSet::kCMY, 3002, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMY2_100>},
-    {RoutineId::CMY2_25_DovoVovo_4, "CMY2_25_DovoVovo_4", InkSet::kCMY, 3003, {4, 32, DealOrder::kFourPaired}, {2, 1}, nullptr},
-    {RoutineId::CMY2_100_DovoVovo_4, "CMY2_100_DovoVovo_4", InkSet::kCMY, 3004, {4, 16, DealOrder::kFour}, {2, 1}, nullptr},
-    {RoutineId::CMY2_50_DovoVovo_8, "CMY2_50_DovoVovo_8", InkSet::kCMY, 3005, {8, 32, DealOrder::kEight}, {4, 1}, nullptr},
+    {RoutineId::CMY2_25_DovoVovo_4, "CMY2_25_DovoVovo_4", InkSet::kCMY, 3003, {4, 32, DealOrder::kFourPaired}, {2, 1}, &Build<CMY2_25_DovoVovo_4>},
+    {RoutineId::CMY2_100_DovoVovo_4, "CMY2_100_DovoVovo_4", InkSet::kCMY, 3004, {4, 16, DealOrder::kFour}, {2, 1}, &Build<CMY2_100_DovoVovo_4>},
+    {RoutineId::CMY2_50_DovoVovo_8, "CMY2_50_DovoVovo_8", InkSet::kCMY, 3005, {8, 32, DealOrder::kEight}, {4, 1}, &BuildCMY2_50_DovoVovo_8},
     {RoutineId::CMY2_25Coupled, "CMY2_25Coupled", InkSet::kCMY, 3006, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMY2_25Coupled>},
     {RoutineId::CMY2_100Coupled, "CMY2_100Coupled", InkSet::kCMY, 3007, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMY2_100Coupled>},
-    {RoutineId::CMY2_25_DovoVovo_16, "CMY2_25_DovoVovo_16", InkSet::kCMY, 3008, {16, 64, DealOrder::kSixteen}, {4, 1}, nullptr},
-    {RoutineId::CMY2_100_DovoVovo_2, "CMY2_100_DovoVovo_2", InkSet::kCMY, 3009, {2, 24, DealOrder::kTwo}, {1, 1}, nullptr},
-    {RoutineId::CMY2_50_DovoVovo_2, "CMY2_50_DovoVovo_2", InkSet::kCMY, 3009, {2, 24, DealOrder::kTwo}, {1, 2}, nullptr},
-    {RoutineId::CMY2_50_DovoVovo_4, "CMY2_50_DovoVovo_4", InkSet::kCMY, 3010, {4, 16, DealOrder::kFour}, {2, 1}, nullptr},
+    {RoutineId::CMY2_25_DovoVovo_16, "CMY2_25_DovoVovo_16", InkSet::kCMY, 3008, {16, 64, DealOrder::kSixteen}, {4, 1}, &Build<CMY2_25_DovoVovo_16>},
+    {RoutineId::CMY2_100_DovoVovo_2, "CMY2_100_DovoVovo_2", InkSet::kCMY, 3009, {2, 24, DealOrder::kTwo}, {1, 1}, &Build<CMY2_100_DovoVovo_2>},
+    {RoutineId::CMY2_50_DovoVovo_2, "CMY2_50_DovoVovo_2", InkSet::kCMY, 3009, {2, 24, DealOrder::kTwo}, {1, 2}, &Build<CMY2_50_DovoVovo_2>},
+    {RoutineId::CMY2_50_DovoVovo_4, "CMY2_50_DovoVovo_4", InkSet::kCMY, 3010, {4, 16, DealOrder::kFour}, {2, 1}, &Build<CMY2_50_DovoVovo_4>},
     {RoutineId::CMYK22_100100, "CMYK22_100100", InkSet::kCMYK, 4000, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMYK22_100100>},
     {RoutineId::CMYK22_050100_Mixed, "CMYK22_050100_Mixed", InkSet::kCMYK, 4001, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMYK22_050100_Mixed>},
     {RoutineId::CMYK22_050100_Mixed_DovoVovo_2, "CMYK22_050100_Mixed_DovoVovo_2", InkSet::kCMYK, 4002, {2, 24, DealOrder::kTwo}, {1, 1}, nullptr},

@@ -97,6 +97,20 @@ inline constexpr SweepRecipe kCMY2_100Coupled =
 inline constexpr SweepRecipe kCMY2_25Coupled =
     Coupled(Plain({Cyan(k25, kHalve), Magenta(k25, kHalve), Yellow(k25)}), {0, 1});
 
+// Lattices of C, M and Y, one set of tables for all three inks.
+constexpr SweepRecipe ThreeInkLattice(Tone t, std::uint8_t K, std::uint8_t R, Columns columns = Columns::kRepeat) {
+  return Lattice(Plain({Cyan(t), Magenta(t), Yellow(t)}, columns), K, R);
+}
+// Two row phases, one column per input pixel (at repeat 1).
+inline constexpr SweepRecipe kCMY2_100_DovoVovo_2 = ThreeInkLattice(k100, 1, 2);
+// The same diffusion, its dots on one column of each pair.
+inline constexpr SweepRecipe kCMY2_50_DovoVovo_2 = ThreeInkLattice(k100, 1, 2, Columns::kPairByDirection);
+inline constexpr SweepRecipe kCMY2_100_DovoVovo_4 = ThreeInkLattice(k100, 2, 2);
+inline constexpr SweepRecipe kCMY2_50_DovoVovo_4 = ThreeInkLattice(k50, 2, 2);
+inline constexpr SweepRecipe kCMY2_25_DovoVovo_4 = ThreeInkLattice(k25, 2, 2);
+inline constexpr SweepRecipe kCMY2_50_DovoVovo_8 = ThreeInkLattice(k50, 4, 2);
+inline constexpr SweepRecipe kCMY2_25_DovoVovo_16 = ThreeInkLattice(k25, 4, 4);
+
 // ---- four inks --------------------------------------------------------------
 inline constexpr SweepRecipe kCMYK22_100050 = Plain({Cyan(k100), Magenta(k100), Yellow(k100), FourthBlack(k50)});
 inline constexpr SweepRecipe kCMYK22_100075 = Plain({Cyan(k100), Magenta(k100), Yellow(k100), FourthBlack(k75)});

@@ -106,7 +106,7 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t ro
   const std::uint32_t width = r.mInputWidth;
   // Columns per input pixel, and the grid the error rows and guards are on.
   const std::uint32_t scale = S.columns == Columns::kFineCoarse ? 2 * m : m;
-  const std::uint32_t per = S.columns == Columns::kRepeat ? m : S.columns == Columns::kOnePerPixel ? 1 : 2;
+  const std::uint32_t per = S.columns == Columns::kRepeat ? m : S.columns == Columns::kFineCoarse ? 2 : 1;
   const std::uint32_t x0 = first * scale;
   const std::uint32_t e0 = end * scale;
   const std::uint32_t span = width * scale;
@@ -207,7 +207,9 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t ro
           constexpr std::size_t I = decltype(i)::value;
           if constexpr (!IsPaired(S, I)) {
             constexpr const InkRecipe& ink = S.inks[I];
-            const std::uint32_t bit = ink.coarse ? coarse : X;
+            const std::uint32_t bit = ink.coarse                                 ? coarse
+                                      : S.columns == Columns::kPairByDirection ? 2 * X + (kForward ? 0 : 1)
+                                                                               : X;
             const InkPixel& q = px[I][c];
             std::uint16_t* row = rows[I][c];
             int e = Wrap(row[below] + run[I][c] + q.added);
@@ -305,6 +307,7 @@ void RunRow(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t 
   static_assert(S.columnPhases >= 1 && S.rowPhases >= 1 &&
                     unsigned(S.columnPhases) * S.rowPhases == Base::kPhases,
                 "the recipe's lattice is the base's");
+  static_assert(S.columns != Columns::kPairByDirection || S.pairCount == 0, "paired columns decide inks alone");
   static_assert(Base::kPhases == 1 || (S.passes == Passes::kSerpentine && S.clearing == Clearing::kBothSides),
                 "a lattice runs one pass a row and clears its rows on both sides");
   std::memset(out, 0, r.mOutputRowBytes);

@@ -31,6 +31,8 @@ enum class Columns : std::uint8_t {
   kOnePerPixel,  // one column per input pixel, from first x m (left to right) or end x m - 1
   kFineCoarse,   // two fine columns per input pixel from 2 x first x m; coarse inks set one
                  // coarse bit per input pixel (from first x m), ORed over both fine columns
+  kPairByDirection,  // diffuses as kOnePerPixel at repeat 1; the dot of column X lands on
+                     // column 2X of planes twice as wide left to right, 2X + 1 right to left
 };
 
 enum class Passes : std::uint8_t {

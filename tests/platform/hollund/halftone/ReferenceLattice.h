@@ -19,10 +19,18 @@
 namespace ref {
 
 
+enum class LatticeCols {
+  kRepeat,          // input pixel x makes columns x x m .. x x m + m - 1
+  kOnePerPixel,     // one column per input pixel, from first x m or back from end x m - 1
+  kPairByDirection, // one column X = x per input pixel (repeat 1); its dot on column 2X
+                    // left to right, 2X + 1 right to left
+};
+
 struct Lattice {
   std::vector<Ink> inks;
   int K = 1, R = 1;
-  bool onePerPixel = false;  // one output column per input pixel instead of the repeat
+  LatticeCols cols = LatticeCols::kRepeat;
+  bool repeatOne = false;  // works at repeat 1 whatever the page's
 };
 
 struct LatticeState {
@@ -38,6 +46,7 @@ inline void ConvertLattice(const Lattice& L, LatticeState& st, const std::uint8_
                            const std::uint8_t* line, std::uint32_t y, std::uint32_t first, std::uint32_t end,
                            std::uint8_t* out) {
   const int K = L.K, R = L.R, P = K * R;
+  if (L.repeatOne) m = 1;
   std::memset(out, 0, outBytes);
   st.noise = std::uint32_t(ht::rand_nos[y & 1023]) % 1024;
   const bool ltr = (y / R) % 2 == 0;
@@ -63,8 +72,10 @@ inline void ConvertLattice(const Lattice& L, LatticeState& st, const std::uint8_
   for (std::uint32_t i = 0; first < end && i < end - first; ++i) {
     const std::uint32_t x = ltr ? first + i : end - 1 - i;
     std::vector<long> cols;
-    if (L.onePerPixel)
+    if (L.cols == LatticeCols::kOnePerPixel)
       cols.push_back(ltr ? X0 + i : E - 1 - i);
+    else if (L.cols == LatticeCols::kPairByDirection)
+      cols.push_back(long(x));
     else
       for (std::uint32_t j = 0; j < m; ++j) cols.push_back(ltr ? long(x) * m + j : long(x) * m + m - 1 - j);
     for (long X : cols) {
@@ -80,7 +91,8 @@ inline void ConvertLattice(const Lattice& L, LatticeState& st, const std::uint8_
         if (lv == 0) {
           e = Decay(k, e);
         } else if (e > Threshold(k, lv, st.noise)) {
-          out[k.p1 * P1 + k.p2 * P2 + X / 8] |= std::uint8_t(0x80 >> (X % 8));
+          const long bit = L.cols == LatticeCols::kPairByDirection ? 2 * X + (ltr ? 0 : 1) : X;
+          out[k.p1 * P1 + k.p2 * P2 + bit / 8] |= std::uint8_t(0x80 >> (bit % 8));
           st.dots[k.counter] += 1;
           e = W16(e - 4080);
         }

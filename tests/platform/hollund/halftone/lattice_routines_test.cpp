@@ -6,6 +6,7 @@
 // phase is dealt a level; and the lattice cases worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -44,8 +45,7 @@ struct Bound {
 };
 
 template <class R>
-Bound Make(ht::RoutineId id) {
-  auto r = std::make_unique<R>();
+Bound View(std::unique_ptr<R> r) {
   Bound b;
   b.rows = r->mErrorRows;
   b.run = r->mRunning;
@@ -54,8 +54,15 @@ Bound Make(ht::RoutineId id) {
   b.rowCount = R::kRows;
   b.phases = R::kPhases;
   b.groups = R::kGroups;
-  ht::FillPhaseSplit(b.split, ht::ConstructionOf(id).phaseSplit);
   b.routine = std::move(r);
+  return b;
+}
+
+// Built bare, its table filled by the element's rule, as the element does.
+template <class R>
+Bound Make(ht::RoutineId id) {
+  Bound b = View(std::make_unique<R>());
+  ht::FillPhaseSplit(b.split, ht::ConstructionOf(id).phaseSplit);
   return b;
 }
 
@@ -63,23 +70,52 @@ struct Case {
   std::string name;
   Bound (*make)();
   unsigned contonePlanes;
-  unsigned planes;  // plane rows of the output, all of the page's width
+  unsigned planes;  // plane rows of the output, all of the page's width x repeat
   std::vector<std::uint32_t> repeats;
-  std::size_t (*entries)(std::uint32_t columns);
+  std::size_t (*entries)(std::uint32_t columns);  // of an error row, for width x repeat columns
   ref::Lattice reference;
 };
 
 std::size_t PlusGuards(std::uint32_t n) { return std::size_t(n) + 2; }
-std::size_t QuarterPlusGuards(std::uint32_t n) { return std::size_t(((n - 1) >> 2) + 3); }
+std::size_t HalfPlusGuards(std::uint32_t n) { return std::size_t(n >> 1) + 2; }
+std::size_t QuarterPlusGuards(std::uint32_t n) { return std::size_t(n >> 2) + 2; }
+std::size_t QuarterRoundedPlusGuards(std::uint32_t n) { return std::size_t(((n - 1) >> 2) + 3); }
+
+// C, M, Y with one set of tables.
+std::vector<ref::Ink> ThreeInks(int gain, const ht::LevelTable* startup, const ht::LevelTable* random,
+                                const ref::Map* map) {
+  return {ref::Ink{0, 0, kC, 0, 0, gain, startup, random, map, false, false},
+          ref::Ink{1, 1, kM, 1, 0, gain, startup, random, map, false, false},
+          ref::Ink{2, 2, kY, 2, 0, gain, startup, random, map, false, false}};
+}
+
+using LC = ref::LatticeCols;
 
 const std::vector<Case>& All() {
+  static const auto t100 = ThreeInks(16, &ht::Startup100_1x1, &ht::Random100, &ref::Map100());
+  static const auto t50 = ThreeInks(8, &ht::Startup50_1x1, &ht::Random50, &ref::Map50());
+  static const auto t25 = ThreeInks(4, &ht::Startup25_1x1, &ht::Random25, &ref::Map25());
   static const std::vector<Case> all = {
       {"K2_100_DovoVovo_2", [] { return Make<ht::K2_100_DovoVovo_2>(ht::RoutineId::K2_100_DovoVovo_2); }, 1, 1,
        {1, 2}, &PlusGuards,
-       ref::Lattice{{BlackInk(16, &ht::Startup100_1x1, &ht::Random100, &ref::Map100())}, 2, 2, true}},
+       ref::Lattice{{BlackInk(16, &ht::Startup100_1x1, &ht::Random100, &ref::Map100())}, 2, 2, LC::kOnePerPixel}},
       {"K2_050_DovoVovo_4", [] { return Make<ht::K2_050_DovoVovo_4>(ht::RoutineId::K2_050_DovoVovo_4); }, 1, 1,
-       {4, 8}, &QuarterPlusGuards,
-       ref::Lattice{{BlackInk(8, &ht::Startup50_1x2, &ht::Random50_1x2, &MapTB4())}, 4, 2, false}},
+       {4, 8, 2}, &QuarterRoundedPlusGuards,
+       ref::Lattice{{BlackInk(8, &ht::Startup50_1x2, &ht::Random50_1x2, &MapTB4())}, 4, 2, LC::kRepeat}},
+      {"CMY2_100_DovoVovo_2", [] { return Make<ht::CMY2_100_DovoVovo_2>(ht::RoutineId::CMY2_100_DovoVovo_2); }, 3,
+       3, {1, 2}, &PlusGuards, ref::Lattice{t100, 1, 2, LC::kRepeat, true}},
+      {"CMY2_50_DovoVovo_2", [] { return Make<ht::CMY2_50_DovoVovo_2>(ht::RoutineId::CMY2_50_DovoVovo_2); }, 3, 3,
+       {2, 4}, &HalfPlusGuards, ref::Lattice{t100, 1, 2, LC::kPairByDirection, true}},
+      {"CMY2_100_DovoVovo_4", [] { return Make<ht::CMY2_100_DovoVovo_4>(ht::RoutineId::CMY2_100_DovoVovo_4); }, 3,
+       3, {2, 4}, &HalfPlusGuards, ref::Lattice{t100, 2, 2}},
+      {"CMY2_50_DovoVovo_4", [] { return Make<ht::CMY2_50_DovoVovo_4>(ht::RoutineId::CMY2_50_DovoVovo_4); }, 3, 3,
+       {2, 4}, &HalfPlusGuards, ref::Lattice{t50, 2, 2}},
+      {"CMY2_25_DovoVovo_4", [] { return Make<ht::CMY2_25_DovoVovo_4>(ht::RoutineId::CMY2_25_DovoVovo_4); }, 3, 3,
+       {2, 4}, &HalfPlusGuards, ref::Lattice{t25, 2, 2}},
+      {"CMY2_50_DovoVovo_8", [] { return View(std::make_unique<ht::CMY2_50_DovoVovo_8>(0u, 0u, 0u, 0u)); }, 3, 3,
+       {4, 8}, &QuarterPlusGuards, ref::Lattice{t50, 4, 2}},
+      {"CMY2_25_DovoVovo_16", [] { return Make<ht::CMY2_25_DovoVovo_16>(ht::RoutineId::CMY2_25_DovoVovo_16); }, 3,
+       3, {4, 8}, &QuarterPlusGuards, ref::Lattice{t25, 4, 4}},
   };
   return all;
 }
@@ -93,7 +129,7 @@ struct Driven {
 Driven Start(const Case& c, std::uint32_t width, std::uint32_t m) {
   Driven d{c.make(), {}, 0, 0};
   const std::uint32_t w = width * m;
-  d.plane = ((w - 1) >> 3) + 1;
+  d.plane = ((w - 1) >> 3) + 1;  // the element sizes the planes by its repeat
   d.bytes = c.planes * d.plane;
   d.b.routine->mOutputRowBytes = d.bytes;
   d.b.routine->mPixelRepeat = m;
@@ -161,10 +197,12 @@ TEST(HollundLatticeRoutines, MatchTheReferenceOnRandomRows) {
 TEST(HollundLatticeRoutines, ConserveTheErrorOfEveryPhase) {
   std::mt19937 rng(4141);
   for (const Case& c : All()) {
-    const std::uint32_t m = c.repeats.back(), width = 37;
+    const std::uint32_t m = c.repeats.front(), width = 37;
     Driven d = Start(c, width, m);
     const unsigned P = d.b.phases;
-    const int K = c.reference.K, R = c.reference.R;
+    const ref::Lattice& L = c.reference;
+    const int K = L.K, R = L.R;
+    const std::uint32_t mm = L.repeatOne ? 1 : m;  // the repeat the routine works at
     std::vector<std::uint8_t> dealtEverywhere;
     for (int v = 1; v < 256; ++v) {
       bool all = true;
@@ -172,33 +210,43 @@ TEST(HollundLatticeRoutines, ConserveTheErrorOfEveryPhase) {
       if (all) dealtEverywhere.push_back(std::uint8_t(v));
     }
     ASSERT_FALSE(dealtEverywhere.empty());
-    std::vector<std::uint8_t> line(width), out(d.bytes);
-    std::vector<std::uint32_t> taken(P, 0), dots(P, 0);
-    const int gain = c.reference.inks[0].gain;
+    std::vector<std::uint8_t> line(std::size_t(c.contonePlanes) * width), out(d.bytes);
+    const std::size_t inks = L.inks.size();
+    std::vector<std::uint32_t> taken(inks * P, 0), dots(inks * P, 0);
     for (std::uint32_t row = 0; row < 12; ++row) {
       for (auto& v : line) v = dealtEverywhere[rng() % dealtEverywhere.size()];
-      // The columns of each input pixel and the phase each belongs to; one
-      // column per pixel lies from column 0 on (left to right) or ends at
-      // the last column of the repeated row (right to left).
+      // The diffusion column of each input pixel's sub-columns and the phase
+      // it belongs to; one column per pixel lies from column 0 on (left to
+      // right) or ends at the last column of the repeated row (right to left).
       const bool ltr = (row / R) % 2 == 0;
-      for (std::uint32_t x = 0; x < width; ++x) {
-        const std::uint32_t per = c.reference.onePerPixel ? 1 : m;
-        for (std::uint32_t j = 0; j < per; ++j) {
-          const std::uint32_t X = !c.reference.onePerPixel ? x * m + j : ltr ? x : x + (m - 1) * width;
-          const unsigned q = unsigned(row % R + R * (X % K));
-          taken[q] += std::uint32_t(d.b.split[line[x] * P + q]) * gain;
+      auto phaseOf = [&](std::uint32_t X) { return unsigned(row % R + R * (X % K)); };
+      for (std::size_t i = 0; i < inks; ++i)
+        for (std::uint32_t x = 0; x < width; ++x) {
+          const std::uint32_t per = L.cols == LC::kRepeat ? mm : 1;
+          const int v = line[L.inks[i].contone * width + x];
+          for (std::uint32_t j = 0; j < per; ++j) {
+            const std::uint32_t X = L.cols == LC::kRepeat        ? x * mm + j
+                                    : L.cols == LC::kPairByDirection ? x
+                                    : ltr                         ? x
+                                                                  : x + (mm - 1) * width;
+            taken[i * P + phaseOf(X)] += std::uint32_t(d.b.split[v * P + phaseOf(X)]) * L.inks[i].gain;
+          }
         }
-      }
       d.b.routine->Convert(line.data(), out.data(), row, 0, width);
-      for (std::uint32_t X = 0; X < d.plane * 8; ++X)
-        if (out[X / 8] & (0x80 >> (X % 8))) dots[row % R + R * (X % K)] += 1;
+      for (std::size_t i = 0; i < inks; ++i)
+        for (std::uint32_t bit = 0; bit < d.plane * 8; ++bit)
+          if (out[i * d.plane + bit / 8] & (0x80 >> (bit % 8)))
+            dots[i * P + phaseOf(L.cols == LC::kPairByDirection ? bit / 2 : bit)] += 1;
     }
-    for (unsigned q = 0; q < P; ++q) {
-      std::uint32_t held = std::uint16_t(d.b.run[q]);
-      for (std::size_t i = 0; i < d.st.rows[q].size(); ++i) held += d.b.rows[q][i];
-      EXPECT_EQ(std::uint16_t(taken[q]), std::uint16_t(4080u * dots[q] + held)) << c.name << " phase " << q;
-      EXPECT_GT(dots[q], 0u) << c.name << " phase " << q;
-    }
+    for (std::size_t i = 0; i < inks; ++i)
+      for (unsigned q = 0; q < P; ++q) {
+        const unsigned at = unsigned(i * P + q);
+        std::uint32_t held = std::uint16_t(d.b.run[at]);
+        for (std::size_t e = 0; e < d.st.rows[at].size(); ++e) held += d.b.rows[at][e];
+        EXPECT_EQ(std::uint16_t(taken[at]), std::uint16_t(4080u * dots[at] + held)) << c.name << " ink " << i
+                                                                                      << " phase " << q;
+        EXPECT_GT(dots[at], 0u) << c.name << " ink " << i << " phase " << q;
+      }
   }
 }
 
@@ -301,6 +349,118 @@ TEST(HollundLatticeRoutines, PhasesDealtNothingNeverPrint) {
     }
   }
   EXPECT_GT(phase0Dots, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+const Case& Named(const std::string& name) {
+  for (const Case& c : All())
+    if (c.name == name) return c;
+  ADD_FAILURE() << name;
+  return All()[0];
+}
+
+// Light levels print only on the phases the deal gives them a level.
+TEST(HollundLatticeRoutines, LightLevelsPrintOnTheirPhasesOnly) {
+  struct Light {
+    const char* routine;
+    std::uint32_t m;
+    std::uint8_t level;
+    bool cyanOnly;
+    bool (*allowed)(std::uint32_t row, std::uint32_t column);
+  };
+  const Light table[] = {
+      // Level 4 on the 2 x 2 lattice: phase 0 only, even rows and even columns.
+      {"CMY2_100_DovoVovo_4", 2, 4, true, [](std::uint32_t y, std::uint32_t X) { return y % 2 == 0 && X % 2 == 0; }},
+      // Level 9 on 4 x 4 phases: rows with row mod 4 = 0 only.
+      {"CMY2_25_DovoVovo_16", 4, 9, false, [](std::uint32_t y, std::uint32_t) { return y % 4 == 0; }},
+      // Level 17 on 4 x 2: even rows anywhere, odd rows in column phases 0 and 2.
+      {"CMY2_50_DovoVovo_8", 4, 17, false,
+       [](std::uint32_t y, std::uint32_t X) { return y % 2 == 0 || X % 4 == 0 || X % 4 == 2; }},
+      // Level 12 on two row phases: even rows only.
+      {"CMY2_100_DovoVovo_2", 1, 12, false, [](std::uint32_t y, std::uint32_t) { return y % 2 == 0; }},
+      // Two columns per pixel: rows 0-1 of four on even columns, 2-3 on odd.
+      {"CMY2_50_DovoVovo_2", 2, 100, false,
+       [](std::uint32_t y, std::uint32_t X) { return (X % 2 == 0) == (y % 4 < 2); }},
+  };
+  for (const Light& l : table) {
+    const Case& c = Named(l.routine);
+    const std::uint32_t width = 24;
+    Driven d = Start(c, width, l.m);
+    std::vector<std::uint8_t> line(3 * width, 0), out(d.bytes);
+    std::fill(line.begin(), line.begin() + (l.cyanOnly ? width : 3 * width), l.level);
+    std::uint32_t inside = 0;
+    for (std::uint32_t row = 0; row < 16; ++row) {
+      d.b.routine->Convert(line.data(), out.data(), row, 0, width);
+      for (unsigned ink = 0; ink < 3; ++ink)
+        for (std::uint32_t X = 0; X < d.plane * 8; ++X) {
+          const bool dot = (out[ink * d.plane + X / 8] & (0x80 >> (X % 8))) != 0;
+          if (!dot) continue;
+          EXPECT_TRUE(l.allowed(row, X)) << l.routine << " ink " << ink << " row " << row << " column " << X;
+          EXPECT_TRUE(ink == 0 || !l.cyanOnly) << l.routine;
+          ++inside;
+        }
+    }
+    EXPECT_GT(inside, 0u) << l.routine;
+  }
+}
+
+// The eight-phase routine's own table, written out level range by level
+// range, entries 0..7.
+TEST(HollundLatticeRoutines, EightPhaseRoutineDealsByItsOwnTable) {
+  ht::CMY2_50_DovoVovo_8 r(4, 30, 20, 10);
+  EXPECT_EQ(r.mPixelRepeat, 4u);
+  EXPECT_EQ(r.mOutputRowBytes, 30u);
+  EXPECT_EQ(r.mInputWidth, 20u);
+  EXPECT_EQ(r.mPlaneBytes[0], 10u);
+  EXPECT_EQ(r.mAlgorithmId, 3005);
+  for (int v = 0; v < 256; ++v) {
+    int want[8] = {};
+    if (v >= 32) {
+      for (int& e : want) e = v;
+    } else if (v >= 25) {
+      want[0] = want[1] = want[2] = want[4] = want[5] = want[6] = 32;
+      want[3] = want[7] = 4 * (v - 24);
+    } else if (v >= 17) {
+      want[0] = want[2] = want[4] = want[6] = 32;
+      want[1] = want[5] = 4 * (v - 16);
+    } else if (v >= 13) {
+      want[0] = want[4] = want[2] = 32;
+      want[6] = 8 * (v - 12);
+    } else if (v >= 9) {
+      want[0] = want[4] = 32;
+      want[2] = 8 * (v - 8);
+    } else if (v >= 5) {
+      want[0] = 32;
+      want[4] = 8 * (v - 4);
+    } else {
+      want[0] = 8 * v;
+    }
+    for (int q = 0; q < 8; ++q) EXPECT_EQ(r.mPhaseSplit[v * 8 + q], want[q]) << "level " << v << " entry " << q;
+  }
+  // And the element's rule for eight phases at threshold 32 makes the same.
+  std::vector<std::uint8_t> rule(256 * 8);
+  ht::FillPhaseSplit(rule.data(), ht::ConstructionOf(ht::RoutineId::CMY2_50_DovoVovo_8).phaseSplit);
+  EXPECT_TRUE(std::equal(rule.begin(), rule.end(), r.mPhaseSplit.begin()));
+}
+
+// The two-phase routines work at repeat 1 from their first row on: the rest
+// of planes sized for the page's repeat stays clear.
+TEST(HollundLatticeRoutines, TwoPhaseRoutinesWorkAtRepeatOne) {
+  const Case& c = Named("CMY2_100_DovoVovo_2");
+  const std::uint32_t width = 16;
+  Driven d = Start(c, width, 2);
+  std::vector<std::uint8_t> line(3 * width, 255), out(d.bytes);
+  for (std::uint32_t row = 0; row < 4; ++row) {
+    d.b.routine->Convert(line.data(), out.data(), row, 0, width);
+    EXPECT_EQ(d.b.routine->mPixelRepeat, 1u);
+    for (unsigned ink = 0; ink < 3; ++ink) {
+      EXPECT_NE(out[ink * d.plane], 0) << "row " << row;
+      for (std::uint32_t b = width / 8; b < d.plane; ++b) EXPECT_EQ(out[ink * d.plane + b], 0) << "row " << row;
+    }
+  }
 }
 
 }  // namespace
