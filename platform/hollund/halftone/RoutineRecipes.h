@@ -120,6 +120,18 @@ inline constexpr SweepRecipe kCMYK22_100100 =
 inline constexpr SweepRecipe kCMYK22_050100_Mixed =
     Plain({Cyan(k50), Magenta(k50), Yellow(k50), FourthBlack(k50, true)}, Columns::kFineCoarse);
 
+// Four inks on 2 x 2 phases, black at half or three quarters of the dot.
+inline constexpr SweepRecipe kCMYK22_100050_DovoVovo_4 =
+    Lattice(Plain({Cyan(k100), Magenta(k100), Yellow(k100), FourthBlack(k50)}), 2, 2);
+inline constexpr SweepRecipe kCMYK22_100075_Mixed_DovoVovo_4 =
+    Lattice(Plain({Cyan(k100), Magenta(k100), Yellow(k100), FourthBlack(k75)}), 2, 2);
+// Four inks on two row phases at repeat 1; the mixed one puts C, M and Y on
+// one column of each pair of planes twice as wide, black on its own column.
+inline constexpr SweepRecipe kCMYK22_100100_Mixed_DovoVovo_2 =
+    Lattice(Plain({Cyan(k100), Magenta(k100), Yellow(k100), FourthBlack(k100)}), 1, 2);
+inline constexpr SweepRecipe kCMYK22_050100_Mixed_DovoVovo_2 = Lattice(
+    Plain({Cyan(k100), Magenta(k100), Yellow(k100), FourthBlack(k100, true)}, Columns::kPairByDirection), 1, 2);
+
 // ---- six inks ---------------------------------------------------------------
 inline constexpr SweepRecipe kCMYKcm22_100050 =
     Plain({Cyan(k100), Magenta(k100), Yellow(k100), SixInkBlack(k50), LightCyan(k50), LightMagenta(k50)});

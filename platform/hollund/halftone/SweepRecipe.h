@@ -33,6 +33,7 @@ enum class Columns : std::uint8_t {
                  // coarse bit per input pixel (from first x m), ORed over both fine columns
   kPairByDirection,  // diffuses as kOnePerPixel at repeat 1; the dot of column X lands on
                      // column 2X of planes twice as wide left to right, 2X + 1 right to left
+                     // (coarse inks: on column X of their own plane)
 };
 
 enum class Passes : std::uint8_t {

@@ -23,7 +23,7 @@ enum class LatticeCols {
   kRepeat,          // input pixel x makes columns x x m .. x x m + m - 1
   kOnePerPixel,     // one column per input pixel, from first x m or back from end x m - 1
   kPairByDirection, // one column X = x per input pixel (repeat 1); its dot on column 2X
-                    // left to right, 2X + 1 right to left
+                    // left to right, 2X + 1 right to left (an ink marked coarse: on X)
 };
 
 struct Lattice {
@@ -91,7 +91,7 @@ inline void ConvertLattice(const Lattice& L, LatticeState& st, const std::uint8_
         if (lv == 0) {
           e = Decay(k, e);
         } else if (e > Threshold(k, lv, st.noise)) {
-          const long bit = L.cols == LatticeCols::kPairByDirection ? 2 * X + (ltr ? 0 : 1) : X;
+          const long bit = L.cols == LatticeCols::kPairByDirection && !k.coarse ? 2 * X + (ltr ? 0 : 1) : X;
           out[k.p1 * P1 + k.p2 * P2 + bit / 8] |= std::uint8_t(0x80 >> (bit % 8));
           st.dots[k.counter] += 1;
           e = W16(e - 4080);

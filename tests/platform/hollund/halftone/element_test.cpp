@@ -85,7 +85,7 @@ TEST(HollundHalftoneElement, PicksTheRoutineByDescriptorAndProperties) {
       {4, 0, 0, 4000},   {100, 0, 0, 6000}, {104, 0, 0, 6000}, {129, 2, 0, 6001}, {85, 0, 0, 6002},
       {116, 0, 0, 6003}, {2, 0, 0, 1000},   {48, 0, 0, 1001},  {79, 1, 0, 1001},  {6, 0, 0, 3002},
       {48, 1, 0, 1004},  {124, 1, 0, 1004}, {65, 0, 0, 3005},  {149, 0, 0, 3009}, {81, 0, 0, 3003},
-      {80, 0, 0, 3004},
+      {80, 0, 0, 3004},  {50, 0, 0, 4006},  {128, 0, 0, 4003}, {150, 0, 0, 4002}, {127, 0, 1, 4002},
   };
   for (const Case& c : cases) {
     Fixture t;
@@ -416,6 +416,8 @@ TEST(HollundHalftoneElement, RefusesRepeatsALatticeCannotTake) {
       {130, 0, 1, 1200, "CMY2_50_DovoVovo_2"}, {130, 0, 1, 600, nullptr},
       {81, 0, 0, 1200, nullptr},  // repeat 2 suits two column phases
       {48, 1, 0, 600, nullptr},   // the black lattice walks its rows by column
+      {50, 0, 0, 1200, "CMYK22_100050_DovoVovo_4"}, {50, 0, 0, 600, nullptr},
+      {128, 0, 0, 1200, "CMYK22_100075_Mixed_DovoVovo_4"}, {150, 0, 0, 600, nullptr},
   };
   for (const Case& c : cases) {
     Fixture t;
@@ -424,7 +426,7 @@ TEST(HollundHalftoneElement, RefusesRepeatsALatticeCannotTake) {
     g.dovoVovo = c.dovoVovo;
     g.alternate = c.alternate;
     g.resolution = c.resolution;
-    std::vector<std::uint8_t> line(3 * 64, 90);
+    std::vector<std::uint8_t> line(4 * 64, 90);
     if (c.routine == nullptr) {
       ASSERT_EQ(t.StartPage(g), 1u) << c.descriptor << " at " << c.resolution;
       EXPECT_EQ(t.Count(11), 0u);

@@ -71,6 +71,7 @@ struct Case {
   Bound (*make)();
   unsigned contonePlanes;
   unsigned planes;  // plane rows of the output, all of the page's width x repeat
+  bool doubleCMY;   // but C, M and Y at twice that, the fourth plane after them
   std::vector<std::uint32_t> repeats;
   std::size_t (*entries)(std::uint32_t columns);  // of an error row, for width x repeat columns
   ref::Lattice reference;
@@ -89,33 +90,61 @@ std::vector<ref::Ink> ThreeInks(int gain, const ht::LevelTable* startup, const h
           ref::Ink{2, 2, kY, 2, 0, gain, startup, random, map, false, false}};
 }
 
+// C, M, Y with one set of tables, then black (its plane after theirs) with
+// its own; `coarse`: black's dots on the input column.
+std::vector<ref::Ink> FourInks(std::vector<ref::Ink> cmy, const ref::Ink& k, bool coarse = false) {
+  ref::Ink black = k;
+  black.contone = 3;
+  black.row = 3;
+  black.counter = kK;
+  black.p1 = 3;
+  black.coarse = coarse;
+  cmy.push_back(black);
+  return cmy;
+}
+
 using LC = ref::LatticeCols;
 
 const std::vector<Case>& All() {
   static const auto t100 = ThreeInks(16, &ht::Startup100_1x1, &ht::Random100, &ref::Map100());
   static const auto t50 = ThreeInks(8, &ht::Startup50_1x1, &ht::Random50, &ref::Map50());
   static const auto t25 = ThreeInks(4, &ht::Startup25_1x1, &ht::Random25, &ref::Map25());
+  static const ref::Ink k100 = BlackInk(16, &ht::Startup100_1x1, &ht::Random100, &ref::Map100());
+  static const ref::Ink k75 = BlackInk(12, &ht::Startup50_1x1, &ht::Random50, &ref::Map50());
+  static const ref::Ink k50 = BlackInk(8, &ht::Startup50_1x1, &ht::Random50, &ref::Map50());
   static const std::vector<Case> all = {
-      {"K2_100_DovoVovo_2", [] { return Make<ht::K2_100_DovoVovo_2>(ht::RoutineId::K2_100_DovoVovo_2); }, 1, 1,
+      {"K2_100_DovoVovo_2", [] { return Make<ht::K2_100_DovoVovo_2>(ht::RoutineId::K2_100_DovoVovo_2); }, 1, 1, false,
        {1, 2}, &PlusGuards,
        ref::Lattice{{BlackInk(16, &ht::Startup100_1x1, &ht::Random100, &ref::Map100())}, 2, 2, LC::kOnePerPixel}},
-      {"K2_050_DovoVovo_4", [] { return Make<ht::K2_050_DovoVovo_4>(ht::RoutineId::K2_050_DovoVovo_4); }, 1, 1,
+      {"K2_050_DovoVovo_4", [] { return Make<ht::K2_050_DovoVovo_4>(ht::RoutineId::K2_050_DovoVovo_4); }, 1, 1, false,
        {4, 8, 2}, &QuarterRoundedPlusGuards,
        ref::Lattice{{BlackInk(8, &ht::Startup50_1x2, &ht::Random50_1x2, &MapTB4())}, 4, 2, LC::kRepeat}},
       {"CMY2_100_DovoVovo_2", [] { return Make<ht::CMY2_100_DovoVovo_2>(ht::RoutineId::CMY2_100_DovoVovo_2); }, 3,
-       3, {1, 2}, &PlusGuards, ref::Lattice{t100, 1, 2, LC::kRepeat, true}},
-      {"CMY2_50_DovoVovo_2", [] { return Make<ht::CMY2_50_DovoVovo_2>(ht::RoutineId::CMY2_50_DovoVovo_2); }, 3, 3,
+       3, false, {1, 2}, &PlusGuards, ref::Lattice{t100, 1, 2, LC::kRepeat, true}},
+      {"CMY2_50_DovoVovo_2", [] { return Make<ht::CMY2_50_DovoVovo_2>(ht::RoutineId::CMY2_50_DovoVovo_2); }, 3, 3, false,
        {2, 4}, &HalfPlusGuards, ref::Lattice{t100, 1, 2, LC::kPairByDirection, true}},
       {"CMY2_100_DovoVovo_4", [] { return Make<ht::CMY2_100_DovoVovo_4>(ht::RoutineId::CMY2_100_DovoVovo_4); }, 3,
-       3, {2, 4}, &HalfPlusGuards, ref::Lattice{t100, 2, 2}},
-      {"CMY2_50_DovoVovo_4", [] { return Make<ht::CMY2_50_DovoVovo_4>(ht::RoutineId::CMY2_50_DovoVovo_4); }, 3, 3,
+       3, false, {2, 4}, &HalfPlusGuards, ref::Lattice{t100, 2, 2}},
+      {"CMY2_50_DovoVovo_4", [] { return Make<ht::CMY2_50_DovoVovo_4>(ht::RoutineId::CMY2_50_DovoVovo_4); }, 3, 3, false,
        {2, 4}, &HalfPlusGuards, ref::Lattice{t50, 2, 2}},
-      {"CMY2_25_DovoVovo_4", [] { return Make<ht::CMY2_25_DovoVovo_4>(ht::RoutineId::CMY2_25_DovoVovo_4); }, 3, 3,
+      {"CMY2_25_DovoVovo_4", [] { return Make<ht::CMY2_25_DovoVovo_4>(ht::RoutineId::CMY2_25_DovoVovo_4); }, 3, 3, false,
        {2, 4}, &HalfPlusGuards, ref::Lattice{t25, 2, 2}},
-      {"CMY2_50_DovoVovo_8", [] { return View(std::make_unique<ht::CMY2_50_DovoVovo_8>(0u, 0u, 0u, 0u)); }, 3, 3,
+      {"CMY2_50_DovoVovo_8", [] { return View(std::make_unique<ht::CMY2_50_DovoVovo_8>(0u, 0u, 0u, 0u)); }, 3, 3, false,
        {4, 8}, &QuarterPlusGuards, ref::Lattice{t50, 4, 2}},
+      {"CMYK22_100050_DovoVovo_4",
+       [] { return Make<ht::CMYK22_100050_DovoVovo_4>(ht::RoutineId::CMYK22_100050_DovoVovo_4); }, 4, 4, false,
+       {2, 4}, &HalfPlusGuards, ref::Lattice{FourInks(t100, k50), 2, 2}},
+      {"CMYK22_100075_Mixed_DovoVovo_4",
+       [] { return Make<ht::CMYK22_100075_Mixed_DovoVovo_4>(ht::RoutineId::CMYK22_100075_Mixed_DovoVovo_4); }, 4, 4,
+       false, {2, 4}, &HalfPlusGuards, ref::Lattice{FourInks(t100, k75), 2, 2}},
+      {"CMYK22_100100_Mixed_DovoVovo_2",
+       [] { return Make<ht::CMYK22_100100_Mixed_DovoVovo_2>(ht::RoutineId::CMYK22_100100_Mixed_DovoVovo_2); }, 4, 4,
+       false, {1, 2}, &PlusGuards, ref::Lattice{FourInks(t100, k100), 1, 2, LC::kRepeat, true}},
+      {"CMYK22_050100_Mixed_DovoVovo_2",
+       [] { return Make<ht::CMYK22_050100_Mixed_DovoVovo_2>(ht::RoutineId::CMYK22_050100_Mixed_DovoVovo_2); }, 4, 4,
+       true, {1, 2}, &PlusGuards, ref::Lattice{FourInks(t100, k100, true), 1, 2, LC::kPairByDirection, true}},
       {"CMY2_25_DovoVovo_16", [] { return Make<ht::CMY2_25_DovoVovo_16>(ht::RoutineId::CMY2_25_DovoVovo_16); }, 3,
-       3, {4, 8}, &QuarterPlusGuards, ref::Lattice{t25, 4, 4}},
+       3, false, {4, 8}, &QuarterPlusGuards, ref::Lattice{t25, 4, 4}},
   };
   return all;
 }
@@ -123,18 +152,22 @@ const std::vector<Case>& All() {
 struct Driven {
   Bound b;
   ref::LatticeState st;
-  std::uint32_t bytes = 0, plane = 0;
+  std::uint32_t bytes = 0, plane = 0;  // plane: bytes of a C, M or Y plane row
+  std::uint32_t plane2 = 0;            // of the plane after them
 };
 
 Driven Start(const Case& c, std::uint32_t width, std::uint32_t m) {
-  Driven d{c.make(), {}, 0, 0};
+  Driven d{c.make(), {}, 0, 0, 0};
   const std::uint32_t w = width * m;
-  d.plane = ((w - 1) >> 3) + 1;  // the element sizes the planes by its repeat
-  d.bytes = c.planes * d.plane;
+  // The element sizes the planes by its repeat.
+  d.plane2 = ((w - 1) >> 3) + 1;
+  d.plane = c.doubleCMY ? ((2 * w - 1) >> 3) + 1 : d.plane2;
+  d.bytes = c.doubleCMY ? 3 * d.plane + d.plane2 : c.planes * d.plane;
   d.b.routine->mOutputRowBytes = d.bytes;
   d.b.routine->mPixelRepeat = m;
   d.b.routine->mInputWidth = width;
-  for (unsigned g = 0; g < d.b.groups; ++g) d.b.planeBytes[g] = d.plane;
+  d.b.planeBytes[0] = d.plane;
+  if (d.b.groups == 2) d.b.planeBytes[1] = d.plane2;
   EXPECT_EQ(d.b.routine->Initialize(), 1) << c.name;
   d.st.rows.assign(d.b.rowCount, std::vector<std::uint16_t>(c.entries(w), 0));
   d.st.run.assign(d.b.rowCount, 0);
@@ -181,7 +214,7 @@ TEST(HollundLatticeRoutines, MatchTheReferenceOnRandomRows) {
         if (row == 9) first = 3, end = 4;            // one pixel
         if (row == 12) first = end = width;          // empty at the right edge
         d.b.routine->Convert(line.data(), out.data(), row, first, end);
-        ref::ConvertLattice(c.reference, d.st, d.b.split, width, m, d.plane, d.plane, d.bytes, line.data(), row,
+        ref::ConvertLattice(c.reference, d.st, d.b.split, width, m, d.plane, d.plane2, d.bytes, line.data(), row,
                             first, end, want.data());
         ExpectSame(d, out, want, c.name + " m " + std::to_string(m) + " row " + std::to_string(row));
       }
@@ -233,10 +266,12 @@ TEST(HollundLatticeRoutines, ConserveTheErrorOfEveryPhase) {
           }
         }
       d.b.routine->Convert(line.data(), out.data(), row, 0, width);
-      for (std::size_t i = 0; i < inks; ++i)
-        for (std::uint32_t bit = 0; bit < d.plane * 8; ++bit)
-          if (out[i * d.plane + bit / 8] & (0x80 >> (bit % 8)))
-            dots[i * P + phaseOf(L.cols == LC::kPairByDirection ? bit / 2 : bit)] += 1;
+      for (std::size_t i = 0; i < inks; ++i) {
+        const bool paired = L.cols == LC::kPairByDirection && !L.inks[i].coarse;
+        const std::uint32_t bytes = i < 3 ? d.plane : d.plane2;
+        for (std::uint32_t bit = 0; bit < bytes * 8; ++bit)
+          if (out[i * d.plane + bit / 8] & (0x80 >> (bit % 8))) dots[i * P + phaseOf(paired ? bit / 2 : bit)] += 1;
+      }
     }
     for (std::size_t i = 0; i < inks; ++i)
       for (unsigned q = 0; q < P; ++q) {
