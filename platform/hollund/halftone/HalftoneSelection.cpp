@@ -120,7 +120,7 @@ const ConstructionRow kConstructionRows[kConstructionRowCount] = {
     {RoutineId::CMYK22_100075, "CMYK22_100075", InkSet::kCMYK, 4005, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMYK22_100075>},
     {RoutineId::CMYK22_100050_DovoVovo_4, "CMYK22_100050_DovoVovo_4", InkSet::kCMYK, 4006, {4, 16, DealOrder::kFour}, {2, 1}, &Build<CMYK22_100050_DovoVovo_4>},
     {RoutineId::CMYK22_050025_DovoVovo_8, "CMYK22_050025_DovoVovo_8", InkSet::kCMYK, 4007, {8, 32, DealOrder::kEight}, {4, 1}, nullptr},
-    {RoutineId::CMYK22_050100_Mixed_DovoVovo_4, "CMYK22_050100_Mixed_DovoVovo_4", InkSet::kCMYK, 4008, {4, 16, DealOrder::kFour}, {2, 1}, nullptr},
+    {RoutineId::CMYK22_050100_Mixed_DovoVovo_4, "CMYK22_050100_Mixed_DovoVovo_4", InkSet::kCMYK, 4008, {4, 16, DealOrder::kFour}, {1, 1}, &Build<CMYK22_050100_Mixed_DovoVovo_4>},
     {RoutineId::CMYcm22_050025_DovoVovo_8_2x4, "CMYcm22_050025_DovoVovo_8_2x4", InkSet::kCMYKcm, 5000, {8, 32, DealOrder::kEight}, {2, 1}, nullptr},
     {RoutineId::CMYKcm22_100050, "CMYKcm22_100050", InkSet::kCMYKcm, 6000, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMYKcm22_100050>},
     {RoutineId::CMYKcm22_050050, "CMYKcm22_050050", InkSet::kCMYKcm, 6001, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMYKcm22_050050>},

@@ -31,6 +31,7 @@ HOLLUND_LATTICE_ROUTINE(CMY2_50_DovoVovo_8, (mInputWidth * mPixelRepeat) >> 2, f
 HOLLUND_LATTICE_ROUTINE(CMY2_25_DovoVovo_16, (mInputWidth * mPixelRepeat) >> 2, false)
 HOLLUND_LATTICE_ROUTINE(CMYK22_100050_DovoVovo_4, (mInputWidth * mPixelRepeat) >> 1, false)
 HOLLUND_LATTICE_ROUTINE(CMYK22_100075_Mixed_DovoVovo_4, (mInputWidth * mPixelRepeat) >> 1, false)
+HOLLUND_LATTICE_ROUTINE(CMYK22_050100_Mixed_DovoVovo_4, mInputWidth * mPixelRepeat, true)
 HOLLUND_LATTICE_ROUTINE(CMYK22_100100_Mixed_DovoVovo_2, mInputWidth * mPixelRepeat, true)
 HOLLUND_LATTICE_ROUTINE(CMYK22_050100_Mixed_DovoVovo_2, mInputWidth * mPixelRepeat, true)
 

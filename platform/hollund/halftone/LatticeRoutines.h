@@ -38,6 +38,9 @@ HOLLUND_LATTICE_ROUTINE_CLASS(CMY2_25_DovoVovo_16, HalftoneCMY_DovoVovo_16)
 // C, M, Y and K on 2 x 2 phases, rows of half width x repeat.
 HOLLUND_LATTICE_ROUTINE_CLASS(CMYK22_100050_DovoVovo_4, HalftoneCMYK_DovoVovo_4)
 HOLLUND_LATTICE_ROUTINE_CLASS(CMYK22_100075_Mixed_DovoVovo_4, HalftoneCMYK_DovoVovo_4)
+// C, M, Y at twice black's columns on 2 x 2 phases, black on the row phases,
+// at repeat 1; rows of width x repeat.
+HOLLUND_LATTICE_ROUTINE_CLASS(CMYK22_050100_Mixed_DovoVovo_4, HalftoneCMYK_DovoVovo_4)
 // C, M, Y and K on two row phases at repeat 1, rows of width x repeat.
 HOLLUND_LATTICE_ROUTINE_CLASS(CMYK22_100100_Mixed_DovoVovo_2, HalftoneCMYK_DovoVovo_2)
 HOLLUND_LATTICE_ROUTINE_CLASS(CMYK22_050100_Mixed_DovoVovo_2, HalftoneCMYK_DovoVovo_2)

@@ -132,6 +132,12 @@ inline constexpr SweepRecipe kCMYK22_100100_Mixed_DovoVovo_2 =
 inline constexpr SweepRecipe kCMYK22_050100_Mixed_DovoVovo_2 = Lattice(
     Plain({Cyan(k100), Magenta(k100), Yellow(k100), FourthBlack(k100, true)}, Columns::kPairByDirection), 1, 2);
 
+// The default colour page: C, M and Y on 2 x 2 phases of two fine columns
+// per input pixel, black once per input pixel at its own level on the row
+// phase.
+inline constexpr SweepRecipe kCMYK22_050100_Mixed_DovoVovo_4 = Lattice(
+    Plain({Cyan(k50), Magenta(k50), Yellow(k50), FourthBlack(k100, true)}, Columns::kFineThenCoarse), 2, 2);
+
 // ---- six inks ---------------------------------------------------------------
 inline constexpr SweepRecipe kCMYKcm22_100050 =
     Plain({Cyan(k100), Magenta(k100), Yellow(k100), SixInkBlack(k50), LightCyan(k50), LightMagenta(k50)});

@@ -105,8 +105,10 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t ro
   const std::uint32_t m = r.mPixelRepeat;
   const std::uint32_t width = r.mInputWidth;
   // Columns per input pixel, and the grid the error rows and guards are on.
-  const std::uint32_t scale = S.columns == Columns::kFineCoarse ? 2 * m : m;
-  const std::uint32_t per = S.columns == Columns::kRepeat ? m : S.columns == Columns::kFineCoarse ? 2 : 1;
+  constexpr bool kThenCoarse = S.columns == Columns::kFineThenCoarse;
+  const std::uint32_t scale = S.columns == Columns::kFineCoarse || kThenCoarse ? 2 * m : m;
+  const std::uint32_t per =
+      S.columns == Columns::kRepeat ? m : S.columns == Columns::kFineCoarse || kThenCoarse ? 2 : 1;
   const std::uint32_t x0 = first * scale;
   const std::uint32_t e0 = end * scale;
   const std::uint32_t span = width * scale;
@@ -170,7 +172,8 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t ro
         const int v = line[std::size_t(ink.contone) * width + x];
         for (std::uint32_t c = 0; c < K; ++c) {
           int level = v;
-          if constexpr (kLattice) level = r.mPhaseSplit[std::size_t(v) * Base::kPhases + rowPhase + R * c];
+          if constexpr (kLattice && !(kThenCoarse && ink.coarse))
+            level = r.mPhaseSplit[std::size_t(v) * Base::kPhases + rowPhase + R * c];
           InkPixel& q = px[I][c];
           q.level = level;
           q.added = static_cast<std::uint16_t>(level * ink.gain);
@@ -205,7 +208,7 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t ro
 
         ForEach(Inks{}, [&](auto i) {
           constexpr std::size_t I = decltype(i)::value;
-          if constexpr (!IsPaired(S, I)) {
+          if constexpr (!IsPaired(S, I) && !(kThenCoarse && S.inks[I].coarse)) {
             constexpr const InkRecipe& ink = S.inks[I];
             const std::uint32_t bit = ink.coarse                                 ? coarse
                                       : S.columns == Columns::kPairByDirection ? 2 * X + (kForward ? 0 : 1)
@@ -260,6 +263,26 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t ro
         }
         idx = (idx + 1) & (kNoiseRowLength - 1);
       }
+
+      if constexpr (kThenCoarse) {
+        // The coarse inks once per input pixel, on column phase 0's row.
+        const std::uint32_t below = coarse + 1;
+        const std::uint32_t behind = kForward ? coarse : coarse + 2;
+        ForEach(Inks{}, [&](auto i) {
+          constexpr std::size_t I = decltype(i)::value;
+          if constexpr (S.inks[I].coarse) {
+            constexpr const InkRecipe& ink = S.inks[I];
+            const InkPixel& q = px[I][0];
+            std::uint16_t* row = rows[I][0];
+            int e = Wrap(row[below] + run[I][0] + q.added);
+            const int dot = PlainPixel(e, q.level, q.base + q.noise[idx], ink.decay);
+            plane[I][coarse >> 3] |= static_cast<std::uint8_t>((0x80u >> (coarse & 7u)) & -dot);
+            dots[I] += static_cast<std::uint32_t>(dot);
+            run[I][0] = Spread(e, *q.cls, row, behind, below);
+          }
+        });
+        idx = (idx + 1) & (kNoiseRowLength - 1);
+      }
     }
   }
 
@@ -307,7 +330,9 @@ void RunRow(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t 
   static_assert(S.columnPhases >= 1 && S.rowPhases >= 1 &&
                     unsigned(S.columnPhases) * S.rowPhases == Base::kPhases,
                 "the recipe's lattice is the base's");
-  static_assert(S.columns != Columns::kPairByDirection || S.pairCount == 0, "paired columns decide inks alone");
+  static_assert((S.columns != Columns::kPairByDirection && S.columns != Columns::kFineThenCoarse) ||
+                    S.pairCount == 0,
+                "paired and mixed columns decide inks alone");
   static_assert(Base::kPhases == 1 || (S.passes == Passes::kSerpentine && S.clearing == Clearing::kBothSides),
                 "a lattice runs one pass a row and clears its rows on both sides");
   std::memset(out, 0, r.mOutputRowBytes);

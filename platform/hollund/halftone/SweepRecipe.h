@@ -34,6 +34,10 @@ enum class Columns : std::uint8_t {
   kPairByDirection,  // diffuses as kOnePerPixel at repeat 1; the dot of column X lands on
                      // column 2X of planes twice as wide left to right, 2X + 1 right to left
                      // (coarse inks: on column X of their own plane)
+  kFineThenCoarse,   // at repeat 1: two fine columns per input pixel (2x, 2x + 1) for the fine
+                     // inks, then one step of the coarse inks at the input level itself on
+                     // column x of their plane and entry x + 1 of column phase 0's row; the
+                     // noise index steps after each of the three
 };
 
 enum class Passes : std::uint8_t {

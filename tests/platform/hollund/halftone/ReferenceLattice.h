@@ -24,6 +24,10 @@ enum class LatticeCols {
   kOnePerPixel,     // one column per input pixel, from first x m or back from end x m - 1
   kPairByDirection, // one column X = x per input pixel (repeat 1); its dot on column 2X
                     // left to right, 2X + 1 right to left (an ink marked coarse: on X)
+  kFineThenCoarse,  // (repeat 1) per input pixel two fine columns 2x + j, j in the direction
+                    // of travel, for the inks not marked coarse; then the coarse inks once at
+                    // their input level, on the row phase's row at slot x, dot on column x;
+                    // the noise index steps after each
 };
 
 struct Lattice {
@@ -50,7 +54,8 @@ inline void ConvertLattice(const Lattice& L, LatticeState& st, const std::uint8_
   std::memset(out, 0, outBytes);
   st.noise = std::uint32_t(ht::rand_nos[y & 1023]) % 1024;
   const bool ltr = (y / R) % 2 == 0;
-  const long X0 = long(first) * m, E = long(end) * m;
+  const long grid = L.cols == LatticeCols::kFineThenCoarse ? 2 * long(m) : long(m);
+  const long X0 = long(first) * grid, E = long(end) * grid;
   const int r = int(y % R);
   // Low and high slot of each column phase: of the first column at or after
   // X0 and of the last column before E that belong to it.
@@ -76,6 +81,8 @@ inline void ConvertLattice(const Lattice& L, LatticeState& st, const std::uint8_
       cols.push_back(ltr ? X0 + i : E - 1 - i);
     else if (L.cols == LatticeCols::kPairByDirection)
       cols.push_back(long(x));
+    else if (L.cols == LatticeCols::kFineThenCoarse)
+      for (long j = 0; j < 2; ++j) cols.push_back(ltr ? 2 * long(x) + j : 2 * long(x) + 1 - j);
     else
       for (std::uint32_t j = 0; j < m; ++j) cols.push_back(ltr ? long(x) * m + j : long(x) * m + m - 1 - j);
     for (long X : cols) {
@@ -83,6 +90,7 @@ inline void ConvertLattice(const Lattice& L, LatticeState& st, const std::uint8_
       const int b = r + R * c;
       const long own = X / K + 1, behind = ltr ? X / K : X / K + 2;
       for (const Ink& k : L.inks) {
+        if (L.cols == LatticeCols::kFineThenCoarse && k.coarse) continue;
         const int v = line[k.contone * width + x];
         const int lv = split[v * P + b];
         auto& row = st.rows[k.row * P + b];
@@ -98,6 +106,29 @@ inline void ConvertLattice(const Lattice& L, LatticeState& st, const std::uint8_
         }
         int B = 0, D = 0;
         Shares((*k.map)[lv], e, B, D);
+        row[behind] = std::uint16_t(row[behind] + B);
+        row[own] = std::uint16_t(D);
+        run = W16(e - B - D);
+      }
+      st.noise = (st.noise + 1) % 1024;
+    }
+    if (L.cols == LatticeCols::kFineThenCoarse) {
+      const long own = long(x) + 1, behind = ltr ? long(x) : long(x) + 2;
+      for (const Ink& k : L.inks) {
+        if (!k.coarse) continue;
+        const int v = line[k.contone * width + x];
+        auto& row = st.rows[k.row * P + r];
+        std::int16_t& run = st.run[k.row * P + r];
+        int e = W16(row[own] + run + v * k.gain);
+        if (v == 0) {
+          e = Decay(k, e);
+        } else if (e > Threshold(k, v, st.noise)) {
+          out[k.p1 * P1 + k.p2 * P2 + x / 8] |= std::uint8_t(0x80 >> (x % 8));
+          st.dots[k.counter] += 1;
+          e = W16(e - 4080);
+        }
+        int B = 0, D = 0;
+        Shares((*k.map)[v], e, B, D);
         row[behind] = std::uint16_t(row[behind] + B);
         row[own] = std::uint16_t(D);
         run = W16(e - B - D);

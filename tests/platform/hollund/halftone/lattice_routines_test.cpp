@@ -143,6 +143,10 @@ const std::vector<Case>& All() {
       {"CMYK22_050100_Mixed_DovoVovo_2",
        [] { return Make<ht::CMYK22_050100_Mixed_DovoVovo_2>(ht::RoutineId::CMYK22_050100_Mixed_DovoVovo_2); }, 4, 4,
        true, {1, 2}, &PlusGuards, ref::Lattice{FourInks(t100, k100, true), 1, 2, LC::kPairByDirection, true}},
+      {"CMYK22_050100_Mixed_DovoVovo_4",
+       [] { return Make<ht::CMYK22_050100_Mixed_DovoVovo_4>(ht::RoutineId::CMYK22_050100_Mixed_DovoVovo_4); }, 4, 4,
+       true, {1, 2}, &PlusGuards,
+       ref::Lattice{FourInks(t50, k100, true), 2, 2, LC::kFineThenCoarse, true}},
       {"CMY2_25_DovoVovo_16", [] { return Make<ht::CMY2_25_DovoVovo_16>(ht::RoutineId::CMY2_25_DovoVovo_16); }, 3,
        3, false, {4, 8}, &QuarterPlusGuards, ref::Lattice{t25, 4, 4}},
   };
@@ -255,27 +259,37 @@ TEST(HollundLatticeRoutines, ConserveTheErrorOfEveryPhase) {
       auto phaseOf = [&](std::uint32_t X) { return unsigned(row % R + R * (X % K)); };
       for (std::size_t i = 0; i < inks; ++i)
         for (std::uint32_t x = 0; x < width; ++x) {
-          const std::uint32_t per = L.cols == LC::kRepeat ? mm : 1;
           const int v = line[L.inks[i].contone * width + x];
+          if (L.cols == LC::kFineThenCoarse && L.inks[i].coarse) {
+            // Once per pixel at its own level, on the row phase.
+            taken[i * P + phaseOf(0)] += std::uint32_t(v) * L.inks[i].gain;
+            continue;
+          }
+          const std::uint32_t per = L.cols == LC::kRepeat ? mm : L.cols == LC::kFineThenCoarse ? 2 : 1;
           for (std::uint32_t j = 0; j < per; ++j) {
-            const std::uint32_t X = L.cols == LC::kRepeat        ? x * mm + j
+            const std::uint32_t X = L.cols == LC::kRepeat            ? x * mm + j
+                                    : L.cols == LC::kFineThenCoarse  ? 2 * x + j
                                     : L.cols == LC::kPairByDirection ? x
-                                    : ltr                         ? x
-                                                                  : x + (mm - 1) * width;
+                                    : ltr                            ? x
+                                                                     : x + (mm - 1) * width;
             taken[i * P + phaseOf(X)] += std::uint32_t(d.b.split[v * P + phaseOf(X)]) * L.inks[i].gain;
           }
         }
       d.b.routine->Convert(line.data(), out.data(), row, 0, width);
       for (std::size_t i = 0; i < inks; ++i) {
         const bool paired = L.cols == LC::kPairByDirection && !L.inks[i].coarse;
+        const bool once = L.cols == LC::kFineThenCoarse && L.inks[i].coarse;
         const std::uint32_t bytes = i < 3 ? d.plane : d.plane2;
         for (std::uint32_t bit = 0; bit < bytes * 8; ++bit)
-          if (out[i * d.plane + bit / 8] & (0x80 >> (bit % 8))) dots[i * P + phaseOf(paired ? bit / 2 : bit)] += 1;
+          if (out[i * d.plane + bit / 8] & (0x80 >> (bit % 8)))
+            dots[i * P + phaseOf(once ? 0 : paired ? bit / 2 : bit)] += 1;
       }
     }
     for (std::size_t i = 0; i < inks; ++i)
       for (unsigned q = 0; q < P; ++q) {
         const unsigned at = unsigned(i * P + q);
+        // The once-per-pixel ink uses the row phases' rows only.
+        if (L.cols == LC::kFineThenCoarse && L.inks[i].coarse && q >= unsigned(R)) continue;
         std::uint32_t held = std::uint16_t(d.b.run[at]);
         for (std::size_t e = 0; e < d.st.rows[at].size(); ++e) held += d.b.rows[at][e];
         EXPECT_EQ(std::uint16_t(taken[at]), std::uint16_t(4080u * dots[at] + held)) << c.name << " ink " << i

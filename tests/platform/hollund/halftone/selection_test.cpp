@@ -160,7 +160,8 @@ TEST(HollundHalftoneSelection, EveryConstructionRowAsDocumented) {
     const bool lattice = f[0].find("DovoVovo") != std::string::npos;
     const bool built = !lattice || f[0].rfind("K2_", 0) == 0 || f[0].rfind("CMY2_", 0) == 0 ||
                        f[0] == "CMYK22_100050_DovoVovo_4" || f[0] == "CMYK22_100075_Mixed_DovoVovo_4" ||
-                       f[0] == "CMYK22_100100_Mixed_DovoVovo_2" || f[0] == "CMYK22_050100_Mixed_DovoVovo_2";
+                       f[0] == "CMYK22_100100_Mixed_DovoVovo_2" || f[0] == "CMYK22_050100_Mixed_DovoVovo_2" ||
+                       f[0] == "CMYK22_050100_Mixed_DovoVovo_4";
     EXPECT_EQ(row.build != nullptr, built) << kConstruction[i];
   }
 }
@@ -168,11 +169,13 @@ TEST(HollundHalftoneSelection, EveryConstructionRowAsDocumented) {
 // The repeats each routine takes: a lattice of K column phases that steps
 // its rows one entry per phase column needs a multiple of K; the two-phase
 // routines that write two columns per input pixel need at least 2; the
-// black lattices index by column and take any repeat, like the plain ones.
+// black lattices index by column and the mixed four-phase routine works at
+// repeat 1 on rows sized by the page's: they take any repeat, like the
+// plain ones.
 TEST(HollundHalftoneSelection, RepeatsEachRoutineTakes) {
   const std::string multipleOf2[] = {"CMY2_25_DovoVovo_4", "CMY2_100_DovoVovo_4", "CMY2_50_DovoVovo_4",
                                      "CMYK22_100075_Mixed_DovoVovo_4", "CMYK22_100050_DovoVovo_4",
-                                     "CMYK22_050100_Mixed_DovoVovo_4", "CMYcm22_050025_DovoVovo_8_2x4",
+                                     "CMYcm22_050025_DovoVovo_8_2x4",
                                      "CMYKcm22_100050_DovoVovo_4", "CMYKcm22_050025_DovoVovo_8_2x4",
                                      "CMYKcm22_050050_DovoVovo_4"};
   const std::string multipleOf4[] = {"CMY2_50_DovoVovo_8", "CMY2_25_DovoVovo_16", "CMYK22_050025_DovoVovo_8",
