@@ -12,10 +12,11 @@
 #   VSD_TSAN_BINARY_DIR.
 #
 # vsd_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [FAMILY f]
-#                [CORPUS <dir>])
+#                [CORPUS <dir>] [OPTIONS <libFuzzer options...>])
 #   In a clang tree (VSD_BUILD_FUZZERS) builds a libFuzzer target; in the
 #   test tree registers a short smoke run of the target built in
-#   VSD_FUZZ_BINARY_DIR, seeded from CORPUS.
+#   VSD_FUZZ_BINARY_DIR, seeded from CORPUS, with OPTIONS (for example a
+#   -malloc_limit_mb= below the run's memory limit).
 #
 # vsd_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>] [FAMILY f])
 #   A Google Benchmark program; built, never run by CTest.
@@ -67,7 +68,10 @@ function(vsd_add_gtest name)
 endfunction()
 
 function(vsd_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "FAMILY;CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FAMILY;CORPUS" "SOURCES;LIBS;OPTIONS" ${ARGN})
+  if(ARG_OPTIONS AND NOT ARG_CORPUS)
+    message(FATAL_ERROR "vsd_add_fuzzer(${name}): OPTIONS need a CORPUS")
+  endif()
   if(VSD_BUILD_FUZZERS)
     add_executable(${name} ${ARG_SOURCES})
     if(ARG_FAMILY)
@@ -86,7 +90,7 @@ function(vsd_add_fuzzer name)
     endif()
     add_test(NAME ${name}_smoke
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/run-fuzzer.sh
-              ${VSD_FUZZ_BINARY_DIR}/fuzz/${name} ${VSD_FUZZ_SECONDS} ${corpus})
+              ${VSD_FUZZ_BINARY_DIR}/fuzz/${name} ${VSD_FUZZ_SECONDS} ${corpus} ${ARG_OPTIONS})
     set_tests_properties(${name}_smoke PROPERTIES LABELS "fuzz" TIMEOUT 300
       ENVIRONMENT "LD_LIBRARY_PATH=${VSD_FUZZ_BINARY_DIR}/lib")
   endif()

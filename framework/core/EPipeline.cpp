@@ -1,6 +1,7 @@
 // The pipeline element and the pipe-file interpreter.
 #include "framework/core/EPipeline.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@ struct EPipeline::BuildState {
   int depth;
   const char* path;  // the pipe file being run, null for a line run alone
   int line;          // its line being run, from 1
+  int32_t elements;  // made by "element" and "pipe" lines, nested files included
 };
 
 EPipeline::EPipeline()
@@ -160,30 +162,48 @@ bool EPipeline::ClosesCycle(Byte2Type source, Byte2Type sink) const {
   // element already reaches the source element. A message pushed round a
   // cycle would never come back.
   if (source == sink) return true;
-  bool* seen = new (std::nothrow) bool[static_cast<std::size_t>(m_i4ElementCount)]();
-  Byte2Type* todo = new (std::nothrow) Byte2Type[static_cast<std::size_t>(m_i4ElementCount)];
-  bool closes = seen == nullptr || todo == nullptr;  // refuse what cannot be checked
-  int32_t pending = 0;
-  if (!closes) {
-    seen[sink] = true;
-    todo[pending++] = sink;
+  if (sink >= m_links.size()) return false;  // the sink leads nowhere yet
+  // Another pad pair between two linked elements adds no path.
+  if (source < m_links.size()) {
+    const std::vector<Byte2Type>& linked = m_links[source];
+    if (std::find(linked.begin(), linked.end(), sink) != linked.end()) return false;
   }
-  while (!closes && pending > 0) {
-    Byte2Type from = todo[--pending];
-    for (Byte2Type i = 0; i < m_b2ConnectionCount; ++i) {
-      const Connection* c = m_ppConnections[i];
-      if (c->m_b2SourceElement != from || seen[c->m_b2SinkElement]) continue;
-      if (c->m_b2SinkElement == source) {
-        closes = true;
-        break;
-      }
-      seen[c->m_b2SinkElement] = true;
-      todo[pending++] = c->m_b2SinkElement;
+  try {
+    if (m_marks.size() < m_links.size()) m_marks.resize(m_links.size(), 0);
+    if (++m_stamp == 0) {  // the stamps wrapped: start the marks afresh
+      std::fill(m_marks.begin(), m_marks.end(), 0);
+      m_stamp = 1;
     }
+    m_todo.clear();
+    m_marks[sink] = m_stamp;
+    m_todo.push_back(sink);
+    while (!m_todo.empty()) {
+      const Byte2Type from = m_todo.back();
+      m_todo.pop_back();
+      if (from >= m_links.size()) continue;
+      for (Byte2Type next : m_links[from]) {
+        if (next == source) return true;
+        if (m_marks[next] == m_stamp) continue;
+        m_marks[next] = m_stamp;
+        m_todo.push_back(next);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return true;  // refuse what cannot be checked
   }
-  delete[] seen;
-  delete[] todo;
-  return closes;
+  return false;
+}
+
+bool EPipeline::AddLink(Byte2Type source, Byte2Type sink) {
+  try {
+    if (m_links.size() <= source) m_links.resize(static_cast<std::size_t>(source) + 1);
+    if (m_marks.size() <= sink) m_marks.resize(static_cast<std::size_t>(sink) + 1, 0);
+    std::vector<Byte2Type>& next = m_links[source];
+    if (std::find(next.begin(), next.end(), sink) == next.end()) next.push_back(sink);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 int EPipeline::Connect(const char* sourceName, Byte2Type sourcePad, const char* sinkName,
@@ -192,6 +212,10 @@ int EPipeline::Connect(const char* sourceName, Byte2Type sourcePad, const char* 
   Byte2Type sink = 0;
   if (FindElement(sourceName, &source) == 0 || FindElement(sinkName, &sink) == 0) return 0;
   if (ClosesCycle(source, sink)) return 0;
+  return Link(source, sourcePad, sink, sinkPad);
+}
+
+int EPipeline::Link(Byte2Type source, Byte2Type sourcePad, Byte2Type sink, Byte2Type sinkPad) {
   if (m_b2ConnectionCount == m_b2ConnectionCapacity) {
     if (m_b2ConnectionCapacity >= kMaxConnections) return 0;
     Byte2Type capacity = static_cast<Byte2Type>(m_b2ConnectionCapacity + kGrowStep);
@@ -202,6 +226,10 @@ int EPipeline::Connect(const char* sourceName, Byte2Type sourcePad, const char* 
   }
   Connection* record = new (std::nothrow) Connection{source, sourcePad, sink, sinkPad};
   if (record == nullptr) return 0;
+  if (!AddLink(source, sink)) {
+    delete record;
+    return 0;
+  }
   m_ppConnections[m_b2ConnectionCount++] = record;
   return 1;
 }
@@ -209,7 +237,7 @@ int EPipeline::Connect(const char* sourceName, Byte2Type sourcePad, const char* 
 int EPipeline::BuildPipe(const char* path) { return BuildPipe(path, 0, nullptr); }
 
 int EPipeline::BuildPipe(const char* path, Byte2Type readConfig, const char* configPath) {
-  BuildState state{nullptr, 0, nullptr, 0};
+  BuildState state{nullptr, 0, nullptr, 0, 0};
   int result = RunPipeFile(path, readConfig, configPath, &state);
   m_pCurrentElement = state.current;
   return result;
@@ -264,7 +292,7 @@ int EPipeline::ProcessTokens(const char* const* tokens) { return ProcessTokens(t
 
 int EPipeline::ProcessTokens(const char* const* tokens, Byte2Type readConfig,
                              const char* configPath) {
-  BuildState state{m_pCurrentElement, 0, nullptr, 0};
+  BuildState state{m_pCurrentElement, 0, nullptr, 0, 0};
   int result = RunTokens(tokens, readConfig, configPath, &state);
   m_pCurrentElement = state.current;
   return result;
@@ -287,6 +315,20 @@ int Missing(const char* keyword) {
 }
 
 }  // namespace
+
+bool EPipeline::CountElement(BuildState* state) {
+  if (state->elements < kMaxPipeFileElements) {
+    ++state->elements;
+    return true;
+  }
+  if (state->path != nullptr) {
+    std::fprintf(stderr, "Pipe file makes more than %d elements: line %d of %s\n",
+                 static_cast<int>(kMaxPipeFileElements), state->line, state->path);
+  } else {
+    std::fprintf(stderr, "Pipe file makes more than %d elements\n", static_cast<int>(kMaxPipeFileElements));
+  }
+  return false;
+}
 
 int EPipeline::RunTokens(const char* const* tokens, Byte2Type readConfig, const char* configPath,
                          BuildState* state) {
@@ -315,6 +357,7 @@ int EPipeline::RunTokens(const char* const* tokens, Byte2Type readConfig, const 
 
   if (std::strcmp(keyword, "pipe") == 0) {
     if (a1 == nullptr) return Missing(keyword);
+    if (!CountElement(state)) return 0;
     EPipeline* nested = new (std::nothrow) EPipeline;
     if (nested == nullptr) {
       std::fprintf(stderr, "Could not build pipe %s\n", a1);
@@ -348,6 +391,7 @@ int EPipeline::RunTokens(const char* const* tokens, Byte2Type readConfig, const 
 
   if (std::strcmp(keyword, "element") == 0) {
     if (a1 == nullptr) return Missing(keyword);
+    if (!CountElement(state)) return 0;
     std::printf("Instantiating %s\n", a1);
     EObject* element = m_pFramework != nullptr ? m_pFramework->CreateElement(a1) : nullptr;
     state->current = element;
@@ -393,15 +437,18 @@ int EPipeline::RunTokens(const char* const* tokens, Byte2Type readConfig, const 
     Byte2Type sinkPad = static_cast<Byte2Type>(fwatol(a4));
     Byte2Type source = 0;
     Byte2Type sink = 0;
-    if (FindElement(a1, &source) != 0 && FindElement(a3, &sink) != 0 && ClosesCycle(source, sink)) {
+    const bool found = FindElement(a1, &source) != 0 && FindElement(a3, &sink) != 0;
+    if (found && ClosesCycle(source, sink)) {
       if (state->path != nullptr) {
         std::fprintf(stderr, "Connection %s(%s) -> %s(%s) would close a cycle: line %d of %s\n", a1,
                      a2, a3, a4, state->line, state->path);
       } else {
         std::fprintf(stderr, "Connection %s(%s) -> %s(%s) would close a cycle\n", a1, a2, a3, a4);
       }
+      std::printf("Unable to connect pipe\n");
+      return 0;
     }
-    if (Connect(a1, sourcePad, a3, sinkPad) == 0) {
+    if (!found || Link(source, sourcePad, sink, sinkPad) == 0) {
       std::printf("Unable to connect pipe\n");
       return 0;
     }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/Types.h"
 #include "framework/core/EObject.h"
@@ -35,6 +36,11 @@ class EPipeline : public EObject {
   // Pipe files nest at most this deep, so a file that names itself (or a
   // cycle of files) ends with an error instead of exhausting the stack.
   static constexpr int kMaxNesting = 32;
+  // Elements one pipe file may make, its nested files included. A message
+  // passes from element to element by calls nested as deep as the chain it
+  // travels, so a longer chain could exhaust a thread's stack; real print
+  // pipelines hold about a dozen.
+  static constexpr int32_t kMaxPipeFileElements = 256;
 
   EPipeline();
   // Deletes every element in array order, then the connection records.
@@ -98,8 +104,24 @@ class EPipeline : public EObject {
                 BuildState* state);
   EObject* FindNamed(const char* nameKey);
   // True when a connection from element source to element sink would let a
-  // message come back to where it started.
+  // message come back to where it started. Visits each element the sink
+  // reaches once, over the distinct element links, so a pipe file of n
+  // connections is checked in time proportional to what each one reaches.
   bool ClosesCycle(Byte2Type source, Byte2Type sink) const;
+  // Records the element link of a new connection; false when it cannot.
+  bool AddLink(Byte2Type source, Byte2Type sink);
+  // Records a connection already checked; 1, or 0 when it cannot be held.
+  int Link(Byte2Type source, Byte2Type sourcePad, Byte2Type sink, Byte2Type sinkPad);
+  // Counts an element a pipe file makes; false (with the message naming
+  // the limit and the line) past kMaxPipeFileElements.
+  static bool CountElement(BuildState* state);
+
+  // Per element, the distinct elements its connections lead to; and the
+  // cycle check's scratch (a mark per element, stamped per check).
+  std::vector<std::vector<Byte2Type>> m_links;
+  mutable std::vector<Byte4Type> m_marks;
+  mutable Byte4Type m_stamp = 0;
+  mutable std::vector<Byte2Type> m_todo;
 
   // The element "property" and "config" lines apply to. Carries over across
   // the lines of a nested pipe file; none when a top-level build starts.

@@ -59,6 +59,15 @@ bool SystemManager::StopRequested()
     return _isSigTerm.load();
 }
 
+void SystemManager::ConnectTransportStop(void (*stop)())
+{
+    // Stored first: a signal from here on reaches the transport through the
+    // handler, and one that came before is seen below.
+    s_transportStop.store(stop);
+    if (stop && _isSigTerm.load())
+        stop();
+}
+
 void SystemManager::ForwardStopRequest()
 {
     // The transport's print thread reads it: set under the transport's lock.
@@ -126,9 +135,17 @@ int SystemManager::SetDestination(const std::string& queue)
     const std::vector<std::string> argv = {PackageDir() + inkcare::kDeviceListing, "-q", queue, "-o",
                                            "Printer#%n:"};
     std::string output;
-    if (SystemCommand::Execute(argv, output) != SystemCommand::kOk)
+    // A listing program that never ends must neither keep this program
+    // alive nor outlast a stop request.
+    const SystemCommand::Wait wait{kListingWaitMs, &_isSigTerm};
+    const int listed = SystemCommand::Execute(argv, output, SystemCommand::Streams::kStandardOutput, nullptr, wait);
+    if (listed == SystemCommand::kStopped)
         return kNoUsbPrinter;
-    std::optional<int> number = inkcare::ParsePrinterNumber(output);
+    std::optional<int> number;
+    if (listed == SystemCommand::kOk)
+        number = inkcare::ParsePrinterNumber(output);
+    else if (listed != SystemCommand::kTimedOut)
+        return kNoUsbPrinter;
     if (!number) {
         std::printf("%s\n", kNotCommunicating);
         std::fflush(stdout);
@@ -187,7 +204,7 @@ int SystemManager::LoadComponents()
     // printer does not report done) through its cancel callback, and the
     // transport's through its stop flag.
     m_engine->SetCancelJobPtr(&SystemManager::StopRequested);
-    s_transportStop.store(reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "HDCRequestStop")));
+    ConnectTransportStop(reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "HDCRequestStop")));
     return 0;
 }
 

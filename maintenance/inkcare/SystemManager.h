@@ -20,6 +20,8 @@ public:
     static constexpr int kComponentMissing = 1;
     static constexpr int kNoUsbPrinter = 2;
     static constexpr int kNoModelPrefix = 8;
+    // Longest wait for the device-listing program.
+    static constexpr int kListingWaitMs = 20000;
 
     // The existing instance, or a new one after a successful start-up; none
     // when start-up ended with a code.
@@ -42,6 +44,10 @@ public:
     static void ForwardStopRequest();
     // The engine's cancel callback: true once a stop was requested.
     static bool StopRequested();
+    // Hands the transport's stop request (HDCRequestStop) to the stop
+    // handler once the transport is loaded. A stop requested before that
+    // is passed on at once, so no wait of the transport outlasts it.
+    static void ConnectTransportStop(void (*stop)());
 
     // A run whose start-up happened elsewhere: only the model prefix is
     // known (used by tests of the tasks).

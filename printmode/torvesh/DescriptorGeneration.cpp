@@ -4,8 +4,6 @@
 // record into the descriptor property set. Families q, u and m share the
 // tables; they differ only in which sub-families print with both heads at
 // once (PrintModeSettings.h).
-#include <cstdio>
-
 #include "PrintModeSettings.h"
 #include "printmode/torvesh/DescriptorRecords.h"
 #include "printmode/torvesh/PSS.h"
@@ -119,29 +117,6 @@ bool MarkApplies(Choice::Mark mark, std::uint32_t subFamily) {
   }
 }
 
-void WriteRecord(VCOM::PROPERTIES& p, const DescriptorRecord& r) {
-  p.SetProperty("FileType", static_cast<int>(r.fileType));
-  p.SetProperty("CMYKBinaryDescriptor", static_cast<int>(r.descriptor));
-  p.SetProperty("NumberOfPlanes", r.planes);
-  const struct {
-    const char* prefix;
-    const vsd::printmode::SlotRecord& slot;
-  } slots[] = {{"Slot1", r.slot1}, {"Slot2", r.slot2}};
-  for (const auto& s : slots) {
-    char key[64];
-    const struct {
-      const char* name;
-      std::uint32_t value;
-    } fields[] = {{"VerticalRes", s.slot.verticalRes},           {"HorizontalRes", s.slot.horizontalRes},
-                  {"VerticalInputRes", s.slot.verticalInputRes}, {"HorizontalInputRes", s.slot.horizontalInputRes},
-                  {"NumPasses", s.slot.passes},                  {"NumberOfPlanes", s.slot.planes}};
-    for (const auto& f : fields) {
-      std::snprintf(key, sizeof key, "%s%s", s.prefix, f.name);
-      p.SetProperty(key, f.value);
-    }
-  }
-}
-
 }  // namespace
 
 void PSS::GenerateBinaryCMYKDescriptor() {
@@ -158,36 +133,14 @@ void PSS::GenerateBinaryCMYKDescriptor() {
   const std::uint32_t subFamily = m_ePrinterSubFamily;
 
   m_fFadeKEdgeToEdge = 0;
-  m_fDualPrinting = Contains(vsd::printmode::kDualHeadSubFamilies, subFamily) ? 1u : 0u;
-  if (m_b2UseDebugSettings != 0) {
-    m_ConfigProperties.ReadConfig(m_achConfigFile, "Configuration");
-    unsigned int dual = m_fDualPrinting;
-    m_ConfigProperties.GetProperty("DualHeadPrinting", &dual, dual, "Configuration");
-    // The option is a switch: any value but 0 turns dual-head printing on.
-    m_fDualPrinting = dual != 0 ? 1u : 0u;
-  }
+  ChooseDualPrinting(subFamily);
   const std::uint32_t format = job.m_eHPERasterFormat;
   const bool selector = format == RF_RGBCONTONE_RGBMRGBM || format == RF_RGBCONTONE_RRGGBBMM;
 
-  // Which cartridges print: an empty slot in use stands for its usual
-  // cartridge, a slot not in use prints nothing whatever it holds.
+  // Which cartridges print.
+  NormaliseCartridges();
   const std::uint32_t quality = job.m_ePrintQuality;
   const std::uint32_t media = printer.m_Media.m_eMediaType;
-  const std::uint32_t pageChar = job.m_ePageCharacteristics;
-  const std::uint32_t gray = job.m_eGrayscaleOutput;
-  if (m_eSlot1CartridgeType == CT_NONE && m_fSlot1UseCartridge == 1) m_eSlot1CartridgeType = CT_CMY;
-  if (m_eSlot2CartridgeType == CT_NONE && m_fSlot2UseCartridge == 1) m_eSlot2CartridgeType = CT_K;
-  if (m_fSlot1UseCartridge == 0) m_eSlot1CartridgeType = CT_NONE;
-  if (m_fSlot2UseCartridge == 0) m_eSlot2CartridgeType = CT_NONE;
-  auto colourAndBlack = [this] { return m_eSlot1CartridgeType == CT_CMY && m_eSlot2CartridgeType == CT_K; };
-  if (colourAndBlack()) {
-    const bool blackAlone = (pageChar == 2 && media != MT_GLOSSY) ||
-                            (pageChar == 3 && media != MT_GLOSSY && (quality == 1 || gray == 2)) ||
-                            (pageChar == 1 && (gray == 2 || gray == 3));
-    if (blackAlone) m_eSlot1CartridgeType = CT_NONE;
-  }
-  if (colourAndBlack() && printer.m_Media.m_ePaperCharacteristics == PC_ENVELOPE) m_eSlot2CartridgeType = CT_NONE;
-  if (colourAndBlack() && media == MT_PLAIN && job.m_eColorContent == 1) m_eSlot1CartridgeType = CT_NONE;
 
   const bool photoIntent = job.m_ePageIntent == PI_PHOTO;
   const Job j{quality, media, photoIntent, photoIntent && !selector,

@@ -1,33 +1,11 @@
-// The per-slot values of each print mode the Torvesh settings object can
-// choose: the raster's plane set ("FileType"), the printed and the input
-// resolutions, passes and bit planes of both cartridge slots. The settings
-// object writes the record of the chosen mode into the descriptor property
-// set; the swath builder, the command generator and dot management read it
-// back from every start-of-page message.
+// The print modes the Torvesh settings object can choose, each with its
+// record (DescriptorRecord.h): plane set, printed and input resolutions,
+// passes and bit planes of both cartridge slots.
 #pragma once
 
-#include <cstdint>
+#include "printmode/settings/DescriptorRecord.h"
 
 namespace vsd::printmode {
-
-struct SlotRecord {
-  std::uint32_t verticalRes, horizontalRes;            // printed, dpi
-  std::uint32_t verticalInputRes, horizontalInputRes;  // of the raster data, dpi
-  std::uint32_t passes;
-  std::uint32_t planes;
-};
-
-struct DescriptorRecord {
-  std::int32_t descriptor;  // "CMYKBinaryDescriptor"
-  std::int32_t fileType;
-  std::uint32_t planes;     // both slots together
-  SlotRecord slot1, slot2;
-};
-
-// Shorthands for a slot printing at its own input resolution.
-constexpr SlotRecord Same(std::uint32_t v, std::uint32_t h, std::uint32_t passes, std::uint32_t planes) {
-  return {v, h, v, h, passes, planes};
-}
 
 // Records of the modes the settings object chooses; 1 means that no mode
 // fits the job. Passes of a slot without planes are kept as they are: the
@@ -66,10 +44,7 @@ inline constexpr DescriptorRecord kDescriptorRecords[] = {
 
 // The record of a descriptor; that of 1 for a descriptor without one.
 constexpr const DescriptorRecord& RecordOf(std::int32_t descriptor) {
-  for (const DescriptorRecord& r : kDescriptorRecords) {
-    if (r.descriptor == descriptor) return r;
-  }
-  return kDescriptorRecords[0];
+  return FindRecord(kDescriptorRecords, descriptor);
 }
 
 }  // namespace vsd::printmode

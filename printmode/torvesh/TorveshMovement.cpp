@@ -114,17 +114,7 @@ VCOM::Byte2Type TorveshPrintModeInfo::GetVerticalMovement(std::int32_t position)
 }
 
 void TorveshPrintModeInfo::CalculateShingleRange() {
-  const VCOM::Byte4Type z = m_bNumSwathTypes;
-  VCOM::Byte4Type run = 0, best = 0;
-  for (VCOM::Byte4Type i = 0; i < 2 * z; ++i) {
-    if (m_b4SwathTypes[i % z] == 0) {
-      ++run;
-    } else if (run > best) {
-      best = run;
-      run = 0;
-    }
-  }
-  const VCOM::Byte4Type n = std::min(std::max(run, best), z);
+  const VCOM::Byte4Type n = ShingleRunCount();
   if (n > 1 && m_bNumSteps != 0) {
     VCOM::Byte4Type sum = 0;
     for (VCOM::Byte4Type i = 0; i < n; ++i) sum += m_b4Steps[i % m_bNumSteps];
@@ -189,12 +179,4 @@ std::int32_t TorveshPrintModeInfo::CalcUnderfeedAdjustmentFactor() {
   }
   if (enabled == 0 || !Contains(vsd::printmode::kUnderfeedSubFamilies, m_ePrinterSubFamily)) return 0;
   return m_eMediaType == MT_GLOSSY ? 4 : 3;
-}
-
-std::int32_t TorveshPrintModeInfo::CalculateUnderfeedAdjust(VCOM::Byte4Type advance) {
-  return m_pMovement != nullptr ? m_pMovement->CalculateUnderfeedAdjust(advance) : 0;
-}
-
-std::int32_t TorveshPrintModeInfo::GetUnderfeedAdjust() {
-  return m_pMovement != nullptr ? m_pMovement->GetUnderfeedAdjust() : 0;
 }

@@ -1,9 +1,7 @@
 // The Torvesh print-mode object's page set-up (SetMode and its steps) and
-// the small per-swath answers: directions, shingle modes, swath types,
-// segments, queues, swath start and offset.
+// its own per-swath answers: direction rule, skew pattern, queues, swath
+// offset.
 #include "printmode/torvesh/TorveshPrintModeInfo.h"
-
-#include <cstring>
 
 #include "PrintModeSettings.h"
 #include "engine/core/interfaces/Movement.h"
@@ -14,40 +12,6 @@ namespace {
 bool ValidSlot(tagHPECartridgeLocationType slot) { return slot == CL_SLOT1 || slot == CL_SLOT2; }
 
 }  // namespace
-
-TorveshPrintModeInfo::TorveshPrintModeInfo() {
-  std::memset(m_abShingleModeRTOL, 1, sizeof m_abShingleModeRTOL);
-  std::memset(m_abSecondShingleModeRTOL, 1, sizeof m_abSecondShingleModeRTOL);
-  std::memset(m_abShingleModeLTOR, 1, sizeof m_abShingleModeLTOR);
-  std::memset(m_abSecondShingleModeLTOR, 1, sizeof m_abSecondShingleModeLTOR);
-  m_JobInfo[0].b2BytesPerUnit = 1;
-  m_JobInfo[1].b2BytesPerUnit = 1;
-}
-
-TorveshPrintModeInfo::~TorveshPrintModeInfo() {
-  delete m_pPrinthead[0];
-  delete m_pRotator[0];
-  delete m_pPrinthead[1];
-  delete m_pRotator[1];
-}
-
-void TorveshPrintModeInfo::StartDocument(Movement* movement) { m_pMovement = movement; }
-
-void TorveshPrintModeInfo::GetJobInfo(JobInfo* out) {
-  if (out == nullptr) return;
-  out[0] = m_JobInfo[0];
-  out[1] = m_JobInfo[1];
-}
-
-void TorveshPrintModeInfo::GetPrinterInfo(PrinterInfo* out) {
-  if (out != nullptr) *out = m_PrinterInfo;
-}
-
-void TorveshPrintModeInfo::SetVerticalAdjust(VCOM::Byte2Type adjust) { m_b2VerticalAdjust = adjust; }
-void TorveshPrintModeInfo::SetPrinterFamily(tagPrinterFamily family) { m_ePrinterFamily = family; }
-tagPrinterFamily TorveshPrintModeInfo::GetPrinterFamily() { return m_ePrinterFamily; }
-void TorveshPrintModeInfo::SetPrinterSubFamily(tagPrinterSubFamily subFamily) { m_ePrinterSubFamily = subFamily; }
-tagPrinterSubFamily TorveshPrintModeInfo::GetPrinterSubFamily() { return m_ePrinterSubFamily; }
 
 VCOM::Byte4Type TorveshPrintModeInfo::SetMode(tagBinaryDescriptorInfo info, VCOM::Byte2Type* rowWidths,
                                               VCOM::Byte2Type verticalAdjust, VCOM::Byte4Type bottomRasterLine,
@@ -91,25 +55,6 @@ VCOM::Byte4Type TorveshPrintModeInfo::SetMode(tagBinaryDescriptorInfo info, VCOM
   SetVerticalAdjust(verticalAdjust);
   SetupAlignment();
   return m_fStaggerOutOfRange ? 0 : 1;
-}
-
-void TorveshPrintModeInfo::ResetPageDefaults() {
-  m_b2SwathTypeIndex = 0;
-  for (int s = 0; s < 2; ++s) {
-    m_b2CurrentSegment[s] = 0;
-    m_bNumPasses[s] = 1;
-    m_eQueueSplitType[s] = static_cast<tagQueueSplitType>(0);
-    m_b2PrintSpeed[s] = 30;
-    m_bDrops[s] = 1;
-    m_bNumNozzleTypes[s] = 1;
-    m_b2SegmentOrderSize[s] = 1;
-    m_bSegmentOrder[s][0] = 0;
-    m_fCombineRasters2To2[s] = 0;
-  }
-  m_eLastDirection = 1;
-#if defined(VSD_FAMILY_M)
-  m_b4MoveBetweenSwaths = 0;
-#endif
 }
 
 bool TorveshPrintModeInfo::MakeHeads(tagHPECartridgeType slot2Type) {
@@ -167,19 +112,6 @@ void TorveshPrintModeInfo::PrepareHeads(tagHPECompressionType compression) {
 #endif
 }
 
-void TorveshPrintModeInfo::ApplyDirectionOverride() {
-  VCOM::Byte2Type value = 0;
-  if (m_pDebugProperties != nullptr) {
-    m_pDebugProperties->GetProperty("PrintDirection", &value, static_cast<VCOM::Byte2Type>(0), "ESwathBuilder");
-  }
-  // Index = the key's value: direction types of slot 1 and slot 2.
-  static constexpr VCOM::Byte4Type kTypes[10][2] = {{9, 9}, {1, 1}, {2, 2}, {0, 0}, {1, 2},
-                                                    {2, 1}, {1, 0}, {2, 0}, {0, 1}, {0, 2}};
-  if (value == 0 || value > 9) return;
-  m_eDirectionType[CL_SLOT1] = kTypes[value][0];
-  m_eDirectionType[CL_SLOT2] = kTypes[value][1];
-}
-
 void TorveshPrintModeInfo::SetupMovement() {
   if (m_pMovement == nullptr) return;
   const JobInfo& slot1 = m_JobInfo[CL_SLOT1];
@@ -198,24 +130,11 @@ void TorveshPrintModeInfo::SetupMovement() {
   }
 }
 
-void TorveshPrintModeInfo::ConfigureHeads() {
-  for (int s = 0; s < 2; ++s) {
-    Printhead* head = m_pPrinthead[s];
 #if defined(VSD_FAMILY_M)
-    InitializePrinthead(s == CL_SLOT1 ? m_DescriptorInfo.Slot1Type : m_DescriptorInfo.Slot2Type,
-                        static_cast<tagHPECartridgeLocationType>(s));
-#else
-    head->InitializePrinthead(m_bNumberOfQueuesNeeded[s], m_fCombineRasters2To2[s], m_b2PrintSpeed[s],
-                              m_bNumPasses[s], m_eQueueSplitType[s]);
-#endif
-    head->AssignRotator(m_pRotator[s]);
-    head->m_fHeadActive = m_bNumberOfQueuesNeeded[s] != 0 ? 1 : 0;
-    head->SetDrops(m_bDrops[s]);
-    head->SetNumNozzleTypes(m_bNumNozzleTypes[s]);
-  }
+void TorveshPrintModeInfo::InitializeHead(tagHPECartridgeLocationType slot) {
+  InitializePrinthead(slot == CL_SLOT1 ? m_DescriptorInfo.Slot1Type : m_DescriptorInfo.Slot2Type, slot);
 }
 
-#if defined(VSD_FAMILY_M)
 void TorveshPrintModeInfo::InitializePrinthead(tagHPECartridgeType type, tagHPECartridgeLocationType slot) {
   Printhead* head = m_pPrinthead[slot];
   const bool mono = (slot == CL_SLOT2 && type == CT_NONE) || type == CT_K;
@@ -269,33 +188,6 @@ void TorveshPrintModeInfo::SetupJobInformation(tagHPECartridgeLocationType slot,
   j.b2PositionUnitsPerPixel = static_cast<VCOM::Byte2Type>(4800 / j.b2HorizontalInputRes);
 }
 
-VCOM::Byte4Type TorveshPrintModeInfo::CalculateSwathStart(Printhead* head, VCOM::ByteType color) {
-  if (head == nullptr || !ValidSlot(head->GetSlotType())) return 0;
-  const JobInfo& j = m_JobInfo[head->GetSlotType()];
-  return (static_cast<VCOM::Byte4Type>(j.b2UnitsPerRow) + 2u * j.bMarginUnits) * color *
-         head->GetFiregroupByteSize() * 8u;
-}
-
-VCOM::ByteType TorveshPrintModeInfo::GetShingleMode(VCOM::ByteType head, VCOM::ByteType color,
-                                                    VCOM::Byte4Type direction) {
-  if (head > 1 || color > 2) return 0;
-  return direction == 1 ? m_abShingleModeLTOR[head][color] : m_abShingleModeRTOL[head][color];
-}
-
-VCOM::ByteType TorveshPrintModeInfo::GetSecondShingleMode(VCOM::ByteType head, VCOM::ByteType color,
-                                                          VCOM::Byte4Type direction) {
-  if (head > 1 || color > 2) return 0;
-  return direction == 1 ? m_abSecondShingleModeLTOR[head][color] : m_abSecondShingleModeRTOL[head][color];
-}
-
-VCOM::ByteType* TorveshPrintModeInfo::GetSegmentOrderArray(VCOM::ByteType head) {
-  return head <= 1 ? m_bSegmentOrder[head] : nullptr;
-}
-
-VCOM::Byte2Type TorveshPrintModeInfo::GetSegmentOrderSize(VCOM::ByteType head) {
-  return head <= 1 ? m_b2SegmentOrderSize[head] : 0;
-}
-
 VCOM::Byte4Type TorveshPrintModeInfo::TestPrintDirection(tagHPECartridgeLocationType slot, VCOM::Byte4Type flag) {
   if (!ValidSlot(slot)) return m_eCurrentDirection;
   const VCOM::Byte4Type type = m_eDirectionType[slot];
@@ -322,64 +214,11 @@ VCOM::Byte4Type TorveshPrintModeInfo::TestPrintDirection(tagHPECartridgeLocation
   return direction;
 }
 
-VCOM::Byte4Type TorveshPrintModeInfo::GetPrintDirection(tagHPECartridgeLocationType slot, VCOM::Byte4Type flag) {
-  const VCOM::Byte2Type moves = m_pMovement != nullptr ? m_pMovement->GetMovesThisPage() : 0;
-  const VCOM::Byte4Type direction = TestPrintDirection(slot, flag);
-  m_b2MovesAtLastDirection = moves;
-  m_eLastDirection = direction;
-  return direction;
-}
-
-VCOM::Byte4Type TorveshPrintModeInfo::GetShingleRange() { return m_b4ShingleRange; }
-
-VCOM::Byte4Type TorveshPrintModeInfo::GetSwathTypeToBuild() { return m_b4SwathTypes[m_b2SwathTypeIndex % 64]; }
-
-void TorveshPrintModeInfo::SetSkewAdjust(tagHPECartridgeLocationType slot, VCOM::Byte2Type skew) {
-  if (ValidSlot(slot)) m_b2SkewAdjust[slot] = skew;
-}
-
 #if !defined(VSD_FAMILY_M)
 void TorveshPrintModeInfo::GetSkewPattern(tagHPECartridgeLocationType slot, VCOM::ByteType* out) {
   if (ValidSlot(slot) && out != nullptr) *out = m_bSkewPattern[slot];
 }
-
-void TorveshPrintModeInfo::SetDataPresent(VCOM::Byte4Type* flags) {
-  if (flags == nullptr) return;
-  m_fDataPresent[0] = flags[0];
-  m_fDataPresent[1] = flags[1];
-}
 #endif
-
-void TorveshPrintModeInfo::SetOnePassPrinting(VCOM::Byte4Type onePass) { m_fOnePassPrinting = onePass; }
-VCOM::Byte4Type TorveshPrintModeInfo::GetOnePassPrinting() { return m_fOnePassPrinting; }
-
-VCOM::Byte4Type TorveshPrintModeInfo::OneHeadPrinting(tagHPECartridgeLocationType slot) {
-  if (!ValidSlot(slot)) return 0;
-  return m_bNumberOfQueuesNeeded[slot] == m_bNumberOfQueuesNeeded[0] + m_bNumberOfQueuesNeeded[1] ? 1 : 0;
-}
-
-void TorveshPrintModeInfo::SetCurrentSegment(tagHPECartridgeLocationType slot, VCOM::ByteType segment) {
-  if (ValidSlot(slot)) m_b2CurrentSegment[slot] = segment;
-}
-
-void TorveshPrintModeInfo::IncrementSwathTypeToBuild() {
-  ++m_b2SwathTypeIndex;
-  if (m_b2SwathTypeIndex >= m_bNumSwathTypes) m_b2SwathTypeIndex = 0;
-}
-
-VCOM::Byte2Type TorveshPrintModeInfo::GetMovesThisPage() {
-  return m_pMovement != nullptr ? m_pMovement->GetMovesThisPage() : 0;
-}
-
-VCOM::Byte4Type TorveshPrintModeInfo::NotOKForHeadToWait(tagHPECartridgeLocationType, VCOM::Byte2Type rows) {
-  return rows < m_b4ShingleRange ? 1 : 0;
-}
-
-void TorveshPrintModeInfo::GetPrintheads(Printhead** out) {
-  if (out == nullptr) return;
-  out[0] = m_pPrinthead[0];
-  out[1] = m_pPrinthead[1];
-}
 
 VCOM::Byte2Type TorveshPrintModeInfo::GetColorLayerQueueNumber(Printhead* head, VCOM::Byte2Type row,
                                                                VCOM::ByteType color) {
@@ -389,31 +228,9 @@ VCOM::Byte2Type TorveshPrintModeInfo::GetColorLayerQueueNumber(Printhead* head, 
   return queue;
 }
 
-VCOM::Byte2Type TorveshPrintModeInfo::GetColorLayerQueueNumber(Printhead* head, VCOM::Byte2Type row,
-                                                               VCOM::ByteType color, VCOM::Byte2Type drop) {
-  const VCOM::Byte2Type queue = GetColorLayerQueueNumber(head, row, color);
-  return drop == 2 ? static_cast<VCOM::Byte2Type>(queue + 1) : queue;
-}
-
-VCOM::Byte4Type TorveshPrintModeInfo::GetBottomRasterLineNumber() { return m_b4BottomRasterLine; }
-
-void TorveshPrintModeInfo::IncrementSegment(tagHPECartridgeLocationType slot, VCOM::ByteType step) {
-  if (!ValidSlot(slot) || m_b2SegmentOrderSize[slot] == 0) return;
-  m_b2CurrentSegment[slot] = static_cast<VCOM::Byte2Type>((m_b2CurrentSegment[slot] + step) % m_b2SegmentOrderSize[slot]);
-}
-
-VCOM::ByteType TorveshPrintModeInfo::GetCurrentSegmentNumber(tagHPECartridgeLocationType slot) {
-  if (!ValidSlot(slot)) return 0;
-  return m_bSegmentOrder[slot][m_b2CurrentSegment[slot] % 64];
-}
-
 void TorveshPrintModeInfo::ResetPrinter() {
   if (m_pMovement != nullptr) m_pMovement->ResetPrinter();
   m_b2SwathTypeIndex = 0;
-}
-
-VCOM::Byte4Type TorveshPrintModeInfo::GetDirectionType(tagHPECartridgeLocationType slot) {
-  return ValidSlot(slot) ? m_eDirectionType[slot] : 0;
 }
 
 VCOM::ByteType TorveshPrintModeInfo::AdjustRLN(VCOM::ByteType, tagHPECartridgeLocationType) { return 0; }
@@ -425,6 +242,3 @@ std::int32_t TorveshPrintModeInfo::CalculateSwathOffset(tagHPECartridgeLocationT
   return static_cast<std::int8_t>(low);
 }
 
-VCOM::Byte4Type TorveshPrintModeInfo::InJumpZone() { return m_fInJumpZone; }
-
-void TorveshPrintModeInfo::SetDebugProperties(VCOM::PROPERTIES* properties) { m_pDebugProperties = properties; }

@@ -83,7 +83,9 @@ int DeCompHandler::Decompress(DataBuffer* raw, ImageData* image) {
   }
   if (chunkSize < 0) {
     log_debug("CHUNKSIZE = %d", chunkSize);
-    return 0;
+    // A size with its top bit set is no band either; waiting behind it
+    // would buffer the rest of the scan as surely as a huge one.
+    return m_Method == kWicketMethod ? kChunkTooLarge : 0;
   }
   if (m_Method == kWicketMethod && chunkSize > m_MaxChunk) {
     // Waiting for such a chunk would buffer the rest of the scan, and its

@@ -28,7 +28,8 @@ class DeCompHandler : public CLogger {
   // the band codec's method. Always 1.
   int Initialize(ConfigReader* config);
   // 1 when a chunk was decoded or nothing needed decoding; 0 when there is
-  // nothing (or not enough) to decode yet; kChunkTooLarge.
+  // nothing (or not enough) to decode yet; kChunkTooLarge for a chunk size
+  // (negative ones included) that no band of this scan can reach.
   int Decompress(DataBuffer* rawDataBuffer, ImageData* image);
 
   bool HasDecompressor() const { return m_pDecomp != nullptr; }

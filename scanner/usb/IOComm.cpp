@@ -211,8 +211,13 @@ int IOComm::writeCommand(int commandId, CResponse* response) {
     log_debug(" -> command object NULL");
     return kNullArgument;
   }
-  // A new scan, or a cancelled one whose cut-short block is of no use.
-  if (commandId == CMD_START || commandId == CMD_CANCEL) m_pImageBuffer = std::make_unique<DataBuffer>();
+  // A new scan, or a cancelled one whose cut-short block is of no use. A
+  // record that came behind the last image bytes stays: it may be the
+  // scan's end, which the device does not send again.
+  const bool recordWaits = m_pImageBuffer && m_pCommand->recordAhead(m_pImageBuffer.get()) != 0;
+  if (commandId == CMD_START || (commandId == CMD_CANCEL && !recordWaits)) {
+    m_pImageBuffer = std::make_unique<DataBuffer>();
+  }
   m_pCommand->setCommandId(commandId);
   std::vector<unsigned char> command;
   if (m_pCommand->getCommand(command) != 0) {

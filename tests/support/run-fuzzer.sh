@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Short smoke run of one libFuzzer target: run-fuzzer.sh <binary> <seconds> [seed dir]
+# Short smoke run of one libFuzzer target:
+#   run-fuzzer.sh <binary> <seconds> [seed dir [libFuzzer options...]]
 # New inputs go to a scratch corpus; the seed folder in the tree is only read.
 set -eu
 bin=$1; secs=$2; seeds=${3:-}
+shift $(( $# < 3 ? $# : 3 ))
 if [ ! -x "$bin" ]; then
   echo "fuzz target $bin was not built" >&2
   exit 1
@@ -18,4 +20,4 @@ mkdir -p "$work/corpus"
 args=("$work/corpus")
 [ -n "$seeds" ] && args+=("$seeds")
 cd "$work"
-exec "$bin" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${args[@]}"
+exec "$bin" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$@" "${args[@]}"

@@ -48,44 +48,88 @@ class PageBuilder {
     return index < p;
   }
 
-  bool Line(uint32_t plane, uint32_t row, const std::vector<uint8_t>& bytes) {
-    if (page_.planeBytes == 0) {
-      page_.planeBytes = static_cast<uint32_t>(bytes.size());
-      page_.planes.assign(page_.planeCount, {});
-      seeds_.assign(page_.planeCount, std::vector<uint8_t>(page_.planeBytes, 0));
+  // Sets the planes' line length; false (with the reason) when a page of
+  // such lines could not be held.
+  bool SetLineBytes(uint64_t lineBytes, const char*& why) {
+    if (lineBytes == 0 || lineBytes * (page_.planeCount != 0 ? page_.planeCount : 1) > kMaxPageBytes) {
+      why = lineBytes == 0 ? "raster line without bytes" : "raster line longer than the page limit";
+      return false;
     }
-    if (bytes.size() != page_.planeBytes || plane >= page_.planeCount || row > (1u << 20)) return false;
-    if (row >= page_.lines) {
-      page_.lines = row + 1;
-      for (auto& p : page_.planes) p.resize(uint64_t{page_.lines} * page_.planeBytes, 0);
-    }
-    std::memcpy(page_.planes[plane].data() + uint64_t{row} * page_.planeBytes, bytes.data(), bytes.size());
+    page_.planeBytes = static_cast<uint32_t>(lineBytes);
+    page_.planes.assign(page_.planeCount, {});
+    seeds_.assign(page_.planeCount, std::vector<uint8_t>(page_.planeBytes, 0));
     return true;
   }
+
+  bool Line(uint32_t plane, uint64_t row, const std::vector<uint8_t>& bytes, const char*& why) {
+    if (page_.planeBytes == 0 && !SetLineBytes(bytes.size(), why)) return false;
+    // A length taken from the band's pixels is the most a line may hold:
+    // shorter raw lines are the same lines without their blank end.
+    const bool padded = lengthFromPixels_ && bytes.size() < page_.planeBytes;
+    if (bytes.size() != page_.planeBytes && !padded) {
+      why = "raster line of another length than the page's lines";
+      return false;
+    }
+    if (plane >= page_.planeCount) {
+      why = "raster line of a plane the page does not have";
+      return false;
+    }
+    if (row >= RowLimit()) {
+      why = "raster line below the page the job information declares";
+      return false;
+    }
+    if (row >= page_.lines) {
+      if (uint64_t{row + 1} * page_.planeBytes * page_.planeCount > kMaxPageBytes) {
+        why = "raster page larger than the decoder's page limit";
+        return false;
+      }
+      page_.lines = static_cast<uint32_t>(row + 1);
+      for (auto& p : page_.planes) p.resize(uint64_t{page_.lines} * page_.planeBytes, 0);
+    }
+    uint8_t* to = page_.planes[plane].data() + row * page_.planeBytes;
+    if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
+    std::memset(to + bytes.size(), 0, page_.planeBytes - bytes.size());
+    return true;
+  }
+
+  // Rows a page may have: its declared height at the most rows per line.
+  uint32_t RowLimit() const { return kRowsPerDeclaredLine * (page_.height != 0 ? page_.height : 1); }
 
   bool Plane(const Command& c, std::string& error) {
     const auto& b = c.bytes;
     const uint32_t row = Be32(b, 8), n = Be16(b, 14), pixels = Be16(b, 16);
+    const bool coded = b[22] == 2;
+    const char* why = nullptr;
     uint32_t index = 0;
     if (!PlaneIndex(b[23], index)) return Fail(c, "raster plane number outside the page's planes", error);
-    const uint32_t lineBytes = page_.planeBytes != 0 ? page_.planeBytes : (pixels + 7) / 8;
+    if (b.size() != 24 && n == 0) return Fail(c, "raster plane of no lines with data", error);
+    const uint64_t at0 = 24 + uint64_t{n} * 4;
+    if (b.size() != 24 && at0 > b.size()) return Fail(c, "raster plane shorter than its dot counts", error);
     if (page_.planeBytes == 0) {
-      page_.planes.assign(page_.planeCount, {});
-      page_.planeBytes = lineBytes;
-      seeds_.assign(page_.planeCount, std::vector<uint8_t>(lineBytes, 0));
+      // Raw lines are L = B / P bytes each, which their command's length
+      // gives; coded lines name no length, and are taken at the band's
+      // pixels until a raw plane says otherwise.
+      uint64_t lineBytes = (uint64_t{pixels} + 7) / 8;
+      lengthFromPixels_ = true;
+      if (b.size() != 24 && !coded) {
+        if ((b.size() - at0) % n != 0) return Fail(c, "raw raster plane not whole lines", error);
+        lineBytes = (b.size() - at0) / n;
+        lengthFromPixels_ = false;
+      }
+      if (!SetLineBytes(lineBytes, why)) return Fail(c, why, error);
     }
+    const uint32_t lineBytes = page_.planeBytes;
     if (b.size() == 24) {  // an empty plane: n blank lines, seed row kept
       std::vector<uint8_t> blank(lineBytes, 0);
       for (uint32_t k = 0; k < n; ++k) {
-        if (!Line(index, row + k, blank)) return Fail(c, "raster plane line outside the page", error);
+        if (!Line(index, uint64_t{row} + k, blank, why)) return Fail(c, why, error);
       }
       return true;
     }
-    uint64_t at = 24 + uint64_t{n} * 4;
-    if (at > b.size()) return Fail(c, "raster plane shorter than its dot counts", error);
+    uint64_t at = at0;
     std::vector<uint8_t> line;
     for (uint32_t k = 0; k < n; ++k) {
-      if (b[22] == 2) {
+      if (coded) {
         if (b.size() - at < 2) return Fail(c, "row code length past the command", error);
         const uint64_t len = Be16(b, at);
         at += 2;
@@ -98,7 +142,7 @@ class PageBuilder {
         line.assign(b.begin() + at, b.begin() + at + lineBytes);
         at += lineBytes;
       }
-      if (!Line(index, row + k, line)) return Fail(c, "raster plane line outside the page", error);
+      if (!Line(index, uint64_t{row} + k, line, why)) return Fail(c, why, error);
     }
     if (at != b.size()) return Fail(c, "raster plane with bytes after its lines", error);
     return true;
@@ -109,6 +153,7 @@ class PageBuilder {
     const auto& b = c.bytes;
     const uint32_t row = Be16(b, 10) | (Be16(b, 8) << 16), n = Be16(b, 14), pixels = Be16(b, 16);
     const uint32_t planes = page_.planeCount ? page_.planeCount : 1;
+    const char* why = nullptr;
     std::vector<std::vector<uint8_t>> lines;
     if (b[22] == 3) {
       if (previous_.empty()) previous_.assign(uint64_t{(pixels + 7) / 8} * planes, 0);
@@ -122,10 +167,13 @@ class PageBuilder {
     }
     for (uint32_t k = 0; k < lines.size(); ++k) {
       previous_ = lines[k];
+      if (lines[k].empty() || lines[k].size() % planes != 0) {
+        return Fail(c, "raster line not whole planes", error);
+      }
       const uint64_t planeBytes = lines[k].size() / planes;
       for (uint32_t p = 0; p < planes; ++p) {
         std::vector<uint8_t> part(lines[k].begin() + p * planeBytes, lines[k].begin() + (p + 1) * planeBytes);
-        if (!Line(p, row + k, part)) return Fail(c, "raster line outside the page", error);
+        if (!Line(p, uint64_t{row} + k, part, why)) return Fail(c, why, error);
       }
     }
     return true;
@@ -179,6 +227,7 @@ class PageBuilder {
   std::vector<std::vector<uint8_t>> seeds_;
   std::vector<uint8_t> previous_;
   uint32_t pendingMove_ = 0;
+  bool lengthFromPixels_ = false;
 };
 
 }  // namespace
@@ -200,6 +249,11 @@ bool DecodePages(const std::vector<Command>& commands, std::vector<Page>& pages,
       p.width = Le16(c.bytes, 14);
       p.height = Le16(c.bytes, 16);
       p.jobInformation = c.bytes;
+      if (p.planeCount > kMaxPagePlanes) {
+        error = "job information declares " + std::to_string(p.planeCount) + " planes, more than the " +
+                std::to_string(kMaxPagePlanes) + " a page may have, at offset " + std::to_string(c.offset);
+        return false;
+      }
       pages.push_back(std::move(p));
       builders.emplace_back(pages.back());
       continue;
@@ -210,8 +264,13 @@ bool DecodePages(const std::vector<Command>& commands, std::vector<Page>& pages,
       error = "command before the first page at offset " + std::to_string(c.offset);
       return false;
     }
-    const bool rasterLine = c.kind == CommandKind::kRasterPlane || c.kind == CommandKind::kRasterData;
-    PageBuilder& b = rasterLine && openRaster < builders.size() ? builders[openRaster] : builders.back();
+    const bool rasterCommand = c.kind == CommandKind::kRasterPlane || c.kind == CommandKind::kRasterData ||
+                               c.kind == CommandKind::kRasterDotCounts;
+    if (rasterCommand && openRaster >= builders.size()) {
+      error = "raster lines without a raster start page at offset " + std::to_string(c.offset);
+      return false;
+    }
+    PageBuilder& b = rasterCommand ? builders[openRaster] : builders.back();
     bool ok = true;
     switch (c.kind) {
       case CommandKind::kRasterStartPage:

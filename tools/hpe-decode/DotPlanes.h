@@ -7,6 +7,12 @@
 // direction, start position and fire-group counts, and each segment's plane
 // bytes decoded from the unit or word coder; the dots of a page are the
 // set bits of its segments, per colour.
+//
+// Nothing is sized from a field alone: a page has at most kMaxPagePlanes
+// planes and the planes it declares; its rows stay below
+// kRowsPerDeclaredLine times the height its job information declares; and
+// all its planes together hold at most kMaxPageBytes. A stream that asks
+// for more is refused with a reason, never allocated.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +22,15 @@
 #include "CommandStream.h"
 
 namespace hpedecode {
+
+// The page-size limits of the decoder. The print modes declare up to 18
+// planes (the photo cartridge's draft modes); the limit leaves room above
+// that and still bounds what a damaged job information can ask for.
+inline constexpr uint32_t kMaxPagePlanes = 32;
+// Printed rows per declared line: up to four for the vertical input
+// resolution and two more for a doubled quick-print resolution.
+inline constexpr uint32_t kRowsPerDeclaredLine = 8;
+inline constexpr uint64_t kMaxPageBytes = uint64_t{256} << 20;
 
 struct Segment {
   uint8_t colour = 0;          // as listed in the swath header

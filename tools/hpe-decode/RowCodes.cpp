@@ -99,6 +99,9 @@ bool DecodeUnits(const uint8_t* code, uint64_t codeBytes, bool leftToRight, std:
 bool DecodeWords(const uint8_t* code, uint64_t codeBytes, uint64_t rawBytes, bool forward,
                  std::vector<uint8_t>& plane) {
   const uint64_t blocks = rawBytes / 120;
+  // Every block takes at least its 4-byte mask: a plane longer than the
+  // code can describe is refused before it is sized.
+  if (blocks > codeBytes / 4) return false;
   plane.assign(rawBytes, 0);
   // Backwards coding puts each block's mask after its literals, so the
   // blocks are read from the end of the code.

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "DotPlanes.h"
 #include "HeadGeometry.h"
 
 namespace hpedecode {
@@ -127,10 +128,11 @@ class Placer {
   static bool DraftFactor(const std::vector<uint8_t>& header) { return header[8] == 1 && header[35] != 2; }
 
   // Both heads' nozzle windows placed for the head-to-head alignment value
-  // of the page (nominal 14 steps, at most 28).
+  // of the page (nominal 14 steps, at most 28). The job information
+  // carries the value already divided into steps.
   void AlignHeads(uint32_t verticalAlignment) {
     const int32_t nominal = 14, maximum = 28;
-    int32_t v = static_cast<int32_t>(((verticalAlignment + 4) >> 3) & 0xFFFF);
+    int32_t v = static_cast<int32_t>(verticalAlignment & 0xFFFF);
     const int32_t rowsPerStep = static_cast<int32_t>(verticalRes_ / 600);
     const int32_t t1 = static_cast<int32_t>(slots_[0].headSize), t2 = static_cast<int32_t>(slots_[1].headSize);
     int32_t hi1 = t1 - 1, lo2 = 0, hi2 = t2 - 1;
@@ -185,13 +187,17 @@ class Placer {
     return p;
   }
 
-  void Put(PlacedPlane& p, int64_t x, int64_t y) {
+  // False when the page's planes would outgrow the decoder's page limit.
+  bool Put(PlacedPlane& p, int64_t x, int64_t y) {
     if (x < 0 || y < 0 || x >= p.width || y >= rowLimit_) {
       ++out_.outside;
-      return;
+      return true;
     }
     const uint32_t row = static_cast<uint32_t>(y);
     if (row >= p.rows) {
+      const uint64_t grown = (uint64_t{row} + 1 - p.rows) * p.RowBytes();
+      if (placedBytes_ + grown > kMaxPageBytes) return false;
+      placedBytes_ += grown;
       p.rows = row + 1;
       p.bits.resize(uint64_t{p.rows} * p.RowBytes(), 0);
     }
@@ -202,6 +208,7 @@ class Placer {
       ++out_.repeated;
     }
     byte |= bit;
+    return true;
   }
 
   bool PlaceSwath(const Swath& s, int64_t paperRow, std::string& error) {
@@ -298,7 +305,10 @@ class Placer {
             const int64_t x = (column - shift) * slot.unitBytes + phase;
             const int64_t y = paperRow - slot.verticalAdjust +
                               (static_cast<int64_t>(nozzle % head->headSize) - slot.lastNozzle) * rowsPerNozzle;
-            Put(plane, x, y);
+            if (!Put(plane, x, y)) {
+              error = "placed planes larger than the decoder's page limit";
+              return false;
+            }
           }
         }
       }
@@ -311,6 +321,7 @@ class Placer {
   PlacedPage& out_;
   uint32_t width_ = 0, verticalRes_ = 600;
   int64_t rowLimit_ = 0;
+  uint64_t placedBytes_ = 0;
   Slot slots_[2];
   std::unique_ptr<HeadGeometry> mono_;
   std::unique_ptr<HeadGeometry> colour_[2][3];

@@ -7,9 +7,13 @@
 // one line per ink with the dots placed at their page positions and a
 // checksum of the plane; --planes writes each placed plane (and each
 // raster plane) as a PBM file PREFIX-<page>-<head>-<colour>.pbm.
+// Exit status 0 for a whole stream that decodes, 1 for one that is cut
+// short, malformed or larger than the decoder's page limits (DotPlanes.h),
+// 2 for a wrong command line.
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -71,9 +75,24 @@ bool WritePbm(const std::string& path, uint32_t width, uint32_t rows, uint32_t r
   return std::fclose(f) == 0 && ok;
 }
 
+int Decode(int argc, char** argv);
+
 }  // namespace
 
+// The decoder sizes nothing past its page limits; should memory still run
+// out, the program ends with a reason like any other bad stream.
 int main(int argc, char** argv) {
+  try {
+    return Decode(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("hpe-decode: out of memory\n", stderr);
+    return 1;
+  }
+}
+
+namespace {
+
+int Decode(int argc, char** argv) {
   bool all = false;
   const char* path = nullptr;
   const char* prefix = nullptr;
@@ -128,6 +147,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hpe-decode: %s\n", error.c_str());
     return 1;
   }
+  // A job ends with its end-of-job command: a stream without one was cut
+  // short (even at a command boundary) and is no whole print.
+  if (commands.empty() || commands.back().kind != hpedecode::CommandKind::kEndOfJob) {
+    std::fprintf(stderr, "hpe-decode: the stream ends without the end of the job\n");
+    return 1;
+  }
   std::vector<hpedecode::Page> pages;
   if (!hpedecode::DecodePages(commands, pages, error)) {
     std::fprintf(stderr, "hpe-decode: %s\n", error.c_str());
@@ -175,3 +200,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace

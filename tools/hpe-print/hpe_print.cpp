@@ -5,8 +5,11 @@
 // given on its command line, reads a PNM image (or a page of pre-separated
 // binary CMYK lines) band by band, sending each band as it is read, as one
 // page, and writes every byte the engine hands to its send-command callback
-// into the output file. A print that fails leaves no output file. At the
-// end it prints one line: pages, bands, bytes out and seconds.
+// into the output file. A regular output file is written beside its place
+// and replaces it only when the print succeeds, so a failed print leaves
+// what stood there untouched; a device or pipe is written directly and
+// never removed. At the end it prints one line: pages, bands, bytes out
+// and seconds.
 #include <dlfcn.h>
 
 #include <cerrno>
@@ -21,6 +24,8 @@
 #include "BinaryPage.h"
 #include "PnmImage.h"
 #include "engine/core/interface/HPEInterface.h"
+#include "engine/core/interfaces/BinaryInputPlanes.h"
+#include "tools/common/OutputFile.h"
 
 namespace {
 
@@ -37,7 +42,7 @@ const char kUsage[] =
     "default for P5) the input is a binary PNM image (P6 or P5, maximum value 255).\n"
     "With a binary CMYK format (11 to 22) the input is a raw file of pre-separated lines:\n"
     "--width, --height and --planes are then required, every line is N one-bit planes\n"
-    "in the format's plane order, each plane (PIXELS + 7) / 8 bytes, most significant\n"
+    "(N the format's plane count) in the format's plane order, each plane (PIXELS + 7) / 8 bytes, most significant\n"
     "bit first, and the file must hold exactly LINES such lines. A width that is not a\n"
     "multiple of 8 is printed as the next multiple of 8, the added pixels blank.\n"
     "--sharpening, --color-preference, --page-intent, --edge-to-edge and --tray are passed to\n"
@@ -209,6 +214,20 @@ int main(int argc, char** argv) {
     std::fputs("hpe-print: --width, --height and --planes belong to a binary CMYK format (11 to 22)\n", stderr);
     return 2;
   }
+  // Lines of another plane count would be cut at the wrong places: a
+  // wrong page, printed as if all were well.
+  if (binary) {
+    const uint32_t formatPlanes = vsd::kBinaryFormatPlanes[o.format - vsd::kFirstBinaryFormat].planes;
+    if (o.planes != formatPlanes) {
+      std::fprintf(stderr, "hpe-print: raster format %u has %u planes, not %u\n", o.format, formatPlanes, o.planes);
+      return 2;
+    }
+  }
+  // Writing the output must not destroy the input it is read from.
+  if (vsdtools::SameFile(o.input, o.output)) {
+    std::fprintf(stderr, "hpe-print: %s is the input file; the output must be another\n", o.output.c_str());
+    return 2;
+  }
   // The input is checked (its header or shape, and for a file its length)
   // before the engine is even loaded; its lines are then read band by band.
   std::FILE* in = std::fopen(o.input.c_str(), "rb");
@@ -259,13 +278,16 @@ int main(int argc, char** argv) {
     std::fclose(in);
     return 1;
   }
-  Sink sink;
-  sink.file = std::fopen(o.output.c_str(), "wb");
-  if (sink.file == nullptr) {
-    std::fprintf(stderr, "hpe-print: cannot write %s\n", o.output.c_str());
+  vsdtools::OutputFile output;
+  std::string outputError;
+  if (!output.Open(o.output, vsdtools::NonRegular::kWriteDirectly, outputError)) {
+    std::fprintf(stderr, "hpe-print: %s\n", outputError.c_str());
     std::fclose(in);
+    ::dlclose(e.library);
     return 1;
   }
+  Sink sink;
+  sink.file = output.file();
   const auto start = std::chrono::steady_clock::now();
   HPEHandle h = e.CreateHostPrintEngine();
   uint32_t pages = 0, bands = 0;
@@ -345,22 +367,22 @@ int main(int argc, char** argv) {
   }
   e.DestroyHostPrintEngine(h);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const bool closed = std::fclose(sink.file) == 0;
   ::dlclose(e.library);
-  // What a failed print wrote is no print: the output goes, so that nothing
-  // takes it (or an older file of that name) for the page.
+  // What a failed print wrote is no print: its scratch file goes and the
+  // file that stood at the output stays as it was. A device or pipe keeps
+  // what reached it; it is not this program's to remove.
   bool failed = true;
   if (inputFailed) {
     std::fprintf(stderr, "hpe-print: %s: %s\n", o.input.c_str(), error.c_str());
   } else if (s != HPE_SUCCESS) {
     std::fprintf(stderr, "hpe-print: %s failed: %s (%u)\n", step, e.Name(s).c_str(), static_cast<unsigned>(s));
-  } else if (sink.failed || !closed) {
+  } else if (sink.failed || !output.Commit()) {
     std::fprintf(stderr, "hpe-print: writing %s failed\n", o.output.c_str());
   } else {
     failed = false;
   }
   if (failed) {
-    std::remove(o.output.c_str());
+    output.Abandon();
     return 1;
   }
   std::printf("pages %u bands %u bytes %llu seconds %.3f\n", pages, bands,

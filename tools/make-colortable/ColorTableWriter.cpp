@@ -1,8 +1,6 @@
 // Colour-table writer; see ColorTableWriter.h.
 #include "tools/make-colortable/ColorTableWriter.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <cstring>
 
 #include "engine/image/colortable/TableRowCode.h"
+#include "tools/common/OutputFile.h"
 
 namespace vsd::colortable {
 
@@ -695,27 +694,16 @@ bool WriteDefaultColorTable(const std::string& path, TableFormat format, std::st
     if (bytes.empty()) return false;
     // The table is written beside its place under a name of its own and
     // renamed over the old one only once it is whole, so a write that fails
-    // (a full disk) leaves the existing table as it was.
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(&temporary[0]);
-    if (fd < 0) {
-        Fail(error, "cannot create " + path);
+    // (a full disk) leaves the existing table as it was, and the new one
+    // keeps the old one's permissions. A device or pipe at the path is not
+    // a table: it is refused rather than replaced by one.
+    vsdtools::OutputFile out;
+    std::string reason;
+    if (!out.Open(path, vsdtools::NonRegular::kRefuse, reason)) {
+        Fail(error, reason);
         return false;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (f == nullptr) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        Fail(error, "cannot create " + path);
-        return false;
-    }
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!ok || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out.file()) != bytes.size() || !out.Commit()) {
         Fail(error, "cannot write " + path);
         return false;
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "scanner/config/Scrambling.h"
+#include "tools/common/OutputFile.h"
 
 namespace {
 void Usage() {
@@ -31,12 +32,16 @@ bool ReadAll(const char* path, std::string& out) {
   return ok;
 }
 
+// A stored file is replaced only by a whole new one: a write that fails
+// (a full disk) leaves the file the backend reads as it was.
 bool WriteAll(const char* path, const std::string& data) {
-  std::FILE* f = std::strcmp(path, "-") == 0 ? stdout : std::fopen(path, "wb");
-  if (f == nullptr) return false;
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  ok = (f == stdout ? std::fflush(f) == 0 : std::fclose(f) == 0) && ok;
-  return ok;
+  if (std::strcmp(path, "-") == 0) {
+    return std::fwrite(data.data(), 1, data.size(), stdout) == data.size() && std::fflush(stdout) == 0;
+  }
+  vsdtools::OutputFile out;
+  std::string error;
+  if (!out.Open(path, vsdtools::NonRegular::kWriteDirectly, error)) return false;
+  return std::fwrite(data.data(), 1, data.size(), out.file()) == data.size() && out.Commit();
 }
 }  // namespace
 

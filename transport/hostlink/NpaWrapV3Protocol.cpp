@@ -92,6 +92,7 @@ int NpaWrapV3Protocol::writeAll(Data& packet) {
     }
     const int error = packet.getErrorCode();
     if (error == kBrokenPipe) return kBrokenPipe;
+    bool progress = false;
     if (error == 0) {
       std::size_t written = packet.getBytesWritten();
       if (written > packet.getSize()) written = packet.getSize();
@@ -99,6 +100,7 @@ int NpaWrapV3Protocol::writeAll(Data& packet) {
         packet.consume(written);
         lastProgress = SteadyClock::now();
         failing = false;
+        progress = true;
       }
       if (packet.getSize() == 0) break;
     } else if (!IsTransient(error)) {
@@ -109,7 +111,11 @@ int NpaWrapV3Protocol::writeAll(Data& packet) {
         return error;
       }
     }
-    if (Elapsed(lastProgress, kStalledWriteLimitMs) || env::StopRequested()) return error != 0 ? error : 2;
+    // A stop request ends only a write that the device stopped taking: a
+    // packet cut short while it was going out would swallow the bytes after
+    // it (the cancel among them).
+    if (Elapsed(lastProgress, kStalledWriteLimitMs) || (!progress && env::StopRequested()))
+      return error != 0 ? error : 2;
     clock::SleepMs(kShortWritePauseMs);
   }
   packet.setErrorCode(0);

@@ -546,34 +546,6 @@ void ColorLayer::ShiftLeft(ByteType bits) {
 
 namespace {
 
-// A split row holds the even columns of a line in plane 0 and the odd ones
-// in plane 1; one byte of each covers 16 columns of the line. kSpread puts
-// the 8 pixels of a plane byte on every other pixel of a 16-pixel word
-// (most significant first); kGather takes bits 7, 5, 3 and 1 of a byte
-// back into a nibble.
-struct SplitTables {
-  std::uint16_t spread[256];
-  ByteType gather[256];
-  constexpr SplitTables() : spread(), gather() {
-    for (unsigned v = 0; v < 256; ++v) {
-      unsigned w = 0, g = 0;
-      for (unsigned i = 0; i < 8; ++i) {
-        if (v & (0x80u >> i)) w |= 0x8000u >> (2 * i);
-      }
-      for (unsigned i = 0; i < 4; ++i) {
-        if (v & (0x80u >> (2 * i))) g |= 0x8u >> i;
-      }
-      spread[v] = static_cast<std::uint16_t>(w);
-      gather[v] = static_cast<ByteType>(g);
-    }
-  }
-};
-constexpr SplitTables kSplit;
-
-// The 16 line pixels of plane bytes p0 (even columns) and p1 (odd columns).
-inline unsigned Interleave(unsigned p0, unsigned p1) { return kSplit.spread[p0] | (kSplit.spread[p1] >> 1); }
-
-
 // Steps shared by both merge forms. Returns false when one side was empty
 // and the merge is done by copying. Otherwise leaves both spans on the same
 // offsets, widened by one byte on each side where the line has room.
@@ -693,29 +665,21 @@ void ColorLayer::CombineColorLayer(ColorLayer& other, Byte2Type planeRowBytes) {
   ByteType* b0 = b.m_pbBase;
   ByteType* a1 = a.m_pbBase + planeRowBytes;
   ByteType* b1 = b.m_pbBase + planeRowBytes;
-  // The rule of the one-plane merge, worked on the line the two planes make
-  // together, line byte by line byte: a dot that a collision moves into the
-  // next line byte (the carry) can collide there again and move on, at
-  // every 8 columns. Working the plane bytes with a carry per 16 columns
-  // instead would lose those dots at the 8 columns in between.
   unsigned carry = 0;
   for (std::ptrdiff_t k = start; k < end; ++k) {
-    const unsigned lineB = Interleave(b0[k], b1[k]);
-    const unsigned lineA = Interleave(a0[k], a1[k]);
-    const unsigned nextB = Interleave(RowByte(b0, k + 1, bLimit), RowByte(b1, k + 1, bLimit)) >> 8;
-    const unsigned nextA = Interleave(RowByte(a0, k + 1, aLimit), RowByte(a1, k + 1, aLimit)) >> 8;
-    unsigned merged = 0;
-    for (int half = 0; half < 2; ++half) {
-      const unsigned wa = ((half == 0 ? lineB : (lineB << 8 | nextB)) | ((carry & 128u) << 8)) & 0xFFFFu;
-      const unsigned wb = (half == 0 ? lineA : (lineA << 8 | nextA)) & 0xFFFFu;
-      const unsigned t = (wa & wb) >> 1;
-      const unsigned r = (t | wa | wb | (((wa | wb) & t) << 2)) & 0xFFFFu;
-      merged = merged << 8 | r >> 8;
-      carry = t;
-    }
-    const unsigned hi = merged >> 8, lo = merged & 0xFFu;
-    a0[k] = b0[k] = static_cast<ByteType>(kSplit.gather[hi] << 4 | kSplit.gather[lo]);
-    a1[k] = b1[k] = static_cast<ByteType>(kSplit.gather[(hi << 1) & 0xFFu] << 4 | kSplit.gather[(lo << 1) & 0xFFu]);
+    const unsigned wa0 = ((b0[k] << 8) | RowByte(b0, k + 1, bLimit) | ((carry & 128u) << 8)) & 0xFFFFu;
+    const unsigned wb0 = ((a0[k] << 8) | RowByte(a0, k + 1, aLimit)) & 0xFFFFu;
+    const unsigned wa1 = ((b1[k] << 8) | RowByte(b1, k + 1, bLimit)) & 0xFFFFu;
+    const unsigned wb1 = ((a1[k] << 8) | RowByte(a1, k + 1, aLimit)) & 0xFFFFu;
+    const unsigned t1 = (wa1 & wb1) >> 1;
+    const unsigned or0 = wa0 | wb0;
+    const unsigned or1 = wa1 | wb1;
+    const unsigned r0 = (or0 | t1 | ((or0 & t1) << 1)) & 0xFFFFu;
+    const unsigned d0 = wa0 & wb0;
+    const unsigned r1 = (or1 | d0 | ((d0 & or1) << 1)) & 0xFFFFu;
+    a0[k] = b0[k] = static_cast<ByteType>(r0 >> 8);
+    a1[k] = b1[k] = static_cast<ByteType>(r1 >> 8);
+    carry = t1;
   }
   TrimAfterMerge(a, b, planeRowBytes);
 }

@@ -240,11 +240,13 @@ VCOM::Byte4Type EHalftoneModule::ContoneLine(QCMYKContoneRaster* raster) {
   const std::uint32_t width = m_State.inputWidth;
   const std::uint32_t end = std::min(raster->m_b4XEndOffsetPixel, width);
   const std::uint32_t first = std::min(raster->m_b4XStartOffsetPixel, end);
-  // The routine reads every plane it needs across the whole span: a line
-  // wider than the page, or without those bytes, is refused.
+  // The routine reads every plane it needs across the whole span, plane p
+  // at p page widths into the line: a line of another width than the page
+  // (a landscape edge-to-edge page is not widened by its overspray) has
+  // its planes elsewhere and is refused, as is one without those bytes.
   const std::uint64_t needed =
       std::uint64_t(m_pRow->contonePlanes - 1) * width + end;
-  if (raster->m_b4PixelsPerRaster > width ||
+  if (raster->m_b4PixelsPerRaster != width ||
       (first < end && (raster->m_pbRasterData == nullptr || needed > raster->m_b4BytesPerRaster)))
     return FailLine(13, "Raster does not fit the halftone page");
 

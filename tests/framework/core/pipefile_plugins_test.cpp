@@ -1,6 +1,7 @@
 // Pipe files that load plug-ins and create, name, configure and connect
 // elements, nested pipe files included.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cstdlib>
 #include <string>
@@ -285,4 +286,74 @@ TEST(PipeFilesWithPlugins, LoadFailureStopsTheFile) {
   EXPECT_EQ(b.printed.err.compare(0, 26, "FWPLUGIN: dlopen() Error: "), 0) << b.printed.err;
   ASSERT_GE(b.printed.err.size(), tail.size());
   EXPECT_EQ(b.printed.err.substr(b.printed.err.size() - tail.size()), tail);
+}
+
+// A pipe file makes at most kMaxPipeFileElements elements, its nested files
+// included; the line that would make one more is refused with a message
+// naming the limit and the line. A chain at the limit passes its messages
+// on a thread with a 512 KiB stack: no accepted pipe file can run the
+// stack out.
+TEST(PipeFilesWithPlugins, ElementCountIsBoundedSoEveryAcceptedChainFitsTheStack) {
+  ScratchDir dir;
+  const int limit = EPipeline::kMaxPipeFileElements;
+  auto chain = [&](int relays, const std::string& name) {
+    std::string text = "plugin " + ToyA() + "\nelement EToySource\nproperty Name src\nproperty Count 3\n";
+    for (int i = 0; i < relays; ++i) text += "element EToyRelay\nproperty Name r" + std::to_string(i) + "\n";
+    text += "element EToyResult\nproperty Name end\n";
+    std::string previous = "src";
+    for (int i = 0; i < relays; ++i) {
+      text += "connect " + previous + " 0 r" + std::to_string(i) + " 0\n";
+      previous = "r" + std::to_string(i);
+    }
+    text += "connect " + previous + " 0 end 0\nsink src\nsource end\n";
+    return dir.Write(name, text);
+  };
+
+  Built full(chain(limit - 2, "full.pipe"));
+  ASSERT_EQ(full.result, 1) << full.printed.err;
+  EXPECT_EQ(full.pipeline.m_i4ElementCount, limit);
+  ASSERT_EQ(full.pipeline.Initialize(), 1);
+  struct Run {
+    EPipeline* pipeline;
+    int result;
+  } run{&full.pipeline, -1};
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 512 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attributes,
+                [](void* context) -> void* {
+                  auto* r = static_cast<Run*>(context);
+                  r->result = r->pipeline->Run();
+                  return nullptr;
+                },
+                &run),
+            0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+  EXPECT_EQ(run.result, 1);
+  EXPECT_EQ(Get(full.pipeline, "end", "Arrivals"), "3");
+
+  // One element more: the line of the result element (two lines per element
+  // after the plug-in line) is refused, and nothing after it runs.
+  const std::string over = chain(limit - 1, "over.pipe");
+  Built refused(over);
+  EXPECT_EQ(refused.result, 0);
+  const int line = 2 + 2 + 2 * (limit - 1) + 1;
+  EXPECT_EQ(refused.printed.err, "Pipe file makes more than " + std::to_string(limit) + " elements: line " +
+                                     std::to_string(line) + " of " + over + "\n");
+  EXPECT_EQ(refused.pipeline.m_i4ElementCount, limit);
+  EXPECT_EQ(refused.pipeline.m_b2ConnectionCount, 0);
+
+  // Nested files count with the file that names them.
+  std::string half = "plugin " + ToyA() + "\n";
+  for (int i = 0; i < limit / 2; ++i) half += "element EToyRelay\nproperty Name h" + std::to_string(i) + "\n";
+  const std::string inner = dir.Write("half.pipe", half);
+  const std::string outer = dir.Write("outer.pipe", "pipe " + inner + "\npipe " + inner + "\n");
+  Built nested(outer);
+  EXPECT_EQ(nested.result, 0);
+  EXPECT_EQ(nested.printed.err.rfind("Pipe file makes more than " + std::to_string(limit) + " elements: line ", 0),
+            0u)
+      << nested.printed.err;
 }

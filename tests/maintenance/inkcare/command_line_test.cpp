@@ -6,8 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -166,6 +174,70 @@ TEST(SystemCommand, ArgumentsReachTheProgramUnchangedAndOutputIsBounded)
 
     EXPECT_EQ(SystemCommand::Execute({"/nonexistent/program"}, output), SystemCommand::kCannotStart);
     EXPECT_EQ(SystemCommand::Execute({}, output), SystemCommand::kCannotStart);
+}
+
+// A program that never ends is killed when the wait runs out or a stop is
+// requested, whether it keeps its output open or closed it; a program that
+// ends in time is answered as before. Each program writes its process id
+// first, so the test can see that it is gone.
+TEST(SystemCommand, AWaitEndsAtItsLimitOrAtAStopRequestAndTheProgramIsKilled)
+{
+    char dir[] = "/tmp/systemcommandXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string pidFile = std::string(dir) + "/pid";
+    std::atomic<bool> stop{false};
+    struct Case {
+        const char* name;
+        const char* script;  // run by sh with the pid file as $1
+        SystemCommand::Wait wait;
+        bool stopLater;
+        int result;
+    };
+    const Case cases[] = {
+        {"silent, time runs out", "echo $$ > \"$1\"; exec sleep 600", {300, nullptr}, false,
+         SystemCommand::kTimedOut},
+        {"output closed, time runs out", "echo $$ > \"$1\"; exec sleep 600 >&-", {300, nullptr}, false,
+         SystemCommand::kTimedOut},
+        {"some output, stopped", "echo $$ > \"$1\"; echo Printer; exec sleep 600", {-1, &stop}, true,
+         SystemCommand::kStopped},
+        {"stopped before it began", "echo $$ > \"$1\"; exec sleep 600", {-1, &stop}, false,
+         SystemCommand::kStopped},
+        {"ends in time", "echo $$ > \"$1\"; echo 'Printer#2:'", {60000, &stop}, false, SystemCommand::kOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(pidFile.c_str());
+        stop = std::string(c.name) == "stopped before it began";
+        std::thread stopper;
+        if (c.stopLater) {
+            stopper = std::thread([&] {
+                // Once the program runs, a stop request arrives.
+                for (int i = 0; i < 2000 && access(pidFile.c_str(), F_OK) != 0; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                stop = true;
+            });
+        }
+        std::string output = "left over";
+        EXPECT_EQ(SystemCommand::Execute({"sh", "-c", c.script, "sh", pidFile}, output,
+                                         SystemCommand::Streams::kStandardOutput, nullptr, c.wait),
+                  c.result);
+        if (stopper.joinable())
+            stopper.join();
+        if (c.result == SystemCommand::kOk) {
+            EXPECT_EQ(output, "Printer#2:\n");
+            continue;
+        }
+        EXPECT_EQ(output, "");
+        std::ifstream in(pidFile);
+        pid_t pid = 0;
+        if (in >> pid) {
+            // Killed and reaped: no such process is left.
+            EXPECT_NE(kill(pid, 0), 0);
+            EXPECT_EQ(errno, ESRCH);
+        }
+    }
+    std::remove(pidFile.c_str());
+    rmdir(dir);
 }
 
 }  // namespace

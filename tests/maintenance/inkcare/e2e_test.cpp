@@ -145,6 +145,36 @@ TEST_P(InkcareRun, StartUpFailuresEndQuietlyWithStatusZero)
     EXPECT_FALSE(fs::exists(root / "ui.log"));
 }
 
+// A device-listing program that never ends: a stop request (SIGTERM) ends
+// the wait, the program is killed, and inkcare ends quietly at once.
+TEST_P(InkcareRun, AStopRequestEndsTheWaitForAListingProgramThatNeverEnds)
+{
+    const fs::path pidFile = root / "listing.pid";
+    WriteFile(root / "usr/derivazuv/k4tide/bin/.scripts/lsusbdevice",
+              "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nexec sleep 600\n", true);
+    EXPECT_EQ(Run({"-s", "-d", "Office"}, "mode 2\n",
+                  [&](pid_t child) {
+                      while (!stopWatcher && !fs::exists(pidFile))
+                          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                      kill(child, SIGTERM);
+                  }),
+              0);
+    EXPECT_EQ(ReadFile(root / "stdout"), "");
+    EXPECT_FALSE(fs::exists(root / "ui.log"));
+    std::ifstream in(pidFile);
+    pid_t pid = 0;
+    ASSERT_TRUE(in >> pid);
+    // The listing program went with the run (its orphan is reaped by init).
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        gone = kill(pid, 0) != 0;
+        if (!gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, InkcareRun, ::testing::Values(Paths::kTestBuild, Paths::kMountNamespace),
                          [](const ::testing::TestParamInfo<Paths>& info) {
                              return info.param == Paths::kTestBuild ? "TestBuildPaths" : "MountNamespace";

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -283,6 +284,37 @@ TEST_F(TasksTest, APrinterThatCancelsOrAStopRequestEndsTheStream)
     EXPECT_NE(std::find(second.calls.begin(), second.calls.end(), "CancelJob"), second.calls.end());
     EXPECT_EQ(second.calls[second.calls.size() - 2], "EndJob");
     EXPECT_NE(getenv("END_OF_JOB_STOP_IT"), nullptr) << "the stop reaches the transport";
+}
+
+int g_transportStops = 0;
+void CountTransportStop() { ++g_transportStops; }
+
+// The transport learns of a stop request whether it came before the
+// transport was loaded (during start-up) or after: its waits would
+// otherwise run their full time-outs.
+TEST_F(TasksTest, StopRequestReachesTheTransportWhenEverItCame)
+{
+    struct Case {
+        const char* name;
+        bool stopBefore;
+        bool stopAfter;
+        int stops;
+    } cases[] = {{"no stop", false, false, 0},
+                 {"stop during start-up", true, false, 1},
+                 {"stop once loaded", false, true, 1}};
+    for (const Case& c : cases) {
+        SystemManager::_isSigTerm = false;
+        SystemManager::ConnectTransportStop(nullptr);
+        g_transportStops = 0;
+        if (c.stopBefore)
+            SystemManager::OnStopSignal(SIGTERM);
+        SystemManager::ConnectTransportStop(&CountTransportStop);
+        if (c.stopAfter)
+            SystemManager::OnStopSignal(SIGTERM);
+        EXPECT_EQ(g_transportStops, c.stops) << c.name;
+        EXPECT_EQ(SystemManager::StopRequested(), c.stopBefore || c.stopAfter) << c.name;
+    }
+    SystemManager::ConnectTransportStop(nullptr);
 }
 
 TEST_F(TasksTest, WithoutABlastFileTheMaintenanceCommandIsSent)

@@ -146,12 +146,14 @@ TEST(DecompressStage, ChunksThatDoNotFitAreDroppedWithoutWritingPastTheBand) {
   ASSERT_EQ(stage.Decompress(&raw, &image), 1);
   EXPECT_EQ(raw.GetProcessedDataSize(), 800);
 
-  // A negative size waits (and is logged); a chunk too small for its header
-  // is consumed rather than found again at every call.
+  // A negative size cannot be waited for (the stream behind it would pile
+  // up): it is refused and nothing is taken; a chunk too small for its
+  // header is consumed rather than found again at every call.
   DataBuffer negative;
   const unsigned char minus[16] = {0xFF, 0xFF, 0xFF, 0xF0};
   negative.SetRawData(minus, 16);
-  EXPECT_EQ(stage.Decompress(&negative, &image), 0);
+  EXPECT_EQ(stage.Decompress(&negative, &image), DeCompHandler::kChunkTooLarge);
+  EXPECT_EQ(negative.GetRawDataSize(), 16);
   DataBuffer tiny;
   const unsigned char small[16] = {0, 0, 0, 4};
   tiny.SetRawData(small, 16);
@@ -182,6 +184,10 @@ TEST(DecompressStage, ChunkSizesFromTheWireNeverSizeTheMemory) {
       {maxChunk + 1, DeCompHandler::kChunkTooLarge},
       {14LL << 20, DeCompHandler::kChunkTooLarge},
       {0x7FFFFFFF, DeCompHandler::kChunkTooLarge},
+      // Sizes with the top bit set read as negative: no band is that large
+      // either, and waiting behind one would buffer the rest of the scan.
+      {0x80000000LL, DeCompHandler::kChunkTooLarge},
+      {0xFFFFFFFFLL, DeCompHandler::kChunkTooLarge},
   };
   for (const auto& c : cases) {
     DataBuffer raw;

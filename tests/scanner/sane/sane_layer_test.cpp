@@ -497,3 +497,100 @@ TEST_F(SaneLayer, CancelAndFlush) {
   sane_ScanLib_close(h);
 }
 }  // namespace
+
+namespace {
+TEST_F(SaneLayer, FrontEndReadLoopsOfAnySizeCancelMidScanAndScanAgain) {
+  // What a front end such as scanimage does: read loops with its own buffer
+  // size, a cancel at any point of a scan, and a further scan on the same
+  // handle, which must arrive whole.
+  const std::string uncompressed = std::string(sane_test::kDefaultFeatures) + "[INTEGERS]\nCOMPRESSION=0\n";
+  const struct {
+    const char* mode;
+    int channels;
+    int dpi;
+    bool compressed;
+  } scans[] = {{"24-bit Color", 3, 75, true}, {"8-bit Grayscale", 1, 150, false}, {"24-bit Color", 3, 75, false}};
+  for (const auto& s : scans) {
+    Configure(s.compressed ? std::string(sane_test::kDefaultFeatures) : uncompressed);
+    scansim::Reset(scansim::Model{});
+    SANE_Handle h = Open();
+    SANE_Parameters p{};
+    ASSERT_TRUE(SetText(h, 3, s.mode) == SANE_STATUS_GOOD && SetWord(h, 2, s.dpi) == SANE_STATUS_GOOD &&
+                sane_ScanLib_get_parameters(h, &p) == SANE_STATUS_GOOD);
+    const std::size_t total = static_cast<std::size_t>(p.bytes_per_line) * p.lines;
+    for (const int readSize : {1, 100, p.bytes_per_line - 1, p.bytes_per_line + 1, 4096, 32768}) {
+      for (const int readsBeforeCancel : {1, 2}) {
+        // The cancel must come while the scan still runs.
+        if (static_cast<std::size_t>(readSize) * readsBeforeCancel >= total) continue;
+        SCOPED_TRACE(std::string(s.mode) + " " + std::to_string(s.dpi) + " dpi, reads of " +
+                     std::to_string(readSize) + ", cancel after " + std::to_string(readsBeforeCancel));
+        // A scan cut off by the front end.
+        ASSERT_EQ(sane_ScanLib_start(h), SANE_STATUS_GOOD);
+        std::vector<SANE_Byte> buffer(static_cast<std::size_t>(readSize));
+        SANE_Int length = 0;
+        for (int i = 0; i < readsBeforeCancel; ++i) {
+          ASSERT_EQ(sane_ScanLib_read(h, buffer.data(), readSize, &length), SANE_STATUS_GOOD);
+          ASSERT_GT(length, 0);
+        }
+        sane_ScanLib_cancel(h);
+        EXPECT_EQ(sane_ScanLib_read(h, buffer.data(), readSize, &length), SANE_STATUS_CANCELLED);
+        EXPECT_EQ(length, 0);
+        EXPECT_EQ(scansim::Recorded().commands.back()[2], 0x06) << "unlocked after the cancel";
+
+        // The next scan on the same handle arrives whole.
+        ASSERT_EQ(sane_ScanLib_start(h), SANE_STATUS_GOOD);
+        SANE_Status last;
+        const auto got = Scan(h, &last, readSize);
+        EXPECT_EQ(last, SANE_STATUS_EOF);
+        ASSERT_EQ(got.size(), total);
+        EXPECT_TRUE(got == ExpectedScan(p.pixels_per_line, p.lines, s.channels));
+        sane_ScanLib_cancel(h);  // after the end: nothing to cancel
+        EXPECT_EQ(scansim::Recorded().commands.back()[2], 0x06);
+      }
+    }
+    sane_ScanLib_close(h);
+  }
+}
+}  // namespace
+
+namespace {
+TEST_F(SaneLayer, ACancelAfterTheLastBytesKeepsTheEndRecordThatCameWithThem) {
+  // The end record shares the device's last transfer with the last image
+  // bytes. A front end that stops reading once it holds every promised byte
+  // and cancels must not lose that record: the drain ends on it at once and
+  // the device is unlocked, without waiting for a record that never comes.
+  Configure(std::string(sane_test::kDefaultFeatures) + "[INTEGERS]\nCOMPRESSION=0\n");
+  scansim::Model model;
+  model.endRecordWithData = true;
+  scansim::Reset(model);
+  SANE_Handle h = Open();
+  ASSERT_EQ(SetText(h, 3, "8-bit Grayscale"), SANE_STATUS_GOOD);
+  SANE_Parameters p{};
+  ASSERT_EQ(sane_ScanLib_get_parameters(h, &p), SANE_STATUS_GOOD);
+  const std::size_t total = static_cast<std::size_t>(p.bytes_per_line) * p.lines;
+  ASSERT_EQ(sane_ScanLib_start(h), SANE_STATUS_GOOD);
+  // Whole lines a read: the read that brings the last transfer (some
+  // thousand bytes, many gray lines) ends as soon as its line is in, before
+  // the record behind the bytes is looked at; the other lines are handed out
+  // without going to the device.
+  std::vector<SANE_Byte> buffer(static_cast<std::size_t>(p.bytes_per_line));
+  std::vector<std::uint8_t> got;
+  SANE_Int length = 0;
+  while (got.size() < total &&
+         sane_ScanLib_read(h, buffer.data(), p.bytes_per_line, &length) == SANE_STATUS_GOOD) {
+    got.insert(got.end(), buffer.begin(), buffer.begin() + length);
+  }
+  ASSERT_EQ(got.size(), total);
+  EXPECT_EQ(scansim::PendingTransfers(), 0u) << "the end record has left the device";
+  sane_ScanLib_cancel(h);
+  EXPECT_EQ(scansim::Recorded().commands.back()[2], 0x06) << "unlocked";
+  EXPECT_EQ(sane_ScanLib_read(h, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length), SANE_STATUS_EOF);
+  EXPECT_EQ(length, 0);
+  // The next scan runs normally.
+  ASSERT_EQ(sane_ScanLib_start(h), SANE_STATUS_GOOD);
+  SANE_Status last;
+  EXPECT_EQ(Scan(h, &last).size(), total);
+  EXPECT_EQ(last, SANE_STATUS_EOF);
+  sane_ScanLib_close(h);
+}
+}  // namespace

@@ -107,6 +107,9 @@ TEST_F(DeviceCases, StatusBytesAndMemoryPerDeviceBehaviour) {
       {"0x7FFFFFFF chunk header", compressed,
        [](scansim::Model& m) { m.streamPrefix = ForgedChunk(0x7FFFFFFF, 16); }, SANE_STATUS_IO_ERROR,
        Delivered::kNone},
+      {"0xFFFFFFFF chunk header", compressed,
+       [](scansim::Model& m) { m.streamPrefix = ForgedChunk(0xFFFFFFFF, 16); }, SANE_STATUS_IO_ERROR,
+       Delivered::kNone},
       {"device record of type 6 mid-scan", compressed,
        [](scansim::Model& m) {
          m.payloadPerBlock = 1000;
@@ -166,6 +169,9 @@ TEST_F(DeviceCases, StatusBytesAndMemoryPerDeviceBehaviour) {
           break;
         case Delivered::kNone:
           EXPECT_EQ(got.size(), 0u);
+          // Ended at the forged header, not after buffering the whole scan
+          // behind it until the device's end.
+          EXPECT_GT(scansim::PendingTransfers(), 0u);
           break;
         case Delivered::kShortPrefix:
           EXPECT_LT(got.size(), promised);

@@ -22,7 +22,8 @@ void Be16(Bytes& b, size_t at, uint32_t v) {
 }
 
 // 600 dpi, 208 x 96, slot-1 start 5480 left to right and 5520 right to
-// left, colour offsets 97, 55, 0, nominal vertical alignment (14 steps).
+// left, colour offsets 97, 55, 0, nominal vertical alignment (14 steps, as
+// the job information carries it: already divided).
 hpedecode::Page OnePage() {
   hpedecode::Page p;
   p.jobInformation.assign(86, 0);
@@ -30,7 +31,7 @@ hpedecode::Page OnePage() {
   Le16(j, 10, 600);
   Le16(j, 14, 208);
   Le16(j, 16, 96);
-  Le16(j, 28, 112);
+  Le16(j, 28, 14);
   Le16(j, 30, 40);
   Le16(j, 40, 600);
   Le16(j, 44, 5480);

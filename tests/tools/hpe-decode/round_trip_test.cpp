@@ -48,6 +48,7 @@ struct Job {
   uint32_t colourInUse = 1, slot2InUse = 1;
   uint32_t edgeToEdge = 0;
   uint32_t pageCharacteristics = 0;  // 0: not set
+  int64_t verticalAlignment = -1;  // the head-to-head alignment value set; -1: none
 };
 
 class RoundTripTest : public ::testing::Test {
@@ -71,6 +72,21 @@ class RoundTripTest : public ::testing::Test {
   // by default at 600 dpi, quality normal, plain paper.
   void Print(tagHPERasterFormatType format, uint32_t width, uint32_t height, uint32_t rowBytes, const Bytes& page,
              const Job& job = Job{}) {
+    Start(format, width, height, job);
+    if (::testing::Test::HasFatalFailure()) return;
+    for (uint32_t y = 0; y < height; y += 16) {
+      const uint32_t lines = height - y < 16 ? height - y : 16;
+      ASSERT_EQ(HPESendBand(engine_, 0, y, lines, width, rowBytes, page.data() + uint64_t{y} * rowBytes),
+                HPE_SUCCESS);
+    }
+    ASSERT_EQ(HPEEndPage(engine_, 0), HPE_SUCCESS);
+    ASSERT_EQ(GetDropCounts(engine_, &drops_), HPE_SUCCESS);
+    ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
+  }
+
+  // The engine started with a document and the job's settings, its page
+  // started and ready for its bands.
+  void Start(tagHPERasterFormatType format, uint32_t width, uint32_t height, const Job& job) {
     const std::string table = dir_ + "/colors.lut";
     ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(table));
     engine_ = CreateHostPrintEngine();
@@ -92,20 +108,28 @@ class RoundTripTest : public ::testing::Test {
     ASSERT_EQ(SetTopMargin(engine_, 0), HPE_SUCCESS);
     ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT1, CT_CMY, job.colourInUse), HPE_SUCCESS);
     ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT2, job.slot2, job.slot2InUse), HPE_SUCCESS);
-    if (job.edgeToEdge != 0) ASSERT_EQ(SetEdgeToEdge(engine_, job.edgeToEdge), HPE_SUCCESS);
+    if (job.edgeToEdge != 0) {
+      ASSERT_EQ(SetEdgeToEdge(engine_, job.edgeToEdge), HPE_SUCCESS);
+    }
     if (job.pageCharacteristics != 0) {
       ASSERT_EQ(SetPageCharacteristics(engine_, static_cast<tagPageCharacteristicsType>(job.pageCharacteristics)),
                 HPE_SUCCESS);
     }
-    ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
-    for (uint32_t y = 0; y < height; y += 16) {
-      const uint32_t lines = height - y < 16 ? height - y : 16;
-      ASSERT_EQ(HPESendBand(engine_, 0, y, lines, width, rowBytes, page.data() + uint64_t{y} * rowBytes),
+    if (job.verticalAlignment >= 0) {
+      ASSERT_EQ(SetAlignmentInformation(engine_, tagHPEAlignmentFieldType(3),
+                                        static_cast<uint32_t>(job.verticalAlignment)),
                 HPE_SUCCESS);
     }
-    ASSERT_EQ(HPEEndPage(engine_, 0), HPE_SUCCESS);
-    ASSERT_EQ(GetDropCounts(engine_, &drops_), HPE_SUCCESS);
-    ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
+    ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
+  }
+
+  // An edge-to-edge page of RGB lines on glossy paper, colour and black, at
+  // 600 dpi, started and ready for its bands.
+  void StartEdgeToEdgeGlossyPage(uint32_t width, uint32_t height) {
+    Job job;
+    job.media = MT_GLOSSY;
+    job.edgeToEdge = 1;
+    Start(RF_RGBCONTONE_RGBRGB, width, height, job);
   }
 
   // The printed file read back: its one page.
@@ -187,6 +211,63 @@ TEST_F(RoundTripTest, BinaryPageOnTheRasterPathDecodesToItsDots) {
       const uint8_t* want = page.data() + (uint64_t{y} * kPlanes + p) * planeBytes;
       const Bytes line(got.planes[p].begin() + y * planeBytes, got.planes[p].begin() + (y + 1) * planeBytes);
       ASSERT_EQ(line, Bytes(want, want + planeBytes)) << "plane " << p << " line " << y;
+    }
+  }
+}
+
+Bytes FeaturePage(uint32_t width, uint32_t height, uint32_t planes);
+
+// Raw raster planes (the compressor switched off for the command
+// generator) at 600 dpi and at 1200 dpi, where the band's pixel count is
+// twice the line's: every plane line is L = B / P bytes and decodes back to
+// its input plane.
+TEST_F(RoundTripTest, RawRasterPlanesDecodeToTheirDotsAt600And1200Dpi) {
+  const struct Case {
+    const char* name;
+    tagHPERasterFormatType format;
+    uint32_t planes;
+    Job job;
+  } kCases[] = {
+      {"600 dpi, CcMmYyK", RF_CMYKBINARY_CcMmYyK, 7, {}},
+      {"1200 dpi, glossy, CcMmYy", RF_CMYKBINARY_CcMmYy, 6, {PQ_BETTER, MT_GLOSSY, 1200, 1200}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    engine_ = nullptr;
+    out_.clear();
+    SetUp();
+    Pipe({"EPrintCommandGenerator"});
+    // With debug settings on, the pipe file's elements read their sections
+    // of the engine configuration.
+    std::ofstream(dir_ + "/vsdcfg.ini") << "[Configuration]\nUseDebugSettings=1\n"
+                                           "[EPrintCommandGenerator]\nCompressRasters=0\n";
+    const uint32_t width = 208, height = 96, planeBytes = width / 8;
+    const Bytes page = FeaturePage(width, height, c.planes);
+    Print(c.format, width, height, planeBytes * c.planes, page, c.job);
+    if (HasFatalFailure()) return;
+    std::vector<hpedecode::Command> commands;
+    std::string error;
+    ASSERT_TRUE(hpedecode::ReadCommands(out_.data(), out_.size(), commands, error)) << error;
+    bool raw = false;
+    for (const auto& command : commands) {
+      if (command.kind == hpedecode::CommandKind::kRasterPlane && command.bytes.size() > 24) {
+        EXPECT_EQ(command.bytes[22], 0) << "a coded plane";
+        raw = true;
+      }
+    }
+    EXPECT_TRUE(raw);
+    const hpedecode::Page got = Decode();
+    ASSERT_TRUE(got.raster);
+    ASSERT_EQ(got.planeCount, c.planes);
+    ASSERT_EQ(got.planeBytes, planeBytes);
+    ASSERT_GE(got.lines, height);
+    for (uint32_t p = 0; p < c.planes; ++p) {
+      for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* want = page.data() + (uint64_t{y} * c.planes + p) * planeBytes;
+        const Bytes line(got.planes[p].begin() + y * planeBytes, got.planes[p].begin() + (y + 1) * planeBytes);
+        ASSERT_EQ(line, Bytes(want, want + planeBytes)) << "plane " << p << " line " << y;
+      }
     }
   }
 }
@@ -297,7 +378,9 @@ uint64_t BothDrops(const Bytes& page, uint32_t width, uint32_t height, uint32_t 
 // with the colour cartridge alone, eight passes, each head column firing
 // every other input pixel of a split row, two rows a nozzle step). The dark
 // and light drops of an ink are fired by nozzles of the two kinds: a pixel
-// that asks for both gets both.
+// that asks for both gets both. A head-to-head vertical alignment moves the
+// heads' nozzle windows; its value reaches the stream already in steps
+// (value + 4) / 8, and every dot still lands on its pixel.
 TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
   const Ink kColour[] = {{0x23, 1, "cyan", 0, 1}, {0x23, 2, "magenta", 2, 3}, {0x23, 3, "yellow", 4, 5}};
   const struct Case {
@@ -311,6 +394,12 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
       {"normal, plain, CcMmYyK, edge to edge", RF_CMYKBINARY_CcMmYyK, 7,
        {PQ_NORMAL, MT_PLAIN, 600, 600, CT_K, 1, 1, 1}, {{0x21, 0, "black", 6, kNone}}},
       {"better, glossy, 1200 dpi, CcMmYy", RF_CMYKBINARY_CcMmYy, 6, {PQ_BETTER, MT_GLOSSY, 1200, 1200}, {}},
+      {"normal, plain, CcMmYyK, vertical alignment 80", RF_CMYKBINARY_CcMmYyK, 7,
+       {PQ_NORMAL, MT_PLAIN, 600, 600, CT_K, 1, 1, 0, 0, 80}, {{0x21, 0, "black", 6, kNone}}},
+      {"normal, plain, CcMmYyK, vertical alignment 112", RF_CMYKBINARY_CcMmYyK, 7,
+       {PQ_NORMAL, MT_PLAIN, 600, 600, CT_K, 1, 1, 0, 0, 112}, {{0x21, 0, "black", 6, kNone}}},
+      {"normal, plain, CcMmYyK, vertical alignment 160", RF_CMYKBINARY_CcMmYyK, 7,
+       {PQ_NORMAL, MT_PLAIN, 600, 600, CT_K, 1, 1, 0, 0, 160}, {{0x21, 0, "black", 6, kNone}}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -353,7 +442,7 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
       }
       EXPECT_EQ(wrong, 0u) << "first at " << first << "; " << wanted << " dots wanted, " << plane->Dots() << " placed";
     }
-    if (c.planes == 7) ProgramWritesThePlanes(placed);
+    if (c.planes == 7 && c.job.verticalAlignment < 0) ProgramWritesThePlanes(placed);
   }
 }
 
@@ -515,25 +604,42 @@ TEST_F(RoundTripTest, HalftonedPageInEveryModeDecodesToTheEnginesDropCounts) {
     EXPECT_EQ(PlacedBits(placed), got.SwathDots());
     // The placement of a page printed by the black head alone is not
     // checked here (the decoder places it from the two heads' alignment).
-    if (c.job.colourInUse != 0) EXPECT_EQ(placed.outside, 0u);
+    if (c.job.colourInUse != 0) {
+      EXPECT_EQ(placed.outside, 0u);
+    }
   }
 }
 
 // Two rows merged into one by the rule of the modes that combine pairs of
-// rows: their union, where both rows have a dot at pixel x pixel x + 1 is
-// set as well, and pixel x - 1 when x + 1 was already set; worked byte by
-// byte on 16-bit words with a carry, as the rule is stated.
-uint64_t MergedPairDots(const uint8_t* even, const uint8_t* odd, uint32_t bytes) {
+// rows, for rows the head splits into two planes (the even columns in the
+// first, the odd ones in the second): their union, where both rows have a
+// dot at pixel x pixel x + 1 is set as well, and pixel x - 1 when x + 1 was
+// already set; worked as the rule is stated for two planes, on 16-bit words
+// of both planes with one carry from the second plane into the first.
+uint64_t MergedSplitPairDots(const uint8_t* even, const uint8_t* odd, uint32_t bytes) {
+  const uint32_t rowBytes = (bytes + 1) / 2;
+  std::vector<uint8_t> planes[2][2];  // [line][plane]
+  const uint8_t* lines[2] = {even, odd};
+  for (int l = 0; l < 2; ++l) {
+    for (int p = 0; p < 2; ++p) planes[l][p].assign(rowBytes, 0);
+    for (uint32_t x = 0; x < bytes * 8; ++x) {
+      if ((lines[l][x / 8] >> (7 - x % 8)) & 1) planes[l][x % 2][x / 16] |= static_cast<uint8_t>(0x80u >> (x / 2) % 8);
+    }
+  }
+  auto word = [&](const std::vector<uint8_t>& row, uint32_t k) {
+    return (unsigned{row[k]} << 8 | (k + 1 < rowBytes ? row[k + 1] : 0u)) & 0xFFFFu;
+  };
   uint64_t dots = 0;
   unsigned carry = 0;
-  for (uint32_t k = 0; k < bytes; ++k) {
-    const unsigned nextEven = k + 1 < bytes ? even[k + 1] : 0, nextOdd = k + 1 < bytes ? odd[k + 1] : 0;
-    const unsigned a = ((even[k] << 8 | nextEven) | ((carry & 128u) << 8)) & 0xFFFFu;
-    const unsigned b = (odd[k] << 8 | nextOdd) & 0xFFFFu;
-    const unsigned t = (a & b) >> 1;
-    const unsigned r = (t | a | b | (((a | b) & t) << 2)) & 0xFFFFu;
-    dots += static_cast<uint64_t>(__builtin_popcount(r >> 8));
-    carry = t;
+  for (uint32_t k = 0; k < rowBytes; ++k) {
+    const unsigned a0 = word(planes[0][0], k) | ((carry & 128u) << 8), b0 = word(planes[1][0], k);
+    const unsigned a1 = word(planes[0][1], k), b1 = word(planes[1][1], k);
+    const unsigned t1 = (a1 & b1) >> 1;
+    const unsigned r0 = ((a0 | b0) | t1 | (((a0 | b0) & t1) << 1)) & 0xFFFFu;
+    const unsigned d0 = a0 & b0;
+    const unsigned r1 = ((a1 | b1) | d0 | ((d0 & (a1 | b1)) << 1)) & 0xFFFFu;
+    dots += static_cast<uint64_t>(__builtin_popcount(r0 >> 8) + __builtin_popcount(r1 >> 8));
+    carry = t1;
   }
   return dots;
 }
@@ -562,8 +668,8 @@ TEST_F(RoundTripTest, MergedRowModePrintsThePairsMergedByTheRule) {
   }
   uint64_t mergedBlack = 0;
   for (uint32_t y = 0; y + 1 < height; y += 2) {
-    for (uint32_t p = 0; p < 6; ++p) merged[p / 2] += MergedPairDots(line(y, p), line(y + 1, p), planeBytes);
-    mergedBlack += MergedPairDots(line(y, 6), line(y + 1, 6), planeBytes);
+    for (uint32_t p = 0; p < 6; ++p) merged[p / 2] += MergedSplitPairDots(line(y, p), line(y + 1, p), planeBytes);
+    mergedBlack += MergedSplitPairDots(line(y, 6), line(y + 1, 6), planeBytes);
   }
   if (vsd::family::kLetter == 'q') black = mergedBlack;
   EXPECT_EQ(got.SwathDots(0x23, 1), merged[0]) << "cyan";
@@ -608,29 +714,31 @@ TEST_F(RoundTripTest, EdgeToEdgeColourPagePrintsOrIsRefused) {
       EXPECT_EQ(got.SwathDots(), reported);
       continue;
     }
-    const std::string table = dir_ + "/colors.lut";
-    ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(table));
-    engine_ = CreateHostPrintEngine();
-    const std::string prefix = dir_ + "/vsd";
-    ASSERT_EQ(HPEInitialize(engine_, prefix.c_str(), prefix.c_str(), common_.c_str()), HPE_SUCCESS);
-    ASSERT_EQ(HPEStartDoc(engine_, reinterpret_cast<void*>(&Collect), table.c_str(), nullptr, 0, 142, &out_),
-              HPE_SUCCESS);
-    ASSERT_EQ(SetHPERasterFormat(engine_, RF_RGBCONTONE_RGBRGB), HPE_SUCCESS);
-    ASSERT_EQ(SetInputResolution(engine_, IR_HORIZONTAL, 600), HPE_SUCCESS);
-    ASSERT_EQ(SetInputResolution(engine_, IR_VERTICAL, 600), HPE_SUCCESS);
-    ASSERT_EQ(SetOutputPrintQuality(engine_, PQ_NORMAL), HPE_SUCCESS);
-    ASSERT_EQ(SetMediaType(engine_, MT_GLOSSY), HPE_SUCCESS);
-    ASSERT_EQ(SetPaperTray(engine_, PT_TRAY1), HPE_SUCCESS);
-    ASSERT_EQ(SetPrintableWidth(engine_, width), HPE_SUCCESS);
-    ASSERT_EQ(SetPrintableHeight(engine_, height), HPE_SUCCESS);
-    ASSERT_EQ(SetPhysicalWidth(engine_, width), HPE_SUCCESS);
-    ASSERT_EQ(SetLeftMargin(engine_, 0), HPE_SUCCESS);
-    ASSERT_EQ(SetTopMargin(engine_, 0), HPE_SUCCESS);
-    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT1, CT_CMY, 1), HPE_SUCCESS);
-    ASSERT_EQ(SetInstalledCartridge(engine_, CL_SLOT2, CT_K, 1), HPE_SUCCESS);
-    ASSERT_EQ(SetEdgeToEdge(engine_, 1), HPE_SUCCESS);
-    ASSERT_EQ(HPEStartPage(engine_), HPE_SUCCESS);
+    StartEdgeToEdgeGlossyPage(width, height);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(HPESendBand(engine_, 0, 0, 1, width, width * 3, page.data()), HPE_INVALID_VALUE);
+  }
+}
+
+// A landscape edge-to-edge page is not expanded, so its lines are narrower
+// than the halftoning's line with the overspray and their planes lie
+// closer together than it reads them. A line is refused whatever it holds:
+// one whose ink lies only at its left, so that the planes the halftoning
+// would read stay inside the line, must not be halftoned from the bytes of
+// the wrong planes either.
+TEST_F(RoundTripTest, EdgeToEdgeLandscapeLineIsRefusedWhereverItsInkLies) {
+  const uint32_t width = 800, height = 100;
+  for (const uint32_t inked : {width, 100u, 8u}) {
+    SCOPED_TRACE("ink in the first " + std::to_string(inked) + " pixels");
+    TearDown();
+    engine_ = nullptr;
+    out_.clear();
+    SetUp();
+    Bytes line(uint64_t{width} * 3, 255);
+    for (uint32_t x = 0; x < inked; ++x) line[3 * x] = 0;  // cyan
+    StartEdgeToEdgeGlossyPage(width, height);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(HPESendBand(engine_, 0, 0, 1, width, width * 3, line.data()), HPE_INVALID_VALUE);
   }
 }
 

@@ -114,9 +114,10 @@ TEST_F(HpePrintRun, ReportsAnEngineRefusalByName) {
   EXPECT_EQ(Read("summary"), "hpe-print: raster format 2 is not supported (1, 8 and 11 to 22 are)\n");
 }
 
-// A print that fails after its output was begun leaves no output file,
-// and a header that promises more pixels than the file holds is refused
-// from the file's length, before anything is sized from the header.
+// A print that fails leaves the file at its output as it was (none when
+// there was none), and a header that promises more pixels than the file
+// holds is refused from the file's length, before anything is sized from
+// the header.
 TEST_F(HpePrintRun, FailedPrintsLeaveNoOutput) {
   std::ofstream(dir_ + "/out.prn") << "an older print";
   std::ofstream(dir_ + "/in.pnm", std::ios::binary) << std::string("P6\n60000 60000\n255\n") + "\x01\x02\x03";
@@ -124,6 +125,9 @@ TEST_F(HpePrintRun, FailedPrintsLeaveNoOutput) {
   EXPECT_EQ(Read("summary"), "hpe-print: " + dir_ + "/in.pnm: image data ends early\n");
   EXPECT_EQ(Read("out.prn"), "an older print");  // not begun, not touched
   std::ofstream(dir_ + "/in.pnm", std::ios::binary) << std::string("P6\n1 1\n255\n") + "\x01\x02\x03";
+  EXPECT_NE(Run("--printer-id 1 --media 99"), 0);
+  EXPECT_EQ(Read("out.prn"), "an older print");  // refused after the document began
+  std::remove((dir_ + "/out.prn").c_str());
   EXPECT_NE(Run("--printer-id 1 --media 99"), 0);
   EXPECT_NE(::access((dir_ + "/out.prn").c_str(), F_OK), 0);
 }

@@ -119,6 +119,43 @@ TEST(NpaProtocol, LongLengthStaysPendingUntilTheBytesArrive) {
   EXPECT_EQ(packet, above.records()[0].bytes);
 }
 
+// The largest packet a single header may announce, its payload full of
+// start bytes, arrives whole whether the adapter's reads cut it in its
+// header or in 8192-byte pieces; two such fragments join to a reply longer
+// than either.
+TEST(NpaProtocol, LongestPacketsArriveWholeFromAnyCut) {
+  const std::size_t size = hostlink::NpaProtocol::kMaxPacket;
+  Bytes packet = {0xA5, static_cast<unsigned char>((size - 3) >> 8), static_cast<unsigned char>(size - 3), 0x00, 0xC1};
+  packet.resize(size, 0xA5);
+  for (std::size_t cut : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{8192}}) {
+    vsdtest::Recorder above;
+    hostlink::NpaProtocol npa;
+    vsdtest::Link(above, npa);
+    for (std::size_t i = 0; i < packet.size();) {
+      const std::size_t n = std::min(i == 0 ? cut : std::size_t{8192}, packet.size() - i);
+      hostlink::Data data(packet.data() + i, n);
+      npa.accept(data);
+      i += n;
+    }
+    EXPECT_EQ((std::vector<Record>{{4, packet}}), above.records()) << "cut after " << cut;
+  }
+  Bytes first = packet, last = packet;
+  first[3] = 0x20;
+  Bytes joined = packet;
+  joined.insert(joined.end(), last.begin() + 5, last.end());
+  joined[1] = static_cast<unsigned char>((joined.size() - 3) >> 8);
+  joined[2] = static_cast<unsigned char>(joined.size() - 3);
+  vsdtest::Recorder above;
+  hostlink::NpaProtocol npa;
+  vsdtest::Link(above, npa);
+  const Bytes both = Join({first, last});
+  for (std::size_t i = 0; i < both.size(); i += 8192) {
+    hostlink::Data data(both.data() + i, std::min<std::size_t>(8192, both.size() - i));
+    npa.accept(data);
+  }
+  EXPECT_EQ((std::vector<Record>{{4, joined}}), above.records());
+}
+
 // Noise on the line (a stray start byte, a header that announces more than
 // any packet, a header whose packet never comes) must not cost the replies
 // behind it: each case is followed by 100 valid replies, all delivered.

@@ -400,18 +400,24 @@ TEST_F(WrapTest, CancelCarriesTheResyncBitOnce) {
   EXPECT_EQ(0x03, writes[3][5]);
 }
 
+// A device that takes 7 bytes a write and acknowledges the 80-byte wrapped
+// packet of a 2-byte command (with 32768, "1", "16") once it has all of it.
+void SevenBytesAWrite(vsdtest::ScriptedLower& lower, Bytes& sent) {
+  lower.takePerWrite = 7;
+  lower.onWrite = [&lower, &sent](const Bytes& piece) {
+    sent.insert(sent.end(), piece.begin(), piece.end());
+    if (sent.size() == 80) lower.sendUp(Ack(1), HDC_NPA_REPLY);
+  };
+}
+
 TEST_F(WrapTest, ShortWritesAreCompleted) {
   hostlink::clock::SetTimeDivisor(20);
   Configure("32768", "1", "16");
   NpaWrapV3Protocol wrap;
   vsdtest::ScriptedLower lower;
   vsdtest::Link(wrap, lower);
-  lower.takePerWrite = 7;
   Bytes sent;
-  lower.onWrite = [&](const Bytes& piece) {
-    sent.insert(sent.end(), piece.begin(), piece.end());
-    if (sent.size() == 80) lower.sendUp(Ack(1), HDC_NPA_REPLY);
-  };
+  SevenBytesAWrite(lower, sent);
   // Two transient failures in between take no bytes and cost no attempt.
   lower.failWith = EAGAIN;
   lower.failCount = 2;
@@ -420,6 +426,34 @@ TEST_F(WrapTest, ShortWritesAreCompleted) {
   ASSERT_EQ(80u, sent.size());
   EXPECT_EQ(12u, lower.writes().size());
   EXPECT_EQ(0x1B, sent[14]);
+}
+
+// A stop request does not cut a packet short while the device is taking
+// it (the printer would read the bytes after it, a cancel among them, as
+// its rest); it ends the write of a device that takes nothing more.
+TEST_F(WrapTest, StopRequestEndsOnlyAWriteTheDeviceStoppedTaking) {
+  struct Case {
+    const char* name;
+    int failWith;  // every write fails with it (0: the device takes 7 bytes a write)
+    int error;
+    std::size_t sent;
+  } cases[] = {{"device taking the packet", 0, 0, 80}, {"device taking nothing", EAGAIN, EAGAIN, 0}};
+  for (const Case& c : cases) {
+    hostlink::clock::SetTimeDivisor(20);
+    Configure("32768", "1", "16");
+    NpaWrapV3Protocol wrap;
+    vsdtest::ScriptedLower lower;
+    vsdtest::Link(wrap, lower);
+    Bytes sent;
+    SevenBytesAWrite(lower, sent);
+    lower.failWith = c.failWith;
+    lower.failCount = c.failWith != 0 ? -1 : 0;
+    hostlink::env::RequestStop();
+    Data data = Write(wrap, {0x1B, 0x45}, HDC_COMMAND_DATA);
+    hostlink::env::Unset("END_OF_JOB_STOP_IT");
+    EXPECT_EQ(c.error, data.getErrorCode()) << c.name;
+    EXPECT_EQ(c.sent, sent.size()) << c.name;
+  }
 }
 
 TEST_F(WrapTest, BrokenPipeEndsTheSendAtOnce) {

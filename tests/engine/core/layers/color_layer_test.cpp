@@ -558,26 +558,36 @@ TEST(ColorLayer, MergingSplitRowsAppliesTheRuleAcrossTheTwoPlanes) {
   }
 }
 
-// The merge of split rows is the one-plane rule worked on the whole line:
-// a reference written from that rule (16-bit words of line bytes, the
-// carry into the next line byte) against the layers on random rows, dense
-// enough that dots moved into the next line byte collide there again.
-TEST(ColorLayer, MergingSplitRowsIsTheOnePlaneRuleOnTheWholeLine) {
-  auto reference = [](const Bytes& even, const Bytes& odd) {
-    Bytes out(even.size(), 0);
+// Split rows merge by the two-plane rule, word by word over the plane
+// bytes with one carry: a reference written from that rule against the
+// layers on random rows dense enough for collisions at every plane-byte
+// boundary. On the whole line the result keeps what the rule promises:
+// every dot of both rows, column x + 1 of a dot in both rows at x, and
+// column x - 1 as well when x + 1 was set in either row.
+TEST(ColorLayer, MergingSplitRowsFollowsTheTwoPlaneRule) {
+  auto word = [](const Bytes& row, std::size_t k) {
+    return (unsigned{row[k]} << 8 | (k + 1 < row.size() ? row[k + 1] : 0u)) & 0xFFFFu;
+  };
+  // even, odd: the planes of the even and the odd raster line.
+  auto reference = [&](const std::vector<Bytes>& even, const std::vector<Bytes>& odd) {
+    std::vector<Bytes> out(2, Bytes(even[0].size(), 0));
     unsigned carry = 0;
-    for (std::size_t k = 0; k < even.size(); ++k) {
-      const unsigned nextEven = k + 1 < even.size() ? even[k + 1] : 0, nextOdd = k + 1 < odd.size() ? odd[k + 1] : 0;
-      const unsigned a = ((even[k] << 8 | nextEven) | ((carry & 128u) << 8)) & 0xFFFFu;
-      const unsigned b = (odd[k] << 8 | nextOdd) & 0xFFFFu;
-      const unsigned t = (a & b) >> 1;
-      out[k] = static_cast<ByteType>(((t | a | b | (((a | b) & t) << 2)) & 0xFFFFu) >> 8);
-      carry = t;
+    for (std::size_t k = 0; k < even[0].size(); ++k) {
+      const unsigned a0 = word(even[0], k) | ((carry & 128u) << 8), b0 = word(odd[0], k);
+      const unsigned a1 = word(even[1], k), b1 = word(odd[1], k);
+      const unsigned t1 = (a1 & b1) >> 1;
+      const unsigned r0 = ((a0 | b0) | t1 | (((a0 | b0) & t1) << 1)) & 0xFFFFu;
+      const unsigned d0 = a0 & b0;
+      const unsigned r1 = ((a1 | b1) | d0 | ((d0 & (a1 | b1)) << 1)) & 0xFFFFu;
+      out[0][k] = static_cast<ByteType>(r0 >> 8);
+      out[1][k] = static_cast<ByteType>(r1 >> 8);
+      carry = t1;
     }
     return out;
   };
+  auto pixel = [](const Bytes& line, int x) { return (line[x / 8] >> (7 - x % 8)) & 1; };
   std::mt19937 random(5);
-  constexpr int kLineBytes = 12, kRowBytes = kLineBytes / 2;
+  constexpr int kLineBytes = 12, kRowBytes = kLineBytes / 2, kColumns = kLineBytes * 8;
   for (int trial = 0; trial < 400; ++trial) {
     Bytes even(kLineBytes), odd(kLineBytes);
     for (auto& v : even) v = static_cast<ByteType>(random() & random());
@@ -589,11 +599,24 @@ TEST(ColorLayer, MergingSplitRowsIsTheOnePlaneRuleOnTheWholeLine) {
     ASSERT_EQ(Store(a, heap, 2, kRowBytes, la, 0, kLineBytes, 5), 1u);
     ASSERT_EQ(Store(b, heap, 2, kRowBytes, lb, 0, kLineBytes, 4), 1u);
     a.CombineColorLayer(b, kRowBytes);
-    const std::vector<Bytes> want = PixelSplit(reference(even, odd), 2, kRowBytes);
+    const std::vector<Bytes> want =
+        reference(PixelSplit(even, 2, kRowBytes), PixelSplit(odd, 2, kRowBytes));
+    std::vector<Bytes> got(2);
     for (int p = 0; p < 2; ++p) {
-      const Bytes gotA = PlaneBytes(a, p, kRowBytes, 0, kRowBytes), gotB = PlaneBytes(b, p, kRowBytes, 0, kRowBytes);
-      ASSERT_EQ(gotA, want[p]) << "trial " << trial << " plane " << p;
-      ASSERT_EQ(gotB, want[p]) << "trial " << trial << " plane " << p;
+      got[p] = PlaneBytes(a, p, kRowBytes, 0, kRowBytes);
+      ASSERT_EQ(got[p], want[p]) << "trial " << trial << " plane " << p;
+      ASSERT_EQ(PlaneBytes(b, p, kRowBytes, 0, kRowBytes), want[p]) << "trial " << trial << " plane " << p;
+    }
+    auto merged = [&](int x) { return (got[x % 2][x / 16] >> (7 - (x / 2) % 8)) & 1; };
+    for (int x = 0; x < kColumns; ++x) {
+      const bool both = pixel(even, x) && pixel(odd, x);
+      ASSERT_TRUE(!(pixel(even, x) || pixel(odd, x)) || merged(x)) << "trial " << trial << " column " << x;
+      if (both && x + 1 < kColumns) {
+        ASSERT_TRUE(merged(x + 1)) << "trial " << trial << " column " << x;
+        if ((pixel(even, x + 1) || pixel(odd, x + 1)) && x > 0) {
+          ASSERT_TRUE(merged(x - 1)) << "trial " << trial << " column " << x;
+        }
+      }
     }
   }
 }

@@ -247,6 +247,25 @@ TEST(HalftoneElement, LinesOutsideAPageOrNotFittingItAreRefused) {
   EXPECT_EQ(t.Line({}, 0, 0, 10, 10, 0), 0u);  // no data
   EXPECT_TRUE(t.sent.empty());
 
+  // A page with overspray takes lines widened by it. A line of the width
+  // without it has its planes closer together than they are read: refused,
+  // also when its span is short enough for every plane read to stay inside
+  // the line's bytes.
+  {
+    HalftoneHarness o;
+    PageSetup e;
+    e.descriptor = 6;  // its routine reads six contone planes
+    e.printable = 20;
+    e.left = e.right = 1;
+    ASSERT_EQ(o.StartPage(e), 1u);
+    const std::vector<std::uint8_t> narrow(6 * 20, 100);
+    EXPECT_EQ(o.Line(narrow, 0, 0, 5, 20), 0u);
+    EXPECT_EQ(o.errors.back(), 13u);
+    EXPECT_TRUE(o.sent.empty());
+    const std::vector<std::uint8_t> wide(6 * 22, 100);
+    EXPECT_EQ(o.Line(wide, 0, 0, 5), 1u);
+  }
+
   // A span past the width is cut to it; a start past the end is empty.
   EXPECT_EQ(t.Line(line, 0, 4, 4000), 1u);
   EXPECT_EQ(t.sent.back().xs, 4u);

@@ -1,0 +1,291 @@
+// Where the sample print filter writes, and what it leaves there when a
+// print fails. A regular output file is replaced only by a whole print: a
+// refused setting, a failed write or a full disk leave the file that stood
+// there as it was, and no scratch file beside it. A symbolic link keeps
+// pointing at its file. A device node or a pipe is written directly and
+// never removed. An output that is the input is refused before anything is
+// opened, so the image survives.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <dirent.h>
+
+#include <functional>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "HpePrintRunner.h"
+
+namespace hpeprinttest {
+namespace {
+
+constexpr uint32_t kWidth = 256, kHeight = 40;
+
+class HpePrintOutputTest : public HpePrintRunner {
+ protected:
+  void SetUp() override {
+    HpePrintRunner::SetUp();
+    Write("mcfg.ini", "[Configuration]\n");
+    std::mt19937 random(5);
+    std::string pixels(kWidth * kHeight, '\0');
+    for (char& c : pixels) c = static_cast<char>(random() % 200);  // never white: every row prints
+    Write("in.pnm", "P5\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n" + pixels);
+  }
+  void TearDown() override {
+    if (!mounted_.empty()) ::umount2(mounted_.c_str(), MNT_DETACH);
+    HpePrintRunner::TearDown();
+  }
+
+  // Runs the program with `output`; a non-zero `sizeLimit` caps the size of
+  // every file it writes (writes past it fail, as on a full disk).
+  int RunTo(const std::string& output, std::vector<std::string> extra, rlim_t sizeLimit = 0) {
+    std::vector<std::string> args = {program_,     "--engine",    lib_ + "/libvsduhpec.so", "--mechanism",
+                                     Path("m"),    "--printhead", Path("h"),                "--common",
+                                     lib_ + "/libvsdu", "--color-table", "colors.lut",       "--printer-id",
+                                     "1",          "--input",     Path("in.pnm"),           "--output",
+                                     output};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = Path("stdout"), err = Path("stderr");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (sizeLimit != 0) {
+        const struct rlimit limit = {sizeLimit, sizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+      }
+      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(o, 1);
+      ::dup2(e, 2);
+      ::execve(argv[0], argv.data(), environ);
+      ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+
+  // The names in a folder.
+  static std::set<std::string> Names(const std::string& dir) {
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+      while (const dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") names.insert(n);
+      }
+      ::closedir(d);
+    }
+    return names;
+  }
+
+  static bool IsCharDevice(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+  }
+
+  std::string mounted_;
+};
+
+// The print the page gives: its bytes in a plain output file.
+TEST_F(HpePrintOutputTest, APrintReplacesTheFileAtItsOutputWhole) {
+  Write("out.prn", "an older print");
+  ASSERT_EQ(::chmod(Path("out.prn").c_str(), 0640), 0);
+  ASSERT_EQ(RunTo(Path("out.prn"), {}), 0) << Read("stderr");
+  const std::string print = Read("out.prn");
+  EXPECT_EQ(print.rfind("DOC\nPAGE ", 0), 0u);
+  EXPECT_NE(print.find("ENDDOC 0\n"), std::string::npos);
+  struct stat st;
+  ASSERT_EQ(::stat(Path("out.prn").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);  // the file keeps its permissions
+  EXPECT_EQ(Names(dir_), (std::set<std::string>{"in.pnm", "out.prn", "mcfg.ini", "mflib", "mhpep", "hhpeh",
+                                                "stdout", "stderr"}));
+}
+
+TEST_F(HpePrintOutputTest, OutputCases) {
+  ASSERT_EQ(RunTo(Path("reference.prn"), {}), 0) << Read("stderr");
+  const std::string print = Read("reference.prn");
+  ASSERT_GT(print.size(), 8192u);
+  const std::string image = Read("in.pnm");
+  const bool root = ::geteuid() == 0;
+
+  struct Case {
+    const char* name;
+    // Prepares the folder; returns the output path, or "" when the case
+    // cannot be set up here.
+    std::function<std::string()> setUp;
+    std::vector<std::string> options;
+    rlim_t sizeLimit;
+    int status;
+    std::string message;  // what standard error begins with
+    std::function<void(const std::string& output)> check;
+  };
+  const std::string older = "an older print";
+  const Case cases[] = {
+      {"existing file, refused setting",
+       [&] { Write("out.prn", older); return Path("out.prn"); },
+       {"--media", "99"}, 0, 1, "hpe-print: SetMediaType failed",
+       [&](const std::string& out) { EXPECT_EQ(Read("out.prn"), older); }},
+      {"existing file, write fails",
+       [&] { Write("out.prn", older); return Path("out.prn"); },
+       {}, 4096, 1, "hpe-print: writing " + Path("out.prn") + " failed",
+       [&](const std::string& out) { EXPECT_EQ(Read("out.prn"), older); }},
+      {"no file, write fails",
+       [&] { std::remove(Path("out.prn").c_str()); return Path("out.prn"); },
+       {}, 4096, 1, "hpe-print: writing " + Path("out.prn") + " failed",
+       [&](const std::string& out) { EXPECT_FALSE(Exists("out.prn")); }},
+      {"symbolic link, print",
+       [&] {
+         Write("target.prn", older);
+         EXPECT_EQ(::symlink(Path("target.prn").c_str(), Path("link.prn").c_str()), 0);
+         return Path("link.prn");
+       },
+       {}, 0, 0, "",
+       [&](const std::string& out) {
+         char to[4096] = {};
+         ASSERT_GT(::readlink(out.c_str(), to, sizeof to - 1), 0);  // still a link
+         EXPECT_EQ(std::string(to), Path("target.prn"));
+         EXPECT_EQ(Read("target.prn"), print);
+       }},
+      {"symbolic link, refused setting",
+       [&] {
+         Write("target.prn", older);
+         EXPECT_EQ(::symlink(Path("target.prn").c_str(), Path("link.prn").c_str()), 0);
+         return Path("link.prn");
+       },
+       {"--media", "99"}, 0, 1, "hpe-print: SetMediaType failed",
+       [&](const std::string& out) {
+         struct stat st;
+         ASSERT_EQ(::lstat(out.c_str(), &st), 0);
+         EXPECT_TRUE(S_ISLNK(st.st_mode));
+         EXPECT_EQ(Read("target.prn"), older);
+       }},
+      {"output is the input", [&] { return Path("in.pnm"); }, {}, 0, 2,
+       "hpe-print: " + Path("in.pnm") + " is the input file",
+       [&](const std::string& out) { EXPECT_EQ(Read("in.pnm"), image); }},
+      {"output is a link to the input",
+       [&] {
+         EXPECT_EQ(::symlink(Path("in.pnm").c_str(), Path("image-link").c_str()), 0);
+         return Path("image-link");
+       },
+       {}, 0, 2, "hpe-print: " + Path("image-link") + " is the input file",
+       [&](const std::string& out) { EXPECT_EQ(Read("in.pnm"), image); }},
+      {"pipe",
+       [&] {
+         EXPECT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+         return Path("fifo");
+       },
+       {}, 0, 0, "",
+       [&](const std::string& out) {
+         struct stat st;
+         ASSERT_EQ(::lstat(out.c_str(), &st), 0);
+         EXPECT_TRUE(S_ISFIFO(st.st_mode));
+       }},
+      {"device node that takes every byte",
+       [&]() -> std::string {
+         if (!root || ::mknod(Path("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) return "";
+         const int fd = ::open(Path("null").c_str(), O_WRONLY);
+         if (fd < 0) return "";
+         ::close(fd);
+         return Path("null");
+       },
+       {}, 0, 0, "", [&](const std::string& out) { EXPECT_TRUE(IsCharDevice(out)); }},
+      {"device node whose writes fail",
+       [&]() -> std::string {
+         if (!root || ::mknod(Path("full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) return "";
+         const int fd = ::open(Path("full").c_str(), O_WRONLY);
+         if (fd < 0) return "";
+         ::close(fd);
+         return Path("full");
+       },
+       {}, 0, 1, "hpe-print: writing " + Path("full") + " failed",
+       [&](const std::string& out) { EXPECT_TRUE(IsCharDevice(out)); }},
+      {"full disk",
+       [&]() -> std::string {
+         const std::string small = Path("small");
+         if (!root || ::mkdir(small.c_str(), 0700) != 0) return "";
+         if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4k") != 0) return "";
+         mounted_ = small;
+         std::ofstream(small + "/out.prn") << older;
+         return small + "/out.prn";
+       },
+       {}, 0, 1, "hpe-print: writing " + Path("small/out.prn") + " failed",
+       [&](const std::string& out) {
+         EXPECT_EQ(Read("small/out.prn"), older);
+         EXPECT_EQ(Names(Path("small")), std::set<std::string>{"out.prn"});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string output = c.setUp();
+    if (output.empty()) {
+      std::printf("[  SKIPPED ] %s: cannot be set up here\n", c.name);
+      continue;
+    }
+    const std::set<std::string> before = Names(dir_);
+    std::string piped;
+    std::thread reader;
+    if (std::string(c.name) == "pipe") {
+      reader = std::thread([&] {
+        std::ifstream in(output, std::ios::binary);
+        piped.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      });
+    }
+    EXPECT_EQ(RunTo(output, c.options, c.sizeLimit), c.status) << Read("stderr");
+    if (reader.joinable()) {
+      // A program that never opened the pipe leaves the reader waiting:
+      // a writer that opens and closes it ends the read.
+      const int release = ::open(output.c_str(), O_WRONLY | O_NONBLOCK);
+      if (release >= 0) ::close(release);
+      reader.join();
+      EXPECT_EQ(piped, print);
+    }
+    EXPECT_EQ(Read("stderr").rfind(c.message, 0), 0u) << Read("stderr");
+    c.check(output);
+    EXPECT_EQ(Names(dir_), before);  // no scratch file left, nothing removed
+    if (!mounted_.empty()) {
+      EXPECT_EQ(::umount2(mounted_.c_str(), MNT_DETACH), 0);
+      mounted_.clear();
+    }
+    for (const char* n : {"out.prn", "target.prn", "link.prn", "image-link", "fifo", "null", "full", "small"}) {
+      std::remove(Path(n).c_str());
+    }
+  }
+}
+
+// A binary page whose plane count is not its format's is refused: format
+// 18 (CcMmYyK) has seven planes.
+TEST_F(HpePrintOutputTest, APlaneCountOtherThanTheFormatsIsRefused) {
+  Write("page.raw", std::string(24 * 7 * 3, '\x0F'));
+  struct Case {
+    const char* format;
+    const char* planes;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"18", "1", 2, "hpe-print: raster format 18 has 7 planes, not 1\n"},
+      {"18", "6", 2, "hpe-print: raster format 18 has 7 planes, not 6\n"},
+      {"11", "3", 2, "hpe-print: raster format 11 has 1 planes, not 3\n"},
+      {"22", "7", 2, "hpe-print: raster format 22 has 12 planes, not 7\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + "/" + c.planes);
+    Write("out.prn", "an older print");
+    std::vector<std::string> args = {"--color-table", "colors.lut", "--printer-id", "1", "--input",
+                                     Path("page.raw"), "--format", c.format, "--width", "24",
+                                     "--height", "3", "--planes", c.planes};
+    EXPECT_EQ(Run(args), c.status);
+    EXPECT_EQ(Read("stderr"), c.message);
+    EXPECT_EQ(Read("out.prn"), "an older print");
+  }
+}
+
+}  // namespace
+}  // namespace hpeprinttest
