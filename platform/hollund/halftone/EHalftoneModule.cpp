@@ -119,6 +119,16 @@ VCOM::Byte4Type EHalftoneModule::StartPage(QStartPage* page) {
                   static_cast<unsigned long long>(width), static_cast<unsigned>(m));
     return FailPage(27, text);
   }
+  // A lattice routine steps its error rows one entry per column of a phase:
+  // with a repeat its phases cannot share evenly it would run past their
+  // ends. Such a page is refused like one of an unsupported mode, saying why.
+  if (!construction.repeats.Takes(m)) {
+    std::snprintf(text, sizeof text,
+                  "Input resolution %u dpi gives %u output pixels per input pixel, which %s cannot halftone "
+                  "(descriptor %d).",
+                  static_cast<unsigned>(resolution), static_cast<unsigned>(m), construction.name, mDescriptor);
+    return FailPage(27, text);
+  }
   mPixelRepeat = m;
 
   const std::uint32_t planeBytes = PlaneBytes(columns);

@@ -8,8 +8,8 @@
 // the plane rows of the output.
 //
 // Construction rows: for each routine its base's ink set, its algorithm id
-// (the number the dot-count file reports), its phase-split rule, and how to
-// build it with the page's values. A routine not built yet has no builder:
+// (the number the dot-count file reports), its phase-split rule, the pixel
+// repeats it can take, and how to build it with the page's values. A routine not built yet has no builder:
 // the element refuses its pages like an unsupported descriptor.
 #pragma once
 
@@ -71,12 +71,23 @@ struct PageValues {
   std::int32_t algorithmId;
 };
 
+// The pixel repeats a routine can take: a lattice steps its error rows one
+// entry per column of a phase, so a repeat that does not fill its column
+// phases evenly, or that leaves its rows shorter than the columns it walks,
+// would run past their ends.
+struct RepeatRule {
+  std::uint8_t multipleOf;
+  std::uint8_t least;
+  constexpr bool Takes(std::uint32_t m) const { return m >= least && m % multipleOf == 0; }
+};
+
 struct ConstructionRow {
   RoutineId routine;
   const char* name;
   InkSet inks;  // the base's ink set: the contone planes a row holds
   std::int32_t algorithmId;
   PhaseSplitRule phaseSplit;
+  RepeatRule repeats;
   // A new routine (owned by the caller) with the page's values and its
   // phase-split table, or null when it cannot be allocated; null for a
   // routine not built yet.

@@ -64,6 +64,17 @@ constexpr SweepRecipe Plain(std::initializer_list<InkRecipe> inks, Columns colum
   return r;
 }
 
+// A lattice of K column phases x R row phases: every phase serpentine over
+// its own rows (rows 0 .. R - 1 left to right), its rows cleared outside
+// their span on both sides.
+constexpr SweepRecipe Lattice(SweepRecipe r, std::uint8_t K, std::uint8_t R) {
+  r.columnPhases = K;
+  r.rowPhases = R;
+  r.turn = Turn::kRowPhaseRuns;
+  r.clearing = Clearing::kBothSides;
+  return r;
+}
+
 constexpr SweepRecipe Coupled(SweepRecipe r, PairRecipe a) {
   r.pairs[r.pairCount++] = a;
   return r;
@@ -72,6 +83,11 @@ constexpr SweepRecipe Coupled(SweepRecipe r, PairRecipe a) {
 // ---- black ------------------------------------------------------------------
 inline constexpr SweepRecipe kK2_100 = Plain({BlackInk(k100)});
 inline constexpr SweepRecipe kK2_050 = Plain({BlackInk(k50)});
+// One output column per input pixel on a 2 x 2 lattice.
+inline constexpr SweepRecipe kK2_100_DovoVovo_2 = Lattice(Plain({BlackInk(k100)}, Columns::kOnePerPixel), 2, 2);
+// Four column phases x two row phases; the thresholds are the noise alone.
+inline constexpr Tone kTB4{8, &Startup50_1x2, &Random50_1x2, &halftone_core::kMapTB4};
+inline constexpr SweepRecipe kK2_050_DovoVovo_4 = Lattice(Plain({BlackInk(kTB4)}), 4, 2);
 
 // ---- three inks -------------------------------------------------------------
 inline constexpr SweepRecipe kCMY2_100 = Plain({Cyan(k100), Magenta(k100), Yellow(k100)});
@@ -81,6 +97,20 @@ inline constexpr SweepRecipe kCMY2_100Coupled =
 inline constexpr SweepRecipe kCMY2_25Coupled =
     Coupled(Plain({Cyan(k25, kHalve), Magenta(k25, kHalve), Yellow(k25)}), {0, 1});
 
+// Lattices of C, M and Y, one set of tables for all three inks.
+constexpr SweepRecipe ThreeInkLattice(Tone t, std::uint8_t K, std::uint8_t R, Columns columns = Columns::kRepeat) {
+  return Lattice(Plain({Cyan(t), Magenta(t), Yellow(t)}, columns), K, R);
+}
+// Two row phases, one column per input pixel (at repeat 1).
+inline constexpr SweepRecipe kCMY2_100_DovoVovo_2 = ThreeInkLattice(k100, 1, 2);
+// The same diffusion, its dots on one column of each pair.
+inline constexpr SweepRecipe kCMY2_50_DovoVovo_2 = ThreeInkLattice(k100, 1, 2, Columns::kPairByDirection);
+inline constexpr SweepRecipe kCMY2_100_DovoVovo_4 = ThreeInkLattice(k100, 2, 2);
+inline constexpr SweepRecipe kCMY2_50_DovoVovo_4 = ThreeInkLattice(k50, 2, 2);
+inline constexpr SweepRecipe kCMY2_25_DovoVovo_4 = ThreeInkLattice(k25, 2, 2);
+inline constexpr SweepRecipe kCMY2_50_DovoVovo_8 = ThreeInkLattice(k50, 4, 2);
+inline constexpr SweepRecipe kCMY2_25_DovoVovo_16 = ThreeInkLattice(k25, 4, 4);
+
 // ---- four inks --------------------------------------------------------------
 inline constexpr SweepRecipe kCMYK22_100050 = Plain({Cyan(k100), Magenta(k100), Yellow(k100), FourthBlack(k50)});
 inline constexpr SweepRecipe kCMYK22_100075 = Plain({Cyan(k100), Magenta(k100), Yellow(k100), FourthBlack(k75)});
@@ -89,6 +119,24 @@ inline constexpr SweepRecipe kCMYK22_100100 =
 // C, M and Y on the fine grid, K's dots on the coarse one.
 inline constexpr SweepRecipe kCMYK22_050100_Mixed =
     Plain({Cyan(k50), Magenta(k50), Yellow(k50), FourthBlack(k50, true)}, Columns::kFineCoarse);
+
+// Four inks on 2 x 2 phases, black at half or three quarters of the dot.
+inline constexpr SweepRecipe kCMYK22_100050_DovoVovo_4 =
+    Lattice(Plain({Cyan(k100), Magenta(k100), Yellow(k100), FourthBlack(k50)}), 2, 2);
+inline constexpr SweepRecipe kCMYK22_100075_Mixed_DovoVovo_4 =
+    Lattice(Plain({Cyan(k100), Magenta(k100), Yellow(k100), FourthBlack(k75)}), 2, 2);
+// Four inks on two row phases at repeat 1; the mixed one puts C, M and Y on
+// one column of each pair of planes twice as wide, black on its own column.
+inline constexpr SweepRecipe kCMYK22_100100_Mixed_DovoVovo_2 =
+    Lattice(Plain({Cyan(k100), Magenta(k100), Yellow(k100), FourthBlack(k100)}), 1, 2);
+inline constexpr SweepRecipe kCMYK22_050100_Mixed_DovoVovo_2 = Lattice(
+    Plain({Cyan(k100), Magenta(k100), Yellow(k100), FourthBlack(k100, true)}, Columns::kPairByDirection), 1, 2);
+
+// The default colour page: C, M and Y on 2 x 2 phases of two fine columns
+// per input pixel, black once per input pixel at its own level on the row
+// phase.
+inline constexpr SweepRecipe kCMYK22_050100_Mixed_DovoVovo_4 = Lattice(
+    Plain({Cyan(k50), Magenta(k50), Yellow(k50), FourthBlack(k100, true)}, Columns::kFineThenCoarse), 2, 2);
 
 // ---- six inks ---------------------------------------------------------------
 inline constexpr SweepRecipe kCMYKcm22_100050 =

@@ -6,10 +6,12 @@
 // (SweepEngine.h) runs a row of any recipe; a routine class is its recipe,
 // its base and the lengths its Initialize asks for.
 //
-// A recipe also names its lattice: column phases x row phases (1 x 1 for
-// the plain routines, which diffuse every output column on one error row
-// per ink). The lattice routines deal a level to each phase through the
-// phase-split table of their base.
+// A recipe also names its lattice: K column phases x R row phases (1 x 1
+// for the plain routines, which diffuse every output column on one error
+// row per ink). Output column X of row y belongs to phase
+// (y mod R) + R x (X mod K) and uses entry X div K + 1 of that phase's
+// error row; each phase has its own running error per ink, and diffuses the
+// level the phase-split table of the base deals it for the input level.
 #pragma once
 
 #include <cstdint>
@@ -29,11 +31,31 @@ enum class Columns : std::uint8_t {
   kOnePerPixel,  // one column per input pixel, from first x m (left to right) or end x m - 1
   kFineCoarse,   // two fine columns per input pixel from 2 x first x m; coarse inks set one
                  // coarse bit per input pixel (from first x m), ORed over both fine columns
+  kPairByDirection,  // diffuses as kOnePerPixel at repeat 1; the dot of column X lands on
+                     // column 2X of planes twice as wide left to right, 2X + 1 right to left
+                     // (coarse inks: on column X of their own plane)
+  kFineThenCoarse,   // at repeat 1: two fine columns per input pixel (2x, 2x + 1) for the fine
+                     // inks, then one step of the coarse inks at the input level itself on
+                     // column x of their plane and entry x + 1 of column phase 0's row; the
+                     // noise index steps after each of the three
 };
 
 enum class Passes : std::uint8_t {
-  kSerpentine,  // odd rows left to right, even rows right to left
+  kSerpentine,  // one pass a row, its direction by the turn rule
   kBoth,        // every row left to right, then right to left over the same span
+};
+
+// Which rows of a serpentine recipe run left to right.
+enum class Turn : std::uint8_t {
+  kOddRows,       // odd rows; row 0 runs right to left
+  kRowPhaseRuns,  // rows whose row div (row phases) is even: on a lattice every
+                  // phase turns from one of its rows to the next
+};
+
+// Which error-row entries a pass clears before it starts.
+enum class Clearing : std::uint8_t {
+  kStartingSide,  // those before the span on the side it starts from
+  kBothSides,     // every entry of the pass's rows outside their own span
 };
 
 struct InkRecipe {
@@ -69,6 +91,8 @@ struct SweepRecipe {
   Passes passes;
   std::uint8_t columnPhases;  // lattice: phases across a row
   std::uint8_t rowPhases;     //          and down the page
+  Turn turn;
+  Clearing clearing;
 };
 
 }  // namespace hollund_halftone

@@ -111,6 +111,8 @@ const Case kCases[] = {
     {"CMYK22_100050", 125, 0, 1200, 4, 4},
     {"CMYKcm22_100050", 100, 0, 1200, 6, 6},
     {"CMYKcm22_100050 (repeat 2)", 100, 0, 600, 6, 6},
+    {"CMY2_50_DovoVovo_8", 65, 0, 600, 3, 3},
+    {"CMYK22_050100_Mixed_DovoVovo_4", 127, 0, 600, 4, 4},
 };
 
 int Register() {

@@ -71,7 +71,7 @@ TEST(HollundHalftoneElement, RefusesUnsupportedDescriptorsSilently) {
 }
 
 // The routine a page gets, through the element (built routines report their
-// algorithm id) and the lattice routines still to come (refused, nothing
+// algorithm id) and the routines still to come (refused, nothing
 // passed on).
 TEST(HollundHalftoneElement, PicksTheRoutineByDescriptorAndProperties) {
   struct Case {
@@ -79,11 +79,14 @@ TEST(HollundHalftoneElement, PicksTheRoutineByDescriptorAndProperties) {
     unsigned dovoVovo, alternate;
     int algorithm;  // 0: refused (a lattice routine)
   } cases[] = {
-      {123, 1, 0, 0},    {123, 2, 0, 1000}, {123, 0, 0, 1000}, {49, 1, 0, 0},     {49, 2, 0, 3002},
-      {130, 0, 0, 0},    {130, 0, 1, 0},    {130, 2, 1, 3001}, {130, 2, 0, 3001}, {80, 2, 0, 3007},
-      {81, 2, 0, 3006},  {119, 16, 0, 0},   {127, 2, 1, 4001}, {125, 0, 0, 4004}, {128, 2, 0, 4005},
+      {123, 1, 0, 1003}, {123, 2, 0, 1000}, {123, 0, 0, 1000}, {49, 1, 0, 3004},     {49, 2, 0, 3002},
+      {130, 0, 0, 3010}, {130, 0, 1, 3009},   {130, 2, 1, 3001}, {130, 2, 0, 3001}, {80, 2, 0, 3007},
+      {81, 2, 0, 3006},  {119, 16, 0, 3008},  {127, 2, 1, 4001}, {125, 0, 0, 4004}, {128, 2, 0, 4005},
       {4, 0, 0, 4000},   {100, 0, 0, 6000}, {104, 0, 0, 6000}, {129, 2, 0, 6001}, {85, 0, 0, 6002},
       {116, 0, 0, 6003}, {2, 0, 0, 1000},   {48, 0, 0, 1001},  {79, 1, 0, 1001},  {6, 0, 0, 3002},
+      {48, 1, 0, 1004},  {124, 1, 0, 1004}, {65, 0, 0, 3005},  {149, 0, 0, 3009}, {81, 0, 0, 3003},
+      {80, 0, 0, 3004},  {50, 0, 0, 4006},  {128, 0, 0, 4003}, {150, 0, 0, 4002}, {127, 0, 1, 4002},
+      {127, 0, 0, 4008},
   };
   for (const Case& c : cases) {
     Fixture t;
@@ -392,6 +395,58 @@ TEST(HollundHalftoneElement, DiluteTestPatchesSixInkRowsByTheRowCounter) {
   other.E().DiluteTest(row.data(), 28800);
   EXPECT_EQ(ht::EHalftoneModule::DiluteLineCount(), before + 1);
   EXPECT_EQ(row[0], 7);
+}
+
+}  // namespace
+
+namespace {
+
+// A lattice routine is built only with a pixel repeat its phases share
+// evenly; another is refused with an error naming the routine and the
+// resolution, and the page's rows carry it on. The repeats it takes are
+// built and halftone their rows.
+TEST(HollundHalftoneElement, RefusesRepeatsALatticeCannotTake) {
+  struct Case {
+    int descriptor;
+    unsigned dovoVovo, alternate, resolution;
+    const char* routine;  // null: accepted
+  } cases[] = {
+      {49, 0, 0, 1200, "CMY2_100_DovoVovo_4"}, {49, 0, 0, 600, nullptr},
+      {65, 0, 0, 1200, "CMY2_50_DovoVovo_8"},  {65, 0, 0, 600, nullptr},
+      {119, 16, 0, 1200, "CMY2_25_DovoVovo_16"}, {119, 16, 0, 300, nullptr},
+      {130, 0, 1, 1200, "CMY2_50_DovoVovo_2"}, {130, 0, 1, 600, nullptr},
+      {81, 0, 0, 1200, nullptr},  // repeat 2 suits two column phases
+      {48, 1, 0, 600, nullptr},   // the black lattice walks its rows by column
+      {50, 0, 0, 1200, "CMYK22_100050_DovoVovo_4"}, {50, 0, 0, 600, nullptr},
+      {128, 0, 0, 1200, "CMYK22_100075_Mixed_DovoVovo_4"}, {150, 0, 0, 600, nullptr},
+  };
+  for (const Case& c : cases) {
+    Fixture t;
+    Page g;
+    g.descriptor = c.descriptor;
+    g.dovoVovo = c.dovoVovo;
+    g.alternate = c.alternate;
+    g.resolution = c.resolution;
+    std::vector<std::uint8_t> line(4 * 64, 90);
+    if (c.routine == nullptr) {
+      ASSERT_EQ(t.StartPage(g), 1u) << c.descriptor << " at " << c.resolution;
+      EXPECT_EQ(t.Count(11), 0u);
+      for (std::uint32_t y = 0; y < 4; ++y) EXPECT_EQ(t.Row(line, y, 0, 64, 64), 1u) << c.descriptor;
+      EXPECT_EQ(t.rows.size(), 4u);
+      continue;
+    }
+    EXPECT_EQ(t.StartPage(g), 0u) << c.descriptor;
+    EXPECT_EQ(t.Count(2), 0u);
+    ASSERT_EQ(t.Count(11), 1u) << c.descriptor;
+    EXPECT_EQ(t.LastError("ErrorID"), "27");
+    const std::string text = t.LastError("ErrorString");
+    EXPECT_NE(text.find(c.routine), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(c.resolution)), std::string::npos) << text;
+    EXPECT_EQ(t.E().Routine(), nullptr);
+    EXPECT_EQ(t.Row(line, 0, 0, 64, 64), 0u);
+    EXPECT_EQ(t.Count(11), 2u);
+    EXPECT_TRUE(t.rows.empty());
+  }
 }
 
 }  // namespace

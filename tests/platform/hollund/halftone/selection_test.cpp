@@ -155,9 +155,40 @@ TEST(HollundHalftoneSelection, EveryConstructionRowAsDocumented) {
     EXPECT_EQ(row.algorithmId, std::stoi(f[2])) << kConstruction[i];
     EXPECT_EQ(row.phaseSplit.phases, std::stoul(f[3])) << kConstruction[i];
     EXPECT_EQ(row.phaseSplit.threshold, std::stoul(f[4])) << kConstruction[i];
-    // The lattice routines come later; until then their pages are refused.
+    // The lattice routines join as they are built; until then their pages
+    // are refused.
     const bool lattice = f[0].find("DovoVovo") != std::string::npos;
-    EXPECT_EQ(row.build == nullptr, lattice) << kConstruction[i];
+    const bool built = !lattice || f[0].rfind("K2_", 0) == 0 || f[0].rfind("CMY2_", 0) == 0 ||
+                       f[0] == "CMYK22_100050_DovoVovo_4" || f[0] == "CMYK22_100075_Mixed_DovoVovo_4" ||
+                       f[0] == "CMYK22_100100_Mixed_DovoVovo_2" || f[0] == "CMYK22_050100_Mixed_DovoVovo_2" ||
+                       f[0] == "CMYK22_050100_Mixed_DovoVovo_4";
+    EXPECT_EQ(row.build != nullptr, built) << kConstruction[i];
+  }
+}
+
+// The repeats each routine takes: a lattice of K column phases that steps
+// its rows one entry per phase column needs a multiple of K; the two-phase
+// routines that write two columns per input pixel need at least 2; the
+// black lattices index by column and the mixed four-phase routine works at
+// repeat 1 on rows sized by the page's: they take any repeat, like the
+// plain ones.
+TEST(HollundHalftoneSelection, RepeatsEachRoutineTakes) {
+  const std::string multipleOf2[] = {"CMY2_25_DovoVovo_4", "CMY2_100_DovoVovo_4", "CMY2_50_DovoVovo_4",
+                                     "CMYK22_100075_Mixed_DovoVovo_4", "CMYK22_100050_DovoVovo_4",
+                                     "CMYcm22_050025_DovoVovo_8_2x4",
+                                     "CMYKcm22_100050_DovoVovo_4", "CMYKcm22_050025_DovoVovo_8_2x4",
+                                     "CMYKcm22_050050_DovoVovo_4"};
+  const std::string multipleOf4[] = {"CMY2_50_DovoVovo_8", "CMY2_25_DovoVovo_16", "CMYK22_050025_DovoVovo_8",
+                                     "CMYKcm22_050025_DovoVovo_8_4x2"};
+  const std::string atLeast2[] = {"CMY2_50_DovoVovo_2", "CMYKcm22_050050_DovoVovo_2"};
+  for (const ht::ConstructionRow& row : ht::kConstructionRows) {
+    const std::string name = row.name;
+    unsigned step = 1, least = 1;
+    for (const std::string& n : multipleOf2) step = n == name ? 2 : step;
+    for (const std::string& n : multipleOf4) step = n == name ? 4 : step;
+    for (const std::string& n : atLeast2) least = n == name ? 2 : least;
+    for (std::uint32_t m = 1; m <= 9; ++m)
+      EXPECT_EQ(row.repeats.Takes(m), m % step == 0 && m >= least) << name << " repeat " << m;
   }
 }
 
