@@ -55,21 +55,8 @@ constexpr RowRange kRandom200[] = {{61, 61, 1},   {66, 66, 1},   {84, 84, 1},   
 // level; so every table keeps those values, stays within them, and falls
 // back where they do (levels 2-3 of Startup25_1x1, the top of
 // Startup50_1x1, the drop of Startup200_1x1 from level 127 to 128).
-struct Anchor {
-  int level;
-  std::int32_t value;
-};
-
-template <std::size_t N>
-constexpr LevelTable Interpolate(const Anchor (&a)[N]) {
-  LevelTable t{};
-  for (std::size_t i = 0; i + 1 < N; ++i) {
-    const int l0 = a[i].level, l1 = a[i + 1].level;
-    const std::int32_t v0 = a[i].value, v1 = a[i + 1].value;
-    for (int l = l0; l <= l1; ++l) t[l] = v0 + (v1 - v0) * (l - l0) / (l1 - l0);
-  }
-  return t;
-}
+using halftone_core::Anchor;
+using halftone_core::Interpolate;
 
 constexpr Anchor kStartup6_25_1x1[] = {{0, 0},    {1, 15},    {2, 15},    {3, 17},    {4, 29},   {16, 61},
                                        {32, 101}, {64, 165},  {128, 283}, {192, 419}, {228, 495}, {255, 479}};

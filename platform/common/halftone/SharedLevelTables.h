@@ -3,11 +3,33 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace halftone_core {
 
 using LevelTable = std::array<std::int32_t, 256>;
+
+// A point a tuning table passes through: its value at a level.
+struct Anchor {
+  int level;
+  std::int32_t value;
+};
+
+// The table that is the straight line through its anchors (levels rising,
+// the first at 0, the last at 255): between (l0, v0) and (l1, v1) level l
+// takes v0 + (v1 - v0) x (l - l0) / (l1 - l0), the division truncating
+// toward zero. Each platform chooses its own anchors.
+template <std::size_t N>
+constexpr LevelTable Interpolate(const Anchor (&a)[N]) {
+  LevelTable t{};
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    const int l0 = a[i].level, l1 = a[i + 1].level;
+    const std::int32_t v0 = a[i].value, v1 = a[i + 1].value;
+    for (int l = l0; l <= l1; ++l) t[l] = v0 + (v1 - v0) * (l - l0) / (l1 - l0);
+  }
+  return t;
+}
 
 // Row of the offsets a level's noise comes from: row 0, and row 2 for
 // levels 249-255.

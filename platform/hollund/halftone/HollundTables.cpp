@@ -47,21 +47,8 @@ constexpr RowRange kRandom50[] = {{124, 125, 1}, {126, 173, 2}, {174, 223, 1}, {
 // full-coverage table), the table's largest value at its level, and level
 // 255; so each table keeps those values, never passes its largest, and
 // falls back after it where the documented level 255 is lower.
-struct Anchor {
-  int level;
-  std::int32_t value;
-};
-
-template <std::size_t N>
-constexpr LevelTable Interpolate(const Anchor (&a)[N]) {
-  LevelTable t{};
-  for (std::size_t i = 0; i + 1 < N; ++i) {
-    const int l0 = a[i].level, l1 = a[i + 1].level;
-    const std::int32_t v0 = a[i].value, v1 = a[i + 1].value;
-    for (int l = l0; l <= l1; ++l) t[l] = v0 + (v1 - v0) * (l - l0) / (l1 - l0);
-  }
-  return t;
-}
+using halftone_core::Anchor;
+using halftone_core::Interpolate;
 
 constexpr Anchor kStartup12_5_1x1[] = {{0, 0},  {1, 15}, {2, 29}, {3, 31},    {4, 47},   {5, 39},
                                        {6, 45}, {7, 53}, {8, 61}, {253, 907}, {255, 907}};
