@@ -113,6 +113,11 @@ const Case kCases[] = {
     {"CMYKcm22_100050 (repeat 2)", 100, 0, 600, 6, 6},
     {"CMY2_50_DovoVovo_8", 65, 0, 600, 3, 3},
     {"CMYK22_050100_Mixed_DovoVovo_4", 127, 0, 600, 4, 4},
+    {"CMYKcm22_100050_DovoVovo_4", 55, 0, 600, 6, 6},
+    // The plain routines of the same inks and repeats, for the lattice
+    // routines above to be read against.
+    {"CMY2_050 (repeat 4)", 130, 2, 300, 3, 3},
+    {"CMYK22_050100_Mixed", 127, 2, 600, 4, 4},
 };
 
 int Register() {
