@@ -13,10 +13,12 @@
 // while the levels of the input repeat.
 //
 // It serves lattice recipes of two to eight inks without coupled pairs
-// whose columns follow each other along the row (the repeat rule, and the
-// fine columns of the mixed rule, whose coarse inks the caller steps once
-// per input pixel through `afterPixel`). The scalar form of SweepEngine.h
-// computes the same bits, entries, errors and counts.
+// whose columns follow each other along the row: the repeat rule, the
+// paired columns (the dot of column X on bit 2X or 2X + 1 by direction, a
+// coarse ink's on bit X) and the fine columns of the mixed rule, whose
+// coarse inks the caller steps once per input pixel through `afterPixel`.
+// The scalar form of SweepEngine.h computes the same bits, entries, errors
+// and counts.
 #pragma once
 
 #include <cstddef>
@@ -28,13 +30,22 @@
 namespace hollund_halftone::lanes {
 
 constexpr bool LatticeLaneRecipe(const SweepRecipe& s) {
-  return LaneRecipe(s) && s.pairCount == 0 && (s.columns == Columns::kRepeat || s.columns == Columns::kFineThenCoarse);
+  return LaneRecipe(s) && s.pairCount == 0 &&
+         (s.columns == Columns::kRepeat || s.columns == Columns::kPairByDirection ||
+          s.columns == Columns::kFineThenCoarse);
 }
 
 // Whether the lanes step ink i: all but a mixed recipe's coarse inks.
 template <const SweepRecipe& S>
 constexpr bool Laned(std::size_t i) {
   return !(S.columns == Columns::kFineThenCoarse && S.inks[i].coarse);
+}
+
+// Whether ink i's dots land on its column itself while the other inks'
+// land on a column of each pair.
+template <const SweepRecipe& S>
+constexpr bool OnItsColumn(std::size_t i) {
+  return S.columns == Columns::kPairByDirection && S.inks[i].coarse;
 }
 
 #if defined(__SSE2__)
@@ -59,6 +70,16 @@ void SweepLattice(std::uint16_t* (*rows)[S.columnPhases], int (*run)[S.columnPha
   constexpr std::uint32_t K = S.columnPhases;
   constexpr std::uint32_t R = S.rowPhases;
   constexpr bool kMixed = S.columns == Columns::kFineThenCoarse;
+  constexpr bool kPaired = S.columns == Columns::kPairByDirection;
+  static constexpr bool kAnyOnItsColumn = [] {
+    for (std::size_t i = 0; i < N; ++i)
+      if (OnItsColumn<S>(i)) return true;
+    return false;
+  }();
+  // The bit a column's dot sets, and how far the bits of consecutive
+  // columns lie apart.
+  constexpr std::uint32_t kBitStep = kPaired ? 2 : 1;
+  auto bitOf = [](std::uint32_t X) { return kPaired ? 2 * X + (kForward ? 0u : 1u) : X; };
   static constexpr LaneOrder kLanes = MakeLaneOrder(S);
   using Inks = std::make_index_sequence<N>;
   const std::int16_t* const params = Parameters<S>();
@@ -94,15 +115,25 @@ void SweepLattice(std::uint16_t* (*rows)[S.columnPhases], int (*run)[S.columnPha
       }
     });
   }
-  __m128i bits = zero, counts = zero;
+  __m128i bits = zero, ownBits = zero, counts = zero;
   std::uint32_t total[N] = {};
   auto flushBits = [&](std::uint32_t byte) {
     ForEach(Inks{}, [&](auto i) {
       constexpr int I = decltype(i)::value;
       constexpr int L = kLanes.laneOf[I];
-      if constexpr (Laned<S>(I)) plane[I][byte] |= static_cast<std::uint8_t>(_mm_extract_epi16(bits, L));
+      if constexpr (Laned<S>(I) && !OnItsColumn<S>(I))
+        plane[I][byte] |= static_cast<std::uint8_t>(_mm_extract_epi16(bits, L));
     });
     bits = zero;
+  };
+  // The inks whose dots land on their column itself.
+  auto flushOwnBits = [&](std::uint32_t byte) {
+    ForEach(Inks{}, [&](auto i) {
+      constexpr int I = decltype(i)::value;
+      constexpr int L = kLanes.laneOf[I];
+      if constexpr (OnItsColumn<S>(I)) plane[I][byte] |= static_cast<std::uint8_t>(_mm_extract_epi16(ownBits, L));
+    });
+    ownBits = zero;
   };
   auto flushCounts = [&] {
     ForEach(Inks{}, [&](auto i) {
@@ -188,9 +219,14 @@ void SweepLattice(std::uint16_t* (*rows)[S.columnPhases], int (*run)[S.columnPha
         if constexpr (Laned<S>(I)) rows[I][c][behind] = static_cast<std::uint16_t>(_mm_extract_epi16(behindEntry, L));
       });
       pending[c] = belowShare;
-      bits = _mm_or_si128(bits, _mm_and_si128(dot, columnBit[X & 7u]));
+      const std::uint32_t B = bitOf(X);
+      bits = _mm_or_si128(bits, _mm_and_si128(dot, columnBit[B & 7u]));
       counts = _mm_add_epi16(counts, dot);
-      if ((X & 7u) == (kForward ? 7u : 0u)) flushBits(X >> 3);
+      if (kForward ? (B & 7u) + kBitStep >= 8u : (B & 7u) < kBitStep) flushBits(B >> 3);
+      if constexpr (kAnyOnItsColumn) {
+        ownBits = _mm_or_si128(ownBits, _mm_and_si128(dot, columnBit[X & 7u]));
+        if ((X & 7u) == (kForward ? 7u : 0u)) flushOwnBits(X >> 3);
+      }
       if (++sinceFlush == 16384) {
         flushCounts();
         sinceFlush = 0;
@@ -199,7 +235,8 @@ void SweepLattice(std::uint16_t* (*rows)[S.columnPhases], int (*run)[S.columnPha
     }
     if constexpr (kMixed) afterPixel(x, idx);
   }
-  flushBits(X >> 3);
+  flushBits(bitOf(X) >> 3);
+  if constexpr (kAnyOnItsColumn) flushOwnBits(X >> 3);
   flushCounts();
   for (std::uint32_t c = 0; c < K; ++c) {
     ForEach(Inks{}, [&](auto i) {

@@ -69,6 +69,18 @@ const Form kForms[] = {
 
 #undef LATTICE_FORM
 
+// Where the build has vector lanes, every lattice routine of two inks or
+// more runs on them, so that the comparison above holds two forms apart.
+static_assert(!ht::lanes::kHaveLanes ||
+                  (ht::lanes::LatticeLaneRecipe(rc::kCMY2_50_DovoVovo_2) &&
+                   ht::lanes::LatticeLaneRecipe(rc::kCMY2_50_DovoVovo_8) &&
+                   ht::lanes::LatticeLaneRecipe(rc::kCMY2_25_DovoVovo_16) &&
+                   ht::lanes::LatticeLaneRecipe(rc::kCMYK22_050100_Mixed_DovoVovo_2) &&
+                   ht::lanes::LatticeLaneRecipe(rc::kCMYK22_050100_Mixed_DovoVovo_4) &&
+                   ht::lanes::LatticeLaneRecipe(rc::kCMYKcm22_100050_DovoVovo_4) &&
+                   ht::lanes::LatticeLaneRecipe(rc::kCMYKcm22_050050_DovoVovo_2)),
+              "lattice recipes left to the scalar form");
+
 void ExpectSame(const Built& a, const Built& b, const std::string& where) {
   for (unsigned i = 0; i < a.rowCount; ++i) {
     ASSERT_TRUE(std::equal(a.rows[i], a.rows[i] + a.entries[i], b.rows[i])) << where << ": error row " << i;
