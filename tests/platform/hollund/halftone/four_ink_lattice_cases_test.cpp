@@ -178,7 +178,9 @@ TEST(HollundFourInkLattice, LightLevelsPrintOnTheirPhasesOnly) {
           }
     }
     EXPECT_GT(evenRows, 0u) << l.name;
-    if (l.ink == kK) EXPECT_GT(oddRows, 0u) << l.name;
+    if (l.ink == kK) {
+      EXPECT_GT(oddRows, 0u) << l.name;
+    }
   }
 }
 
@@ -217,7 +219,9 @@ TEST(HollundFourInkLattice, TwoPhaseAndMixedColumns) {
           (X % 2 == 0 ? even : odd) += 1;
         }
         EXPECT_GT(even + odd, 0u) << c.name << " row " << row << " ink " << ink;
-        if (c.pairs && ink != kK) EXPECT_EQ(row % 4 < 2 ? odd : even, 0u) << c.name << " row " << row << " ink " << ink;
+        if (c.pairs && ink != kK) {
+          EXPECT_EQ(row % 4 < 2 ? odd : even, 0u) << c.name << " row " << row << " ink " << ink;
+        }
       }
     }
   }

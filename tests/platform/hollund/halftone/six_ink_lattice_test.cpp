@@ -52,24 +52,41 @@ std::size_t PlaneOf(int ink, std::uint32_t plane) {
 
 struct Member {
   std::string name;
-  Page page;
-  Built (*build)(std::uint32_t width, std::uint32_t repeat);
+  Page page{};
+  Built (*build)(std::uint32_t width, std::uint32_t repeat) = nullptr;
   ref::SixInkPhases reference;
   std::vector<std::uint32_t> repeats;  // some of those the element takes
 };
 
+Member MakeMember(std::string name, Page page, Built (*build)(std::uint32_t, std::uint32_t),
+                  std::vector<ref::Ink> inks, int phases, std::vector<std::uint32_t> repeats) {
+  Member m;
+  m.name = std::move(name);
+  m.page = page;
+  m.build = build;
+  m.reference.inks = std::move(inks);
+  m.reference.phases = phases;
+  m.repeats = std::move(repeats);
+  return m;
+}
+
 const std::vector<Member>& Members() {
-  static const std::vector<Member> all = {
-      {"CMYKcm22_100050_DovoVovo_4", {55, 0, 0},
-       [](std::uint32_t w, std::uint32_t m) { return lattice_test::Build<ht::CMYKcm22_100050_DovoVovo_4>({55, 0, 0}, w, m); },
-       {SixInks(Full(), Half()), 4}, {2, 4, 6}},
-      {"CMYKcm22_050050_DovoVovo_4", {129, 0, 0},
-       [](std::uint32_t w, std::uint32_t m) { return lattice_test::Build<ht::CMYKcm22_050050_DovoVovo_4>({129, 0, 0}, w, m); },
-       {SixInks(Half(), Half()), 4}, {2, 4, 6}},
-      {"CMYKcm22_050050_DovoVovo_2", {129, 0, 1},
-       [](std::uint32_t w, std::uint32_t m) { return lattice_test::Build<ht::CMYKcm22_050050_DovoVovo_2>({129, 0, 1}, w, m); },
-       {SixInks(Full(), Full()), 2}, {2, 3, 4}},
-  };
+  static const std::vector<Member> all = [] {
+    std::vector<Member> v;
+    v.push_back(MakeMember(
+        "CMYKcm22_100050_DovoVovo_4", {55, 0, 0},
+        [](std::uint32_t w, std::uint32_t m) { return lattice_test::Build<ht::CMYKcm22_100050_DovoVovo_4>({55, 0, 0}, w, m); },
+        SixInks(Full(), Half()), 4, {2, 4, 6}));
+    v.push_back(MakeMember(
+        "CMYKcm22_050050_DovoVovo_4", {129, 0, 0},
+        [](std::uint32_t w, std::uint32_t m) { return lattice_test::Build<ht::CMYKcm22_050050_DovoVovo_4>({129, 0, 0}, w, m); },
+        SixInks(Half(), Half()), 4, {2, 4, 6}));
+    v.push_back(MakeMember(
+        "CMYKcm22_050050_DovoVovo_2", {129, 0, 1},
+        [](std::uint32_t w, std::uint32_t m) { return lattice_test::Build<ht::CMYKcm22_050050_DovoVovo_2>({129, 0, 1}, w, m); },
+        SixInks(Full(), Full()), 2, {2, 3, 4}));
+    return v;
+  }();
   return all;
 }
 
