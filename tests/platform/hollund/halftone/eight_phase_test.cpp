@@ -229,50 +229,66 @@ TEST(HollundEightPhaseRoutines, ConserveTheErrorOfEveryPhase) {
 // of its row, all at the pixel's slot: pixel 2 of row 0 (left to right)
 // columns 8, 9, 10, 11 in phases 0, 2, 4, 6; pixel 9 of row 2 (right to
 // left) columns 39, 38, 37, 36 in phases 6, 4, 2, 0; row 1 phases 1, 3, 5, 7.
+// At repeat 2 on 2 x 4 tiles likewise: pixel 2 of row 0 columns 4, 5 in
+// phases 0, 4; pixel 9 of row 5 (right to left) columns 19, 18 in phases
+// 5, 1; row 3 phases 3, 7.
 // One phase's large running error prints its column alone, the others'
 // negative ones nothing; after the row each phase of the row holds its
 // error at the pixel's slot only, and the other rows' phases are untouched.
-TEST(HollundEightPhaseRoutines, FourColumnTilesPutAPixelsColumnsInTheRowsPhases) {
+TEST(HollundEightPhaseRoutines, APixelsColumnsFallInTheRowsPhasesAtItsSlot) {
   struct Worked {
     std::uint32_t y, pixel;
     unsigned phase;
     std::uint32_t column;
   };
-  const Worked table[] = {
-      {0, 2, 0, 8},  {0, 2, 2, 9},  {0, 2, 4, 10}, {0, 2, 6, 11}, {2, 9, 6, 39}, {2, 9, 4, 38},
-      {2, 9, 2, 37}, {2, 9, 0, 36}, {1, 2, 1, 8},  {1, 2, 3, 9},  {1, 2, 5, 10}, {1, 2, 7, 11},
+  struct Tile {
+    std::vector<const char*> routines;
+    std::uint32_t m;
+    std::vector<Worked> cases;
   };
-  for (const char* name : {"CMYK22_050025_DovoVovo_8", "CMYKcm22_050025_DovoVovo_8_4x2"}) {
-    const Case& c = Named(name);
-    for (const Worked& w : table) {
-      const std::uint32_t width = 16, m = 4;
-      Driven d = Start(c, width, m);
-      ASSERT_TRUE(d.routine);
-      for (unsigned p = 0; p < 8; ++p) {
-        const bool ofRow = p % 2 == w.y % 2;
-        std::fill(d.rows[p], d.rows[p] + d.entries, std::uint16_t(ofRow ? 0 : 7));
-        d.run[p] = !ofRow ? 5 : p == w.phase ? 20000 : -20000;
-      }
-      std::vector<std::uint8_t> line(std::size_t(c.inks) * width, 0), out(d.bytes);
-      std::fill(line.begin(), line.begin() + width, 100);  // cyan, dealt 100 to every phase
-      d.routine->Convert(line.data(), out.data(), w.y, w.pixel, w.pixel + 1);
-      const std::string where = std::string(name) + " row " + std::to_string(w.y) + " phase " + std::to_string(w.phase);
-      for (std::uint32_t X = 0; X < width * m; ++X)
-        EXPECT_EQ((out[X / 8] & (0x80 >> (X % 8))) != 0, X == w.column) << where << " column " << X;
-      EXPECT_EQ(d.routine->mDotCounts[kC], 1u) << where;
-      for (unsigned p = 0; p < 8; ++p) {
-        if (p % 2 != w.y % 2) {
-          EXPECT_EQ(std::vector<std::uint16_t>(d.rows[p], d.rows[p] + d.entries),
-                    std::vector<std::uint16_t>(d.entries, 7))
-              << where;
-          EXPECT_EQ(d.run[p], 5) << where;
-          continue;
+  const Tile tiles[] = {
+      {{"CMYK22_050025_DovoVovo_8", "CMYKcm22_050025_DovoVovo_8_4x2"},
+       4,
+       {{0, 2, 0, 8}, {0, 2, 2, 9}, {0, 2, 4, 10}, {0, 2, 6, 11}, {2, 9, 6, 39}, {2, 9, 4, 38}, {2, 9, 2, 37},
+        {2, 9, 0, 36}, {1, 2, 1, 8}, {1, 2, 3, 9}, {1, 2, 5, 10}, {1, 2, 7, 11}}},
+      {{"CMYKcm22_050025_DovoVovo_8_2x4", "CMYcm22_050025_DovoVovo_8_2x4"},
+       2,
+       {{0, 2, 0, 4}, {0, 2, 4, 5}, {5, 9, 5, 19}, {5, 9, 1, 18}, {3, 2, 3, 4}, {3, 2, 7, 5}}},
+  };
+  for (const Tile& tile : tiles)
+    for (const char* name : tile.routines) {
+      const Case& c = Named(name);
+      const unsigned R = 8 / unsigned(c.reference.columns);
+      for (const Worked& w : tile.cases) {
+        const std::uint32_t width = 16, m = tile.m;
+        Driven d = Start(c, width, m);
+        ASSERT_TRUE(d.routine);
+        for (unsigned p = 0; p < 8; ++p) {
+          const bool ofRow = p % R == w.y % R;
+          std::fill(d.rows[p], d.rows[p] + d.entries, std::uint16_t(ofRow ? 0 : 7));
+          d.run[p] = !ofRow ? 5 : p == w.phase ? 20000 : -20000;
         }
-        for (std::uint32_t e = 0; e < d.entries; ++e)
-          EXPECT_EQ(d.rows[p][e] != 0, e == w.pixel + 1) << where << " phase " << p << " entry " << e;
+        std::vector<std::uint8_t> line(std::size_t(c.inks) * width, 0), out(d.bytes);
+        std::fill(line.begin(), line.begin() + width, 100);  // cyan, dealt 100 to every phase
+        d.routine->Convert(line.data(), out.data(), w.y, w.pixel, w.pixel + 1);
+        const std::string where =
+            std::string(name) + " row " + std::to_string(w.y) + " phase " + std::to_string(w.phase);
+        for (std::uint32_t X = 0; X < width * m; ++X)
+          EXPECT_EQ((out[X / 8] & (0x80 >> (X % 8))) != 0, X == w.column) << where << " column " << X;
+        EXPECT_EQ(d.routine->mDotCounts[kC], 1u) << where;
+        for (unsigned p = 0; p < 8; ++p) {
+          if (p % R != w.y % R) {
+            EXPECT_EQ(std::vector<std::uint16_t>(d.rows[p], d.rows[p] + d.entries),
+                      std::vector<std::uint16_t>(d.entries, 7))
+                << where;
+            EXPECT_EQ(d.run[p], 5) << where;
+            continue;
+          }
+          for (std::uint32_t e = 0; e < d.entries; ++e)
+            EXPECT_EQ(d.rows[p][e] != 0, e == w.pixel + 1) << where << " phase " << p << " entry " << e;
+        }
       }
     }
-  }
 }
 
 // Light levels print only on the phases the deal gives a level; every dot
