@@ -151,6 +151,36 @@ std::uint8_t Level(std::mt19937& rng) {
 
 constexpr std::uint8_t kCanary = 0xA5;
 
+template <class Base>
+std::vector<std::size_t> RowLengths(const ht::Halftone& h) {
+  const auto& b = dynamic_cast<const Base&>(h);
+  std::vector<std::size_t> lengths;
+  for (unsigned ink = 0; ink < Base::kInks; ++ink) lengths.push_back(b.RowEntries(ink));
+  return lengths;
+}
+
+// Initialize gives every ink's rows n + 2 zeroed entries, n = (width x
+// repeat) >> 1 on 2 x 4 tiles and >> 2 on 4 x 2 tiles: a row longer than its
+// phase's columns diffuses the same bits, so only the lengths show it.
+TEST(HollundEightPhaseRoutines, InitializeSizesTheRowsOfTheTile) {
+  for (const Case& c : All())
+    for (std::uint32_t m : c.repeats)
+      for (std::uint32_t width : {1u, 37u, 40u}) {
+        Driven d = Start(c, width, m);
+        ASSERT_TRUE(d.routine);
+        const std::uint32_t n = (width * m) >> (c.reference.columns == 2 ? 1 : 2);
+        const std::vector<std::size_t> lengths = c.inks == 4
+                                                     ? RowLengths<ht::HalftoneCMYK_DovoVovo_8>(*d.routine)
+                                                     : RowLengths<ht::HalftoneCMYKcm_DovoVovo_8>(*d.routine);
+        const std::string where = c.name + " m " + std::to_string(m) + " width " + std::to_string(width);
+        EXPECT_EQ(lengths, std::vector<std::size_t>(c.inks, n + 2)) << where;
+        for (unsigned i = 0; i < d.rowCount; ++i) {
+          ASSERT_NE(d.rows[i], nullptr) << where << " row " << i;
+          EXPECT_TRUE(std::all_of(d.rows[i], d.rows[i] + n + 2, [](std::uint16_t v) { return v == 0; })) << where;
+        }
+      }
+}
+
 TEST(HollundEightPhaseRoutines, DealTheDocumentedLevels) {
   for (const Case& c : All()) {
     Driven d = Start(c, 16, c.repeats.front());
