@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hollund/halftone/EightPhaseRoutines.h"
 #include "platform/hollund/halftone/LatticeRoutines.h"
 #include "platform/hollund/halftone/RoutineRecipes.h"
 #include "platform/hollund/halftone/SixInkLatticeRoutines.h"
@@ -65,6 +66,10 @@ const Form kForms[] = {
     LATTICE_FORM(CMYKcm22_100050_DovoVovo_4, (Page{55, 0, 0}), false, 2, 4),
     LATTICE_FORM(CMYKcm22_050050_DovoVovo_4, (Page{129, 0, 0}), false, 2, 6),
     LATTICE_FORM(CMYKcm22_050050_DovoVovo_2, (Page{129, 0, 1}), true, 2, 3),
+    LATTICE_FORM(CMYK22_050025_DovoVovo_8, (Page{66, 0, 0}), false, 4, 8),
+    LATTICE_FORM(CMYKcm22_050025_DovoVovo_8_4x2, (Page{69, 0, 0}), false, 4, 8),
+    LATTICE_FORM(CMYKcm22_050025_DovoVovo_8_2x4, (Page{121, 0, 0}), false, 2, 4),
+    LATTICE_FORM(CMYcm22_050025_DovoVovo_8_2x4, (Page{118, 0, 0}), false, 2, 6),
 };
 
 #undef LATTICE_FORM
@@ -78,7 +83,8 @@ static_assert(!ht::lanes::kHaveLanes ||
                    ht::lanes::LatticeLaneRecipe(rc::kCMYK22_050100_Mixed_DovoVovo_2) &&
                    ht::lanes::LatticeLaneRecipe(rc::kCMYK22_050100_Mixed_DovoVovo_4) &&
                    ht::lanes::LatticeLaneRecipe(rc::kCMYKcm22_100050_DovoVovo_4) &&
-                   ht::lanes::LatticeLaneRecipe(rc::kCMYKcm22_050050_DovoVovo_2)),
+                   ht::lanes::LatticeLaneRecipe(rc::kCMYKcm22_050050_DovoVovo_2) &&
+                   ht::lanes::LatticeLaneRecipe(rc::kCMYKcm22_050025_DovoVovo_8_2x4)),
               "lattice recipes left to the scalar form");
 
 void ExpectSame(const Built& a, const Built& b, const std::string& where) {
