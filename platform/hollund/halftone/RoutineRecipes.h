@@ -1,7 +1,8 @@
-// The recipes of the family-r routines that sweep a row plainly (one error
-// row per ink), one constant each, named k<routine>; and the building blocks
-// they are written with. The routine classes (PlainRoutines.h) run them on
-// the sweep engine.
+// The recipes of the family-r routines, plain (one error row per ink) and
+// on lattices of phases, one constant each, named k<routine>; and the
+// building blocks they are written with. The routine classes
+// (PlainRoutines.h, LatticeRoutines.h, EightPhaseRoutines.h,
+// SixInkLatticeRoutines.h) run them on the sweep engine.
 #pragma once
 
 #include <initializer_list>
