@@ -29,7 +29,7 @@
 
 namespace hollund_halftone::lanes {
 
-constexpr bool LatticeLaneRecipe(const SweepRecipe& s) {
+constexpr bool PhaseLaneRecipe(const SweepRecipe& s) {
   return LaneRecipe(s) && s.pairCount == 0 &&
          (s.columns == Columns::kRepeat || s.columns == Columns::kPairByDirection ||
           s.columns == Columns::kFineThenCoarse);
