@@ -19,7 +19,6 @@ using halftone_fuzz::Bytes;
 
 const int kDescriptors[] = {5,  6,  7,  8,  14, 19, 20,  33,  34,  41,  48,  51,  52,  53, 54,
                             79, 83, 104, 106, 108, 109, 111, 112, 113, 114, 115, 12, 0, -1};
-const unsigned kResolutions[] = {0, 150, 300, 600, 1200, 2400, 4800, 7};
 
 }  // namespace
 
@@ -35,10 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t op = in.U8();
     if (op % 8 == 0) {
       QStartPage page;
-      page.m_Properties.SetProperty("PrintableWidth", unsigned(in.U8() % 64));
-      page.m_Properties.SetProperty("LeftOverSprayPixels", unsigned(in.U8() % 8));
-      page.m_Properties.SetProperty("RightOverSprayPixels", unsigned(in.U8() % 8));
-      page.m_Properties.SetProperty("HorizontalInputResolution", kResolutions[in.U8() % 8]);
+      halftone_fuzz::SetPageGeometry(page, in);
       page.m_Properties.SetProperty("UseAlternateModes", unsigned(in.U8() % 4));
       page.m_DescriptorBlock.SetProperty("CMYKBinaryDescriptor",
                                          kDescriptors[in.U8() % (sizeof kDescriptors / sizeof kDescriptors[0])]);

@@ -1,8 +1,8 @@
 // What the fuzz targets over both platforms' halftoning elements share: the
 // reader that takes values from the fuzz input (0 once it runs out), the
 // next element that reads every byte a binary raster claims, and the
-// contone lines built from the input. Each target picks its own page
-// settings.
+// page geometry and contone lines built from the input. Each target picks
+// its own page modes.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/messages/QRaster.h"
+#include "engine/core/messages/QStartPage.h"
 #include "framework/core/EObject.h"
 #include "framework/core/Framework.h"
 #include "framework/core/Pads.h"
@@ -48,6 +49,16 @@ inline void Connect(VCOM::EObject& element, VCOM::FRAMEWORK& framework, Sink& si
   element.m_pFramework = &framework;
   element.Initialize();
   element.GetSourcePad(0)->m_pPeer = sink.GetSinkPad(0);
+}
+
+// The page start's geometry from the input: a small printable width with
+// small oversprays, and a resolution among common ones, 0 and an odd one.
+inline void SetPageGeometry(QStartPage& page, Bytes& in) {
+  static const unsigned kResolutions[] = {0, 150, 300, 600, 1200, 2400, 4800, 7};
+  page.m_Properties.SetProperty("PrintableWidth", unsigned(in.U8() % 64));
+  page.m_Properties.SetProperty("LeftOverSprayPixels", unsigned(in.U8() % 8));
+  page.m_Properties.SetProperty("RightOverSprayPixels", unsigned(in.U8() % 8));
+  page.m_Properties.SetProperty("HorizontalInputResolution", kResolutions[in.U8() % 8]);
 }
 
 // Sends `element` one contone line whose width (below 80), plane count (1

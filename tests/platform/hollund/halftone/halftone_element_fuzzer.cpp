@@ -21,7 +21,6 @@ using halftone_fuzz::Bytes;
 const int kDescriptors[] = {2,  3,  4,  6,  48, 49,  50,  55,  65,  66,  69,  79,  80,  81,  85, 93, 100,
                             104, 116, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 149, 150,
                             5,  151, 0, -1};
-const unsigned kResolutions[] = {0, 150, 300, 600, 1200, 2400, 4800, 7};
 const unsigned kDovoVovo[] = {0, 1, 2, 16};
 
 }  // namespace
@@ -38,10 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t op = in.U8();
     if (op % 8 == 0) {
       QStartPage page;
-      page.m_Properties.SetProperty("PrintableWidth", unsigned(in.U8() % 64));
-      page.m_Properties.SetProperty("LeftOverSprayPixels", unsigned(in.U8() % 8));
-      page.m_Properties.SetProperty("RightOverSprayPixels", unsigned(in.U8() % 8));
-      page.m_Properties.SetProperty("HorizontalInputResolution", kResolutions[in.U8() % 8]);
+      halftone_fuzz::SetPageGeometry(page, in);
       page.m_Properties.SetProperty("DovoVovo", kDovoVovo[in.U8() % 4]);
       page.m_Properties.SetProperty("UseAlternateModes", unsigned(in.U8() % 3));
       page.m_Properties.SetProperty("DiluteTest", unsigned(in.U8() % 4));
