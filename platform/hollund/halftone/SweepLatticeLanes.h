@@ -11,7 +11,10 @@
 // phase-split entry deals it, a coarse lane the ink's own level. The lanes
 // of a pixel see the noise index where the scalar order visits them: the
 // columns in the direction of travel, then the coarse inks, one index
-// each. The arithmetic per lane is that of SweepLanes.h.
+// each. The arithmetic per lane is that of SweepLanes.h. Whole groups of
+// eight pixels read and write their entries eight at a time per row, the
+// rows turned into pixels and back; the pixels at the span's ends go one by
+// one.
 //
 // Bits gather per lane over eight pixels in 16 bits (a phase's column
 // 2x + c at bit 15 - (2x + c) mod 16, a coarse column x at bit 15 - x mod 8)
@@ -77,6 +80,16 @@ constexpr bool LatticeLaneRecipe(const SweepRecipe& s) {
 }
 
 #if defined(__SSE2__)
+
+// What e x 31 / 32, truncated toward zero, adds to e (as
+// ThirtyOneThirtySecondsChange, one step shorter, as it lies on the chain
+// from pixel to pixel): -ceil(e / 32) = (-e) >> 5 for e >= 0, and for e < 0
+// ceil(-e / 32) = ((-1 - e) >> 5) + 1; with s = e >> 15 both are
+// ((s - e) >> 5) - s, and s - e never leaves 16 bits.
+inline __m128i DecayChange(__m128i e) {
+  const __m128i s = _mm_srai_epi16(e, 15);
+  return _mm_sub_epi16(_mm_srai_epi16(_mm_sub_epi16(s, e), 5), s);
+}
 
 // Pixels first <= x < end (first < end) of lattice recipe S in one
 // direction. rows[i][c] and run[i][c] are ink i's error row and running
@@ -156,7 +169,7 @@ void LatticeSweep(std::uint16_t* (*rows)[2], int (*run)[2], std::uint32_t* dots,
   // plane's bytes 2g and 2g + 1, a coarse ink's into byte g. `edge`: only
   // bytes with a dot are touched.
   const std::uint32_t lastGroup = (end - 1) >> 3;
-  auto flushBits = [&](std::uint32_t g) {
+  auto flushBits = [&](std::uint32_t g) __attribute__((always_inline)) {
     const __m128i both = _mm_or_si128(bits, _mm_srli_si128(bits, 2 * F));
     const bool edge = g == lastGroup;
     ForEach(Lanes{}, [&](auto l) {
@@ -185,12 +198,14 @@ void LatticeSweep(std::uint16_t* (*rows)[2], int (*run)[2], std::uint32_t* dots,
 
   __m128i f[8] = {};
   std::uint8_t levels[N] = {};
+  bool started = false;
   std::uint32_t idx = noiseIndex;
   std::uint32_t sinceFlush = 0;
-  for (std::uint32_t n = first; n < end; ++n) {
-    const std::uint32_t x = kForward ? n : end - 1 - (n - first);
+  // One pixel from its lanes' below entries b; gives their behind entries.
+  auto step = [&](std::uint32_t x, __m128i b) __attribute__((always_inline)) {
     // The parameters stay while the levels repeat, as across flat fields.
-    bool same = n != first;
+    bool same = started;
+    started = true;
     ForEach(std::make_index_sequence<N>{}, [&](auto i) {
       constexpr int I = decltype(i)::value;
       const std::uint8_t v = line[std::size_t(S.inks[I].contone) * width + x];
@@ -208,39 +223,108 @@ void LatticeSweep(std::uint16_t* (*rows)[2], int (*run)[2], std::uint32_t* dots,
       for (std::size_t L = kOrder.lanes; L < 8; ++L) f[L] = zero;
       Transpose8(f);
     }
-    const std::uint32_t below = x + 1;
-    const std::uint32_t behind = kForward ? x : x + 2;
-    __m128i b = zero;
-    ForEach(Lanes{}, [&](auto l) {
-      constexpr int L = decltype(l)::value;
-      b = _mm_insert_epi16(b, laneRow[L][below], L);
-    });
     __m128i e = _mm_add_epi16(_mm_add_epi16(b, f[kAdded]), runV);
     const __m128i threshold = _mm_add_epi16(f[kBase], _mm_mullo_epi16(f[kFactor], noise.v[idx]));
     const __m128i dot = _mm_cmpgt_epi16(e, threshold);
     // A lane at level 0 never gets a dot, so its decay adds to the error as
     // it stands.
-    __m128i change = ThirtyOneThirtySecondsChange(e);
-    if constexpr (kAnyHalves)
-      change = _mm_or_si128(_mm_and_si128(halve, HalvedChange(e)), _mm_andnot_si128(halve, change));
-    e = _mm_add_epi16(_mm_sub_epi16(e, _mm_and_si128(dot, dotValue)), _mm_and_si128(f[kWhite], change));
+    if constexpr (kAnyHalves) {
+      const __m128i change = _mm_or_si128(_mm_and_si128(halve, HalvedChange(e)), _mm_andnot_si128(halve, DecayChange(e)));
+      e = _mm_add_epi16(_mm_sub_epi16(e, _mm_and_si128(dot, dotValue)), _mm_and_si128(f[kWhite], change));
+    } else {
+      // DecayChange's two terms masked apart, so that the term of the sign
+      // joins the dot's while the shifted one is still on its way.
+      const __m128i sign = _mm_srai_epi16(e, 15);
+      const __m128i shifted = _mm_srai_epi16(_mm_sub_epi16(sign, e), 5);
+      const __m128i kept = _mm_sub_epi16(_mm_sub_epi16(e, _mm_and_si128(dot, dotValue)), _mm_and_si128(f[kWhite], sign));
+      e = _mm_add_epi16(kept, _mm_and_si128(f[kWhite], shifted));
+    }
     const __m128i behindShare = _mm_add_epi16(_mm_mulhi_epi16(e, f[kBehind1]), _mm_mulhi_epi16(e, f[kBehind2]));
     const __m128i belowShare = _mm_add_epi16(_mm_mulhi_epi16(e, f[kBelow1]), _mm_mulhi_epi16(e, f[kBelow2]));
     runV = _mm_sub_epi16(_mm_sub_epi16(e, behindShare), belowShare);
     const __m128i behindEntry = _mm_add_epi16(pending, behindShare);
+    pending = belowShare;
+    bits = _mm_or_si128(bits, _mm_and_si128(dot, _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks.bit[x & 7u]))));
+    counts = _mm_add_epi16(counts, dot);
+    idx = (idx + kStep) & (kNoiseRowLength - 1);
+    return behindEntry;
+  };
+  auto countStep = [&](std::uint32_t pixels) __attribute__((always_inline)) {
+    sinceFlush += pixels;
+    if (sinceFlush >= 16384) {
+      flushCounts();
+      sinceFlush = 0;
+    }
+  };
+  // A pixel alone: its entries gathered and scattered lane by lane.
+  auto pixel = [&](std::uint32_t x) __attribute__((always_inline)) {
+    __m128i b = zero;
+    ForEach(Lanes{}, [&](auto l) {
+      constexpr int L = decltype(l)::value;
+      b = _mm_insert_epi16(b, laneRow[L][x + 1], L);
+    });
+    const __m128i behindEntry = step(x, b);
+    const std::uint32_t behind = kForward ? x : x + 2;
     ForEach(Lanes{}, [&](auto l) {
       constexpr int L = decltype(l)::value;
       laneRow[L][behind] = static_cast<std::uint16_t>(_mm_extract_epi16(behindEntry, L));
     });
-    pending = belowShare;
-    bits = _mm_or_si128(bits, _mm_and_si128(dot, _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks.bit[x & 7u]))));
-    counts = _mm_add_epi16(counts, dot);
     if ((x & 7u) == (kForward ? 7u : 0u)) flushBits(x >> 3);
-    if (++sinceFlush == 16384) {
-      flushCounts();
-      sinceFlush = 0;
+    countStep(1);
+  };
+  // Pixels 8g .. 8g + 7 at once: their below entries 8g + 1 .. 8g + 8 read
+  // before any is written (no pixel of the group writes one another reads
+  // first), their behind entries (8g .. 8g + 7 left to right, 8g + 2 ..
+  // 8g + 9 right to left) written after, eight rows turned into eight
+  // pixels and back. Lanes past the recipe's read lane 0's row and write
+  // nothing.
+  __m128i entries[8];
+  auto group = [&](std::uint32_t g) __attribute__((always_inline)) {
+    const std::size_t base = std::size_t(g) * 8;
+    {
+      __m128i in[8];
+      ForEach(std::make_index_sequence<8>{}, [&](auto l) {
+        constexpr int L = decltype(l)::value;
+        const std::uint16_t* row = laneRow[L < int(kOrder.lanes) ? L : 0];
+        in[L] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + base + 1));
+      });
+      Transpose8(in);
+      for (int j = 0; j < 8; ++j) _mm_store_si128(&entries[j], in[j]);
     }
-    idx = (idx + kStep) & (kNoiseRowLength - 1);
+    for (int s = 0; s < 8; ++s) {
+      const int j = kForward ? s : 7 - s;
+      _mm_store_si128(&entries[j], step(std::uint32_t(base) + std::uint32_t(j), _mm_load_si128(&entries[j])));
+    }
+    __m128i out[8];
+    for (int j = 0; j < 8; ++j) out[j] = _mm_load_si128(&entries[j]);
+    Transpose8(out);
+    ForEach(Lanes{}, [&](auto l) {
+      constexpr int L = decltype(l)::value;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(laneRow[L] + base + (kForward ? 0 : 2)), out[L]);
+    });
+    flushBits(g);
+    countStep(8);
+  };
+  if constexpr (kForward) {
+    for (std::uint32_t x = first; x < end;) {
+      if ((x & 7u) == 0 && end - x >= 8) {
+        group(x >> 3);
+        x += 8;
+      } else {
+        pixel(x++);
+      }
+    }
+  } else {
+    for (std::uint32_t n = end; n > first;) {
+      const std::uint32_t x = n - 1;
+      if ((x & 7u) == 7u && x - first >= 7) {
+        group(x >> 3);
+        n -= 8;
+      } else {
+        pixel(x);
+        --n;
+      }
+    }
   }
   const std::uint32_t last = kForward ? end - 1 : first;
   if ((last & 7u) != (kForward ? 7u : 0u)) flushBits(last >> 3);
