@@ -15,6 +15,8 @@
 
 #include "platform/hollund/halftone/HalftoneSelection.h"
 #include "platform/hollund/halftone/LatticeRoutines.h"
+#include "platform/hollund/halftone/RoutineRecipes.h"
+#include "platform/hollund/halftone/SweepEngine.h"
 #include "tests/platform/hollund/halftone/ReferenceLattice.h"
 
 namespace {
@@ -201,29 +203,73 @@ std::uint8_t Level(std::mt19937& rng) {
 
 constexpr std::uint8_t kCanary = 0xA5;
 
+// One row of a routine: its Convert, or a form of its sweep.
+using RowFn = void (*)(ht::Halftone&, const std::uint8_t*, std::uint8_t*, std::uint32_t, std::uint32_t,
+                       std::uint32_t);
+void ConvertRow(ht::Halftone& h, const std::uint8_t* line, std::uint8_t* out, std::uint32_t row, std::uint32_t first,
+                std::uint32_t end) {
+  h.Convert(line, out, row, first, end);
+}
+
+void MatchOnRandomRows(const Case& c, RowFn convert, std::mt19937& rng) {
+  for (std::uint32_t m : c.repeats) {
+    const std::uint32_t width = 29 + rng() % 20;
+    Driven d = Start(c, width, m);
+    std::vector<std::uint8_t> line(std::size_t(c.contonePlanes) * width);
+    std::vector<std::uint8_t> out(d.bytes + 16, kCanary), want(d.bytes + 16, kCanary);
+    for (std::uint32_t row = 0; row < 20; ++row) {
+      for (auto& v : line) v = Level(rng);
+      std::uint32_t first = rng() % (width + 1), end = rng() % (width + 1);
+      if (first > end) std::swap(first, end);
+      if (row % 5 == 1) first = 0, end = width;
+      if (row == 7) end = first;                   // an empty span
+      if (row == 9) first = 3, end = 4;            // one pixel
+      if (row == 12) first = end = width;          // empty at the right edge
+      convert(*d.b.routine, line.data(), out.data(), row, first, end);
+      ref::ConvertLattice(c.reference, d.st, d.b.split, width, m, d.plane, d.plane2, d.bytes, line.data(), row,
+                          first, end, want.data());
+      ExpectSame(d, out, want, c.name + " m " + std::to_string(m) + " row " + std::to_string(row));
+    }
+    for (std::size_t i = d.bytes; i < out.size(); ++i) ASSERT_EQ(out[i], kCanary) << c.name << ": wrote past the row";
+  }
+}
+
 TEST(HollundLatticeRoutines, MatchTheReferenceOnRandomRows) {
   std::mt19937 rng(41);
   for (const Case& c : All()) {
-    for (std::uint32_t m : c.repeats) {
-      const std::uint32_t width = 29 + rng() % 20;
-      Driven d = Start(c, width, m);
-      std::vector<std::uint8_t> line(std::size_t(c.contonePlanes) * width);
-      std::vector<std::uint8_t> out(d.bytes + 16, kCanary), want(d.bytes + 16, kCanary);
-      for (std::uint32_t row = 0; row < 20; ++row) {
-        for (auto& v : line) v = Level(rng);
-        std::uint32_t first = rng() % (width + 1), end = rng() % (width + 1);
-        if (first > end) std::swap(first, end);
-        if (row % 5 == 1) first = 0, end = width;
-        if (row == 7) end = first;                   // an empty span
-        if (row == 9) first = 3, end = 4;            // one pixel
-        if (row == 12) first = end = width;          // empty at the right edge
-        d.b.routine->Convert(line.data(), out.data(), row, first, end);
-        ref::ConvertLattice(c.reference, d.st, d.b.split, width, m, d.plane, d.plane2, d.bytes, line.data(), row,
-                            first, end, want.data());
-        ExpectSame(d, out, want, c.name + " m " + std::to_string(m) + " row " + std::to_string(row));
-      }
-      for (std::size_t i = d.bytes; i < out.size(); ++i) ASSERT_EQ(out[i], kCanary) << c.name << ": wrote past the row";
-    }
+    MatchOnRandomRows(c, &ConvertRow, rng);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The scalar form of the sweep (the one a build without vector lanes runs)
+// of the routines whose rows run on vector lanes, against the reference
+// the same way.
+template <const ht::SweepRecipe& S, class R, bool kRepeatOne>
+void ScalarRow(ht::Halftone& h, const std::uint8_t* line, std::uint8_t* out, std::uint32_t row, std::uint32_t first,
+               std::uint32_t end) {
+  if (kRepeatOne) h.mPixelRepeat = 1;
+  ht::RunRow<S, false>(static_cast<R&>(h), line, out, row, first, end);
+}
+
+const Case& Named(const std::string& name);
+
+TEST(HollundLatticeRoutines, ScalarFormMatchesTheReference) {
+  namespace rc = ht::recipes;
+  const std::pair<const char*, RowFn> forms[] = {
+      {"CMY2_100_DovoVovo_4", &ScalarRow<rc::kCMY2_100_DovoVovo_4, ht::CMY2_100_DovoVovo_4, false>},
+      {"CMY2_50_DovoVovo_4", &ScalarRow<rc::kCMY2_50_DovoVovo_4, ht::CMY2_50_DovoVovo_4, false>},
+      {"CMY2_25_DovoVovo_4", &ScalarRow<rc::kCMY2_25_DovoVovo_4, ht::CMY2_25_DovoVovo_4, false>},
+      {"CMYK22_100050_DovoVovo_4", &ScalarRow<rc::kCMYK22_100050_DovoVovo_4, ht::CMYK22_100050_DovoVovo_4, false>},
+      {"CMYK22_100075_Mixed_DovoVovo_4",
+       &ScalarRow<rc::kCMYK22_100075_Mixed_DovoVovo_4, ht::CMYK22_100075_Mixed_DovoVovo_4, false>},
+      {"CMYK22_050100_Mixed_DovoVovo_4",
+       &ScalarRow<rc::kCMYK22_050100_Mixed_DovoVovo_4, ht::CMYK22_050100_Mixed_DovoVovo_4, true>},
+  };
+  std::mt19937 rng(43);
+  for (const auto& form : forms) {
+    MatchOnRandomRows(Named(form.first), form.second, rng);
+    if (HasFatalFailure()) return;
   }
 }
 
