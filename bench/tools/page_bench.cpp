@@ -330,7 +330,19 @@ BENCHMARK(BM_LetterPage)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_FixedCost)->Args({64, 64})->Args({5100, 64})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_StartUp)->Args({64, 64})->Args({5100, 64})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_SharpenedLetterPage)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_SwathPath600)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The pre-halftoned page is in the seven-plane format, which the family-r
+// settings object does not take; there the Stages benchmarks time the
+// stages after halftoning.
+int RegisterSwathPath() {
+  if (vsd::family::kLetter != 'r')
+    benchmark::RegisterBenchmark("BM_SwathPath600", BM_SwathPath600)
+        ->Arg(1)
+        ->Arg(2)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+  return 0;
+}
+const int kSwathPathRegistered = RegisterSwathPath();
 BENCHMARK(BM_Stages600)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Stages1200)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
