@@ -280,9 +280,9 @@ TEST(HollundLatticeRoutines, ScalarFormMatchesTheReference) {
 // that start and end inside a group. The output buffer is exactly one row,
 // so that a byte written past the last plane shows under the sanitizer.
 TEST(HollundLatticeRoutines, ExtremeLevelsAndErrorsMatchTheReference) {
-  const char* const routines[] = {"CMY2_100_DovoVovo_4",      "CMY2_50_DovoVovo_4",
-                                  "CMY2_25_DovoVovo_4",       "CMYK22_100050_DovoVovo_4",
-                                  "CMYK22_100075_Mixed_DovoVovo_4", "CMYK22_050100_Mixed_DovoVovo_4"};
+  const char* const routines[] = {"CMY2_100_DovoVovo_4", "CMY2_50_DovoVovo_4", "CMY2_25_DovoVovo_4",
+                                  "CMYK22_100050_DovoVovo_4", "CMYK22_100075_Mixed_DovoVovo_4",
+                                  "CMYK22_050100_Mixed_DovoVovo_4"};
   // What a row's levels are: pixel x of ink i.
   using Pattern = std::uint8_t (*)(std::uint32_t x, unsigned i, std::mt19937& rng);
   const Pattern patterns[] = {
