@@ -23,9 +23,10 @@
 // once per output column and is shared by all inks. Running errors and error
 // rows carry from row to row.
 //
-// A pass runs on the vector form (SweepLanes.h: every ink of a plain recipe
-// in a 16-bit lane) where the recipe allows it, else on the scalar form
-// below; both give the same bits, entries, errors and counts.
+// A pass runs on a vector form where the recipe allows it (SweepLanes.h:
+// every ink of a plain recipe in a 16-bit lane; SweepLatticeLanes.h: every
+// ink and column phase of a two-phase lattice), else on the scalar form
+// below; all give the same bits, entries, errors and counts.
 //
 // Nothing here allocates; the caller keeps first <= end <= input width and a
 // contone row holding the planes the recipe reads.
@@ -38,6 +39,7 @@
 
 #include "platform/common/halftone/PixelKernel.h"
 #include "platform/hollund/halftone/SweepLanes.h"
+#include "platform/hollund/halftone/SweepLatticeLanes.h"
 #include "platform/hollund/halftone/SweepRecipe.h"
 
 namespace hollund_halftone {
@@ -148,7 +150,9 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t ro
   });
 
   std::uint32_t idx = r.mNoiseIndex;
+  bool swept = false;
   if constexpr (kVector && !kLattice && lanes::kHaveLanes && lanes::LaneRecipe(S)) {
+    swept = true;
     if (first < end) {
       std::uint16_t* laneRows[N];
       int laneRun[N];
@@ -157,7 +161,14 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t ro
       lanes::Sweep<S, kForward>(laneRows, laneRun, dots, plane, line, width, per, first, end, column0, idx);
       for (std::size_t I = 0; I < N; ++I) run[I][0] = laneRun[I];
     }
-  } else {
+  } else if constexpr (kVector && kLattice && lanes::kHaveLanes && lanes::LatticeLaneRecipe(S)) {
+    // Only where each input pixel gives one column in each column phase.
+    swept = per == K && (!kThenCoarse || m == 1);
+    if (swept && first < end)
+      lanes::LatticeSweep<S, kForward>(rows, run, dots, plane, line, width, r.mPhaseSplit.data() + rowPhase,
+                                       Base::kPhases, R, first, end, idx);
+  }
+  if (!swept) {
     // What each column phase of the row sees of the pixel: on a lattice the
     // level its phase-split entry deals it.
     InkPixel px[N][K];
