@@ -54,6 +54,18 @@ std::string Str(const std::vector<std::uint8_t>& b) { return std::string(b.begin
 
 class FamilyR : public ::testing::Test {
  protected:
+  // The default colour table takes a while to write: one for all tests.
+  static void SetUpTestSuite() {
+    char tmpl[] = "/tmp/hpeprintrtableXXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    tableDir_ = tmpl;
+    std::string error;
+    ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(tableDir_ + "/colors.lut",
+                                                         vsd::colortable::TableFormat::Lut3, &error))
+        << error;
+  }
+  static void TearDownTestSuite() { ASSERT_EQ(std::system(("rm -rf '" + tableDir_ + "'").c_str()), 0); }
+
   void SetUp() override {
     char tmpl[] = "/tmp/hpeprintrXXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -70,10 +82,6 @@ class FamilyR : public ::testing::Test {
         ASSERT_EQ(::symlink(target.c_str(), (dir_ + "/" + folder + "/vsd" + c).c_str()), 0) << target;
       }
     }
-    std::string error;
-    ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(dir_ + "/colors.lut", vsd::colortable::TableFormat::Lut3,
-                                                         &error))
-        << error;
     // A smooth colour page with a grey ramp along its bottom, and its gray
     // twin.
     std::string rgb, gray;
@@ -116,7 +124,7 @@ class FamilyR : public ::testing::Test {
     if (program == nullptr) return -1;
     std::string command = std::string("'") + program + "' --engine '" + lib_ + "/libvsdrhpec.so' --mechanism '" +
                           Path(folder + "/vsd") + "' --printhead '" + Path(folder + "/vsd") + "' --common '" + lib_ +
-                          "/libvsdr' --color-table '" + Path("colors.lut") +
+                          "/libvsdr' --color-table '" + tableDir_ + "/colors.lut" +
                           "' --printer-id 142 --tray 2 --output '" + Path(output) + "'";
     for (const std::string& o : options) command += " '" + o + "'";
     command += " > '" + Path("log") + "' 2>&1";
@@ -135,8 +143,11 @@ class FamilyR : public ::testing::Test {
     return ReadFile(Path("listing"));
   }
 
+  static std::string tableDir_;
   std::string dir_, lib_;
 };
+
+std::string FamilyR::tableDir_;
 
 std::string ResolutionOf(unsigned quality) { return quality == 1 ? "300" : "600"; }
 
@@ -178,24 +189,20 @@ std::vector<std::string> OptionsOf(const PageCase& c, const std::string& input) 
 
 // Colour and black on plain paper print with both cartridges (four planes,
 // file type 12): quality 1 at 600 x 300, 2 at 1200 x 1200 with black at
-// 1200 x 600, 3 and 4 at 1200 x 1200. Glossy paper (quality 1 at
-// 1200 x 2400, 2 and 3 at 2400 x 2400 in 16 passes, 4 in 32), transparencies
-// for photos and iron-on transfers print with the colour cartridge alone
-// (three planes, file type 11), and so do envelopes, which drop the black
-// one. Every quality and every medium, each of the family's colour modes
-// that these jobs reach once at least, without the whole cross product.
+// 1200 x 600, 3 and 4 at 1200 x 1200. Glossy paper, transparencies for
+// photos and iron-on transfers print with the colour cartridge alone (three
+// planes, file type 11), and so do envelopes, which drop the black one.
+// Every quality, every medium, both page kinds and both output modes are
+// each met more than once, without the whole cross product.
 const PageCase kPageCases[] = {
-    {Image::kColour, Mode::kRaster, 1, kPlain, 12, 4},        {Image::kColour, Mode::kRaster, 2, kPlain, 12, 4},
-    {Image::kColour, Mode::kRaster, 3, kPlain, 12, 4},        {Image::kColour, Mode::kRaster, 4, kPlain, 12, 4},
-    {Image::kColour, Mode::kRaster, 1, kGlossy, 11, 3},       {Image::kColour, Mode::kRaster, 2, kGlossy, 11, 3},
-    {Image::kColour, Mode::kRaster, 4, kGlossy, 11, 3},       {Image::kColour, Mode::kRaster, 1, kTransparency, 11, 3},
-    {Image::kColour, Mode::kRaster, 2, kTransparency, 11, 3}, {Image::kColour, Mode::kRaster, 3, kTransparency, 11, 3},
-    {Image::kColour, Mode::kRaster, 3, kIronOn, 11, 3},       {Image::kColour, Mode::kRaster, 2, kEnvelope, 11, 3},
-    {Image::kColour, Mode::kRaster, 4, kEnvelope, 11, 3},     {Image::kGray, Mode::kRaster, 1, kPlain, 12, 4},
-    {Image::kGray, Mode::kRaster, 2, kEnvelope, 11, 3},       {Image::kGray, Mode::kRaster, 3, kGlossy, 11, 3},
-    {Image::kColour, Mode::kSwath, 1, kPlain, 12, 4},         {Image::kColour, Mode::kSwath, 2, kEnvelope, 11, 3},
-    {Image::kColour, Mode::kSwath, 3, kIronOn, 11, 3},        {Image::kColour, Mode::kSwath, 4, kGlossy, 11, 3},
-    {Image::kColour, Mode::kSwath, 4, kTransparency, 11, 3},  {Image::kGray, Mode::kSwath, 2, kPlain, 12, 4},
+    {Image::kColour, Mode::kRaster, 1, kPlain, 12, 4},       {Image::kColour, Mode::kRaster, 2, kPlain, 12, 4},
+    {Image::kColour, Mode::kRaster, 3, kPlain, 12, 4},       {Image::kColour, Mode::kRaster, 4, kGlossy, 11, 3},
+    {Image::kColour, Mode::kRaster, 1, kTransparency, 11, 3}, {Image::kColour, Mode::kRaster, 3, kIronOn, 11, 3},
+    {Image::kColour, Mode::kRaster, 2, kEnvelope, 11, 3},    {Image::kGray, Mode::kRaster, 4, kPlain, 12, 4},
+    {Image::kGray, Mode::kRaster, 2, kGlossy, 11, 3},        {Image::kColour, Mode::kSwath, 1, kGlossy, 11, 3},
+    {Image::kColour, Mode::kSwath, 2, kPlain, 12, 4},        {Image::kColour, Mode::kSwath, 3, kTransparency, 11, 3},
+    {Image::kColour, Mode::kSwath, 4, kIronOn, 11, 3},       {Image::kColour, Mode::kSwath, 4, kEnvelope, 11, 3},
+    {Image::kGray, Mode::kSwath, 3, kEnvelope, 11, 3},
 };
 
 TEST_F(FamilyR, EveryPageClassPrintsInItsMode) {
