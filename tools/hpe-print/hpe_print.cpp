@@ -3,13 +3,13 @@
 // initialises it with the three path prefixes, starts a document with a
 // colour-table file name and a printer id, sets the job and page properties
 // given on its command line (with, when asked, a colour-correction file
-// and a calibration block per cartridge), reads a PNM image (or a page of pre-separated
-// binary CMYK lines) band by band, sending each band as it is read, as one
-// page, and writes every byte the engine hands to its send-command callback
-// into the output file. A regular output file is written beside its place
-// and replaces it only when the print succeeds, so a failed print leaves
-// what stood there untouched; a device or pipe is written directly and
-// never removed. At the end it prints one line: pages, bands, bytes out
+// and a calibration block per cartridge), reads a PNM image (or a page of
+// pre-separated binary CMYK lines) band by band, sending each band as it is
+// read, as one page, and writes every byte the engine hands to its
+// send-command callback into the output file. A regular output file is
+// written beside its place and replaces it only when the print succeeds, so
+// a failed print leaves what stood there untouched; a device or pipe is
+// written directly and never removed. At the end it prints one line: pages, bands, bytes out
 // and seconds.
 #include <dlfcn.h>
 
