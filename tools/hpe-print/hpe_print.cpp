@@ -12,6 +12,7 @@
 // written directly and never removed. At the end it prints one line: pages, bands, bytes out
 // and seconds.
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -313,7 +314,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "hpe-print: cannot open colour-correction file %s\n", o.cocoFile.c_str());
       return 1;
     }
+    // A folder opens for reading too, and then reads as nothing at all.
+    struct stat st;
+    const bool folder = ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
     std::fclose(f);
+    if (folder) {
+      std::fprintf(stderr, "hpe-print: cannot read colour-correction file %s: a folder\n", o.cocoFile.c_str());
+      return 1;
+    }
   }
   // Writing the output must not destroy the input it is read from.
   if (vsdtools::SameFile(o.input, o.output)) {

@@ -351,6 +351,8 @@ TEST_F(FamilyRCorrection, BadValuesAreRefusedClearly) {
       {{"--coco-file", ""}, 2, "bad value for --coco-file: a file name of 1 to 549 characters"},
       {{"--coco-file", longName}, 2, "bad value for --coco-file: a file name of 1 to 549 characters"},
       {{"--coco-file", Path("none.lut")}, 1, "cannot open colour-correction file " + Path("none.lut")},
+      // A folder opens for reading but gives the engine nothing to correct from.
+      {{"--coco-file", Path("builtin")}, 1, "cannot read colour-correction file " + Path("builtin")},
       {{"--paper-characteristics", "envelope"}, 2, "bad value for --paper-characteristics: envelope"},
       {{"--vertical-resolution", "0"}, 2, "bad value for --vertical-resolution: 0"},
       {{"--media", "19"}, 1, "SetMediaType failed"},
