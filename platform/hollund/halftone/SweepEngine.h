@@ -23,10 +23,13 @@
 // once per output column and is shared by all inks. Running errors and error
 // rows carry from row to row.
 //
-// A pass runs on the vector form (SweepLanes.h: every ink of a plain recipe
-// in a 16-bit lane; SweepLatticeLanes.h: the same with one set of lanes per
-// column phase of a lattice) where the recipe allows it, else on the scalar
-// form below; both give the same bits, entries, errors and counts.
+// A pass runs on a vector form where the recipe allows it (SweepLanes.h:
+// every ink of a plain recipe in a 16-bit lane; SweepLatticeLanes.h: every
+// ink and column phase of a two-phase lattice, a whole input pixel per step,
+// where each pixel gives one column in each column phase;
+// SweepPhaseLanes.h: the other lattices of several inks, one set of lanes
+// per column phase), else on the scalar form below; all give the same bits,
+// entries, errors and counts.
 //
 // Nothing here allocates; the caller keeps first <= end <= input width and a
 // contone row holding the planes the recipe reads.
@@ -40,6 +43,7 @@
 #include "platform/common/halftone/PixelKernel.h"
 #include "platform/hollund/halftone/SweepLanes.h"
 #include "platform/hollund/halftone/SweepLatticeLanes.h"
+#include "platform/hollund/halftone/SweepPhaseLanes.h"
 #include "platform/hollund/halftone/SweepRecipe.h"
 
 namespace hollund_halftone {
@@ -172,8 +176,26 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t ro
   };
 
   std::uint32_t idx = r.mNoiseIndex;
-  if constexpr (kVector && kLattice && lanes::kHaveLanes && lanes::LatticeLaneRecipe(S)) {
+  bool swept = false;
+  if constexpr (kVector && !kLattice && lanes::kHaveLanes && lanes::LaneRecipe(S)) {
+    swept = true;
     if (first < end) {
+      std::uint16_t* laneRows[N];
+      int laneRun[N];
+      for (std::size_t I = 0; I < N; ++I) laneRows[I] = rows[I][0], laneRun[I] = run[I][0];
+      auto column0 = [&](std::uint32_t x) { return kForward ? x0 + (x - first) * per : e0 - 1 - (end - 1 - x) * per; };
+      lanes::Sweep<S, kForward>(laneRows, laneRun, dots, plane, line, width, per, first, end, column0, idx);
+      for (std::size_t I = 0; I < N; ++I) run[I][0] = laneRun[I];
+    }
+  } else if constexpr (kVector && kLattice && lanes::kHaveLanes && lanes::LatticeLaneRecipe(S)) {
+    // Only where each input pixel gives one column in each column phase.
+    swept = per == K && (!kThenCoarse || m == 1);
+    if (swept && first < end)
+      lanes::LatticeSweep<S, kForward>(rows, run, dots, plane, line, width, r.mPhaseSplit.data() + rowPhase,
+                                       Base::kPhases, R, first, end, idx);
+  }
+  if constexpr (kVector && kLattice && lanes::kHaveLanes && lanes::PhaseLaneRecipe(S)) {
+    if (!swept && first < end) {
       // Of each column phase with a column in the pass: the behind entry of
       // its first column and the own entry of its last.
       bool has[K];
@@ -184,20 +206,13 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t ro
         lastBelow[c] = static_cast<std::uint32_t>(kForward ? spans[c].high + 1 : spans[c].low + 1);
       }
       auto column0 = [&](std::uint32_t x) { return kForward ? x0 + (x - first) * per : e0 - 1 - (end - 1 - x) * per; };
-      lanes::SweepLattice<S, kForward>(rows, run, dots, plane, line, width, r.mPhaseSplit.data() + rowPhase,
+      lanes::SweepPhases<S, kForward>(rows, run, dots, plane, line, width, r.mPhaseSplit.data() + rowPhase,
                                        Base::kPhases, has, firstBehind, lastBelow, per, first, end, column0,
                                        coarseStep, idx);
     }
-  } else if constexpr (kVector && !kLattice && lanes::kHaveLanes && lanes::LaneRecipe(S)) {
-    if (first < end) {
-      std::uint16_t* laneRows[N];
-      int laneRun[N];
-      for (std::size_t I = 0; I < N; ++I) laneRows[I] = rows[I][0], laneRun[I] = run[I][0];
-      auto column0 = [&](std::uint32_t x) { return kForward ? x0 + (x - first) * per : e0 - 1 - (end - 1 - x) * per; };
-      lanes::Sweep<S, kForward>(laneRows, laneRun, dots, plane, line, width, per, first, end, column0, idx);
-      for (std::size_t I = 0; I < N; ++I) run[I][0] = laneRun[I];
-    }
-  } else {
+    swept = true;
+  }
+  if (!swept) {
     // What each column phase of the row sees of the pixel: on a lattice the
     // level its phase-split entry deals it.
     InkPixel px[N][K];

@@ -61,7 +61,7 @@ constexpr bool OnItsColumn(std::size_t i) {
 // called after the columns of each input pixel with the noise index.
 // Clearing and fold are the caller's.
 template <const SweepRecipe& S, bool kForward, class Column0, class AfterPixel>
-void SweepLattice(std::uint16_t* (*rows)[S.columnPhases], int (*run)[S.columnPhases], std::uint32_t* dots,
+void SweepPhases(std::uint16_t* (*rows)[S.columnPhases], int (*run)[S.columnPhases], std::uint32_t* dots,
                   std::uint8_t* const* plane, const std::uint8_t* line, std::uint32_t width,
                   const std::uint8_t* split, std::uint32_t stride, const bool* has, const std::uint32_t* firstBehind,
                   const std::uint32_t* lastBelow, std::uint32_t per, std::uint32_t first, std::uint32_t end,
@@ -258,7 +258,7 @@ void SweepLattice(std::uint16_t* (*rows)[S.columnPhases], int (*run)[S.columnPha
 #else
 
 template <const SweepRecipe& S, bool kForward, class Column0, class AfterPixel>
-void SweepLattice(std::uint16_t* (*)[S.columnPhases], int (*)[S.columnPhases], std::uint32_t*,
+void SweepPhases(std::uint16_t* (*)[S.columnPhases], int (*)[S.columnPhases], std::uint32_t*,
                   std::uint8_t* const*, const std::uint8_t*, std::uint32_t, const std::uint8_t*, std::uint32_t,
                   const bool*, const std::uint32_t*, const std::uint32_t*, std::uint32_t, std::uint32_t,
                   std::uint32_t, Column0, AfterPixel, std::uint32_t&) {}

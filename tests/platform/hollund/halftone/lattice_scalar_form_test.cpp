@@ -77,14 +77,14 @@ const Form kForms[] = {
 // Where the build has vector lanes, every lattice routine of two inks or
 // more runs on them, so that the comparison above holds two forms apart.
 static_assert(!ht::lanes::kHaveLanes ||
-                  (ht::lanes::LatticeLaneRecipe(rc::kCMY2_50_DovoVovo_2) &&
-                   ht::lanes::LatticeLaneRecipe(rc::kCMY2_50_DovoVovo_8) &&
-                   ht::lanes::LatticeLaneRecipe(rc::kCMY2_25_DovoVovo_16) &&
-                   ht::lanes::LatticeLaneRecipe(rc::kCMYK22_050100_Mixed_DovoVovo_2) &&
-                   ht::lanes::LatticeLaneRecipe(rc::kCMYK22_050100_Mixed_DovoVovo_4) &&
-                   ht::lanes::LatticeLaneRecipe(rc::kCMYKcm22_100050_DovoVovo_4) &&
-                   ht::lanes::LatticeLaneRecipe(rc::kCMYKcm22_050050_DovoVovo_2) &&
-                   ht::lanes::LatticeLaneRecipe(rc::kCMYKcm22_050025_DovoVovo_8_2x4)),
+                  (ht::lanes::PhaseLaneRecipe(rc::kCMY2_50_DovoVovo_2) &&
+                   ht::lanes::PhaseLaneRecipe(rc::kCMY2_50_DovoVovo_8) &&
+                   ht::lanes::PhaseLaneRecipe(rc::kCMY2_25_DovoVovo_16) &&
+                   ht::lanes::PhaseLaneRecipe(rc::kCMYK22_050100_Mixed_DovoVovo_2) &&
+                   ht::lanes::PhaseLaneRecipe(rc::kCMYK22_050100_Mixed_DovoVovo_4) &&
+                   ht::lanes::PhaseLaneRecipe(rc::kCMYKcm22_100050_DovoVovo_4) &&
+                   ht::lanes::PhaseLaneRecipe(rc::kCMYKcm22_050050_DovoVovo_2) &&
+                   ht::lanes::PhaseLaneRecipe(rc::kCMYKcm22_050025_DovoVovo_8_2x4)),
               "lattice recipes left to the scalar form");
 
 void ExpectSame(const Built& a, const Built& b, const std::string& where) {
