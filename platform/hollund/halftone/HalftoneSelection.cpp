@@ -7,6 +7,7 @@
 #include "platform/hollund/halftone/EightPhaseRoutines.h"
 #include "platform/hollund/halftone/LatticeRoutines.h"
 #include "platform/hollund/halftone/PlainRoutines.h"
+#include "platform/hollund/halftone/SixInkLatticeRoutines.h"
 
 namespace hollund_halftone {
 namespace {
@@ -127,11 +128,11 @@ const ConstructionRow kConstructionRows[kConstructionRowCount] = {
     {RoutineId::CMYKcm22_050050, "CMYKcm22_050050", InkSet::kCMYKcm, 6001, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMYKcm22_050050>},
     {RoutineId::CMYKcm22_100050Coupled, "CMYKcm22_100050Coupled", InkSet::kCMYKcm, 6002, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMYKcm22_100050Coupled>},
     {RoutineId::CMYKcm22_025012Coupled, "CMYKcm22_025012Coupled", InkSet::kCMYKcm, 6003, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMYKcm22_025012Coupled>},
-    {RoutineId::CMYKcm22_100050_DovoVovo_4, "CMYKcm22_100050_DovoVovo_4", InkSet::kCMYKcm, 6005, {4, 16, DealOrder::kFour}, {2, 1}, nullptr},
+    {RoutineId::CMYKcm22_100050_DovoVovo_4, "CMYKcm22_100050_DovoVovo_4", InkSet::kCMYKcm, 6005, {4, 16, DealOrder::kFour}, {2, 1}, &Build<CMYKcm22_100050_DovoVovo_4>},
     {RoutineId::CMYKcm22_050025_DovoVovo_8_4x2, "CMYKcm22_050025_DovoVovo_8_4x2", InkSet::kCMYKcm, 6006, {8, 32, DealOrder::kEight}, {4, 1}, &Build<CMYKcm22_050025_DovoVovo_8_4x2>},
     {RoutineId::CMYKcm22_050025_DovoVovo_8_2x4, "CMYKcm22_050025_DovoVovo_8_2x4", InkSet::kCMYKcm, 6006, {8, 32, DealOrder::kEight}, {2, 1}, &Build<CMYKcm22_050025_DovoVovo_8_2x4>},
-    {RoutineId::CMYKcm22_050050_DovoVovo_2, "CMYKcm22_050050_DovoVovo_2", InkSet::kCMYKcm, 6007, {2, 24, DealOrder::kTwo}, {1, 2}, nullptr},
-    {RoutineId::CMYKcm22_050050_DovoVovo_4, "CMYKcm22_050050_DovoVovo_4", InkSet::kCMYKcm, 6008, {4, 16, DealOrder::kFour}, {2, 1}, nullptr},
+    {RoutineId::CMYKcm22_050050_DovoVovo_2, "CMYKcm22_050050_DovoVovo_2", InkSet::kCMYKcm, 6007, {2, 24, DealOrder::kTwo}, {1, 2}, &Build<CMYKcm22_050050_DovoVovo_2>},
+    {RoutineId::CMYKcm22_050050_DovoVovo_4, "CMYKcm22_050050_DovoVovo_4", InkSet::kCMYKcm, 6008, {4, 16, DealOrder::kFour}, {2, 1}, &Build<CMYKcm22_050050_DovoVovo_4>},
 };
 
 const SelectionRow* FindSelectionRow(std::int32_t descriptor, std::uint32_t dovoVovo, std::uint32_t alternateModes) {

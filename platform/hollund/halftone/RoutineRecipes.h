@@ -1,7 +1,8 @@
-// The recipes of the family-r routines that sweep a row plainly (one error
-// row per ink), one constant each, named k<routine>; and the building blocks
-// they are written with. The routine classes (PlainRoutines.h) run them on
-// the sweep engine.
+// The recipes of the family-r routines, plain (one error row per ink) and
+// on lattices of phases, one constant each, named k<routine>; and the
+// building blocks they are written with. The routine classes
+// (PlainRoutines.h, LatticeRoutines.h, EightPhaseRoutines.h,
+// SixInkLatticeRoutines.h) run them on the sweep engine.
 #pragma once
 
 #include <initializer_list>
@@ -176,5 +177,19 @@ inline constexpr SweepRecipe kCMYKcm22_050025 =
                           Columns::kRepeat, Passes::kBoth),
                     {0, 1}),
             {4, 5});
+
+// Six inks on a lattice, all dealt their levels by the phase-split table:
+// 2 x 2 phases with C, M, Y at full or half tone and K, c, m at half, or
+// two row phases at full tone, one column per input pixel with its dot on
+// one column of each pair.
+constexpr SweepRecipe SixInkLattice(Tone cmy, Tone kcm, std::uint8_t K, std::uint8_t R,
+                                    Columns columns = Columns::kRepeat) {
+  return Lattice(Plain({Cyan(cmy), Magenta(cmy), Yellow(cmy), SixInkBlack(kcm), LightCyan(kcm), LightMagenta(kcm)},
+                       columns),
+                 K, R);
+}
+inline constexpr SweepRecipe kCMYKcm22_100050_DovoVovo_4 = SixInkLattice(k100, k50, 2, 2);
+inline constexpr SweepRecipe kCMYKcm22_050050_DovoVovo_4 = SixInkLattice(k50, k50, 2, 2);
+inline constexpr SweepRecipe kCMYKcm22_050050_DovoVovo_2 = SixInkLattice(k100, k100, 1, 2, Columns::kPairByDirection);
 
 }  // namespace hollund_halftone::recipes
