@@ -170,20 +170,46 @@ void LatticeSweep(std::uint16_t* (*rows)[2], int (*run)[2], std::uint32_t* dots,
   // plane's bytes 2g and 2g + 1, a coarse ink's into byte g. `edge`: only
   // bytes with a dot are touched.
   const std::uint32_t lastGroup = (end - 1) >> 3;
+  // Each lane's plane, kept apart from `plane`, which byte stores could
+  // otherwise make the compiler read again after every flush.
+  std::uint8_t* lanePlane[8] = {};
+  ForEach(Lanes{}, [&](auto l) {
+    constexpr std::size_t L = decltype(l)::value;
+    lanePlane[L] = plane[kOrder.inkOf[L]];
+  });
   auto flushBits = [&](std::uint32_t g) __attribute__((always_inline)) {
     const __m128i both = _mm_or_si128(bits, _mm_srli_si128(bits, 2 * F));
     const bool edge = g == lastGroup;
+    if (!edge) {
+      // A fine ink's two bytes in one 16-bit OR: the lane's high byte
+      // first, so its bytes swapped.
+      const __m128i swapped = _mm_or_si128(_mm_slli_epi16(both, 8), _mm_srli_epi16(both, 8));
+      ForEach(Lanes{}, [&](auto l) {
+        constexpr int L = decltype(l)::value;
+        if constexpr (L < int(F)) {
+          std::uint8_t* p = lanePlane[L] + 2 * std::size_t(g);
+          std::uint16_t word;
+          std::memcpy(&word, p, sizeof word);
+          word = static_cast<std::uint16_t>(word | _mm_extract_epi16(swapped, L));
+          std::memcpy(p, &word, sizeof word);
+        } else if constexpr (kOrder.coarse[L]) {
+          lanePlane[L][g] |= static_cast<std::uint8_t>(static_cast<unsigned>(_mm_extract_epi16(bits, L)) >> 8);
+        }
+      });
+      bits = zero;
+      return;
+    }
     ForEach(Lanes{}, [&](auto l) {
       constexpr int L = decltype(l)::value;
       if constexpr (L < int(F) || kOrder.coarse[L]) {
-        std::uint8_t* p = plane[kOrder.inkOf[L]];
+        std::uint8_t* p = lanePlane[L];
         const unsigned w = static_cast<unsigned>(_mm_extract_epi16(kOrder.coarse[L] ? bits : both, L));
         const auto hi = static_cast<std::uint8_t>(w >> 8), lo = static_cast<std::uint8_t>(w);
         if (kOrder.coarse[L]) {
-          if (!edge || hi != 0) p[g] |= hi;
+          if (hi != 0) p[g] |= hi;
         } else {
-          if (!edge || hi != 0) p[2 * g] |= hi;
-          if (!edge || lo != 0) p[2 * g + 1] |= lo;
+          if (hi != 0) p[2 * g] |= hi;
+          if (lo != 0) p[2 * g + 1] |= lo;
         }
       }
     });
