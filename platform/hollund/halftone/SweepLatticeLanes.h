@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/hollund/halftone/SweepLanes.h"
 #include "platform/hollund/halftone/SweepRecipe.h"
@@ -169,20 +170,46 @@ void LatticeSweep(std::uint16_t* (*rows)[2], int (*run)[2], std::uint32_t* dots,
   // plane's bytes 2g and 2g + 1, a coarse ink's into byte g. `edge`: only
   // bytes with a dot are touched.
   const std::uint32_t lastGroup = (end - 1) >> 3;
+  // Each lane's plane, kept apart from `plane`, which byte stores could
+  // otherwise make the compiler read again after every flush.
+  std::uint8_t* lanePlane[8] = {};
+  ForEach(Lanes{}, [&](auto l) {
+    constexpr std::size_t L = decltype(l)::value;
+    lanePlane[L] = plane[kOrder.inkOf[L]];
+  });
   auto flushBits = [&](std::uint32_t g) __attribute__((always_inline)) {
     const __m128i both = _mm_or_si128(bits, _mm_srli_si128(bits, 2 * F));
     const bool edge = g == lastGroup;
+    if (!edge) {
+      // A fine ink's two bytes in one 16-bit OR: the lane's high byte
+      // first, so its bytes swapped.
+      const __m128i swapped = _mm_or_si128(_mm_slli_epi16(both, 8), _mm_srli_epi16(both, 8));
+      ForEach(Lanes{}, [&](auto l) {
+        constexpr int L = decltype(l)::value;
+        if constexpr (L < int(F)) {
+          std::uint8_t* p = lanePlane[L] + 2 * std::size_t(g);
+          std::uint16_t word;
+          std::memcpy(&word, p, sizeof word);
+          word = static_cast<std::uint16_t>(word | _mm_extract_epi16(swapped, L));
+          std::memcpy(p, &word, sizeof word);
+        } else if constexpr (kOrder.coarse[L]) {
+          lanePlane[L][g] |= static_cast<std::uint8_t>(static_cast<unsigned>(_mm_extract_epi16(bits, L)) >> 8);
+        }
+      });
+      bits = zero;
+      return;
+    }
     ForEach(Lanes{}, [&](auto l) {
       constexpr int L = decltype(l)::value;
       if constexpr (L < int(F) || kOrder.coarse[L]) {
-        std::uint8_t* p = plane[kOrder.inkOf[L]];
+        std::uint8_t* p = lanePlane[L];
         const unsigned w = static_cast<unsigned>(_mm_extract_epi16(kOrder.coarse[L] ? bits : both, L));
         const auto hi = static_cast<std::uint8_t>(w >> 8), lo = static_cast<std::uint8_t>(w);
         if (kOrder.coarse[L]) {
-          if (!edge || hi != 0) p[g] |= hi;
+          if (hi != 0) p[g] |= hi;
         } else {
-          if (!edge || hi != 0) p[2 * g] |= hi;
-          if (!edge || lo != 0) p[2 * g + 1] |= lo;
+          if (hi != 0) p[2 * g] |= hi;
+          if (lo != 0) p[2 * g + 1] |= lo;
         }
       }
     });
@@ -201,18 +228,16 @@ void LatticeSweep(std::uint16_t* (*rows)[2], int (*run)[2], std::uint32_t* dots,
   bool started = false;
   std::uint32_t idx = noiseIndex;
   std::uint32_t sinceFlush = 0;
+  // The parameters stay while the levels repeat, as across flat fields:
+  // `changed` says pixel x's levels may differ from the pixel's before it.
   // One pixel from its lanes' below entries b; gives their behind entries.
-  auto step = [&](std::uint32_t x, __m128i b) __attribute__((always_inline)) {
-    // The parameters stay while the levels repeat, as across flat fields.
-    bool same = started;
-    started = true;
-    ForEach(std::make_index_sequence<N>{}, [&](auto i) {
-      constexpr int I = decltype(i)::value;
-      const std::uint8_t v = line[std::size_t(S.inks[I].contone) * width + x];
-      same = same && v == levels[I];
-      levels[I] = v;
-    });
-    if (!same) {
+  auto step = [&](std::uint32_t x, __m128i b, bool changed) __attribute__((always_inline)) {
+    if (changed) {
+      started = true;
+      ForEach(std::make_index_sequence<N>{}, [&](auto i) {
+        constexpr int I = decltype(i)::value;
+        levels[I] = line[std::size_t(S.inks[I].contone) * width + x];
+      });
       ForEach(Lanes{}, [&](auto l) {
         constexpr std::size_t L = decltype(l)::value;
         constexpr std::size_t I = kOrder.inkOf[L];
@@ -263,7 +288,12 @@ void LatticeSweep(std::uint16_t* (*rows)[2], int (*run)[2], std::uint32_t* dots,
       constexpr int L = decltype(l)::value;
       b = _mm_insert_epi16(b, laneRow[L][x + 1], L);
     });
-    const __m128i behindEntry = step(x, b);
+    bool same = started;
+    ForEach(std::make_index_sequence<N>{}, [&](auto i) {
+      constexpr int I = decltype(i)::value;
+      same = same && line[std::size_t(S.inks[I].contone) * width + x] == levels[I];
+    });
+    const __m128i behindEntry = step(x, b, !same);
     const std::uint32_t behind = kForward ? x : x + 2;
     ForEach(Lanes{}, [&](auto l) {
       constexpr int L = decltype(l)::value;
@@ -291,9 +321,26 @@ void LatticeSweep(std::uint16_t* (*rows)[2], int (*run)[2], std::uint32_t* dots,
       Transpose8(in);
       for (int j = 0; j < 8; ++j) _mm_store_si128(&entries[j], in[j]);
     }
+    // Byte j nonzero where pixel 8g + j differs in some level from the
+    // pixel stepped before it (its neighbour against the direction of
+    // travel; the group's first from the last pixel stepped): one compare
+    // for the group's eight pixels of an ink. x86 is little-endian, so
+    // byte j of the word is pixel 8g + j.
+    std::uint64_t changes = 0;
+    ForEach(std::make_index_sequence<N>{}, [&](auto i) {
+      constexpr int I = decltype(i)::value;
+      std::uint64_t v;
+      std::memcpy(&v, line + std::size_t(S.inks[I].contone) * width + base, sizeof v);
+      const std::uint64_t before = kForward ? (v << 8) | levels[I] : (v >> 8) | (std::uint64_t(levels[I]) << 56);
+      changes |= v ^ before;
+    });
+    if (!started) changes |= kForward ? 0xFFu : std::uint64_t(0xFFu) << 56;
+    // Unrolled: about a seventh fewer instructions per pixel than the loop.
+#pragma GCC unroll 8
     for (int s = 0; s < 8; ++s) {
       const int j = kForward ? s : 7 - s;
-      _mm_store_si128(&entries[j], step(std::uint32_t(base) + std::uint32_t(j), _mm_load_si128(&entries[j])));
+      const bool changed = ((changes >> (8 * j)) & 0xFFu) != 0;
+      _mm_store_si128(&entries[j], step(std::uint32_t(base) + std::uint32_t(j), _mm_load_si128(&entries[j]), changed));
     }
     __m128i out[8];
     for (int j = 0; j < 8; ++j) out[j] = _mm_load_si128(&entries[j]);

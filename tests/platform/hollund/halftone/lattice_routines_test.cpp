@@ -1,8 +1,8 @@
 // The lattice family-r routines against the slow reference of
-// ReferenceLattice.h on random rows (random and empty spans, every row
-// phase in both directions, the pixel repeats the element lets them take),
-// bit for bit in planes, every phase's error row and running error, dot
-// counts and noise index; the error each phase takes conserved where every
+// ReferenceLattice.h on random rows and rows of flat fields (random and
+// empty spans, every row phase in both directions, the pixel repeats the
+// element lets them take), bit for bit in planes, every phase's error row
+// and running error, dot counts and noise index; the error each phase takes conserved where every
 // phase is dealt a level; and the lattice cases worked out by hand.
 #include <gtest/gtest.h>
 
@@ -217,8 +217,22 @@ void MatchOnRandomRows(const Case& c, RowFn convert, std::mt19937& rng) {
     Driven d = Start(c, width, m);
     std::vector<std::uint8_t> line(std::size_t(c.contonePlanes) * width);
     std::vector<std::uint8_t> out(d.bytes + 16, kCanary), want(d.bytes + 16, kCanary);
-    for (std::uint32_t row = 0; row < 20; ++row) {
-      for (auto& v : line) v = Level(rng);
+    for (std::uint32_t row = 0; row < 30; ++row) {
+      if (row < 20) {
+        for (auto& v : line) v = Level(rng);
+      } else {
+        // Flat fields: runs over which every ink, some inks or none keep
+        // their levels, across and within groups of pixels.
+        std::vector<std::uint8_t> level(c.contonePlanes, 0);
+        for (std::uint32_t x = 0, run = 0; x < width; ++x, --run) {
+          if (run == 0) {
+            run = 1 + rng() % 12;
+            for (auto& l : level)
+              if (rng() % 2 == 0) l = Level(rng);
+          }
+          for (unsigned p = 0; p < c.contonePlanes; ++p) line[std::size_t(p) * width + x] = level[p];
+        }
+      }
       std::uint32_t first = rng() % (width + 1), end = rng() % (width + 1);
       if (first > end) std::swap(first, end);
       if (row % 5 == 1) first = 0, end = width;
