@@ -90,16 +90,16 @@ inline std::uint32_t RunEnd(const std::uint8_t* data, std::uint32_t i, std::uint
 // than 256 split, when it is at most `most`; else 0.
 std::uint32_t RunPairs(const std::uint8_t* data, std::uint32_t bytes, std::uint32_t most) {
   // Every change of value starts a pair: a stretch with too many changes is
-  // turned down before its runs are walked.
-  if (bytes > 16) {
-    std::uint32_t changes = 0, k = 1;
-    for (; k + 8 <= bytes; k += 8) {
-      changes += MarkedBytes(NonZeroBytes(Load(data + k) ^ Load(data + k - 1)));
-      if (changes >= most) return 0;
-    }
-    for (; k < bytes; ++k) changes += data[k] != data[k - 1];
+  // turned down before its runs are walked, and in a stretch of at most 256
+  // bytes no run is split, so the changes give the pairs.
+  std::uint32_t changes = 0, k = 1;
+  for (; k + 8 <= bytes; k += 8) {
+    changes += MarkedBytes(NonZeroBytes(Load(data + k) ^ Load(data + k - 1)));
     if (changes >= most) return 0;
   }
+  for (; k < bytes; ++k) changes += data[k] != data[k - 1];
+  if (changes >= most) return 0;
+  if (bytes <= 256) return changes + 1;
   std::uint32_t pairs = 0;
   for (std::uint32_t i = 0; i < bytes;) {
     const std::uint32_t end = RunEnd(data, i, bytes);
