@@ -182,7 +182,15 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::EnqueueSwath(SwathInfo* swat
     const Byte2 count = slot.m_ab2FiregroupCount[c];
     if (count == 0) continue;
     const Byte4 size = count * b;
-    if (!PlaneInsideSwath(s, planeData[c], size)) {
+    // Only the colour's own plane has to lie inside the swath: a count
+    // raised past the plane's end reads blank there (OwnPlaneBytes), also
+    // for the last plane, which may end where the swath buffer ends.
+    Byte4 own = size;
+    if (planeEnd[c] != 0 && planeData[c] >= s.m_pbSwathStart) {
+      const std::uint64_t from = static_cast<std::uint64_t>(planeData[c] - s.m_pbSwathStart);
+      own = from < planeEnd[c] ? static_cast<Byte4>(std::min<std::uint64_t>(size, planeEnd[c] - from)) : 0;
+    }
+    if (!PlaneInsideSwath(s, planeData[c], own)) {
       m_fSwathOk = 0;
       slot.m_ab2FiregroupCount[c] = 0;
       continue;
