@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -244,6 +245,131 @@ TEST_F(FamilyRRoundTrip, PreSeparatedPageDecodesBackDotForDot) {
           }
         }
         EXPECT_EQ(wrong, 0u) << "first at " << first << "; " << wanted << " dots wanted, " << plane->Dots() << " placed";
+      }
+    }
+  }
+}
+
+// The drops of one ink: its swath head code and segment colours (the black
+// head's two columns), its entries of the engine's drop counts and its
+// plane in raster mode.
+struct CountedInk {
+  const char* name;
+  uint8_t head;
+  std::vector<uint8_t> colours;
+  int slot;
+  std::vector<int> drops;
+  uint32_t plane;
+  bool everyBand;  // the photo page holds this ink on every line
+};
+
+// Bands of 16 rows of a placed plane (or a raster plane of `rowBytes`
+// bytes a row) without a dot, in the first `rows` rows.
+uint32_t BlankBands(uint32_t rows, const std::function<bool(uint32_t)>& rowHasDot) {
+  uint32_t blank = 0;
+  for (uint32_t band = 0; band < rows; band += 16) {
+    bool any = false;
+    for (uint32_t y = band; y < std::min(band + 16, rows) && !any; ++y) any = rowHasDot(y);
+    blank += any ? 0 : 1;
+  }
+  return blank;
+}
+
+// A photo-like RGB page through the built-in pipeline (colour conversion,
+// the family-r halftoning) in the default colour mode (normal quality,
+// plain paper: 1200-dpi colour from 600-dpi lines, so the colour planes are
+// twice as wide as black's), at best quality (1200 x 1200, four passes) and
+// in draft with the photo cartridge (six inks): in swath mode the decoded
+// dots equal the drops the engine counts, ink by ink, every dot lands on
+// the page once, and each colour reaches every band of the page's rows; in
+// raster mode, where the engine counts no drops, each plane holds the same
+// dots as the ink did in swath mode and reaches every band as well.
+TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
+  const std::vector<CountedInk> kColourAndBlack = {
+      {"cyan", 0x33, {1}, 0, {0}, 0, true},
+      {"magenta", 0x33, {2}, 0, {1}, 1, true},
+      {"yellow", 0x33, {3}, 0, {2}, 2, true},
+      {"black", 0x31, {0, 1}, 1, {0, 1}, 3, false},
+  };
+  const std::vector<CountedInk> kSixInks = {
+      {"cyan", 0x33, {1}, 0, {0}, 0, true},
+      {"magenta", 0x33, {2}, 0, {1}, 1, true},
+      {"yellow", 0x33, {3}, 0, {2}, 2, true},
+      {"light cyan", 0x32, {1}, 1, {1}, 3, false},
+      {"photo black", 0x32, {2}, 1, {0}, 5, false},
+      {"light magenta", 0x32, {3}, 1, {2}, 4, false},
+  };
+  const struct Case {
+    const char* name;
+    Job job;
+    uint32_t width, rowsPerLine;
+    const std::vector<CountedInk>* inks;
+  } kCases[] = {
+      {"normal, plain", {RF_RGBCONTONE_RGBRGB, PQ_NORMAL, MT_PLAIN, 600, 600, CT_K}, 203, 2, &kColourAndBlack},
+      {"best, plain", {RF_RGBCONTONE_RGBRGB, PQ_BEST, MT_PLAIN, 600, 600, CT_K}, 200, 2, &kColourAndBlack},
+      {"draft, photo cartridge", {RF_RGBCONTONE_RGBRGB, PQ_QUICK_PRINT, MT_PLAIN, 300, 300, CT_Kcm}, 203, 2, &kSixInks},
+  };
+  const uint32_t height = 120;
+  for (const Case& c : kCases) {
+    std::vector<uint64_t> swathDots;
+    for (Mode mode : {Mode::kSwath, Mode::kRaster}) {
+      SCOPED_TRACE(std::string(c.name) + (mode == Mode::kSwath ? ", swath mode" : ", raster mode"));
+      Fresh();
+      Configure(mode, false);
+      Bytes page(uint64_t{c.width} * 3 * height);
+      for (uint32_t y = 0; y < height; ++y) samplepage::PhotoLine(c.width, height, y, page.data() + uint64_t{y} * c.width * 3);
+      Print(c.job, c.width, height, c.width * 3, page);
+      if (HasFatalFailure()) return;
+      const hpedecode::Page got = Decode();
+      const uint32_t rows = c.rowsPerLine * height;
+      if (mode == Mode::kSwath) {
+        ASSERT_FALSE(got.raster);
+        hpedecode::PlacedPage placed;
+        std::string error;
+        ASSERT_TRUE(hpedecode::PlaceSwathDots(got, 'r', placed, error)) << error;
+        EXPECT_EQ(placed.outside, 0u);
+        EXPECT_EQ(placed.repeated, 0u);
+        uint64_t reported = 0;
+        for (const auto& slot : drops_.Slot) {
+          for (uint32_t d : slot.ab4DropCount) reported += d;
+        }
+        EXPECT_EQ(got.SwathDots(), reported);
+        for (const CountedInk& ink : *c.inks) {
+          SCOPED_TRACE(ink.name);
+          uint64_t decoded = 0, counted = 0;
+          for (uint8_t colour : ink.colours) decoded += got.SwathDots(ink.head, colour);
+          for (int d : ink.drops) counted += drops_.Slot[ink.slot].ab4DropCount[d];
+          EXPECT_GT(counted, 0u);
+          EXPECT_EQ(decoded, counted);
+          swathDots.push_back(decoded);
+          const hpedecode::PlacedPlane* plane = placed.Find(ink.head, ink.colours[0]);
+          ASSERT_NE(plane, nullptr);
+          EXPECT_EQ(plane->Dots(), decoded);
+          if (!ink.everyBand) continue;
+          EXPECT_EQ(BlankBands(rows, [&](uint32_t y) {
+                      for (uint32_t x = 0; x < plane->width; ++x) {
+                        if (plane->Dot(x, y)) return true;
+                      }
+                      return false;
+                    }),
+                    0u);
+        }
+        continue;
+      }
+      ASSERT_TRUE(got.raster);
+      ASSERT_EQ(got.planeCount, c.inks->size());
+      ASSERT_EQ(got.lines, rows);
+      ASSERT_EQ(swathDots.size(), c.inks->size());
+      for (size_t i = 0; i < c.inks->size(); ++i) {
+        const CountedInk& ink = (*c.inks)[i];
+        SCOPED_TRACE(ink.name);
+        EXPECT_EQ(got.RasterDots(ink.plane), swathDots[i]);
+        if (!ink.everyBand) continue;
+        const std::vector<uint8_t>& plane = got.planes[ink.plane];
+        EXPECT_EQ(BlankBands(rows, [&](uint32_t y) {
+                    return hpedecode::CountDots(plane.data() + uint64_t{y} * got.planeBytes, got.planeBytes) != 0;
+                  }),
+                  0u);
       }
     }
   }
