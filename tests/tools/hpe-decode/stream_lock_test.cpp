@@ -91,7 +91,8 @@ const Case kCases[] = {
 
 // Family r prints in raster mode unless its debug settings ask for swaths.
 // The photo cartridge's six inks print at draft quality (one pass); binary
-// pages at better quality (1200 x 1200 lines, four passes).
+// pages at better quality (1200 x 1200 lines, four passes), their planes an
+// even number of bytes wide.
 const Case kFamilyRCases[] = {
     {"r_photo_normal_plain", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 1001, 260, 600, PQ_NORMAL, MT_PLAIN, CT_K},
     {"r_gray_normal_plain", Content::kGray, Path::kBuiltIn, RF_RGBCONTONE_GRAY, 1001, 260, 600, PQ_NORMAL, MT_PLAIN, CT_K},
@@ -99,8 +100,8 @@ const Case kFamilyRCases[] = {
     {"r_photo_draft_kcm", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 803, 200, 300, PQ_QUICK_PRINT, MT_PLAIN, CT_Kcm},
     {"r_photo_normal_corrected", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 1001, 260, 600, PQ_NORMAL, MT_PLAIN, CT_K, true},
     {"r_photo_normal_swath", Content::kPhoto, Path::kBuiltInSwath, RF_RGBCONTONE_RGBRGB, 1001, 260, 600, PQ_NORMAL, MT_PLAIN, CT_K},
-    {"r_binary_swath_better", Content::kRandomBinary, Path::kSwath, RF_CMYKBINARY_CMYK, 1000, 300, 1200, PQ_BETTER, MT_PLAIN, CT_K},
-    {"r_binary_raster_better", Content::kRandomBinary, Path::kRaster, RF_CMYKBINARY_CMYK, 1000, 120, 1200, PQ_BETTER, MT_PLAIN, CT_K},
+    {"r_binary_swath_better", Content::kRandomBinary, Path::kSwath, RF_CMYKBINARY_CMYK, 1008, 300, 1200, PQ_BETTER, MT_PLAIN, CT_K},
+    {"r_binary_raster_better", Content::kRandomBinary, Path::kRaster, RF_CMYKBINARY_CMYK, 1008, 120, 1200, PQ_BETTER, MT_PLAIN, CT_K},
 };
 
 struct Lock {
@@ -163,8 +164,8 @@ const Lock kLocks[] = {
     {'r', "r_photo_draft_kcm", 211090, 0x09747b513d467db6ull},
     {'r', "r_photo_normal_corrected", 408611, 0x3f243938a40efc96ull},
     {'r', "r_photo_normal_swath", 706294, 0xb8ff7b427f3b9708ull},
-    {'r', "r_binary_swath_better", 235896, 0x76b9340e64cdfe0aull},
-    {'r', "r_binary_raster_better", 48028, 0x25150403f4c23245ull},
+    {'r', "r_binary_swath_better", 298450, 0x25e5b2d3716491a3ull},
+    {'r', "r_binary_raster_better", 48437, 0xdf5b84ba108b9cd2ull},
 };
 
 class StreamLockTest : public ::testing::TestWithParam<Case> {
