@@ -54,7 +54,9 @@ class FamilyRRoundTrip : public ::testing::Test {
 
   // A new plug-in folder and an empty output, for each case of a table.
   void Fresh() {
-    if (!folder_.dir.empty()) EXPECT_TRUE(folder_.Remove());
+    if (!folder_.dir.empty()) {
+      EXPECT_TRUE(folder_.Remove());
+    }
     folder_ = {};
     out_.clear();
     drops_ = {};
@@ -184,6 +186,9 @@ TEST_F(FamilyRRoundTrip, PreSeparatedPageDecodesBackDotForDot) {
   } kCases[] = {
       {"colour and black, 1200 dpi, narrow", {}, 203, 4, {{0x31, 0, "black", 3}}},
       {"colour and black, 1200 dpi, wide", {}, 603, 4, {{0x31, 0, "black", 3}}},
+      // The black head fires every other pixel: a plane of an odd number of
+      // bytes is rounded up past the end of the line.
+      {"colour and black, 1200 dpi, planes of 77 bytes", {}, 611, 4, {{0x31, 0, "black", 3}}},
       {"colour and photo, 1200 dpi",
        {RF_CMYKBINARY_CMYcmK, PQ_BETTER, MT_PLAIN, 1200, 1200, CT_Kcm},
        403,
@@ -307,6 +312,7 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
   } kCases[] = {
       {"normal, plain", {RF_RGBCONTONE_RGBRGB, PQ_NORMAL, MT_PLAIN, 600, 600, CT_K}, 203, 2, &kColourAndBlack},
       {"best, plain", {RF_RGBCONTONE_RGBRGB, PQ_BEST, MT_PLAIN, 600, 600, CT_K}, 200, 2, &kColourAndBlack},
+      {"best, plain, planes of 51 bytes", {RF_RGBCONTONE_RGBRGB, PQ_BEST, MT_PLAIN, 600, 600, CT_K}, 203, 2, &kColourAndBlack},
       {"draft, photo cartridge", {RF_RGBCONTONE_RGBRGB, PQ_QUICK_PRINT, MT_PLAIN, 300, 300, CT_Kcm}, 203, 2, &kSixInks},
   };
   const uint32_t height = 120;
