@@ -138,6 +138,21 @@ inline constexpr SweepRecipe kCMYK22_050100_Mixed_DovoVovo_2 = Lattice(
 inline constexpr SweepRecipe kCMYK22_050100_Mixed_DovoVovo_4 = Lattice(
     Plain({Cyan(k50), Magenta(k50), Yellow(k50), FourthBlack(k100, true)}, Columns::kFineThenCoarse), 2, 2);
 
+// ---- eight phases -----------------------------------------------------------
+// C, M, Y at half the dot, the other inks at a quarter, on tiles of K
+// columns x R rows.
+inline constexpr SweepRecipe kCMYK22_050025_DovoVovo_8 =
+    Lattice(Plain({Cyan(k50), Magenta(k50), Yellow(k50), FourthBlack(k25)}), 4, 2);
+constexpr SweepRecipe SixInkEightPhase(std::uint8_t K, std::uint8_t R) {
+  return Lattice(Plain({Cyan(k50), Magenta(k50), Yellow(k50), SixInkBlack(k25), LightCyan(k25), LightMagenta(k25)}),
+                 K, R);
+}
+inline constexpr SweepRecipe kCMYKcm22_050025_DovoVovo_8_2x4 = SixInkEightPhase(2, 4);
+inline constexpr SweepRecipe kCMYKcm22_050025_DovoVovo_8_4x2 = SixInkEightPhase(4, 2);
+// Without black: the K plane is left as the row's clear made it.
+inline constexpr SweepRecipe kCMYcm22_050025_DovoVovo_8_2x4 =
+    Lattice(Plain({Cyan(k50), Magenta(k50), Yellow(k50), LightCyan(k25), LightMagenta(k25)}), 2, 4);
+
 // ---- six inks ---------------------------------------------------------------
 inline constexpr SweepRecipe kCMYKcm22_100050 =
     Plain({Cyan(k100), Magenta(k100), Yellow(k100), SixInkBlack(k50), LightCyan(k50), LightMagenta(k50)});

@@ -116,7 +116,7 @@ class NullSink : public VCOM::EObject {
 };
 
 TEST(HollundAllocation, RowsAllocateNothing) {
-  for (int descriptor : {2, 93, 85, 116, 127, 4}) {
+  for (int descriptor : {2, 93, 85, 116, 127, 4, 66, 69, 121, 118}) {
     ht::EHalftoneModule element;
     ASSERT_EQ(element.Initialize(), 1);
     NullSink sink;

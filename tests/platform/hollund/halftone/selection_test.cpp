@@ -161,7 +161,8 @@ TEST(HollundHalftoneSelection, EveryConstructionRowAsDocumented) {
     const bool built = !lattice || f[0].rfind("K2_", 0) == 0 || f[0].rfind("CMY2_", 0) == 0 ||
                        f[0] == "CMYK22_100050_DovoVovo_4" || f[0] == "CMYK22_100075_Mixed_DovoVovo_4" ||
                        f[0] == "CMYK22_100100_Mixed_DovoVovo_2" || f[0] == "CMYK22_050100_Mixed_DovoVovo_2" ||
-                       f[0] == "CMYK22_050100_Mixed_DovoVovo_4";
+                       f[0] == "CMYK22_050100_Mixed_DovoVovo_4" ||
+                       f[0].find("_DovoVovo_8") != std::string::npos;
     EXPECT_EQ(row.build != nullptr, built) << kConstruction[i];
   }
 }
