@@ -268,14 +268,16 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         if (colorconvert::CountRepeats(keys, count) * 8 > count) {
             news = newKeys;
             newCount = 0;
+            // Without a branch on each pixel, which edges and gradients
+            // would make unpredictable: the key is written where the next
+            // new pixel goes, and a repeat only writes it again.
             std::uint64_t previous = kNoKey;
             for (unsigned j = 0; j < count; ++j) {
                 const VCOM::Byte4Type key = keys[j];
-                if (key != previous) {
-                    newKeys[newCount++] = key;
-                    previous = key;
-                }
+                newCount += key != previous ? 1u : 0u;
+                newKeys[newCount - 1] = key;
                 rank[j] = static_cast<std::uint16_t>(newCount - 1);
+                previous = key;
             }
         }
         std::fill(news + newCount, news + std::min(kRun, (newCount + 15) & ~15u), 0u);
