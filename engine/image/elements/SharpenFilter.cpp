@@ -247,6 +247,79 @@ inline long double ExactDelta(const double* kw, const double* const* k, int64_t 
   return acc - (long double)m[2];
 }
 
+// Where the page is flat the extended evaluation is needed most (results
+// fall on integers) and repeats itself: the same window of luminance
+// samples gives the same extended sum, and the same pixel under the same
+// sum the same bytes. The last window and the last pixel evaluated are
+// kept, compared bit for bit, for the length of one filtering step.
+class ExactMemo {
+ public:
+  ExactMemo(const double* kw, const double* const* k) : m_kw(kw), m_k(k) {}
+
+  // The extended sum of block c, as ExactDelta gives it.
+  long double Delta(int64_t c) {
+    if (!m_haveWindow || !SameWindow(c)) {
+      for (int i = 0; i < 5; ++i) std::memcpy(m_window[i], m_k[i] + c - 2, sizeof m_window[i]);
+      m_delta = ExactDelta(m_kw, m_k, c);
+      m_haveWindow = true;
+      ++m_generation;
+    }
+    return m_delta;
+  }
+
+  // The extended evaluation of the pixel at x in block c, as SharpenPixel
+  // gives it.
+  template <class L>
+  void Pixel(uint8_t* row, std::size_t x, std::size_t w, int64_t c) {
+    const long double delta = Delta(c);
+    uint8_t& r = row[L::Red(x, w)];
+    uint8_t& g = row[L::Green(x, w)];
+    uint8_t& b = row[L::Blue(x, w)];
+    const uint32_t rgb = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+    if (m_pixelGeneration != m_generation || m_pixelRgb != rgb) {
+      SharpenPixel<L>(row, x, w, delta);
+      m_pixelGeneration = m_generation;
+      m_pixelRgb = rgb;
+      m_out[0] = r;
+      m_out[1] = g;
+      m_out[2] = b;
+      return;
+    }
+    r = m_out[0];
+    g = m_out[1];
+    b = m_out[2];
+  }
+
+ private:
+  bool SameWindow(int64_t c) const {
+    __m128i same = _mm_set1_epi8(-1);
+    uint64_t last = 0;
+    for (int i = 0; i < 5; ++i) {
+      const double* at = m_k[i] + c - 2;
+      const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
+      const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_window[i]));
+      const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_window[i] + 2));
+      same = _mm_and_si128(same, _mm_and_si128(_mm_cmpeq_epi32(a0, b0), _mm_cmpeq_epi32(a1, b1)));
+      uint64_t x, y;
+      std::memcpy(&x, at + 4, 8);
+      std::memcpy(&y, m_window[i] + 4, 8);
+      last |= x ^ y;
+    }
+    return _mm_movemask_epi8(same) == 0xFFFF && last == 0;
+  }
+
+  const double* m_kw;
+  const double* const* m_k;
+  double m_window[5][5];
+  bool m_haveWindow = false;
+  long double m_delta = 0;
+  uint32_t m_generation = 0;
+  uint32_t m_pixelGeneration = 0;
+  uint32_t m_pixelRgb = 0;
+  uint8_t m_out[3] = {};
+};
+
 // The round trip folded into one linear form per channel, for the wide
 // path: result = d + (a * R + b * G + c * B). The folded weights are the
 // extended products and sums of the constants rounded once to double; the
@@ -314,8 +387,7 @@ inline __m128i WriteBackTwelve(const __m128i t[3], const __m128i ch[3]) {
 // for processors with AVX2; the same decisions as the two-lane path.
 template <class L>
 __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w, int64_t cBegin, int64_t cEnd,
-                                                    const double* fast, double tolerance, const double* kw,
-                                                    const double* const* k) {
+                                                    const double* fast, double tolerance, ExactMemo& exact) {
   static const FoldedWeights folded;
   static const ShuffleMasks<L> masks;
   __m256d weight[3][3];
@@ -381,7 +453,7 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
     const uint32_t outB = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
     for (int i = 0; i < 4; ++i) {
       if (mask & (1 << i)) {
-        SharpenPixel<L>(row, x + i, w, ExactDelta(kw, k, c + i / 2));
+        exact.Pixel<L>(row, x + i, w, c + i / 2);
       } else {
         row[L::Red(x + i, w)] = uint8_t(outR >> (8 * i));
         row[L::Green(x + i, w)] = uint8_t(outG >> (8 * i));
@@ -567,6 +639,56 @@ void SharpenFilter::FilterC(uint32_t n) { Step<LayoutC>(n); }
 void SharpenFilter::FilterD(uint32_t n) { Step<LayoutD>(n); }
 void SharpenFilter::FilterE(uint32_t n) { Step<LayoutE>(n); }
 
+namespace {
+
+// The pixels of blocks cBegin to cEnd - 1 of one row, two blocks (four
+// pixels) at a time; a pixel the double evaluation cannot decide is
+// evaluated again from its block's extended sum.
+template <class L>
+void SharpenRow(uint8_t* row, std::size_t w, int64_t cBegin, int64_t cEnd, const double* fast, double tolerance,
+                ExactMemo& exact) {
+  int64_t c = cBegin;
+  if (kHaveAvx2 && g_allowWide) {
+    SharpenRowWide<L>(row, w, cBegin, cEnd, fast, tolerance, exact);
+    c += (cEnd - cBegin) & ~int64_t(1);
+  }
+  for (; c + 2 <= cEnd; c += 2) {
+    const std::size_t x = std::size_t(c) * 2;
+    __m128i ch[3];
+    LoadFour<L>(row, x, w, ch);
+    __m128d lo[3], hi[3];
+    for (int j = 0; j < 3; ++j) {
+      lo[j] = _mm_cvtepi32_pd(ch[j]);
+      hi[j] = _mm_cvtepi32_pd(_mm_shuffle_epi32(ch[j], 0x0E));
+    }
+    __m128i tLo[3], tHi[3];
+    const int badLo = ConvertPair(lo[0], lo[1], lo[2], _mm_set1_pd(fast[c]), tolerance, tLo);
+    const int badHi = ConvertPair(hi[0], hi[1], hi[2], _mm_set1_pd(fast[c + 1]), tolerance, tHi);
+    const int bad = badLo | (badHi << 2);
+    uint32_t out[3];
+    for (int j = 0; j < 3; ++j) out[j] = WriteBackFour(_mm_unpacklo_epi64(tLo[j], tHi[j]), ch[j]);
+    for (int i = 0; i < 4; ++i) {
+      if (bad & (1 << i)) {
+        exact.Pixel<L>(row, x + i, w, c + i / 2);
+      } else {
+        row[L::Red(x + i, w)] = uint8_t(out[0] >> (8 * i));
+        row[L::Green(x + i, w)] = uint8_t(out[1] >> (8 * i));
+        row[L::Blue(x + i, w)] = uint8_t(out[2] >> (8 * i));
+      }
+    }
+  }
+  if (c < cEnd) {
+    const std::size_t x = std::size_t(c) * 2;
+    bool done0, done1;
+    SharpenPairFast<L>(row, x, w, fast[c], tolerance, done0, done1);
+    if (done0 && done1) return;
+    if (!done0) exact.Pixel<L>(row, x, w, c);
+    if (!done1) exact.Pixel<L>(row, x + 1, w, c);
+  }
+}
+
+}  // namespace
+
 template <class L>
 void SharpenFilter::Luminance(uint32_t runIndex, double* samples) const {
   const SharpenRowFields& f = m_fields[runIndex % kRingRows];
@@ -623,56 +745,7 @@ void SharpenFilter::Step(uint32_t n) {
     const double re = (kw[20] * e[0] + kw[21] * e[1]) + (kw[22] * e[2] + (kw[23] * e[3] + kw[24] * e[4]));
     fast[c] = ((ra + rb) + (rd + re)) + rm;
   }
-  SharpenRow<L>(SlotData(t), cBegin, cEnd, k);
-  SharpenRow<L>(SlotData(t + 1), cBegin, cEnd, k);
-}
-
-// The pixels of blocks cBegin to cEnd - 1 of one row, two blocks (four
-// pixels) at a time; a pixel the double evaluation cannot decide is
-// evaluated again from its block's extended sum.
-template <class L>
-void SharpenFilter::SharpenRow(uint8_t* row, int64_t cBegin, int64_t cEnd, const double* const* k) {
-  const std::size_t w = m_width;
-  const double* kw = m_kernel;
-  const double* fast = m_fast.get();
-  const double tolerance = m_tolerance;
-  int64_t c = cBegin;
-  if (kHaveAvx2 && g_allowWide) {
-    SharpenRowWide<L>(row, w, cBegin, cEnd, fast, tolerance, kw, k);
-    c += (cEnd - cBegin) & ~int64_t(1);
-  }
-  for (; c + 2 <= cEnd; c += 2) {
-    const std::size_t x = std::size_t(c) * 2;
-    __m128i ch[3];
-    LoadFour<L>(row, x, w, ch);
-    __m128d lo[3], hi[3];
-    for (int j = 0; j < 3; ++j) {
-      lo[j] = _mm_cvtepi32_pd(ch[j]);
-      hi[j] = _mm_cvtepi32_pd(_mm_shuffle_epi32(ch[j], 0x0E));
-    }
-    __m128i tLo[3], tHi[3];
-    const int badLo = ConvertPair(lo[0], lo[1], lo[2], _mm_set1_pd(fast[c]), tolerance, tLo);
-    const int badHi = ConvertPair(hi[0], hi[1], hi[2], _mm_set1_pd(fast[c + 1]), tolerance, tHi);
-    const int bad = badLo | (badHi << 2);
-    uint32_t out[3];
-    for (int j = 0; j < 3; ++j) out[j] = WriteBackFour(_mm_unpacklo_epi64(tLo[j], tHi[j]), ch[j]);
-    for (int i = 0; i < 4; ++i) {
-      if (bad & (1 << i)) {
-        SharpenPixel<L>(row, x + i, w, ExactDelta(kw, k, c + i / 2));
-      } else {
-        row[L::Red(x + i, w)] = uint8_t(out[0] >> (8 * i));
-        row[L::Green(x + i, w)] = uint8_t(out[1] >> (8 * i));
-        row[L::Blue(x + i, w)] = uint8_t(out[2] >> (8 * i));
-      }
-    }
-  }
-  if (c < cEnd) {
-    const std::size_t x = std::size_t(c) * 2;
-    bool done0, done1;
-    SharpenPairFast<L>(row, x, w, fast[c], tolerance, done0, done1);
-    if (done0 && done1) return;
-    const long double delta = ExactDelta(kw, k, c);
-    if (!done0) SharpenPixel<L>(row, x, w, delta);
-    if (!done1) SharpenPixel<L>(row, x + 1, w, delta);
-  }
+  ExactMemo exact(kw, k);
+  SharpenRow<L>(SlotData(t), m_width, cBegin, cEnd, fast, m_tolerance, exact);
+  SharpenRow<L>(SlotData(t + 1), m_width, cBegin, cEnd, fast, m_tolerance, exact);
 }

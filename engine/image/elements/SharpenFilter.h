@@ -19,7 +19,10 @@
 // once; then each row's pixels are converted four at a time. A pixel whose
 // three results all lie clearly away from an integer truncates exactly as
 // the extended evaluation would, so only the rare pixel whose result lies
-// within a hair of an integer is evaluated again in long double.
+// within a hair of an integer is evaluated again in long double. Such
+// pixels crowd where the page is flat, and there the extended evaluation
+// repeats itself: the last block's extended sum and the last pixel's bytes
+// are reused while the luminance window and the pixel are the same.
 #pragma once
 
 #include <cstddef>
@@ -94,7 +97,6 @@ class SharpenFilter {
  private:
   template <class L> void Step(uint32_t n);
   template <class L> void Luminance(uint32_t runIndex, double* samples) const;
-  template <class L> void SharpenRow(uint8_t* row, int64_t cBegin, int64_t cEnd, const double* const* k);
 
   Layout m_layout = Layout::kNone;
   uint32_t m_width = 0;

@@ -242,6 +242,42 @@ TEST(SharpenFilter, BothLaneWidthsAgreeWithReference) {
   SharpenFilter::AllowWideLanes(true);
 }
 
+// Flat areas put results on integers, where the extended evaluation
+// decides and repeats itself from block to block: flat gray and flat colour
+// pages with single pixels changed here and there (a window or a pixel
+// that differs from the one evaluated just before, by one unit or by much)
+// give the reference's bytes on both lane widths.
+TEST(SharpenFilter, FlatAreasWithSparseChangesAgreeWithReference) {
+  struct Case {
+    uint32_t format;
+    uint8_t r, g, b;
+    int change;  // added to the changed channel
+  };
+  const Case cases[] = {{1, 128, 128, 128, 1},  {1, 255, 255, 255, -1}, {2, 90, 91, 90, 1},
+                        {4, 200, 30, 200, 60},  {6, 17, 17, 17, -17},   {3, 0, 0, 0, 1},
+                        {1, 254, 255, 254, 1}, {5, 64, 64, 63, -1}};
+  for (bool wide : {true, false}) {
+    SharpenFilter::AllowWideLanes(wide);
+    std::mt19937 rng(77);
+    for (const Case& c : cases) {
+      for (uint32_t strength : {5u, 13u, 40u}) {
+        Image img = Uniform(c.format, 90, 20, 0);
+        for (uint32_t r = 0; r < img.rows.size(); ++r) {
+          for (uint32_t x = 0; x < img.width; ++x) SetPixel(img, r, x, c.r, c.g, c.b);
+          if (rng() % 3 == 0) {
+            uint8_t& b = img.rows[r][ChannelAt(img.format, img.width, rng() % img.width, rng() % 3)];
+            b = uint8_t(std::clamp(int(b) + c.change, 0, 255));
+          }
+        }
+        const auto got = RunFilter(img, strength);
+        const auto want = Reference(img, strength);
+        ASSERT_EQ(want, got) << "wide " << wide << " format " << c.format << " strength " << strength;
+      }
+    }
+  }
+  SharpenFilter::AllowWideLanes(true);
+}
+
 TEST(SharpenFilter, ShortOrMissingRowsAreCompletedWithWhite) {
   SharpenFilter f;
   ASSERT_EQ(1, f.Start(SharpenFilter::Layout::kA, 4, 5));
