@@ -383,84 +383,208 @@ inline __m128i WriteBackTwelve(const __m128i t[3], const __m128i ch[3]) {
   return _mm_andnot_si128(_mm_cmpeq_epi8(old, zero), kept);
 }
 
-// Four pixels of one row (blocks c and c + 1) at a time in 256-bit lanes,
-// for processors with AVX2; the same decisions as the two-lane path.
+// The constants of the wide paths, made once: the folded weights in double
+// lanes, and for the single-precision lanes the folded weights less the
+// identity (e below), tiny beside 1, with the byte shuffles of the layout.
 template <class L>
-__attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w, int64_t cBegin, int64_t cEnd,
-                                                    const double* fast, double tolerance, ExactMemo& exact) {
-  static const FoldedWeights folded;
-  static const ShuffleMasks<L> masks;
+struct WideConstants {
   __m256d weight[3][3];
-  for (int o = 0; o < 3; ++o)
-    for (int i = 0; i < 3; ++i) weight[o][i] = _mm256_set1_pd(folded.w[o][i]);
+  __m256 excess[3][3];
+  ShuffleMasks<L> masks;
+  __attribute__((target("avx2"))) WideConstants() {
+    const FoldedWeights folded;
+    for (int o = 0; o < 3; ++o)
+      for (int i = 0; i < 3; ++i) {
+        weight[o][i] = _mm256_set1_pd(folded.w[o][i]);
+        excess[o][i] = _mm256_set1_ps(static_cast<float>(folded.w[o][i] - (o == i ? 1.0 : 0.0)));
+      }
+  }
+};
+
+// Four pixels of one row (blocks c and c + 1) in double lanes, for
+// processors with AVX2; the same decisions as the two-lane path.
+template <class L>
+__attribute__((target("avx2"))) inline void SharpenFourWide(uint8_t* row, std::size_t w, int64_t c,
+                                                            const double* fast, double tolerance,
+                                                            const WideConstants<L>& k, ExactMemo& exact) {
   const __m256d sign = _mm256_set1_pd(-0.0);
   const __m256d low = _mm256_set1_pd(tolerance);
   const __m256d limit = _mm256_set1_pd(1e9);
-  for (int64_t c = cBegin; c + 2 <= cEnd; c += 2) {
-    const std::size_t x = std::size_t(c) * 2;
-    __m128i ch[3];
-    __m128i whole = _mm_setzero_si128();
+  const std::size_t x = std::size_t(c) * 2;
+  __m128i ch[3];
+  __m128i whole = _mm_setzero_si128();
+  if (L::kPlanar) {
+    LoadFour<L>(row, x, w, ch);
+  } else {
+    whole = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * L::kBpp));
+    for (int j = 0; j < 3; ++j)
+      ch[j] = _mm_shuffle_epi8(whole, _mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[j])));
+  }
+  const __m256d R = _mm256_cvtepi32_pd(ch[0]), G = _mm256_cvtepi32_pd(ch[1]), B = _mm256_cvtepi32_pd(ch[2]);
+  const __m256d d = _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(fast + c)), 0x50);
+  // A sum too large for a 32-bit truncation goes to the extended path.
+  __m256d bad = _mm256_cmp_pd(_mm256_andnot_pd(sign, d), limit, _CMP_GT_OQ);
+  __m128i t[3];
+  for (int o = 0; o < 3; ++o) {
+    const __m256d v = _mm256_add_pd(
+        d, _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(k.weight[o][0], R), _mm256_mul_pd(k.weight[o][1], G)),
+                         _mm256_mul_pd(k.weight[o][2], B)));
+    t[o] = _mm256_cvttpd_epi32(v);
+    // Deferred when within the tolerance of the nearest integer, which
+    // is what the two-lane test of the truncation's remainder decides.
+    const __m256d nearest = _mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d f = _mm256_andnot_pd(sign, _mm256_sub_pd(v, nearest));
+    bad = _mm256_or_pd(bad, _mm256_cmp_pd(f, low, _CMP_LT_OQ));
+  }
+  const int mask = _mm256_movemask_pd(bad);
+  const __m128i out = WriteBackTwelve(t, ch);  // R0..R3 G0..G3 B0..B3
+  if (mask == 0) {
     if (L::kPlanar) {
-      LoadFour<L>(row, x, w, ch);
+      const int words[3] = {_mm_cvtsi128_si32(out), _mm_cvtsi128_si32(_mm_srli_si128(out, 4)),
+                            _mm_cvtsi128_si32(_mm_srli_si128(out, 8))};
+      std::memcpy(row + x + L::kR * w, &words[0], 4);
+      std::memcpy(row + x + L::kG * w, &words[1], 4);
+      std::memcpy(row + x + L::kB * w, &words[2], 4);
     } else {
-      whole = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * L::kBpp));
-      for (int j = 0; j < 3; ++j)
-        ch[j] = _mm_shuffle_epi8(whole, _mm_load_si128(reinterpret_cast<const __m128i*>(masks.load[j])));
-    }
-    const __m256d R = _mm256_cvtepi32_pd(ch[0]), G = _mm256_cvtepi32_pd(ch[1]), B = _mm256_cvtepi32_pd(ch[2]);
-    const __m256d d = _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(fast + c)), 0x50);
-    // A sum too large for a 32-bit truncation goes to the extended path.
-    __m256d bad = _mm256_cmp_pd(_mm256_andnot_pd(sign, d), limit, _CMP_GT_OQ);
-    __m128i t[3];
-    for (int o = 0; o < 3; ++o) {
-      const __m256d v = _mm256_add_pd(
-          d, _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(weight[o][0], R), _mm256_mul_pd(weight[o][1], G)),
-                           _mm256_mul_pd(weight[o][2], B)));
-      t[o] = _mm256_cvttpd_epi32(v);
-      // Deferred when within the tolerance of the nearest integer, which
-      // is what the two-lane test of the truncation's remainder decides.
-      const __m256d nearest = _mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-      const __m256d f = _mm256_andnot_pd(sign, _mm256_sub_pd(v, nearest));
-      bad = _mm256_or_pd(bad, _mm256_cmp_pd(f, low, _CMP_LT_OQ));
-    }
-    const int mask = _mm256_movemask_pd(bad);
-    const __m128i out = WriteBackTwelve(t, ch);  // R0..R3 G0..G3 B0..B3
-    if (mask == 0) {
-      if (L::kPlanar) {
-        const int words[3] = {_mm_cvtsi128_si32(out), _mm_cvtsi128_si32(_mm_srli_si128(out, 4)),
-                              _mm_cvtsi128_si32(_mm_srli_si128(out, 8))};
-        std::memcpy(row + x + L::kR * w, &words[0], 4);
-        std::memcpy(row + x + L::kG * w, &words[1], 4);
-        std::memcpy(row + x + L::kB * w, &words[2], 4);
+      const __m128i placed = _mm_shuffle_epi8(out, _mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.store)));
+      const __m128i kept = _mm_and_si128(whole, _mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.keep)));
+      const __m128i merged = _mm_or_si128(placed, kept);
+      if (L::kBpp == 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 4), merged);
       } else {
-        const __m128i placed = _mm_shuffle_epi8(out, _mm_load_si128(reinterpret_cast<const __m128i*>(masks.store)));
-        const __m128i kept = _mm_and_si128(whole, _mm_load_si128(reinterpret_cast<const __m128i*>(masks.keep)));
-        const __m128i merged = _mm_or_si128(placed, kept);
-        if (L::kBpp == 4) {
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 4), merged);
-        } else {
-          // Twelve bytes only: the next group's load starts right after
-          // them and would otherwise wait on an overlapping store.
-          _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x * 3), merged);
-          const int last = _mm_cvtsi128_si32(_mm_srli_si128(merged, 8));
-          std::memcpy(row + x * 3 + 8, &last, 4);
-        }
+        // Twelve bytes only: the next group's load starts right after
+        // them and would otherwise wait on an overlapping store.
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x * 3), merged);
+        const int last = _mm_cvtsi128_si32(_mm_srli_si128(merged, 8));
+        std::memcpy(row + x * 3 + 8, &last, 4);
       }
+    }
+    return;
+  }
+  const uint32_t outR = uint32_t(_mm_cvtsi128_si32(out));
+  const uint32_t outG = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+  const uint32_t outB = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+  for (int i = 0; i < 4; ++i) {
+    if (mask & (1 << i)) {
+      exact.Pixel<L>(row, x + i, w, c + i / 2);
+    } else {
+      row[L::Red(x + i, w)] = uint8_t(outR >> (8 * i));
+      row[L::Green(x + i, w)] = uint8_t(outG >> (8 * i));
+      row[L::Blue(x + i, w)] = uint8_t(outB >> (8 * i));
+    }
+  }
+}
+
+// WriteBackTwelve on two groups of four pixels at once, one per 128-bit
+// half.
+__attribute__((target("avx2"))) inline __m256i WriteBackTwentyFour(const __m256i t[3], const __m256i ch[3]) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i rg = _mm256_packs_epi32(t[0], t[1]), bb = _mm256_packs_epi32(t[2], t[2]);
+  const __m256i clamped = _mm256_packus_epi16(rg, bb);
+  const __m256i negative = _mm256_packs_epi16(_mm256_cmpgt_epi16(zero, rg), _mm256_cmpgt_epi16(zero, bb));
+  const __m256i old =
+      _mm256_packus_epi16(_mm256_packs_epi32(ch[0], ch[1]), _mm256_packs_epi32(ch[2], ch[2]));
+  const __m256i wasFull = _mm256_cmpeq_epi8(old, _mm256_cmpeq_epi8(zero, zero));
+  const __m256i kept = _mm256_or_si256(clamped, _mm256_andnot_si256(negative, wasFull));
+  return _mm256_andnot_si256(_mm256_cmpeq_epi8(old, zero), kept);
+}
+
+// How far the single-precision lanes may be trusted: a block's sum d is
+// taken there only while |d| <= kSingleReach. A channel's result is X + r,
+// X the old byte and r = d + e0 R + e1 G + e2 B with the folded weights
+// less the identity (|e| < 2e-4, so the e terms stay below 0.06). Each
+// single-precision rounding is off by at most 2^-24 of its value: the
+// weights, the products and sums of the e terms and the rounding of d
+// bring r within 2^-24 (2 |d| + 0.3) of its double value, which is itself
+// within the double tolerance of the extended one. A lane is deferred when
+// r lies within 2^-21 (|d| + 1) plus the double tolerance of an integer,
+// more than twice that bound; otherwise X + r truncates as the extended
+// value does, and so does the exact X + n + 1/2 (n the integer nearest r)
+// or X + n - 1/2, on the side of n where r lies.
+constexpr double kSingleReach = 1024;
+
+// Eight pixels of one row (blocks c to c + 3) at a time in single-precision
+// lanes, for processors with AVX2; a group with any lane deferred (or a sum
+// beyond reach) goes through the double lanes instead, four pixels at a
+// time, and gives the same bytes they give.
+template <class L>
+__attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w, int64_t cBegin, int64_t cEnd,
+                                                    const double* fast, double tolerance, ExactMemo& exact) {
+  static const WideConstants<L> k;
+  const __m256 signs = _mm256_set1_ps(-0.0f), half = _mm256_set1_ps(0.5f);
+  const __m256 base = _mm256_set1_ps(static_cast<float>(tolerance * 2) + 0x1p-21f), scale = _mm256_set1_ps(0x1p-21f);
+  const __m256d reach = _mm256_set1_pd(kSingleReach);
+  const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m256i load[3] = {_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[0]))),
+                           _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[1]))),
+                           _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[2])))};
+  const __m256i store = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.store)));
+  const __m256i keep = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.keep)));
+  int64_t c = cBegin;
+  for (; c + 4 <= cEnd; c += 4) {
+    const std::size_t x = std::size_t(c) * 2;
+    const __m256d d4 = _mm256_loadu_pd(fast + c);
+    if (_mm256_movemask_pd(_mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), d4), reach, _CMP_NLE_UQ)) != 0) {
+      SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);
+      SharpenFourWide<L>(row, w, c + 2, fast, tolerance, k, exact);
       continue;
     }
-    const uint32_t outR = uint32_t(_mm_cvtsi128_si32(out));
-    const uint32_t outG = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
-    const uint32_t outB = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
-    for (int i = 0; i < 4; ++i) {
-      if (mask & (1 << i)) {
-        exact.Pixel<L>(row, x + i, w, c + i / 2);
+    __m256i ch[3];
+    __m256i whole = _mm256_setzero_si256();
+    if (L::kPlanar) {
+      const uint32_t plane[3] = {L::kR, L::kG, L::kB};
+      for (int j = 0; j < 3; ++j)
+        ch[j] = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x + plane[j] * w)));
+    } else {
+      // Pixels x to x + 3 in the low half and x + 4 to x + 7 in the high.
+      const uint8_t* at = row + x * L::kBpp;
+      whole = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * L::kBpp)), 1);
+      for (int j = 0; j < 3; ++j) ch[j] = _mm256_shuffle_epi8(whole, load[j]);
+    }
+    const __m256 X[3] = {_mm256_cvtepi32_ps(ch[0]), _mm256_cvtepi32_ps(ch[1]), _mm256_cvtepi32_ps(ch[2])};
+    const __m256 d = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(d4)), pairs);
+    const __m256 low = _mm256_add_ps(base, _mm256_mul_ps(scale, _mm256_andnot_ps(signs, d)));
+    __m256 bad = _mm256_setzero_ps();
+    __m256i t[3];
+    for (int o = 0; o < 3; ++o) {
+      const __m256 r = _mm256_add_ps(
+          d, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(k.excess[o][0], X[0]), _mm256_mul_ps(k.excess[o][1], X[1])),
+                           _mm256_mul_ps(k.excess[o][2], X[2])));
+      const __m256 n = _mm256_round_ps(r, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      const __m256 f = _mm256_sub_ps(r, n);
+      bad = _mm256_or_ps(bad, _mm256_cmp_ps(_mm256_andnot_ps(signs, f), low, _CMP_LT_OQ));
+      const __m256 side = _mm256_or_ps(_mm256_and_ps(signs, f), half);
+      t[o] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_add_ps(X[o], n), side));
+    }
+    if (_mm256_movemask_ps(bad) != 0) {
+      SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);
+      SharpenFourWide<L>(row, w, c + 2, fast, tolerance, k, exact);
+      continue;
+    }
+    const __m256i out = WriteBackTwentyFour(t, ch);  // per half: R0..R3 G0..G3 B0..B3
+    if (L::kPlanar) {
+      // R0..R7 G0..G7 | B0..B7.
+      const __m256i planes = _mm256_permutevar8x32_epi32(out, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+      const __m128i rg = _mm256_castsi256_si128(planes);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kR * w), rg);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kG * w), _mm_unpackhi_epi64(rg, rg));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kB * w), _mm256_extracti128_si256(planes, 1));
+    } else {
+      const __m256i merged = _mm256_or_si256(_mm256_shuffle_epi8(out, store), _mm256_and_si256(whole, keep));
+      if (L::kBpp == 4) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x * 4), merged);
       } else {
-        row[L::Red(x + i, w)] = uint8_t(outR >> (8 * i));
-        row[L::Green(x + i, w)] = uint8_t(outG >> (8 * i));
-        row[L::Blue(x + i, w)] = uint8_t(outB >> (8 * i));
+        // The two halves' twelve bytes side by side: 24 bytes, and none
+        // past them, which the next group reads.
+        const __m256i packed = _mm256_permutevar8x32_epi32(merged, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 3), _mm256_castsi256_si128(packed));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x * 3 + 16), _mm256_extracti128_si256(packed, 1));
       }
     }
   }
+  if (c + 2 <= cEnd) SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);
 }
 
 // The fast sums of blocks cBegin to cEnd - 1, four blocks at a time, each
