@@ -256,38 +256,42 @@ class ExactMemo {
  public:
   ExactMemo(const double* kw, const double* const* k) : m_kw(kw), m_k(k) {}
 
-  // The extended sum of block c, as ExactDelta gives it.
+  // The extended sum of block c, as ExactDelta gives it. Both pixels of a
+  // block, and both rows of a step, share it.
   long double Delta(int64_t c) {
-    if (!m_haveWindow || !SameWindow(c)) {
+    if (c == m_block) return m_delta;
+    if (m_block < 0 || !SameWindow(c)) {
       for (int i = 0; i < 5; ++i) std::memcpy(m_window[i], m_k[i] + c - 2, sizeof m_window[i]);
       m_delta = ExactDelta(m_kw, m_k, c);
-      m_haveWindow = true;
       ++m_generation;
     }
+    m_block = c;
     return m_delta;
   }
 
-  // The extended evaluation of the pixel at x in block c, as SharpenPixel
-  // gives it.
-  template <class L>
-  void Pixel(uint8_t* row, std::size_t x, std::size_t w, int64_t c) {
+  // The extended evaluation of a pixel of block c, R, G and B in rgb, as
+  // SharpenPixel gives it.
+  void Evaluate(int64_t c, uint8_t rgb[3]) {
     const long double delta = Delta(c);
-    uint8_t& r = row[L::Red(x, w)];
-    uint8_t& g = row[L::Green(x, w)];
-    uint8_t& b = row[L::Blue(x, w)];
-    const uint32_t rgb = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
-    if (m_pixelGeneration != m_generation || m_pixelRgb != rgb) {
-      SharpenPixel<L>(row, x, w, delta);
+    const uint32_t key = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    if (m_pixelGeneration != m_generation || m_pixelRgb != key) {
+      SharpenPixel<LayoutA>(rgb, 0, 0, delta);
       m_pixelGeneration = m_generation;
-      m_pixelRgb = rgb;
-      m_out[0] = r;
-      m_out[1] = g;
-      m_out[2] = b;
+      m_pixelRgb = key;
+      std::memcpy(m_out, rgb, 3);
       return;
     }
-    r = m_out[0];
-    g = m_out[1];
-    b = m_out[2];
+    std::memcpy(rgb, m_out, 3);
+  }
+
+  // The same for the pixel at x of a row.
+  template <class L>
+  void Pixel(uint8_t* row, std::size_t x, std::size_t w, int64_t c) {
+    uint8_t rgb[3] = {row[L::Red(x, w)], row[L::Green(x, w)], row[L::Blue(x, w)]};
+    Evaluate(c, rgb);
+    row[L::Red(x, w)] = rgb[0];
+    row[L::Green(x, w)] = rgb[1];
+    row[L::Blue(x, w)] = rgb[2];
   }
 
  private:
@@ -312,7 +316,7 @@ class ExactMemo {
   const double* m_kw;
   const double* const* m_k;
   double m_window[5][5];
-  bool m_haveWindow = false;
+  int64_t m_block = -1;  // the block whose window m_window holds
   long double m_delta = 0;
   uint32_t m_generation = 0;
   uint32_t m_pixelGeneration = 0;
@@ -504,9 +508,11 @@ __attribute__((target("avx2"))) inline __m256i WriteBackTwentyFour(const __m256i
 constexpr double kSingleReach = 1024;
 
 // Eight pixels of one row (blocks c to c + 3) at a time in single-precision
-// lanes, for processors with AVX2; a group with any lane deferred (or a sum
-// beyond reach) goes through the double lanes instead, four pixels at a
-// time, and gives the same bytes they give.
+// lanes, for processors with AVX2. A pixel deferred here lies so near an
+// integer that the double lanes would defer it too (in flat areas, on the
+// integer itself): it goes straight to the extended evaluation. A group
+// with a sum beyond reach goes through the double lanes, four pixels at a
+// time.
 template <class L>
 __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w, int64_t cBegin, int64_t cEnd,
                                                     const double* fast, double tolerance, ExactMemo& exact) {
@@ -546,7 +552,7 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
     const __m256 X[3] = {_mm256_cvtepi32_ps(ch[0]), _mm256_cvtepi32_ps(ch[1]), _mm256_cvtepi32_ps(ch[2])};
     const __m256 d = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(d4)), pairs);
     const __m256 low = _mm256_add_ps(base, _mm256_mul_ps(scale, _mm256_andnot_ps(signs, d)));
-    __m256 bad = _mm256_setzero_ps();
+    __m256 near[3], nearest[3];
     __m256i t[3];
     for (int o = 0; o < 3; ++o) {
       const __m256 r = _mm256_add_ps(
@@ -554,15 +560,31 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
                            _mm256_mul_ps(k.excess[o][2], X[2])));
       const __m256 n = _mm256_round_ps(r, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
       const __m256 f = _mm256_sub_ps(r, n);
-      bad = _mm256_or_ps(bad, _mm256_cmp_ps(_mm256_andnot_ps(signs, f), low, _CMP_LT_OQ));
+      near[o] = _mm256_cmp_ps(_mm256_andnot_ps(signs, f), low, _CMP_LT_OQ);
+      nearest[o] = _mm256_add_ps(X[o], n);
       const __m256 side = _mm256_or_ps(_mm256_and_ps(signs, f), half);
-      t[o] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_add_ps(X[o], n), side));
+      t[o] = _mm256_cvttps_epi32(_mm256_add_ps(nearest[o], side));
     }
-    if (_mm256_movemask_ps(bad) != 0) {
-      SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);
-      SharpenFourWide<L>(row, w, c + 2, fast, tolerance, k, exact);
-      continue;
+    int deferred = _mm256_movemask_ps(_mm256_or_ps(near[0], _mm256_or_ps(near[1], near[2])));
+    if (deferred != 0) {
+      // Mostly flat areas. A channel that was 0 stays 0 whatever its
+      // result, and one that was 255 only asks whether the result is
+      // below 0: neither waits for the extended evaluation unless its
+      // result is near -1. The rest of the deferred pixels are evaluated
+      // one by one after the group is stored.
+      __m256 still = _mm256_setzero_ps();
+      for (int o = 0; o < 3; ++o) {
+        const __m256 settled = _mm256_or_ps(
+            _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch[o], _mm256_setzero_si256())),
+            _mm256_andnot_ps(_mm256_cmp_ps(nearest[o], _mm256_set1_ps(-1.0f), _CMP_EQ_OQ),
+                             _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch[o], _mm256_set1_epi32(255)))));
+        still = _mm256_or_ps(still, _mm256_andnot_ps(settled, near[o]));
+      }
+      deferred = _mm256_movemask_ps(still);
     }
+    alignas(32) int32_t old[3][8];
+    if (deferred != 0)
+      for (int o = 0; o < 3; ++o) _mm256_store_si256(reinterpret_cast<__m256i*>(old[o]), ch[o]);
     const __m256i out = WriteBackTwentyFour(t, ch);  // per half: R0..R3 G0..G3 B0..B3
     if (L::kPlanar) {
       // R0..R7 G0..G7 | B0..B7.
@@ -582,6 +604,14 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 3), _mm256_castsi256_si128(packed));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x * 3 + 16), _mm256_extracti128_si256(packed, 1));
       }
+    }
+    for (; deferred != 0; deferred &= deferred - 1) {
+      const int i = __builtin_ctz(unsigned(deferred));
+      uint8_t rgb[3] = {uint8_t(old[0][i]), uint8_t(old[1][i]), uint8_t(old[2][i])};
+      exact.Evaluate(c + i / 2, rgb);
+      row[L::Red(x + i, w)] = rgb[0];
+      row[L::Green(x + i, w)] = rgb[1];
+      row[L::Blue(x + i, w)] = rgb[2];
     }
   }
   if (c + 2 <= cEnd) SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);

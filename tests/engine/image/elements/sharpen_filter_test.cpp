@@ -278,6 +278,31 @@ TEST(SharpenFilter, FlatAreasWithSparseChangesAgreeWithReference) {
   SharpenFilter::AllowWideLanes(true);
 }
 
+// Gray levels in steps of ten under strengths 10 and 20 put sums and
+// results on integers everywhere, 0 and 255 among them: a channel that was
+// 255 turns 0 exactly when its result reaches -1, and every other result
+// on an integer is settled by the extended evaluation.
+TEST(SharpenFilter, ResultsOnIntegersAgreeWithReference) {
+  for (bool wide : {true, false}) {
+    SharpenFilter::AllowWideLanes(wide);
+    std::mt19937 rng(1010);
+    for (int iter = 0; iter < 60; ++iter) {
+      const uint32_t format = 1 + iter % 7;
+      Image img = Uniform(format, 40 + rng() % 60, 16, 0);
+      for (uint32_t r = 0; r < img.rows.size(); ++r)
+        for (uint32_t x = 0; x < img.width; ++x) {
+          const uint32_t pick = rng() % 28;
+          const uint8_t v = pick >= 26 ? 255 : uint8_t(pick * 10);
+          SetPixel(img, r, x, v, v, v);
+        }
+      const uint32_t strength = iter % 2 ? 10 : 20;
+      ASSERT_EQ(Reference(img, strength), RunFilter(img, strength))
+          << "wide " << wide << " iteration " << iter << " format " << format;
+    }
+  }
+  SharpenFilter::AllowWideLanes(true);
+}
+
 TEST(SharpenFilter, ShortOrMissingRowsAreCompletedWithWhite) {
   SharpenFilter f;
   ASSERT_EQ(1, f.Start(SharpenFilter::Layout::kA, 4, 5));
