@@ -303,6 +303,44 @@ TEST(SharpenFilter, ResultsOnIntegersAgreeWithReference) {
   SharpenFilter::AllowWideLanes(true);
 }
 
+// Any unsigned strength may be configured. Under strengths in the millions
+// and billions the weights are huge: a flat window sums to a small delta
+// only after cancelling terms of 10^10 and more, so the double sum that the
+// fast paths start from is off by far more than under the level's strength;
+// and a busy window's sum passes what a 32-bit truncation holds. Slow ramps
+// (many flat windows of different luminance between their steps), flat
+// colours with single pixels changed, and noise, on both lane widths.
+TEST(SharpenFilter, ExtremeStrengthsAgreeWithReference) {
+  const uint32_t strengths[] = {1000, 123457, 1u << 24, 300000007, 1000000000, 1959962915u, 4294967295u};
+  for (bool wide : {true, false}) {
+    SharpenFilter::AllowWideLanes(wide);
+    std::mt19937 rng(wide ? 9090 : 909);
+    for (int iter = 0; iter < 280; ++iter) {
+      const uint32_t strength = strengths[iter % 7];
+      Image img = Uniform(1 + rng() % 7, 60 + rng() % 140, 9 + rng() % 8, 0);
+      const int style = iter / 7 % 4;
+      const uint8_t base[3] = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+      const uint32_t across = 10 + rng() % 30, down = 6 + rng() % 10;  // pixels and rows per step
+      const bool grey = rng() % 2;
+      for (uint32_t r = 0; r < img.rows.size(); ++r)
+        for (uint32_t x = 0; x < img.width; ++x) {
+          uint8_t v[3];
+          for (int ch = 0; ch < 3; ++ch) {
+            const uint8_t b = base[grey ? 0 : ch];
+            v[ch] = style <= 1 ? uint8_t(std::min<uint32_t>(255, b / 2 + x / across + r / down + ch * !grey))
+                    : style == 2 ? b
+                                 : uint8_t(rng());
+          }
+          if (style == 2 && rng() % 40 == 0) v[rng() % 3] ^= uint8_t(1u << (rng() % 8));
+          SetPixel(img, r, x, v[0], v[1], v[2]);
+        }
+      ASSERT_EQ(Reference(img, strength), RunFilter(img, strength))
+          << "wide " << wide << " iteration " << iter << " format " << img.format << " strength " << strength;
+    }
+  }
+  SharpenFilter::AllowWideLanes(true);
+}
+
 TEST(SharpenFilter, ShortOrMissingRowsAreCompletedWithWhite) {
   SharpenFilter f;
   ASSERT_EQ(1, f.Start(SharpenFilter::Layout::kA, 4, 5));
