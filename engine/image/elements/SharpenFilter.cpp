@@ -501,10 +501,10 @@ __attribute__((target("avx2"))) inline __m256i WriteBackTwentyFour(const __m256i
 // weights, the products and sums of the e terms and the rounding of d
 // bring r within 2^-24 (2 |d| + 0.3) of its double value, which is itself
 // within the double tolerance of the extended one. A lane is deferred when
-// r lies within 2^-21 (|d| + 1) plus the double tolerance of an integer,
-// more than twice that bound; otherwise X + r truncates as the extended
-// value does, and so does the exact X + n + 1/2 (n the integer nearest r)
-// or X + n - 1/2, on the side of n where r lies.
+// r lies within 2^-21 (|d| + 1) plus twice the double tolerance of an
+// integer, more than twice the sum of both bounds; otherwise X + r
+// truncates as the extended value does, and so does the exact X + n + 1/2
+// (n the integer nearest r) or X + n - 1/2, on the side of n where r lies.
 constexpr double kSingleReach = 1024;
 
 // Eight pixels of one row (blocks c to c + 3) at a time in single-precision
