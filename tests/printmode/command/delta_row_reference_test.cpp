@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -213,6 +214,17 @@ Bytes SeedOf(std::mt19937& rng, std::size_t bytes) {
   return seed;
 }
 
+// rowCount rows, each made from the one before by a random row maker.
+Bytes BandRows(std::mt19937& rng, const Bytes& seed, std::size_t rowCount) {
+  Bytes rows, previous = seed, row;
+  for (std::size_t r = 0; r < rowCount; ++r) {
+    kRowMakers[rng() % (sizeof kRowMakers / sizeof kRowMakers[0])].make(rng, previous, row);
+    rows.insert(rows.end(), row.begin(), row.end());
+    previous = row;
+  }
+  return rows;
+}
+
 const std::size_t kWidths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 63, 64, 65, 160, 161, 637, 638, 639, 1201};
 
 TEST(DeltaRowReference, RowsMatchTheRules) {
@@ -250,12 +262,7 @@ TEST(DeltaRowReference, BandsMatchTheRules) {
     for (int trial = 0; trial < 8; ++trial) {
       const std::size_t rowCount = 1 + rng() % 16;
       const Bytes seed = SeedOf(rng, width);
-      Bytes rows, previous = seed, row;
-      for (std::size_t r = 0; r < rowCount; ++r) {
-        kRowMakers[rng() % (sizeof kRowMakers / sizeof kRowMakers[0])].make(rng, previous, row);
-        rows.insert(rows.end(), row.begin(), row.end());
-        previous = row;
-      }
+      Bytes rows = BandRows(rng, seed, rowCount);
       const std::uint32_t allow = static_cast<std::uint32_t>(rng() % 2);
       Bytes wantSeed = seed;
       const Bytes want = RefBand(wantSeed, rows, width, kRowsMayRun && (allow == 1 || kBandsAlwaysRun));
@@ -300,6 +307,132 @@ TEST(DeltaRowReference, LongRowsCodedWhole) {
       std::uint8_t* code = nullptr;
       z.DoCRDREncoding(seed.data(), row.data(), static_cast<std::uint32_t>(width), 1, n, code);
       EXPECT_EQ(Bytes(code, code + n), want) << kRowMakers[m].name << ", width " << width;
+    }
+  }
+}
+
+// Where stretches start, end and meet inside a word, and where a row or a
+// band starts off a word boundary: every single stretch of every width up
+// to 17 (and two wider ones), the row at every start within a word, filled
+// with distinct bytes, one value, and pairs, then the same row with its
+// last byte equal to the seed again and a second stretch at the end.
+TEST(DeltaRowReference, EveryStretchAtEveryAlignment) {
+  std::mt19937 rng(44);
+  CRDRECompress z;
+  ASSERT_EQ(z.Initialize(64), 1u);
+  std::vector<std::size_t> widths;
+  for (std::size_t w = 1; w <= 17; ++w) widths.push_back(w);
+  widths.push_back(24);
+  widths.push_back(33);
+  Bytes seedBuffer(64 + 8), rowBuffer(64 + 8), want;
+  for (std::size_t width : widths) {
+    for (std::size_t start = 0; start < width; ++start) {
+      for (std::size_t length = 1; start + length <= width; ++length) {
+        for (int fill = 0; fill < 3; ++fill) {
+          const std::size_t align = rng() % 8, rowAlign = rng() % 8;
+          std::uint8_t* seed = seedBuffer.data() + align;
+          std::uint8_t* row = rowBuffer.data() + rowAlign;
+          for (std::size_t i = 0; i < width; ++i) seed[i] = static_cast<std::uint8_t>(rng() % 3 == 0 ? rng() : 0);
+          std::memcpy(row, seed, width);
+          for (std::size_t k = 0; k < length; ++k) {
+            const std::uint8_t v = fill == 0   ? static_cast<std::uint8_t>(seed[start + k] + 1 + k)
+                                   : fill == 1 ? static_cast<std::uint8_t>(seed[start] + 1)
+                                               : static_cast<std::uint8_t>(seed[start] + 1 + k / 2);
+            row[start + k] = v != seed[start + k] ? v : static_cast<std::uint8_t>(v + 1);
+          }
+          for (int variant = 0; variant < 2; ++variant) {
+            if (variant == 1) {  // the last byte alone differs from here on, or is the only difference
+              if (start + length < width) row[width - 1] = static_cast<std::uint8_t>(seed[width - 1] ^ 0x40);
+              else if (length > 1) std::memcpy(row, seed, width - 1);
+            }
+            for (std::uint32_t allow : {0u, 1u}) {
+              SCOPED_TRACE(testing::Message() << "width " << width << ", stretch " << start << "+" << length
+                                              << ", fill " << fill << ", variant " << variant << ", run-length "
+                                              << allow);
+              const bool byDifferences = RefRow(seed, row, width, kRowsMayRun && allow == 1, want);
+              std::uint32_t n = 0;
+              std::uint8_t* code = nullptr;
+              const std::uint32_t result =
+                  z.DoCRDREncoding(seed, row, static_cast<std::uint32_t>(width), allow, n, code);
+              ASSERT_EQ(Bytes(code, code + n), want);
+              ASSERT_EQ(result, byDifferences ? 1u : 0u);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// One stretch at every offset of a long row, with the lengths at and around
+// each count field's limit and 255 past it: the offset and count fields and
+// their extension bytes in both forms.
+TEST(DeltaRowReference, EveryOffsetWithCountsAroundTheLimits) {
+  const std::size_t width = 900;
+  CRDRECompress z;
+  ASSERT_EQ(z.Initialize(width), 1u);
+  std::mt19937 rng(43);
+  Bytes seed(width), row, want;
+  for (auto& b : seed) b = static_cast<std::uint8_t>(rng() % 2);
+  for (std::size_t length : {1u, 2u, 7u, 8u, 9u, 31u, 32u, 33u, 286u, 287u, 288u}) {
+    for (std::size_t offset = 0; offset + length <= 560; ++offset) {
+      for (int same = 0; same < 2; ++same) {
+        row = seed;
+        for (std::size_t k = 0; k < length; ++k)
+          row[offset + k] = same ? 0xA5 : static_cast<std::uint8_t>(2 + k % 250);
+        for (std::uint32_t allow : {0u, 1u}) {
+          SCOPED_TRACE(testing::Message() << "offset " << offset << ", length " << length << ", one value " << same
+                                          << ", run-length " << allow);
+          RefRow(seed.data(), row.data(), width, kRowsMayRun && allow == 1, want);
+          std::uint32_t n = 0;
+          std::uint8_t* code = nullptr;
+          z.DoCRDREncoding(seed.data(), row.data(), static_cast<std::uint32_t>(width), allow, n, code);
+          ASSERT_EQ(Bytes(code, code + n), want);
+        }
+      }
+    }
+  }
+}
+
+// A band refused at any row, with output buffers of exactly the room given:
+// never a byte past the room, the lent seed row as it was, and the band
+// coded whole once the room suffices; rows and seed off word boundaries.
+TEST(DeltaRowReference, BandsInEveryRoomUpToTheirSize) {
+  std::mt19937 rng(42);
+  for (std::size_t width : {1u, 5u, 13u, 40u}) {
+    CRDRECompress z;
+    ASSERT_EQ(z.Initialize(static_cast<std::uint32_t>(width)), 1u);
+    for (int trial = 0; trial < 4; ++trial) {
+      const std::size_t rowCount = 1 + rng() % 6;
+      const Bytes seed = SeedOf(rng, width);
+      Bytes rows(1, 0);  // the band starts one byte into the buffer
+      const Bytes band = BandRows(rng, seed, rowCount);
+      rows.insert(rows.end(), band.begin(), band.end());
+      const std::uint32_t allow = static_cast<std::uint32_t>(rng() % 2);
+      Bytes wantSeed = seed;
+      const Bytes want =
+          RefBand(wantSeed, band, width, kRowsMayRun && (allow == 1 || kBandsAlwaysRun));
+      for (std::size_t room = 0; room <= want.size() + 2 * (width + 20); ++room) {
+        SCOPED_TRACE(testing::Message() << "width " << width << ", trial " << trial << ", room " << room);
+        Bytes lentBuffer(width + 3);
+        std::copy(seed.begin(), seed.end(), lentBuffer.begin() + 3);
+        std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[room == 0 ? 1 : room]);
+        z.SetSeedRowPointer(lentBuffer.data() + 3, static_cast<std::uint32_t>(width));
+        int n = -1;
+        const std::uint32_t ok = z.CompressRasterDataBand(rows.data() + 1, static_cast<int>(width),
+                                                          static_cast<int>(rowCount), out.get(),
+                                                          static_cast<int>(room), &n, allow);
+        const Bytes lent(lentBuffer.begin() + 3, lentBuffer.end());
+        if (room < want.size()) {
+          ASSERT_EQ(ok, 0u);
+          EXPECT_EQ(n, 0);
+          EXPECT_EQ(lent, seed);
+          continue;
+        }
+        ASSERT_EQ(ok, 1u);
+        ASSERT_EQ(Bytes(out.get(), out.get() + n), want);
+        EXPECT_EQ(lent, wantSeed);
+      }
     }
   }
 }

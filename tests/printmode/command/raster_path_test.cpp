@@ -5,6 +5,7 @@
 // rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -425,6 +426,86 @@ TEST(RasterPath, BandSizesThatWouldWrapFailThePageBeforeSending) {
     auto page = RasterPage();
     EXPECT_EQ(rig.pcl.StartPage(&page), 0u) << band;
     EXPECT_TRUE(rig.Take().empty()) << band;
+  }
+}
+
+// Dot counts of any length from any start within a word, against a count
+// of every bit; lengths past the point where partial sums are gathered.
+TEST(RasterPath, DotCountsOfAnyLengthAndStart) {
+  std::mt19937 rng(12);
+  for (int full = 0; full < 2; ++full) {  // random bytes, then every bit set
+    Bytes data(2100, 0xFF);
+    if (full == 0)
+      for (auto& b : data) b = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0xFF : rng());
+    for (std::size_t bytes = 0; bytes <= 2090; bytes += bytes < 300 ? 1 : 37) {
+      for (std::size_t start = 0; start < 8; ++start) {
+        std::uint32_t want = 0;
+        for (std::size_t i = 0; i < bytes; ++i)
+          for (int bit = 0; bit < 8; ++bit) want += (data[start + i] >> bit) & 1;
+        ASSERT_EQ(AmbrillPrinterCommand::CountRasterDots(static_cast<std::uint32_t>(bytes), data.data() + start),
+                  want)
+            << bytes << " bytes from " << start << (full ? ", every bit set" : "");
+      }
+    }
+  }
+}
+
+// The extent and dot counts of each plane in bands of random sparse lines,
+// for plane lengths around the word size, against a byte-by-byte walk of
+// the lines: first non-zero byte, the byte after the last one (the last
+// byte itself when that is non-zero), dots per line.
+TEST(RasterPath, PlaneExtentsAndCountsOfRandomBands) {
+  std::mt19937 rng(13);
+  const std::uint32_t kLines = 3;
+  for (std::size_t lp : {1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 23u, 24u, 25u, 40u, 125u}) {
+    for (int trial = 0; trial < 12; ++trial) {
+      RasterRig rig(kLines, 0, 0);
+      std::vector<Bytes> lines;
+      for (std::uint32_t k = 0; k < kLines; ++k) {
+        Bytes line(4 * lp, 0);
+        const int marks = static_cast<int>(rng() % 4);
+        for (int m = 0; m < marks; ++m) line[rng() % line.size()] = static_cast<std::uint8_t>(1 + rng() % 255);
+        lines.push_back(line);
+        ASSERT_EQ(rig.Line(k, line), 1u);
+      }
+      const auto sent = rig.Take();
+      std::size_t at = 0;
+      for (std::size_t p = 0; p < 4; ++p) {
+        SCOPED_TRACE(testing::Message() << "plane length " << lp << ", trial " << trial << ", plane " << p);
+        std::size_t s = lp, e = 0;
+        std::uint32_t total = 0;
+        Bytes counts;
+        for (const Bytes& line : lines) {
+          const std::uint8_t* plane = line.data() + p * lp;
+          std::size_t first = 0, last = lp;
+          while (first < lp && plane[first] == 0) ++first;
+          std::size_t end = 0;
+          if (first < lp) {
+            while (plane[last - 1] == 0) --last;
+            end = last == lp ? lp - 1 : last;
+          }
+          std::uint32_t dots = 0;
+          for (std::size_t i = 0; i < lp; ++i) dots += __builtin_popcount(plane[i]);
+          counts.insert(counts.end(), {0, 0, std::uint8_t(dots >> 8), std::uint8_t(dots)});
+          s = std::min(s, first);
+          e = std::max(e, end);
+          total += dots;
+        }
+        ASSERT_LT(at, sent.size());
+        const Bytes& h = sent[at++];
+        ASSERT_EQ(h.size(), 24u);
+        if (total == 0) {
+          EXPECT_EQ(BE32(h, 18), 0u);
+          continue;
+        }
+        EXPECT_EQ(BE16(h, 18), s * 8);
+        EXPECT_EQ(BE16(h, 20), e == s ? s * 8 + 8 : e * 8);
+        ASSERT_LT(at + 1, sent.size());
+        EXPECT_EQ(sent[at], counts);
+        at += 2;
+      }
+      EXPECT_EQ(at, sent.size());
+    }
   }
 }
 
