@@ -17,6 +17,7 @@
 #include "platform/hollund/halftone/LatticeRoutines.h"
 #include "platform/hollund/halftone/RoutineRecipes.h"
 #include "platform/hollund/halftone/SweepEngine.h"
+#include "tests/platform/hollund/halftone/ExtremeRows.h"
 #include "tests/platform/hollund/halftone/ReferenceLattice.h"
 
 namespace {
@@ -124,7 +125,7 @@ const std::vector<Case>& All() {
       {"CMY2_100_DovoVovo_2", [] { return Make<ht::CMY2_100_DovoVovo_2>(ht::RoutineId::CMY2_100_DovoVovo_2); }, 3,
        3, false, {1, 2}, &PlusGuards, ref::Lattice{t100, 1, 2, LC::kRepeat, true}},
       {"CMY2_50_DovoVovo_2", [] { return Make<ht::CMY2_50_DovoVovo_2>(ht::RoutineId::CMY2_50_DovoVovo_2); }, 3, 3, false,
-       {2, 4}, &HalfPlusGuards, ref::Lattice{t100, 1, 2, LC::kPairByDirection, true}},
+       {2, 3, 4}, &HalfPlusGuards, ref::Lattice{t100, 1, 2, LC::kPairByDirection, true}},
       {"CMY2_100_DovoVovo_4", [] { return Make<ht::CMY2_100_DovoVovo_4>(ht::RoutineId::CMY2_100_DovoVovo_4); }, 3,
        3, false, {2, 4}, &HalfPlusGuards, ref::Lattice{t100, 2, 2}},
       {"CMY2_50_DovoVovo_4", [] { return Make<ht::CMY2_50_DovoVovo_4>(ht::RoutineId::CMY2_50_DovoVovo_4); }, 3, 3, false,
@@ -287,67 +288,48 @@ TEST(HollundLatticeRoutines, ScalarFormMatchesTheReference) {
   }
 }
 
-// The two-column-phase routines at the ends of their ranges: full, dark,
-// striped and white rows over error rows and running errors preset to the
-// 16-bit extremes (so that sums, dots, decays and shares all wrap), on
-// widths short of, at and past whole groups of eight pixels, with spans
-// that start and end inside a group. The output buffer is exactly one row,
-// so that a byte written past the last plane shows under the sanitizer.
+// The routines of several inks, whose rows run on vector lanes, at the
+// ends of their ranges (ExtremeRows.h) at every repeat they take. The
+// output buffer is exactly one row, so that a byte written past the last
+// plane shows under the sanitizer.
 TEST(HollundLatticeRoutines, ExtremeLevelsAndErrorsMatchTheReference) {
-  const char* const routines[] = {"CMY2_100_DovoVovo_4", "CMY2_50_DovoVovo_4", "CMY2_25_DovoVovo_4",
-                                  "CMYK22_100050_DovoVovo_4", "CMYK22_100075_Mixed_DovoVovo_4",
+  const char* const routines[] = {"CMY2_100_DovoVovo_2",
+                                  "CMY2_50_DovoVovo_2",
+                                  "CMY2_100_DovoVovo_4",
+                                  "CMY2_50_DovoVovo_4",
+                                  "CMY2_25_DovoVovo_4",
+                                  "CMY2_50_DovoVovo_8",
+                                  "CMY2_25_DovoVovo_16",
+                                  "CMYK22_100050_DovoVovo_4",
+                                  "CMYK22_100075_Mixed_DovoVovo_4",
+                                  "CMYK22_100100_Mixed_DovoVovo_2",
+                                  "CMYK22_050100_Mixed_DovoVovo_2",
                                   "CMYK22_050100_Mixed_DovoVovo_4"};
-  // What a row's levels are: pixel x of ink i.
-  using Pattern = std::uint8_t (*)(std::uint32_t x, unsigned i, std::mt19937& rng);
-  const Pattern patterns[] = {
-      [](std::uint32_t, unsigned, std::mt19937&) -> std::uint8_t { return 255; },
-      [](std::uint32_t x, unsigned i, std::mt19937&) -> std::uint8_t { return (x + i) % 2 ? 255 : 0; },
-      [](std::uint32_t, unsigned, std::mt19937&) -> std::uint8_t { return 0; },
-      [](std::uint32_t x, unsigned, std::mt19937&) -> std::uint8_t { return x % 3 ? 1 : 254; },
-      [](std::uint32_t, unsigned, std::mt19937& rng) -> std::uint8_t { return std::uint8_t(rng()); },
-  };
-  // What the error rows and running errors hold before a row.
-  using Preset = std::uint16_t (*)(std::size_t n, std::mt19937& rng);
-  const Preset presets[] = {
-      [](std::size_t, std::mt19937&) -> std::uint16_t { return 0x7FFF; },
-      [](std::size_t, std::mt19937&) -> std::uint16_t { return 0x8000; },
-      [](std::size_t n, std::mt19937&) -> std::uint16_t { return n % 2 ? 0x7FFF : 0x8000; },
-      [](std::size_t, std::mt19937& rng) -> std::uint16_t { return std::uint16_t(rng()); },
-  };
   std::mt19937 rng(4343);
   for (const char* name : routines) {
     const Case& c = Named(name);
     for (std::uint32_t m : c.repeats)
-      for (std::uint32_t width : {1u, 7u, 8u, 9u, 16u, 23u, 41u}) {
+      for (std::uint32_t width : extreme_rows::kWidths) {
         Driven d = Start(c, width, m);
-        std::vector<std::uint8_t> line(std::size_t(c.contonePlanes) * width);
-        std::vector<std::uint8_t> out(d.bytes), want(d.bytes);
-        std::uint32_t row = 0;
-        for (const Pattern& pattern : patterns)
-          for (const Preset& preset : presets)
-            for (std::uint32_t k = 0; k < 4; ++k, ++row) {
-              for (unsigned i = 0; i < c.contonePlanes; ++i)
-                for (std::uint32_t x = 0; x < width; ++x) line[i * width + x] = pattern(x, i, rng);
-              // Every other row carries what the row before left.
-              if (k % 2 == 0) {
-                std::size_t n = 0;
-                for (unsigned q = 0; q < d.b.rowCount; ++q) {
-                  for (std::size_t e = 0; e < d.st.rows[q].size(); ++e)
-                    d.b.rows[q][e] = d.st.rows[q][e] = preset(n++, rng);
-                  d.b.run[q] = d.st.run[q] = static_cast<std::int16_t>(preset(n++, rng));
-                }
-              }
-              std::uint32_t first = 0, end = width;
-              if (k == 1 && width > 2) first = 1, end = width - 1;
-              if (k == 3) first = rng() % width, end = first + 1 + rng() % (width - first);
-              d.b.routine->Convert(line.data(), out.data(), row, first, end);
-              ref::ConvertLattice(c.reference, d.st, d.b.split, width, m, d.plane, d.plane2, d.bytes, line.data(),
-                                  row, first, end, want.data());
-              ExpectSame(d, out, want,
-                         c.name + " m " + std::to_string(m) + " width " + std::to_string(width) + " row " +
-                             std::to_string(row) + " span " + std::to_string(first) + ".." + std::to_string(end));
-              if (HasFatalFailure()) return;
-            }
+        std::vector<std::uint8_t> line, out(d.bytes), want(d.bytes);
+        auto preset = [&](extreme_rows::Preset value) {
+          std::size_t n = 0;
+          for (unsigned q = 0; q < d.b.rowCount; ++q) {
+            for (std::size_t e = 0; e < d.st.rows[q].size(); ++e) d.b.rows[q][e] = d.st.rows[q][e] = value(n++, rng);
+            d.b.run[q] = d.st.run[q] = static_cast<std::int16_t>(value(n++, rng));
+          }
+        };
+        auto row = [&](std::uint32_t y, std::uint32_t first, std::uint32_t end) {
+          d.b.routine->Convert(line.data(), out.data(), y, first, end);
+          ref::ConvertLattice(c.reference, d.st, d.b.split, width, m, d.plane, d.plane2, d.bytes, line.data(), y,
+                              first, end, want.data());
+          ExpectSame(d, out, want,
+                     c.name + " m " + std::to_string(m) + " width " + std::to_string(width) + " row " +
+                         std::to_string(y) + " span " + std::to_string(first) + ".." + std::to_string(end));
+          return !HasFatalFailure();
+        };
+        extreme_rows::ForEachRow(width, c.contonePlanes, line, rng, preset, row);
+        if (HasFatalFailure()) return;
       }
   }
 }
