@@ -33,9 +33,9 @@
 #include "engine/core/interface/HPEInterface.h"
 #include "tools/make-colortable/ColorTableWriter.h"
 #if defined(VSD_FAMILY_R)
-#include "tests/platform/hollund/support/CalibrationBlockEncoder.h"
-#include "tests/platform/hollund/support/CoCoLutWriter.h"
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+#include "tools/make-coco/CalibrationBlockEncoder.h"
+#include "tools/make-coco/CoCoLutWriter.h"
+#include "tools/make-coco/InkPrinterModel.h"
 #endif
 
 namespace {
@@ -265,10 +265,13 @@ class StreamLockTest : public ::testing::TestWithParam<Case> {
   // file, as a printer that reported its cartridge's patches would.
   bool Correct(HPEHandle h) {
 #if defined(VSD_FAMILY_R)
+    namespace coco = vsd::cocowriter;
     const std::string lut = dir_ + "/coco.lut";
-    if (!coco_fixture::SaveCoCoLut(lut, coco_fixture::WriteCoCoLut(coco_fixture::DefaultCoCoLutContents()))) return false;
-    const auto patches = coco_fixture::PatchSet57(coco_fixture::Varied(coco_fixture::NominalPrinter(), 1.06f, 0.95f, 1.0f));
-    const std::vector<uint8_t> block = coco_fixture::EncodeCalibrationBlock(coco_fixture::BlockForPatches(patches.data()));
+    const std::vector<uint8_t> file = coco::WriteCoCoLut(coco::DefaultCoCoLutContents());
+    if (!std::ofstream(lut, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size())))
+      return false;
+    const auto patches = coco::PatchSet57(coco::Varied(coco::NominalPrinter(), 1.06f, 0.95f, 1.0f));
+    const std::vector<uint8_t> block = coco::EncodeCalibrationBlock(coco::BlockForPatches(patches.data()));
     return SetPrintheadCoCoData(h, CT_CMY, block.data(), static_cast<uint32_t>(block.size())) == HPE_SUCCESS &&
            SetCocoBinPathName(h, lut.c_str()) == HPE_SUCCESS;
 #else
