@@ -4,26 +4,13 @@
 #include "platform/hollund/halftone/SixInkLatticeRoutines.h"
 
 #include "platform/hollund/halftone/RoutineRecipes.h"
+#include "platform/hollund/halftone/RoutineShell.h"
 #include "platform/hollund/halftone/SweepEngine.h"
 
 namespace hollund_halftone {
 
-// `repeatOne`: the routine works at repeat 1 from its first row on.
-#define HOLLUND_SIX_INK_LATTICE(name, repeatOne)                                                             \
-  void name::Convert(const std::uint8_t* contoneRow, std::uint8_t* outPlanes, std::uint32_t row,             \
-                     std::uint32_t first, std::uint32_t end) {                                              \
-    if (repeatOne) mPixelRepeat = 1;                                                                         \
-    RunRow<recipes::k##name>(*this, contoneRow, outPlanes, row, first, end);                                 \
-  }                                                                                                          \
-  int name::Initialize() {                                                                                   \
-    const std::uint32_t n = (mInputWidth * mPixelRepeat) >> 1;                                               \
-    return AllocateErrorBuffers(n, n);                                                                       \
-  }
-
-HOLLUND_SIX_INK_LATTICE(CMYKcm22_100050_DovoVovo_4, false)
-HOLLUND_SIX_INK_LATTICE(CMYKcm22_050050_DovoVovo_4, false)
-HOLLUND_SIX_INK_LATTICE(CMYKcm22_050050_DovoVovo_2, true)
-
-#undef HOLLUND_SIX_INK_LATTICE
+HOLLUND_ROUTINE_BODY(CMYKcm22_100050_DovoVovo_4, (mInputWidth * mPixelRepeat) >> 1, false)
+HOLLUND_ROUTINE_BODY(CMYKcm22_050050_DovoVovo_4, (mInputWidth * mPixelRepeat) >> 1, false)
+HOLLUND_ROUTINE_BODY(CMYKcm22_050050_DovoVovo_2, (mInputWidth * mPixelRepeat) >> 1, true)
 
 }  // namespace hollund_halftone

@@ -15,6 +15,7 @@
 
 #include "platform/hollund/halftone/SixInkLatticeRoutines.h"
 #include "tests/platform/hollund/halftone/ElementFixture.h"
+#include "tests/platform/hollund/halftone/ExtremeRows.h"
 #include "tests/platform/hollund/halftone/LatticeHarness.h"
 
 namespace {
@@ -134,6 +135,43 @@ TEST(HollundSixInkLattice, MatchTheReferenceOnRandomRows) {
       }
     }
   }
+}
+
+// At the ends of their ranges (ExtremeRows.h) at every repeat class they
+// take, into an output buffer of exactly one row. The two-phase member's
+// rows at repeats above 2 are longer than the W + 2 entries it uses; what
+// lies past those stays 0.
+TEST(HollundSixInkLattice, ExtremeLevelsAndErrorsMatchTheReference) {
+  std::mt19937 rng(2031);
+  for (const Member& c : Members())
+    for (std::uint32_t m : c.repeats)
+      for (std::uint32_t width : extreme_rows::kWidths) {
+        Built b = c.build(width, m);
+        ASSERT_TRUE(b.routine) << c.name;
+        const std::size_t used = c.reference.phases == 2 ? std::size_t(width) + 2 : b.entries[0];
+        std::vector<std::uint8_t> line, out(b.bytes), want(b.bytes);
+        auto preset = [&](extreme_rows::Preset value) {
+          std::size_t n = 0;
+          for (unsigned at = 0; at < b.rowCount; ++at) {
+            for (std::size_t e = 0; e < b.entries[at]; ++e)
+              b.rows[at][e] = b.st.rows[at][e] = e < used ? value(n++, rng) : 0;
+            b.run[at] = b.st.run[at] = static_cast<std::int16_t>(value(n++, rng));
+          }
+        };
+        auto row = [&](std::uint32_t y, std::uint32_t first, std::uint32_t end) {
+          b.routine->Convert(line.data(), out.data(), y, first, end);
+          ref::ConvertSixInkPhases(c.reference, b.st, b.split, width, m, b.plane, b.plane2, b.bytes, line.data(), y,
+                                   first, end, want.data());
+          const std::string where = c.name + " m " + std::to_string(m) + " width " + std::to_string(width) +
+                                    " row " + std::to_string(y) + " span " + std::to_string(first) + ".." +
+                                    std::to_string(end);
+          EXPECT_EQ(out, want) << where << ": planes";
+          lattice_test::ExpectSameState(b, where);
+          return !HasFailure();
+        };
+        extreme_rows::ForEachRow(width, 6, line, rng, preset, row);
+        if (HasFailure()) return;
+      }
 }
 
 // Full spans of levels every phase is dealt a level above 0 for: per phase
