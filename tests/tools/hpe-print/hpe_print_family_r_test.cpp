@@ -224,6 +224,10 @@ TEST_F(FamilyR, EveryPageClassPrintsInItsMode) {
     std::remove(Path("out.prn").c_str());
     ASSERT_EQ(Print("out.prn", options), 0) << what << "\n" << Log();
     EXPECT_NE(Log().find("pages 1 bands 1 bytes "), std::string::npos) << what << "\n" << Log();
+    // Every class the settings object names (movement, print mode, printer
+    // command, dot management, colour correction) has its maker among the
+    // plug-ins.
+    EXPECT_EQ(Log().find("Could not instantiate"), std::string::npos) << what << "\n" << Log();
     const std::string listing = Decode("out.prn");
     const std::string job = "job-information file-type " + std::to_string(c.fileType) + " resolution " +
                             (c.resolution != 0 ? std::to_string(c.resolution) + " " : "");
