@@ -284,7 +284,8 @@ uint32_t BlankBands(uint32_t rows, const std::function<bool(uint32_t)>& rowHasDo
 // the family-r halftoning) in the default colour mode (normal quality,
 // plain paper: 1200-dpi colour from 600-dpi lines, so the colour planes are
 // twice as wide as black's), at best quality (1200 x 1200, four passes) and
-// in draft with the photo cartridge (six inks): in swath mode the decoded
+// with the photo cartridge (six inks) in draft, at normal and at better
+// quality (the six-ink lattice routines): in swath mode the decoded
 // dots equal the drops the engine counts, ink by ink, every dot lands on
 // the page once, and each colour reaches every band of the page's rows; in
 // raster mode, where the engine counts no drops, each plane holds the same
@@ -314,6 +315,8 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
       {"best, plain", {RF_RGBCONTONE_RGBRGB, PQ_BEST, MT_PLAIN, 600, 600, CT_K}, 200, 2, &kColourAndBlack},
       {"best, plain, planes of 51 bytes", {RF_RGBCONTONE_RGBRGB, PQ_BEST, MT_PLAIN, 600, 600, CT_K}, 203, 2, &kColourAndBlack},
       {"draft, photo cartridge", {RF_RGBCONTONE_RGBRGB, PQ_QUICK_PRINT, MT_PLAIN, 300, 300, CT_Kcm}, 203, 2, &kSixInks},
+      {"normal, photo cartridge", {RF_RGBCONTONE_RGBRGB, PQ_NORMAL, MT_PLAIN, 600, 600, CT_Kcm}, 203, 2, &kSixInks},
+      {"better, photo cartridge", {RF_RGBCONTONE_RGBRGB, PQ_BETTER, MT_PLAIN, 600, 600, CT_Kcm}, 203, 2, &kSixInks},
   };
   const uint32_t height = 120;
   for (const Case& c : kCases) {

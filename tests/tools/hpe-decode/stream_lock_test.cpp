@@ -90,7 +90,8 @@ const Case kCases[] = {
 };
 
 // Family r prints in raster mode unless its debug settings ask for swaths.
-// The photo cartridge's six inks print at draft quality (one pass); binary
+// The photo cartridge's six inks print at draft quality (one pass) and at
+// normal quality (through the six-ink lattice routines); binary
 // pages at better quality (1200 x 1200 lines, four passes), their planes an
 // even number of bytes wide.
 const Case kFamilyRCases[] = {
@@ -98,6 +99,7 @@ const Case kFamilyRCases[] = {
     {"r_gray_normal_plain", Content::kGray, Path::kBuiltIn, RF_RGBCONTONE_GRAY, 1001, 260, 600, PQ_NORMAL, MT_PLAIN, CT_K},
     {"r_photo_best_plain", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 803, 200, 600, PQ_BEST, MT_PLAIN, CT_K},
     {"r_photo_draft_kcm", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 803, 200, 300, PQ_QUICK_PRINT, MT_PLAIN, CT_Kcm},
+    {"r_photo_normal_kcm", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 803, 200, 600, PQ_NORMAL, MT_PLAIN, CT_Kcm},
     {"r_photo_normal_corrected", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 1001, 260, 600, PQ_NORMAL, MT_PLAIN, CT_K, true},
     {"r_photo_normal_swath", Content::kPhoto, Path::kBuiltInSwath, RF_RGBCONTONE_RGBRGB, 1001, 260, 600, PQ_NORMAL, MT_PLAIN, CT_K},
     {"r_binary_swath_better", Content::kRandomBinary, Path::kSwath, RF_CMYKBINARY_CMYK, 1008, 300, 1200, PQ_BETTER, MT_PLAIN, CT_K},
@@ -162,6 +164,7 @@ const Lock kLocks[] = {
     {'r', "r_gray_normal_plain", 462717, 0x2be12c6e035bfa8bull},
     {'r', "r_photo_best_plain", 269086, 0xdbd0e5d0516c8383ull},
     {'r', "r_photo_draft_kcm", 211090, 0x09747b513d467db6ull},
+    {'r', "r_photo_normal_kcm", 398498, 0x647dd2b5deac659cull},
     {'r', "r_photo_normal_corrected", 408611, 0x3f243938a40efc96ull},
     {'r', "r_photo_normal_swath", 706294, 0xb8ff7b427f3b9708ull},
     {'r', "r_binary_swath_better", 298450, 0x25e5b2d3716491a3ull},
@@ -265,13 +268,15 @@ class StreamLockTest : public ::testing::TestWithParam<Case> {
   // file, as a printer that reported its cartridge's patches would.
   bool Correct(HPEHandle h) {
 #if defined(VSD_FAMILY_R)
-    namespace coco = vsd::cocowriter;
     const std::string lut = dir_ + "/coco.lut";
-    const std::vector<uint8_t> file = coco::WriteCoCoLut(coco::DefaultCoCoLutContents());
-    if (!std::ofstream(lut, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size())))
-      return false;
-    const auto patches = coco::PatchSet57(coco::Varied(coco::NominalPrinter(), 1.06f, 0.95f, 1.0f));
-    const std::vector<uint8_t> block = coco::EncodeCalibrationBlock(coco::BlockForPatches(patches.data()));
+    using namespace vsd::cocowriter;
+    const std::vector<uint8_t> file = WriteCoCoLut(DefaultCoCoLutContents());
+    std::ofstream out(lut, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.close();
+    if (!out) return false;
+    const auto patches = PatchSet57(Varied(NominalPrinter(), 1.06f, 0.95f, 1.0f));
+    const std::vector<uint8_t> block = EncodeCalibrationBlock(BlockForPatches(patches.data()));
     return SetPrintheadCoCoData(h, CT_CMY, block.data(), static_cast<uint32_t>(block.size())) == HPE_SUCCESS &&
            SetCocoBinPathName(h, lut.c_str()) == HPE_SUCCESS;
 #else

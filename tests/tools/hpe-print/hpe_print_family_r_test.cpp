@@ -4,8 +4,8 @@
 // the settings object's built-in pipeline, pre-separated binary pages
 // through a pipe file, each in raster mode (the family's default) and in
 // swath mode (debug settings asking for swaths), at every quality and on
-// plain paper, glossy paper, transparencies, iron-on transfers and
-// envelopes; the colour correction from a calibration file and a colour
+// plain, coated and glossy paper, transparencies, iron-on transfers,
+// greeting cards and envelopes; the colour correction from a calibration file and a colour
 // cartridge's calibration block made by the project's writer; and the
 // program's answers to bad option values. The decoder's listing tells the
 // page's print mode by its job information: file type and plane count of
@@ -165,6 +165,9 @@ constexpr Media kGlossy{"glossy", 3, -1, -1};
 constexpr Media kTransparency{"transparency", 4, 1, -1};
 constexpr Media kIronOn{"iron-on", 5, -1, -1};
 constexpr Media kEnvelope{"envelope", 1, -1, 3};
+constexpr Media kCoated{"coated", 2, -1, -1};
+constexpr Media kFilm{"transparency without photo intent", 4, -1, -1};
+constexpr Media kGreetingCard{"greeting card", 6, -1, -1};
 
 struct PageCase {
   Image image;
@@ -173,6 +176,7 @@ struct PageCase {
   Media media;
   unsigned fileType;  // of the mode the settings object picks
   unsigned planes;
+  unsigned resolution = 0;  // of the job information; 0: not checked
 };
 
 std::vector<std::string> OptionsOf(const PageCase& c, const std::string& input) {
@@ -193,7 +197,10 @@ std::vector<std::string> OptionsOf(const PageCase& c, const std::string& input) 
 // photos and iron-on transfers print with the colour cartridge alone (three
 // planes, file type 11), and so do envelopes, which drop the black one.
 // Every quality, every medium, both page kinds and both output modes are
-// each met more than once, without the whole cross product.
+// each met more than once, without the whole cross product. Coated paper,
+// transparencies without the photo intent and greeting cards at qualities 3
+// and 4 print with both cartridges at 2400 x 1200 through the eight-phase
+// sweep routine.
 const PageCase kPageCases[] = {
     {Image::kColour, Mode::kRaster, 1, kPlain, 12, 4},       {Image::kColour, Mode::kRaster, 2, kPlain, 12, 4},
     {Image::kColour, Mode::kRaster, 3, kPlain, 12, 4},       {Image::kColour, Mode::kRaster, 4, kGlossy, 11, 3},
@@ -203,6 +210,8 @@ const PageCase kPageCases[] = {
     {Image::kColour, Mode::kSwath, 2, kPlain, 12, 4},        {Image::kColour, Mode::kSwath, 3, kTransparency, 11, 3},
     {Image::kColour, Mode::kSwath, 4, kIronOn, 11, 3},       {Image::kColour, Mode::kSwath, 4, kEnvelope, 11, 3},
     {Image::kGray, Mode::kSwath, 3, kEnvelope, 11, 3},
+    {Image::kColour, Mode::kRaster, 3, kCoated, 12, 4, 2400}, {Image::kGray, Mode::kSwath, 4, kCoated, 12, 4, 2400},
+    {Image::kColour, Mode::kSwath, 4, kFilm, 12, 4, 2400},    {Image::kGray, Mode::kRaster, 3, kGreetingCard, 12, 4, 2400},
 };
 
 TEST_F(FamilyR, EveryPageClassPrintsInItsMode) {
@@ -215,9 +224,13 @@ TEST_F(FamilyR, EveryPageClassPrintsInItsMode) {
     std::remove(Path("out.prn").c_str());
     ASSERT_EQ(Print("out.prn", options), 0) << what << "\n" << Log();
     EXPECT_NE(Log().find("pages 1 bands 1 bytes "), std::string::npos) << what << "\n" << Log();
+    // Every class the settings object names (movement, print mode, printer
+    // command, dot management, colour correction) has its maker among the
+    // plug-ins.
+    EXPECT_EQ(Log().find("Could not instantiate"), std::string::npos) << what << "\n" << Log();
     const std::string listing = Decode("out.prn");
-    const std::string job =
-        "job-information file-type " + std::to_string(c.fileType) + " resolution ";
+    const std::string job = "job-information file-type " + std::to_string(c.fileType) + " resolution " +
+                            (c.resolution != 0 ? std::to_string(c.resolution) + " " : "");
     EXPECT_NE(listing.find(job), std::string::npos) << what << "\n" << listing;
     EXPECT_NE(listing.find(" planes " + std::to_string(c.planes) + " "), std::string::npos) << what << "\n" << listing;
     EXPECT_NE(listing.find("end-of-job"), std::string::npos) << what << "\n" << listing;
