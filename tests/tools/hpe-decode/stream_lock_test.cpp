@@ -33,9 +33,9 @@
 #include "engine/core/interface/HPEInterface.h"
 #include "tools/make-colortable/ColorTableWriter.h"
 #if defined(VSD_FAMILY_R)
-#include "tests/platform/hollund/support/CalibrationBlockEncoder.h"
-#include "tests/platform/hollund/support/CoCoLutWriter.h"
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+#include "tools/make-coco/CalibrationBlockEncoder.h"
+#include "tools/make-coco/CoCoLutWriter.h"
+#include "tools/make-coco/InkPrinterModel.h"
 #endif
 
 namespace {
@@ -266,9 +266,15 @@ class StreamLockTest : public ::testing::TestWithParam<Case> {
   bool Correct(HPEHandle h) {
 #if defined(VSD_FAMILY_R)
     const std::string lut = dir_ + "/coco.lut";
-    if (!coco_fixture::SaveCoCoLut(lut, coco_fixture::WriteCoCoLut(coco_fixture::DefaultCoCoLutContents()))) return false;
-    const auto patches = coco_fixture::PatchSet57(coco_fixture::Varied(coco_fixture::NominalPrinter(), 1.06f, 0.95f, 1.0f));
-    const std::vector<uint8_t> block = coco_fixture::EncodeCalibrationBlock(coco_fixture::BlockForPatches(patches.data()));
+    namespace writer = vsd::cocowriter;
+    const std::vector<uint8_t> file = writer::WriteCoCoLut(writer::DefaultCoCoLutContents());
+    {
+      std::ofstream stream(lut, std::ios::binary);
+      stream.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+      if (!stream.flush()) return false;
+    }
+    const auto patches = writer::PatchSet57(writer::Varied(writer::NominalPrinter(), 1.06f, 0.95f, 1.0f));
+    const std::vector<uint8_t> block = writer::EncodeCalibrationBlock(writer::BlockForPatches(patches.data()));
     return SetPrintheadCoCoData(h, CT_CMY, block.data(), static_cast<uint32_t>(block.size())) == HPE_SUCCESS &&
            SetCocoBinPathName(h, lut.c_str()) == HPE_SUCCESS;
 #else
