@@ -318,16 +318,21 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
     Job job;
     uint32_t width, rowsPerLine;
     const std::vector<CountedInk>* inks;
+    bool swathOnly = false;  // the swaths' placement alone, not compared with a raster page
   } kCases[] = {
       {"normal, plain", {RF_RGBCONTONE_RGBRGB, PQ_NORMAL, MT_PLAIN, 600, 600, CT_K}, 203, 2, &kColourAndBlack},
       {"best, plain", {RF_RGBCONTONE_RGBRGB, PQ_BEST, MT_PLAIN, 600, 600, CT_K}, 200, 2, &kColourAndBlack},
       {"best, plain, planes of 51 bytes", {RF_RGBCONTONE_RGBRGB, PQ_BEST, MT_PLAIN, 600, 600, CT_K}, 203, 2, &kColourAndBlack},
       {"draft, photo cartridge", {RF_RGBCONTONE_RGBRGB, PQ_QUICK_PRINT, MT_PLAIN, 300, 300, CT_Kcm}, 203, 2, &kSixInks},
+      // Better on coated paper: 2400 columns, eight passes; the black head
+      // fires every fourth column, two to each of its nozzle columns.
+      {"better, coated", {RF_RGBCONTONE_RGBRGB, PQ_BETTER, MT_COATED, 600, 600, CT_K}, 203, 2, &kColourAndBlack, true},
   };
   const uint32_t height = 120;
   for (const Case& c : kCases) {
     std::vector<uint64_t> swathDots;
     for (Mode mode : {Mode::kSwath, Mode::kRaster}) {
+      if (mode == Mode::kRaster && c.swathOnly) continue;
       SCOPED_TRACE(std::string(c.name) + (mode == Mode::kSwath ? ", swath mode" : ", raster mode"));
       Fresh();
       Configure(mode, false);
