@@ -377,20 +377,26 @@ class Placer {
                        const Slot& slot, int64_t rowsPerNozzle) {
     const bool draft300 = slot.swathRes == 300;
     int64_t adjustRow = 0;
+    int64_t x = 0;
     if (kind == 1) {
       if (!draft300) {
         if (column == 0 && nozzle >= 160) ++shift;
         if (column == 0) adjustRow = -1;
       }
-      phase = 0;
-      if (slot.unitBytes == 2) {
+      if (slot.unitBytes >= 2) {
+        // Each column prints every other pixel, unitBytes / 2 of them a
+        // firing column; which of those comes from the swath's position
+        // within its byte column, two input columns a pixel of the column.
         const bool keep = nozzle < 160 || (fileType_ == 12 && h[35] == 0);
-        phase = keep ? column : 1 - column;
+        const int64_t own = keep ? column : 1 - column;
+        x = ((firegroupColumn - shift) * (slot.unitBytes / 2) + phase / 2) * 2 + own;
+      } else {
+        x = (firegroupColumn - shift) * slot.unitBytes;
       }
-    } else if (!(draft300 && fileType_ == 12) && nozzle >= 156) {
-      ++shift;
+    } else {
+      if (!(draft300 && fileType_ == 12) && nozzle >= 156) ++shift;
+      x = (firegroupColumn - shift) * slot.unitBytes + phase;
     }
-    const int64_t x = (firegroupColumn - shift) * slot.unitBytes + phase;
     const int64_t y = paperRow - slot.verticalAdjust +
                       (static_cast<int64_t>(nozzle) - slot.lastNozzle) * rowsPerNozzle + adjustRow;
     return Put(plane, x, y);

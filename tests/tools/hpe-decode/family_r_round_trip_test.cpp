@@ -45,6 +45,7 @@ struct Job {
   tagHPEMediaType media = MT_PLAIN;
   uint32_t horizontal = 1200, vertical = 1200;
   tagHPECartridgeType slot2 = CT_K;
+  bool colour = true;  // false: the colour cartridge out of use, black alone
 };
 
 class FamilyRRoundTrip : public ::testing::Test {
@@ -99,7 +100,7 @@ class FamilyRRoundTrip : public ::testing::Test {
     ASSERT_EQ(SetPhysicalWidth(h, width), HPE_SUCCESS);
     ASSERT_EQ(SetLeftMargin(h, 0), HPE_SUCCESS);
     ASSERT_EQ(SetTopMargin(h, 0), HPE_SUCCESS);
-    ASSERT_EQ(SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1), HPE_SUCCESS);
+    ASSERT_EQ(SetInstalledCartridge(h, CL_SLOT1, job.colour ? CT_CMY : CT_NONE, job.colour ? 1 : 0), HPE_SUCCESS);
     ASSERT_EQ(SetInstalledCartridge(h, CL_SLOT2, job.slot2, 1), HPE_SUCCESS);
     ASSERT_EQ(HPEStartPage(h), HPE_SUCCESS);
     for (uint32_t y = 0; y < height; y += 16) {
@@ -189,6 +190,13 @@ TEST_F(FamilyRRoundTrip, PreSeparatedPageDecodesBackDotForDot) {
       // The black head fires every other pixel: a plane of an odd number of
       // bytes is rounded up past the end of the line.
       {"colour and black, 1200 dpi, planes of 77 bytes", {}, 611, 4, {{0x31, 0, "black", 3}}},
+      // Black alone at better quality (1200 x 1200 lines, four passes, the
+      // same split of the black plane), the colour head idle.
+      {"black alone, 1200 dpi, planes of 77 bytes",
+       {RF_CMYKBINARY_K, PQ_BETTER, MT_PLAIN, 1200, 1200, CT_K, false},
+       611,
+       1,
+       {{0x31, 0, "black", 0}}},
       {"colour and photo, 1200 dpi",
        {RF_CMYKBINARY_CMYcmK, PQ_BETTER, MT_PLAIN, 1200, 1200, CT_Kcm},
        403,
@@ -232,7 +240,8 @@ TEST_F(FamilyRRoundTrip, PreSeparatedPageDecodesBackDotForDot) {
       ASSERT_TRUE(hpedecode::PlaceSwathDots(got, 'r', placed, error)) << error;
       EXPECT_EQ(placed.outside, 0u);
       EXPECT_EQ(placed.repeated, 0u);
-      std::vector<Ink> inks(std::begin(kColour), std::end(kColour));
+      std::vector<Ink> inks;
+      if (c.job.colour) inks.assign(std::begin(kColour), std::end(kColour));
       inks.insert(inks.end(), c.slot2.begin(), c.slot2.end());
       EXPECT_EQ(placed.planes.size(), inks.size());
       for (const Ink& ink : inks) {
@@ -310,6 +319,7 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
     Job job;
     uint32_t width, rowsPerLine;
     const std::vector<CountedInk>* inks;
+    bool swathOnly = false;  // the swaths' placement alone, not compared with a raster page
   } kCases[] = {
       {"normal, plain", {RF_RGBCONTONE_RGBRGB, PQ_NORMAL, MT_PLAIN, 600, 600, CT_K}, 203, 2, &kColourAndBlack},
       {"best, plain", {RF_RGBCONTONE_RGBRGB, PQ_BEST, MT_PLAIN, 600, 600, CT_K}, 200, 2, &kColourAndBlack},
@@ -317,11 +327,15 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
       {"draft, photo cartridge", {RF_RGBCONTONE_RGBRGB, PQ_QUICK_PRINT, MT_PLAIN, 300, 300, CT_Kcm}, 203, 2, &kSixInks},
       {"normal, photo cartridge", {RF_RGBCONTONE_RGBRGB, PQ_NORMAL, MT_PLAIN, 600, 600, CT_Kcm}, 203, 2, &kSixInks},
       {"better, photo cartridge", {RF_RGBCONTONE_RGBRGB, PQ_BETTER, MT_PLAIN, 600, 600, CT_Kcm}, 203, 2, &kSixInks},
+      // Better on coated paper: 2400 columns, eight passes; the black head
+      // fires every fourth column, two to each of its nozzle columns.
+      {"better, coated", {RF_RGBCONTONE_RGBRGB, PQ_BETTER, MT_COATED, 600, 600, CT_K}, 203, 2, &kColourAndBlack, true},
   };
   const uint32_t height = 120;
   for (const Case& c : kCases) {
     std::vector<uint64_t> swathDots;
     for (Mode mode : {Mode::kSwath, Mode::kRaster}) {
+      if (mode == Mode::kRaster && c.swathOnly) continue;
       SCOPED_TRACE(std::string(c.name) + (mode == Mode::kSwath ? ", swath mode" : ", raster mode"));
       Fresh();
       Configure(mode, false);
