@@ -33,9 +33,9 @@
 #include "engine/core/interface/HPEInterface.h"
 #include "tools/make-colortable/ColorTableWriter.h"
 #if defined(VSD_FAMILY_R)
-#include "tests/platform/hollund/support/CalibrationBlockEncoder.h"
-#include "tests/platform/hollund/support/CoCoLutWriter.h"
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+#include "tools/make-coco/CalibrationBlockEncoder.h"
+#include "tools/make-coco/CoCoLutWriter.h"
+#include "tools/make-coco/InkPrinterModel.h"
 #endif
 
 namespace {
@@ -266,9 +266,13 @@ class StreamLockTest : public ::testing::TestWithParam<Case> {
   bool Correct(HPEHandle h) {
 #if defined(VSD_FAMILY_R)
     const std::string lut = dir_ + "/coco.lut";
-    if (!coco_fixture::SaveCoCoLut(lut, coco_fixture::WriteCoCoLut(coco_fixture::DefaultCoCoLutContents()))) return false;
-    const auto patches = coco_fixture::PatchSet57(coco_fixture::Varied(coco_fixture::NominalPrinter(), 1.06f, 0.95f, 1.0f));
-    const std::vector<uint8_t> block = coco_fixture::EncodeCalibrationBlock(coco_fixture::BlockForPatches(patches.data()));
+    namespace cw = vsd::cocowriter;
+    const std::vector<uint8_t> bytes = cw::WriteCoCoLut(cw::DefaultCoCoLutContents());
+    std::ofstream file(lut, std::ios::binary);
+    if (!file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())) || !file.flush())
+      return false;
+    const auto patches = cw::PatchSet57(cw::Varied(cw::NominalPrinter(), 1.06f, 0.95f, 1.0f));
+    const std::vector<uint8_t> block = cw::EncodeCalibrationBlock(cw::BlockForPatches(patches.data()));
     return SetPrintheadCoCoData(h, CT_CMY, block.data(), static_cast<uint32_t>(block.size())) == HPE_SUCCESS &&
            SetCocoBinPathName(h, lut.c_str()) == HPE_SUCCESS;
 #else
