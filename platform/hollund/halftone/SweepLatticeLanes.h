@@ -82,6 +82,10 @@ constexpr bool LatticeLaneRecipe(const SweepRecipe& s) {
 
 #if defined(__SSE2__)
 
+// The group's change check and the bit flush read bytes in memory order as
+// a word's low bytes first.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "vector lanes assume a little-endian host");
+
 // What e x 31 / 32, truncated toward zero, adds to e (as
 // ThirtyOneThirtySecondsChange, one step shorter, as it lies on the chain
 // from pixel to pixel): -ceil(e / 32) = (-e) >> 5 for e >= 0, and for e < 0
