@@ -181,6 +181,17 @@ ColorLayer ColorLayerQueue::GetColorLayerClone(Byte4Type rasterLine, ByteType pl
   return result;
 }
 
+void ColorLayerQueue::CloneLayer(ColorLayer* stored, ByteType plane, Byte4Type decrement, ColorLayer& clone) {
+  // GetColorLayer gives the blank layer for every line its slot does not
+  // hold, and a slot that it gave still holds the line.
+  if (stored == &m_BlankLayer || m_pCloneHeap == nullptr) {
+    clone = m_BlankLayer;
+    return;
+  }
+  clone = stored->Clone(plane, m_b2PlaneRowBytes, *m_pCloneHeap);
+  if (!stored->IsEmpty() && decrement != 0) stored->Decrement(plane);
+}
+
 Byte4Type ColorLayerQueue::DequeueColorLayer(ColorLayer* layer) {
   if (layer == nullptr || layer != m_pHead || !layer->IsEmpty()) return 0;
   layer->Reset(m_Heap);

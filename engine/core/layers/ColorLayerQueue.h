@@ -65,6 +65,10 @@ class ColorLayerQueue {
   // One plane of line n, cloned into the clone pool; a non-zero decrement
   // counts the read on the stored layer.
   ColorLayer GetColorLayerClone(VCOM::Byte4Type rasterLine, VCOM::ByteType plane, VCOM::Byte4Type decrement);
+  // The same clone of the layer `stored` that GetColorLayer(n) gave, for a
+  // caller that has just looked it up: assigned to `clone` without finding
+  // the slot again.
+  void CloneLayer(ColorLayer* stored, VCOM::ByteType plane, VCOM::Byte4Type decrement, ColorLayer& clone);
 
   // Removes the head layer when it is `layer` and empty; 1 when removed.
   VCOM::Byte4Type DequeueColorLayer(ColorLayer* layer);
