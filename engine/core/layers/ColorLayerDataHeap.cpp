@@ -15,7 +15,7 @@ ColorLayerDataHeap::~ColorLayerDataHeap() { FreePool(); }
 
 void ColorLayerDataHeap::FreePool() {
   // The array came from AllocateZeroedBytes: hand it back the same way.
-  if (m_pbPool != nullptr) FreeBytes{std::size_t(m_b4AllocatedSize) + 2u * kSlack}(m_pbPool - kSlack);
+  if (m_pbPool != nullptr) FreeBytes()(m_pbPool - kSlack);
   m_pbPool = nullptr;
   m_b4AllocatedSize = 0;
 }

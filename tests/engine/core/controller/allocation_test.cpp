@@ -3,11 +3,9 @@
 // two-pass page of random lines runs through the controller. The same
 // replacement can make the n-th non-throwing allocation fail, to show that
 // page set-up reports memory it could not have. The zeroed buffers (pools,
-// swath buffers) come from calloc, or mapped from the system when large:
-// the program is linked with calls to calloc and mmap wrapped, so those
-// count and fail the same way.
+// swath buffers) come from calloc: the program is linked with calls to
+// calloc wrapped, so those count and fail the same way.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -41,12 +39,6 @@ extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
   ++g_allocations;
   if (g_failNothrowIn > 0 && --g_failNothrowIn == 0) return nullptr;
   return __real_calloc(count, size);
-}
-extern "C" void* __real_mmap(void* address, std::size_t length, int protection, int flags, int fd, off_t offset);
-extern "C" void* __wrap_mmap(void* address, std::size_t length, int protection, int flags, int fd, off_t offset) {
-  ++g_allocations;
-  if (g_failNothrowIn > 0 && --g_failNothrowIn == 0) return MAP_FAILED;
-  return __real_mmap(address, length, protection, flags, fd, offset);
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
