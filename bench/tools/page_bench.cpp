@@ -9,8 +9,7 @@
 // of the built-in chain; a stage's time is the difference between two
 // neighbouring runs (the Stages benchmarks, argument = elements kept).
 // The stages after halftoning are small beside it, so they are also timed
-// alone on a pre-halftoned binary page at 600 and 1200 dpi (the SwathPath
-// benchmarks). The
+// alone on a pre-halftoned binary page (the SwathPath benchmark). The
 // FixedCost benchmarks print a 64 x 64 page and a 5100 x 64 strip, whose
 // time is almost all the document's start-up (loading the plug-ins,
 // reading the colour table, setting up the swath builder); the Sharpened
@@ -251,16 +250,13 @@ void PrintPage(benchmark::State& state, const Page& page, Setup& setup) {
 
 // The stages after halftoning alone, on the pre-halftoned page: the swath
 // builder (argument 1) and the swath builder with the command generator
-// (argument 2); their difference is the command generator's time. The
-// 1200-dpi form sends the binary page at 1200 dpi.
-void SwathPath(benchmark::State& state, int dpi) {
+// (argument 2); their difference is the command generator's time.
+void BM_SwathPath600(benchmark::State& state) {
   std::vector<const char*> chain = {"ESwathBuilder"};
   if (state.range(0) > 1) chain.push_back("EPrintCommandGenerator");
   Setup setup(chain, true);
-  PrintPage(state, Page{dpi, true}, setup);
+  PrintPage(state, Page{600, true}, setup);
 }
-void BM_SwathPath600(benchmark::State& state) { SwathPath(state, 600); }
-void BM_SwathPath1200(benchmark::State& state) { SwathPath(state, 1200); }
 
 void BM_LetterPage(benchmark::State& state) { PrintPage(state, int(state.range(0)), kChainLength); }
 void BM_Stages600(benchmark::State& state) { PrintPage(state, 600, int(state.range(0))); }
@@ -331,7 +327,6 @@ BENCHMARK(BM_FixedCost)->Args({64, 64})->Args({5100, 64})->Unit(benchmark::kMill
 BENCHMARK(BM_StartUp)->Args({64, 64})->Args({5100, 64})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_SharpenedLetterPage)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SwathPath600)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SwathPath1200)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Stages600)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Stages1200)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
