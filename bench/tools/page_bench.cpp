@@ -1,5 +1,6 @@
-// A US Letter page printed end to end by the family-u engine core with the
-// real family-u plug-ins, in one thread: a photo-like page (colour fields,
+// A US Letter page printed end to end by one family's engine core with that
+// family's real plug-ins, in one thread (the program is built once per
+// family; the family's letter names the libraries it loads): a photo-like page (colour fields,
 // soft discs, a gray ramp, text-like strokes, made line by line by the
 // sample-page generator while the clock is stopped) sent band by band
 // through the settings object's built-in pipeline into the command stream.
@@ -39,6 +40,7 @@
 #include <vector>
 
 #include "SamplePage.h"
+#include "FamilySettings.h"
 #include "engine/core/interface/HPEInterface.h"
 #include "tools/make-colortable/ColorTableWriter.h"
 
@@ -73,11 +75,12 @@ struct Setup {
     dir = tmpl;
     const char* lib = std::getenv("VSD_LIB_DIR");
     const std::string libDir = lib != nullptr ? lib : VSD_DEFAULT_LIB_DIR;
+    const std::string family = std::string("/libvsd") + vsd::family::kLetter;
     for (const char* c : {"flib", "hpep", "hpeh"}) {
-      if (::symlink((libDir + "/libvsdu" + c + ".so").c_str(), (dir + "/vsd" + c).c_str()) != 0) std::abort();
+      if (::symlink((libDir + family + c + ".so").c_str(), (dir + "/vsd" + c).c_str()) != 0) std::abort();
     }
     prefix = dir + "/vsd";
-    common = libDir + "/libvsdu";
+    common = libDir + family;
     table = dir + "/colors.lut";
     if (!vsd::colortable::WriteDefaultColorTable(table)) std::abort();
     if (pipe) {
@@ -237,7 +240,7 @@ void PrintPage(benchmark::State& state, const Page& page, Setup& setup) {
     ++pages;
     if (hashing) {
       bytes = hashed.bytes;
-      std::fprintf(stderr, "%d dpi, %s page: %llu bytes, FNV-1a %016llx\n", dpi, binary ? "binary" : "RGB",
+      std::fprintf(stderr, "%d dpi, %s page: %llu bytes, FNV-1a %016llx\n", page.printDpi, binary ? "binary" : "RGB",
                    static_cast<unsigned long long>(hashed.bytes), static_cast<unsigned long long>(hashed.hash));
     }
   }
@@ -283,7 +286,8 @@ void BM_StartUp(benchmark::State& state) {
   }
   const char* lib = std::getenv("VSD_LIB_DIR");
   const std::string libDir = lib != nullptr ? lib : VSD_DEFAULT_LIB_DIR;
-  const std::string program = libDir + "/../bin/hpe-print", engine = libDir + "/libvsduhpec.so";
+  const std::string program = libDir + "/../bin/hpe-print",
+                    engine = libDir + "/libvsd" + vsd::family::kLetter + "hpec.so";
   const std::vector<std::string> args = {program, "--engine", engine, "--mechanism", setup.prefix, "--printhead",
                                          setup.prefix, "--common", setup.common, "--color-table", setup.table,
                                          "--printer-id", "142", "--media", "1", "--quality", "2", "--resolution",
@@ -326,7 +330,19 @@ BENCHMARK(BM_LetterPage)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_FixedCost)->Args({64, 64})->Args({5100, 64})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_StartUp)->Args({64, 64})->Args({5100, 64})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_SharpenedLetterPage)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_SwathPath600)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The pre-halftoned page is in the seven-plane format, which the family-r
+// settings object does not take; there the Stages benchmarks time the
+// stages after halftoning.
+int RegisterSwathPath() {
+  if (vsd::family::kLetter != 'r')
+    benchmark::RegisterBenchmark("BM_SwathPath600", BM_SwathPath600)
+        ->Arg(1)
+        ->Arg(2)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+  return 0;
+}
+const int kSwathPathRegistered = RegisterSwathPath();
 BENCHMARK(BM_Stages600)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Stages1200)->DenseRange(1, kChainLength)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

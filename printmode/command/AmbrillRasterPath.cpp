@@ -46,6 +46,29 @@ std::uint16_t ResolutionCode(std::uint32_t res) {
   }
 }
 
+// The first non-zero byte of data (`bytes` when there is none), eight
+// bytes at a time.
+std::uint32_t FirstNonZero(const std::uint8_t* data, std::uint32_t bytes) {
+  std::uint32_t i = 0;
+  for (std::uint64_t w; i + 8 <= bytes; i += 8) {
+    std::memcpy(&w, data + i, 8);
+    if (w != 0) break;
+  }
+  while (i < bytes && data[i] == 0) ++i;
+  return i;
+}
+
+// The last non-zero byte of data, which has one.
+std::uint32_t LastNonZero(const std::uint8_t* data, std::uint32_t bytes) {
+  std::uint32_t end = bytes;
+  for (std::uint64_t w; end >= 8; end -= 8) {
+    std::memcpy(&w, data + end - 8, 8);
+    if (w != 0) break;
+  }
+  while (data[end - 1] == 0) --end;
+  return end - 1;
+}
+
 template <typename T>
 std::unique_ptr<T[]> Make(std::uint64_t count) {
   return std::unique_ptr<T[]>(new (std::nothrow) T[count == 0 ? 1 : count]());
@@ -55,12 +78,24 @@ std::unique_ptr<T[]> Make(std::uint64_t count) {
 
 AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::CountRasterDots(Byte4 bytes, const Byte* data) {
   if (data == nullptr) return 0;
-  // Eight bytes at a time; the table for the rest.
+  // Eight bytes at a time, bits counted in parallel within each byte (the
+  // population-count instruction is not in every x86-64 target); a byte's
+  // count is at most 8, so up to 31 words add up bytewise before the bytes
+  // are summed. The table for the rest.
+  constexpr std::uint64_t k55 = 0x5555555555555555ull, k33 = 0x3333333333333333ull, k0F = 0x0F0F0F0F0F0F0F0Full;
   Byte4 dots = 0, i = 0;
-  for (; i + 8 <= bytes; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + i, 8);
-    dots += static_cast<Byte4>(__builtin_popcountll(word));
+  while (i + 8 <= bytes) {
+    std::uint64_t sum = 0;
+    for (int w = 0; w < 31 && i + 8 <= bytes; ++w, i += 8) {
+      std::uint64_t x;
+      std::memcpy(&x, data + i, 8);
+      x -= (x >> 1) & k55;
+      x = (x & k33) + ((x >> 2) & k33);
+      sum += (x + (x >> 4)) & k0F;
+    }
+    dots += static_cast<Byte4>(((sum & 0x00FF00FF00FF00FFull) + ((sum >> 8) & 0x00FF00FF00FF00FFull)) *
+                                   0x0001000100010001ull >>
+                               48);
   }
   for (; i < bytes; ++i) dots += kBitCount.v[data[i]];
   return dots;
@@ -294,7 +329,6 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::SendRasterToPrinter(Byte4 xS
     Byte4 missing = row - m_b4NextRasterRow;
     while (m_b4BufferedRasters < n && missing > 0) {
       std::memset(rp.store.get() + static_cast<std::size_t>(m_b4BufferedRasters) * bytes, 0, bytes);
-      rp.rowDotCount[m_b4BufferedRasters] = 0;
       ++m_b4BufferedRasters;
       ++m_b4NextRasterRow;
       --missing;
@@ -304,8 +338,9 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::SendRasterToPrinter(Byte4 xS
       beginBand();
     }
   }
+  // The lines' dot counts are taken when a band goes out whole (the plane
+  // commands count their own).
   std::memcpy(rp.store.get() + static_cast<std::size_t>(m_b4BufferedRasters) * bytes, data, bytes);
-  rp.rowDotCount[m_b4BufferedRasters] = CountRasterDots(bytes, data);
   ++m_b4BufferedRasters;
   m_b4NextRasterRow = row + 1;
   if (m_b4BufferedRasters == n) FlushBand();
@@ -345,6 +380,8 @@ void AmbrillPrinterCommand::SendBuffer(Byte4 xStart, Byte4 yStart, Byte4 xStartO
   PutBE16(header + 20, xEndOffset);
   Send(header, sizeof header);
   Send(m_Raster.store.get(), n * bytesPerRaster);
+  for (Byte4 k = 0; k < n; ++k)
+    m_Raster.rowDotCount[k] = CountRasterDots(bytesPerRaster, m_Raster.store.get() + static_cast<std::size_t>(k) * bytesPerRaster);
   SendRasterDotCount(0, nullptr);
 }
 
@@ -390,11 +427,9 @@ void AmbrillPrinterCommand::SendBufferByPlane(Byte4 xStart, Byte4 yStart, Byte4,
       Byte* copy = rp.planeBuffer.get() + static_cast<std::size_t>(k) * lp;
       std::memcpy(copy, rp.store.get() + static_cast<std::size_t>(k) * b + start, lp);
       // The first and the last non-zero byte, found from either end.
-      Byte4 first = 0, end = 0;
-      while (first < lp && copy[first] == 0) ++first;
+      Byte4 first = FirstNonZero(copy, lp), end = 0;
       if (first < lp) {
-        Byte4 last = lp - 1;
-        while (copy[last] == 0) --last;
+        const Byte4 last = LastNonZero(copy, lp);
         end = last + 1 == lp ? lp - 1 : last + 1;
       }
       const Byte4 d = CountRasterDots(lp, copy);

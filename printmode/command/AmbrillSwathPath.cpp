@@ -182,7 +182,16 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::EnqueueSwath(SwathInfo* swat
     const Byte2 count = slot.m_ab2FiregroupCount[c];
     if (count == 0) continue;
     const Byte4 size = count * b;
-    if (!PlaneInsideSwath(s, planeData[c], size)) {
+    // A count raised past the plane's end reads blank there (OwnPlaneBytes),
+    // also for the last plane, which may end where the swath buffer ends:
+    // a plane whose data start inside it needs only its own bytes inside
+    // the swath.
+    Byte4 own = 0;
+    if (planeEnd[c] != 0 && planeData[c] >= s.m_pbSwathStart) {
+      const std::uint64_t from = static_cast<std::uint64_t>(planeData[c] - s.m_pbSwathStart);
+      if (from < planeEnd[c]) own = static_cast<Byte4>(std::min<std::uint64_t>(size, planeEnd[c] - from));
+    }
+    if (!PlaneInsideSwath(s, planeData[c], size) && (own == 0 || !PlaneInsideSwath(s, planeData[c], own))) {
       m_fSwathOk = 0;
       slot.m_ab2FiregroupCount[c] = 0;
       continue;

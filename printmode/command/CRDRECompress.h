@@ -63,7 +63,7 @@ class CRDRECompress : public DataStreamCompression {
                                          std::uint32_t seedRowBytes, const std::uint8_t* seedRow);
 
   // Appends one command at the end of the code; false when it would reach
-  // `limit`.
+  // `limit` (or the end of the code buffer).
   bool BuildString(std::uint32_t offset, std::uint32_t countMinusOne, const std::uint8_t* data,
                    std::uint32_t allowRunLength, std::uint32_t limit);
   // Run pairs of the input into output; 0 when they do not fit below
@@ -73,13 +73,20 @@ class CRDRECompress : public DataStreamCompression {
   static bool AddToCompressedData(std::uint8_t* output, std::uint32_t& position, std::uint8_t value,
                                   std::uint8_t count, std::uint32_t outputLimit);
 
-  std::unique_ptr<std::uint8_t[]> m_pbCode;       // one row's code
-  std::uint8_t* m_pbSeedRow;                      // not owned
-  std::unique_ptr<std::uint8_t[]> m_pbRunBuffer;  // run pairs of one command
-  std::unique_ptr<std::uint8_t[]> m_pbSeedBackup; // the seed row of a band that may be refused
+  std::unique_ptr<std::uint8_t[]> m_pbCode;  // one row's code
+  std::uint8_t* m_pbSeedRow;                 // not owned
   std::uint32_t m_b4CodeBytes;
   std::uint32_t m_b4CodeLimit;     // difference codes stay below this
   std::uint32_t m_b4SeedRowBytes;
   std::uint32_t m_b4RowCapacity;   // longest row the buffers were sized for
   std::uint32_t m_b4CodeCapacity;  // bytes of m_pbCode
+
+ private:
+  static bool RunPairsAllowed(std::uint32_t allowRunLength);
+  // Codes the row into `code` (room for m_b4CodeCapacity bytes): by its
+  // differences from seedRow over the first `scan` bytes (1), else as one
+  // whole-row command (0; codeBytes 0 when even that does not fit).
+  std::uint32_t CodeRow(const std::uint8_t* seedRow, const std::uint8_t* row, std::uint32_t rowBytes,
+                        std::uint32_t scan, std::uint32_t allowRunLength, std::uint8_t* code,
+                        std::uint32_t& codeBytes) const;
 };

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "engine/core/interfaces/Movement.h"
-#include "framework/base/Properties.h"
 #include "printmode/quessa/QuessaPrintModeInfo.h"
 
 VCOM::Byte2Type QuessaPrintModeInfo::GetVerticalMovement(std::int32_t position) {
@@ -14,24 +13,10 @@ VCOM::Byte2Type QuessaPrintModeInfo::GetVerticalMovement(std::int32_t position) 
   VCOM::Byte2Type advance = 0;
   if (m_fEdgeToEdge != 0) {
     advance = m_pMovement->GetVerticalMovementE2E(position);
-    for (int s = 0; s < 2; ++s) {
-      const auto slot = static_cast<tagHPECartridgeLocationType>(s);
-      if (m_pPrinthead[s] == nullptr) continue;
-      m_pPrinthead[s]->SetMaxNozzle(m_pMovement->GetMaxNozzle(slot));
-      m_pPrinthead[s]->SetMinNozzle(m_pMovement->GetMinNozzle(slot));
-    }
+    TakeMovementWindows();
   } else {
     advance = m_pMovement->GetVerticalMovement(position);
-    for (Printhead* head : m_pPrinthead) {
-      if (head == nullptr) continue;
-      VCOM::Byte2Type lo = head->GetMinNozzleForTheMode(0), hi = head->GetMaxNozzleForTheMode(0);
-      for (VCOM::ByteType bank = 1; bank < 3; ++bank) {
-        lo = std::min(lo, head->GetMinNozzleForTheMode(bank));
-        hi = std::max(hi, head->GetMaxNozzleForTheMode(bank));
-      }
-      head->SetMinNozzle(lo);
-      head->SetMaxNozzle(hi);
-    }
+    TakeModeWindows();
   }
   m_sb4LastVerticalPosition = advance + position;
   return advance;
@@ -60,16 +45,7 @@ bool QuessaPrintModeInfo::SetupEdge2Edge() {
   std::int32_t ratio = j.b2NozzleRes != 0 ? j.b2VerticalRes / j.b2NozzleRes : 0;
   if (ratio == 0) ratio = 1;
 
-  for (int s = 0; s < 2; ++s) {
-    const VCOM::Byte2Type height = m_pPrinthead[s]->GetTotalHeadHeight();
-    // The edge-to-edge window leaves the head's last 80 nozzles out; a head
-    // made smaller by the debug head size has none.
-    if (height < 81) return false;
-    m_ab2HeadMinNozzle[s] = 0;
-    m_ab2HeadMaxNozzle[s] = static_cast<VCOM::Byte2Type>(height - 1);
-    m_ab2E2EBottomMinNozzle[s] = m_ab2E2ETopMinNozzle[s] = 0;
-    m_ab2E2EBottomMaxNozzle[s] = m_ab2E2ETopMaxNozzle[s] = static_cast<VCOM::Byte2Type>(height - 81);
-  }
+  if (!SetEdgeToEdgeWindows()) return false;
 
   const std::int32_t n = m_bNumSteps;
   std::int32_t maxStep = 0;
@@ -124,11 +100,7 @@ bool QuessaPrintModeInfo::SetupEdge2Edge() {
 }
 
 std::int32_t QuessaPrintModeInfo::CalcUnderfeedAdjustmentFactor() {
-  VCOM::Byte4Type enabled = 1;
-  if (m_pDebugProperties != nullptr) {
-    m_pDebugProperties->GetProperty("UnderfeedAdjustEnabled", &enabled, 1u, "ESwathBuilder");
-  }
-  if (enabled == 0) return 0;
+  if (!UnderfeedAdjustEnabled()) return 0;
   const std::int32_t v = m_ab2VerticalAlignment[0];
   if (v < 22 || v > 70) return 0;
   const std::int32_t x = v - 40;

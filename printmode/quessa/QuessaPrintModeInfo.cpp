@@ -195,8 +195,12 @@ bool QuessaPrintModeInfo::SetupJobInformation(tagHPECartridgeLocationType slot, 
   VCOM::Byte2Type step = j.b2FiringRes != 0 ? static_cast<VCOM::Byte2Type>(inputRes / j.b2FiringRes) : 0;
   VCOM::Byte2Type given = bytesPerRow[slot];
   if (!first && m_eQueueSplitType[CL_SLOT2] == 1) {
+    // Each half of a split row holds every other pixel: a row of an odd
+    // number of bytes gives its halves the last byte's pixels as well, so a
+    // half is rounded up, not down (half a byte short, the engine could
+    // store none of the row's halves).
     step = static_cast<VCOM::Byte2Type>(step / 2);
-    given = static_cast<VCOM::Byte2Type>(given / 2);
+    given = static_cast<VCOM::Byte2Type>((given + 1) / 2);
   }
   j.b2BytesPerRow = given;
   j.b2BytesPerUnit = step != 0 ? step : 1;

@@ -76,6 +76,17 @@ class PrintModeCommon : public PrintModeInfo {
   // The number of slot-1 swaths in a row in the mode's swath cycle (at most
   // the cycle's length), which the shingle range spans.
   VCOM::Byte4Type ShingleRunCount() const;
+  // The heads take the planner's nozzle windows of the swath (edge-to-edge
+  // pages).
+  void TakeMovementWindows();
+  // Each head takes the window that spans all its banks for the mode.
+  void TakeModeWindows();
+  // Both heads' whole and edge-to-edge windows (the edge-to-edge ones
+  // without the head's last 80 nozzles); false when a head is too short.
+  bool SetEdgeToEdgeWindows();
+  // Whether "UnderfeedAdjustEnabled" (section "ESwathBuilder") of the debug
+  // properties, 1 without them, leaves the underfeed correction on.
+  bool UnderfeedAdjustEnabled() const;
   // The "PrintDirection" debug key's direction types, when it names any.
   void ApplyDirectionOverride();
   // Prepares each head for the mode and lends it its rotator.

@@ -7,7 +7,6 @@
 
 #include "PrintModeSettings.h"
 #include "engine/core/interfaces/Movement.h"
-#include "framework/base/Properties.h"
 #include "printmode/torvesh/TorveshPrintModeInfo.h"
 
 namespace {
@@ -90,25 +89,11 @@ VCOM::Byte2Type TorveshPrintModeInfo::GetVerticalMovement(std::int32_t position)
   if (edgeSchedule) {
     const VCOM::Byte2Type advance = m_pMovement->GetVerticalMovementE2E(position);
     m_fInJumpZone = m_pMovement->InJumpZone();
-    for (int s = 0; s < 2; ++s) {
-      const auto slot = static_cast<tagHPECartridgeLocationType>(s);
-      if (m_pPrinthead[s] == nullptr) continue;
-      m_pPrinthead[s]->SetMaxNozzle(m_pMovement->GetMaxNozzle(slot));
-      m_pPrinthead[s]->SetMinNozzle(m_pMovement->GetMinNozzle(slot));
-    }
+    TakeMovementWindows();
     return advance;
   }
   const VCOM::Byte2Type advance = m_pMovement->GetVerticalMovement(position);
-  for (Printhead* head : m_pPrinthead) {
-    if (head == nullptr) continue;
-    VCOM::Byte2Type lo = head->GetMinNozzleForTheMode(0), hi = head->GetMaxNozzleForTheMode(0);
-    for (VCOM::ByteType bank = 1; bank < 3; ++bank) {
-      lo = std::min(lo, head->GetMinNozzleForTheMode(bank));
-      hi = std::max(hi, head->GetMaxNozzleForTheMode(bank));
-    }
-    head->SetMinNozzle(lo);
-    head->SetMaxNozzle(hi);
-  }
+  TakeModeWindows();
   m_fInJumpZone = 0;
   return advance;
 }
@@ -138,15 +123,7 @@ bool TorveshPrintModeInfo::SetupEdge2Edge() {
   if (j.b2NozzleRes == 0) return false;
   const std::int64_t unit = j.b2VerticalRes / j.b2NozzleRes;
 
-  for (int s = 0; s < 2; ++s) {
-    const VCOM::Byte2Type height = m_pPrinthead[s]->GetTotalHeadHeight();
-    // The edge-to-edge window leaves the head's last 80 nozzles out.
-    if (height < 81) return false;
-    m_ab2HeadMinNozzle[s] = 0;
-    m_ab2HeadMaxNozzle[s] = static_cast<VCOM::Byte2Type>(height - 1);
-    m_ab2E2EBottomMinNozzle[s] = m_ab2E2ETopMinNozzle[s] = 0;
-    m_ab2E2EBottomMaxNozzle[s] = m_ab2E2ETopMaxNozzle[s] = static_cast<VCOM::Byte2Type>(height - 81);
-  }
+  if (!SetEdgeToEdgeWindows()) return false;
 
   const int n = m_bNumSteps;
   std::int64_t maxStep = 0, minStep = m_pPrinthead[reference]->GetTotalHeadHeight();
@@ -173,10 +150,6 @@ bool TorveshPrintModeInfo::SetupEdge2Edge() {
 }
 
 std::int32_t TorveshPrintModeInfo::CalcUnderfeedAdjustmentFactor() {
-  VCOM::Byte4Type enabled = 1;
-  if (m_pDebugProperties != nullptr) {
-    m_pDebugProperties->GetProperty("UnderfeedAdjustEnabled", &enabled, 1u, "ESwathBuilder");
-  }
-  if (enabled == 0 || !Contains(vsd::printmode::kUnderfeedSubFamilies, m_ePrinterSubFamily)) return 0;
+  if (!UnderfeedAdjustEnabled() || !Contains(vsd::printmode::kUnderfeedSubFamilies, m_ePrinterSubFamily)) return 0;
   return m_eMediaType == MT_GLOSSY ? 4 : 3;
 }

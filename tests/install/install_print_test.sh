@@ -6,7 +6,9 @@
 # libvsd<f><component> beside it, no installed library pointing back into
 # the build tree. Then prints the sample page with the installed family-u
 # engine core and plug-ins (the prefixes name the installed folder) and
-# with the build tree's, and requires the two command files to be equal.
+# with the build tree's, and requires the two command files to be equal;
+# the same for a family-r colour page printed with the colour correction
+# (a calibration file and a colour cartridge's block made by make-coco).
 set -eu
 build=$1
 src=$2
@@ -18,7 +20,7 @@ DESTDIR="$work/root" cmake --install "$build" > "$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 lib=$(find "$work/root" -name libvsduhpec.so -printf '%h\n' | head -n 1)
 [ -n "$lib" ] || fail "no libvsduhpec.so installed"
-deliverables="rflib qflib uflib mflib rhpec qhpec uhpec mhpec qhpeh uhpeh mhpeh qhpep uhpep mhpep"
+deliverables="rflib qflib uflib mflib rhpec qhpec uhpec mhpec rhpeh qhpeh uhpeh mhpeh rhpep qhpep uhpep mhpep"
 for d in $deliverables; do
   [ -f "$lib/libvsd$d.so" ] && [ ! -L "$lib/libvsd$d.so" ] || fail "libvsd$d.so is not installed as a file"
   [ -L "$lib/libvsd$d" ] || fail "libvsd$d (the name the engine loads) is not installed as a link"
@@ -31,14 +33,27 @@ done
 # The sample page, once from each tree. The build tree's hpe-print is the
 # caller; everything it loads comes from the tree the prefixes name.
 "$build/bin/make-colortable" "$work/colors.lut"
+"$build/bin/make-coco" lut "$work/coco.lut"
+"$build/bin/make-coco" block --cyan 0.9 --magenta 0.95 --yellow 0.9 "$work/cartridge.bin"
+# print <family> <library folder> <output> [hpe-print options]
 print() {
-  "$build/bin/hpe-print" --engine "$1/libvsduhpec.so" --mechanism "$1/libvsdu" --printhead "$1/libvsdu" \
-    --common "$1/libvsdu" --color-table "$work/colors.lut" --printer-id 142 --media 1 --quality 2 \
-    --resolution 600 --tray 2 --input "$src/samples/test-page.ppm" --output "$2" > "$work/print.log" 2>&1 ||
-    { cat "$work/print.log" >&2; fail "printing with the libraries of $1 failed"; }
+  local f=$1 from=$2 out=$3
+  shift 3
+  "$build/bin/hpe-print" --engine "$from/libvsd${f}hpec.so" --mechanism "$from/libvsd$f" --printhead "$from/libvsd$f" \
+    --common "$from/libvsd$f" --color-table "$work/colors.lut" --printer-id 142 --media 1 --quality 2 \
+    --resolution 600 --tray 2 --output "$out" "$@" > "$work/print.log" 2>&1 ||
+    { cat "$work/print.log" >&2; fail "printing family $f with the libraries of $from failed"; }
 }
-print "$lib" "$work/installed.prn"
-print "$build/lib" "$work/built.prn"
-[ -s "$work/built.prn" ] || fail "the build tree printed nothing"
-cmp "$work/installed.prn" "$work/built.prn" || fail "the installed tree prints other bytes than the build tree"
-echo "installed $(echo $deliverables | wc -w) print-path libraries; the sample page prints the same $(wc -c < "$work/built.prn") bytes from both trees"
+for f in u r; do
+  options=(--input "$src/samples/test-page.ppm")
+  if [ $f = r ]; then
+    options=(--input "$src/samples/photo-page.ppm" --coco-file "$work/coco.lut" --coco-block "4:$work/cartridge.bin")
+  fi
+  print $f "$lib" "$work/installed-$f.prn" "${options[@]}"
+  print $f "$build/lib" "$work/built-$f.prn" "${options[@]}"
+  [ -s "$work/built-$f.prn" ] || fail "the build tree printed nothing for family $f"
+  cmp "$work/installed-$f.prn" "$work/built-$f.prn" ||
+    fail "the installed tree prints other bytes than the build tree for family $f"
+done
+echo "installed $(echo $deliverables | wc -w) print-path libraries; the family-u sample page prints the same" \
+  "$(wc -c < "$work/built-u.prn") bytes from both trees, the corrected family-r page the same $(wc -c < "$work/built-r.prn")"

@@ -5,17 +5,18 @@
 
 #include <vector>
 
-#include "engine/core/interfaces/Movement.h"
+#include "platform/common/movement/PaperPlanner.h"
 
 namespace pmtest {
 
 // Records the set-ups it is given and answers the advances and nozzle
-// windows a test scripts.
-class RecordingMovement : public Movement {
+// windows a test scripts; the set-ups the platforms' planners do not use
+// it ignores as they do.
+class RecordingMovement : public PaperPlanner {
  public:
   VCOM::Byte2Type GetVerticalMovement(int) override { ++normalCalls; return advance; }
   VCOM::Byte2Type GetVerticalMovementE2E(int) override { ++edgeCalls; return edgeAdvance; }
-  void InitializeMovement(unsigned int*, unsigned char, tagBinaryCMYKDescriptor) override {}
+  using PaperPlanner::InitializeMovement;
   void InitializeMovement(unsigned int* s, unsigned char n, unsigned short u, unsigned short* mins,
                           unsigned short* maxs, int divisor, unsigned int factor) override {
     steps.assign(s, s + n);
@@ -29,17 +30,6 @@ class RecordingMovement : public Movement {
     bopSteps.assign(s, s + n);
     bopZone = zone, bopMode = mode, bopStart = start, bopBottom = bottom;
   }
-  void InitializeTOPMovement(unsigned short, unsigned int) override {}
-  void InitializeTOPMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                             unsigned short*) override {}
-  void InitializeMidMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                             unsigned short*) override {}
-  void InitializeTransitionMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                                    unsigned short*) override {}
-  void InitializeStayMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                              unsigned short*) override {}
-  void InitializeFinalMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                               unsigned short*) override {}
   void InitializeE2EMovement(unsigned int top, unsigned int jump, unsigned int limit, unsigned int bottomStart,
                              unsigned short*, unsigned short*, unsigned char nb, unsigned short* b, unsigned short*,
                              unsigned short*, unsigned char nt, unsigned short* t) override {
@@ -59,7 +49,6 @@ class RecordingMovement : public Movement {
   int CalculateUnderfeedAdjust(unsigned int, unsigned int) override { return 0; }
   int GetUnderfeedAdjust() override { return -7; }
   unsigned int InJumpZone() override { return jumpZone; }
-  void TestInvariant(char*, int) override {}
   unsigned int IsScheduleValid() override { return valid; }
 
   std::vector<unsigned> steps;

@@ -1,4 +1,5 @@
-// Nozzle maps and offsets of the Brakkan heads, built from their rules.
+// Nozzle maps and offsets of the Brakkan and Hollund heads, built from
+// their rules.
 #include "HeadGeometry.h"
 
 namespace hpedecode {
@@ -93,6 +94,28 @@ void BuildColourHead(HeadKind kind, ColourMap map, HeadGeometry& out) {
   const bool yellowBank[3] = {false, kind == HeadKind::kPhoto, kind != HeadKind::kPhoto};
   for (int b = 0; b < 3; ++b) {
     for (int i = 0; i < 160; ++i) out.offset[b][i] = ColourOffset(yellowBank[b], i);
+  }
+}
+
+void BuildHollundHead(HeadKind kind, HeadGeometry& out) {
+  out.kind = kind;
+  out.nozzles = 320;
+  out.headSize = kind == HeadKind::kMono ? 320 : 312;
+  out.firegroupBytes = 40;
+  out.columnsPerFiregroup = 1;
+  out.offsetResolution = 1200;
+  // Fire group g of a bank fires every 20th nozzle from ((3 g) mod 20) + 1,
+  // its sixteen bits in the row order below.
+  static const int kRow[16] = {7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8};
+  for (int g = 0; g < 20; ++g) {
+    for (int j = 0; j < 16; ++j) out.map[16 * g + j] = static_cast<uint16_t>((3 * g) % 20 + 1 + 20 * kRow[j]);
+  }
+  for (auto& bank : out.offset) {
+    for (uint16_t& o : bank) o = 0;
+  }
+  // Only the black head's first column sits off its column.
+  if (kind == HeadKind::kMono) {
+    for (int i = 0; i < 320; ++i) out.offset[0][i] = 27;
   }
 }
 

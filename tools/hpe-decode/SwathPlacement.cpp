@@ -42,11 +42,12 @@ int32_t AlignmentStep(uint32_t inputResolution) {
   }
 }
 
-// The engine's shift of a nozzle's data for its offset, in swath columns.
-int32_t OffsetShift(uint16_t offset, uint32_t swathResolution) {
-  if (swathResolution >= 600) return offset * static_cast<int32_t>(swathResolution / 600);
-  if (swathResolution == 300) return offset == 1 ? 1 : offset / 2;
-  return offset / static_cast<int32_t>(600 / swathResolution);
+// The engine's shift of a nozzle's data for its offset, in swath columns,
+// from offsets of `offsetResolution` columns per inch.
+int32_t OffsetShift(uint16_t offset, uint32_t swathResolution, uint32_t offsetResolution) {
+  if (swathResolution >= offsetResolution) return offset * static_cast<int32_t>(swathResolution / offsetResolution);
+  if (offsetResolution == 600 && swathResolution == 300) return offset == 1 ? 1 : offset / 2;
+  return offset / static_cast<int32_t>(offsetResolution / swathResolution);
 }
 
 struct Slot {
@@ -81,9 +82,24 @@ class Placer {
     }
     bool photo = false;
     for (const Swath& s : page_.swaths) photo = photo || (s.head & 0x0F) == 2;
-    SetUpSlot(slots_[0], Le16(j, 10), Le16(j, 54), Le16(j, 56), 160);
-    SetUpSlot(slots_[1], Le16(j, 62), Le16(j, 78), Le16(j, 80), photo ? 160 : 320);
-    AlignHeads(Le16(j, 28));
+    if (family_ == 'r') {
+      fileType_ = Le16(j, 8);
+      SetUpSlot(slots_[0], Le16(j, 10), Le16(j, 54), Le16(j, 56), 312);
+      SetUpSlot(slots_[1], Le16(j, 62), Le16(j, 78), Le16(j, 80), photo ? 312 : 320);
+      // Colour and photo heads fire at most 1200 columns per inch, the black
+      // head at most 600; input comes at the slot's horizontal resolution.
+      FireAt(slots_[0], 1200);
+      FireAt(slots_[1], photo ? 1200 : 600);
+      // The heads' windows move only when both print; with the black head
+      // the alignment value is taken 4 steps lower.
+      uint32_t alignment = Le16(j, 28);
+      if (fileType_ == 12) alignment = alignment > 3 ? alignment - 4 : 0;
+      if (fileType_ == 12 || fileType_ == 15) AlignHeads(alignment);
+    } else {
+      SetUpSlot(slots_[0], Le16(j, 10), Le16(j, 54), Le16(j, 56), 160);
+      SetUpSlot(slots_[1], Le16(j, 62), Le16(j, 78), Le16(j, 80), photo ? 160 : 320);
+      AlignHeads(Le16(j, 28));
+    }
 
     const uint32_t unitsPerRow = 9600 / verticalRes_;
     uint64_t moved = 0;
@@ -111,6 +127,11 @@ class Placer {
     slot.evenRemainder[0] = right % step;
     slot.headSize = headSize;
     slot.lastNozzle = headSize - 1;
+  }
+
+  static void FireAt(Slot& slot, uint32_t most) {
+    slot.swathRes = slot.horizontalRes < most ? slot.horizontalRes : most;
+    slot.unitBytes = slot.horizontalRes >= slot.swathRes ? slot.horizontalRes / slot.swathRes : 1;
   }
 
   // At twice the carriage units (draft on anything but glossy media) the
@@ -240,7 +261,14 @@ class Placer {
     const uint32_t segmentNumber = inputUnits != 0 ? (relative % byteColumn) / inputUnits : 0;
 
     HeadGeometry* head;
-    if (kind == 1) {
+    if (family_ == 'r') {
+      std::unique_ptr<HeadGeometry>& cached = hollund_[kind - 1];
+      if (!cached) {
+        cached = std::make_unique<HeadGeometry>();
+        BuildHollundHead(kind == 1 ? HeadKind::kMono : kind == 2 ? HeadKind::kPhoto : HeadKind::kColour, *cached);
+      }
+      head = cached.get();
+    } else if (kind == 1) {
       if (!mono_) {
         mono_ = std::make_unique<HeadGeometry>();
         BuildMonoHead(family_, Le16(j, 34) & 0xFF, *mono_);
@@ -261,16 +289,24 @@ class Placer {
       head = cached.get();
     }
     const uint32_t firegroupsPerByte = 8 / head->columnsPerFiregroup;
-    const int64_t margin = 8 * 4;  // the engine's rows start half the 8 margin units before column 0
+    // The engine's rows start half the 8 margin units before column 0
+    // (family r: the 256 position units the start positions lie ahead).
+    const int64_t margin = family_ == 'r' ? 256 * factor / static_cast<int32_t>(positionUnits) : 8 * 4;
     const int64_t rowsPerNozzle = verticalRes_ / 600;
+    // Family r's coder of the unit-coded segments ends each with a blank
+    // fire group, which right to left comes first.
+    const bool hollund = family_ == 'r';
 
     for (const Segment& g : s.segments) {
       int64_t firstFiregroup = int64_t{firegroupsPerByte} * swathStart;
       uint32_t bank = 0;
-      if (kind == 1 && g.colour != 0) {
+      if (kind == 1 && g.colour > (hollund ? 1 : 0)) {
         error = "black swath with a segment of colour " + std::to_string(g.colour);
         return false;
       }
+      // The black head of family r has two nozzle columns, one segment each.
+      if (kind == 1) bank = g.colour;
+      if (hollund && g.coding == 2 && direction == 0) --firstFiregroup;
       if (kind != 1) {
         if (g.colour < 1 || g.colour > 3) {
           error = "colour swath with a segment of colour " + std::to_string(g.colour);
@@ -281,7 +317,7 @@ class Placer {
         static const uint32_t kPhotoBank[3] = {0, 2, 1};
         bank = kind == 2 ? kPhotoBank[c] : c;
       }
-      PlacedPlane& plane = Plane(h[11], g.colour);
+      PlacedPlane& plane = Plane(h[11], kind == 1 ? 0 : g.colour);
       const uint32_t groups = static_cast<uint32_t>(g.bytes.size() / head->firegroupBytes);
       for (uint32_t f = 0; f < groups; ++f) {
         const uint8_t* group = g.bytes.data() + uint64_t{f} * head->firegroupBytes;
@@ -291,8 +327,19 @@ class Placer {
           for (uint32_t k = 0; k < 8; ++k) {
             if ((group[byte] >> (7 - k) & 1) == 0) continue;
             const uint32_t nozzle = head->map[byte * 8 + k] - 1u;
-            int32_t shift = OffsetShift(head->offset[bank][nozzle], slot.swathRes);
+            if (hollund && nozzle >= head->headSize) {  // a nozzle the head does not fire
+              ++out_.outside;
+              continue;
+            }
+            int32_t shift = OffsetShift(head->offset[bank][nozzle], slot.swathRes, head->offsetResolution);
             uint32_t phase = segmentNumber;
+            if (hollund) {
+              if (!PlaceHollundBit(plane, h, kind, bank, nozzle, column, shift, phase, paperRow, slot, rowsPerNozzle)) {
+                error = "placed planes larger than the decoder's page limit";
+                return false;
+              }
+              continue;
+            }
             if (nozzle % 2 == 0) {
               const int32_t u = static_cast<int32_t>(slot.unitBytes);
               const int32_t remainder = slot.evenRemainder[direction];
@@ -316,8 +363,42 @@ class Placer {
     return true;
   }
 
+  // Family r: the heads' skew values are the engine's unset ones (the job
+  // information does not carry them), which move the data of the colour
+  // and photo heads' nozzles from 156 on, and of the black head's first
+  // column from nozzle 160 on, one column; no colour-to-colour alignment.
+  // The black head's columns print rows one apart (the first column one
+  // row higher) and, at twice its firing resolution, the even and the odd
+  // pixels of a row: each column its own, but from nozzle 160 on the other
+  // one, except in the four-pass plain-paper mode. The 300-dpi modes keep
+  // the columns' rows and shifts.
+  bool PlaceHollundBit(PlacedPlane& plane, const std::vector<uint8_t>& h, uint8_t kind, uint32_t column,
+                       uint32_t nozzle, int64_t firegroupColumn, int32_t shift, uint32_t phase, int64_t paperRow,
+                       const Slot& slot, int64_t rowsPerNozzle) {
+    const bool draft300 = slot.swathRes == 300;
+    int64_t adjustRow = 0;
+    if (kind == 1) {
+      if (!draft300) {
+        if (column == 0 && nozzle >= 160) ++shift;
+        if (column == 0) adjustRow = -1;
+      }
+      phase = 0;
+      if (slot.unitBytes == 2) {
+        const bool keep = nozzle < 160 || (fileType_ == 12 && h[35] == 0);
+        phase = keep ? column : 1 - column;
+      }
+    } else if (!(draft300 && fileType_ == 12) && nozzle >= 156) {
+      ++shift;
+    }
+    const int64_t x = (firegroupColumn - shift) * slot.unitBytes + phase;
+    const int64_t y = paperRow - slot.verticalAdjust +
+                      (static_cast<int64_t>(nozzle) - slot.lastNozzle) * rowsPerNozzle + adjustRow;
+    return Put(plane, x, y);
+  }
+
   const Page& page_;
   char family_;
+  uint32_t fileType_ = 0;
   PlacedPage& out_;
   uint32_t width_ = 0, verticalRes_ = 600;
   int64_t rowLimit_ = 0;
@@ -325,6 +406,7 @@ class Placer {
   Slot slots_[2];
   std::unique_ptr<HeadGeometry> mono_;
   std::unique_ptr<HeadGeometry> colour_[2][3];
+  std::unique_ptr<HeadGeometry> hollund_[3];  // black, photo, colour
 };
 
 }  // namespace

@@ -15,7 +15,10 @@
 // offsets, 160-nozzle colour and photo banks and the 2 x 320-nozzle black
 // head, both heads using their whole height, no stagger keys, a swath
 // margin of 8 units of which the engine keeps half at each side, input at
-// the head's horizontal resolution, no underfeed correction.
+// the head's horizontal resolution, no underfeed correction. Family r's
+// Hollund heads (312-nozzle colour and photo banks, a black head of two
+// 320-nozzle columns a row apart) follow the same rules with their own
+// firing resolutions, skew and queue rules (SwathPlacement.cpp).
 #pragma once
 
 #include <cstdint>
@@ -49,7 +52,8 @@ struct PlacedPage {
 };
 
 // Places the swath dots of a decoded page; `family` is 'q', 'u' or 'm'
-// (the black head's skew tables differ). False with a reason in error when
+// (Brakkan heads; the black head's skew tables differ) or 'r' (Hollund
+// heads, whose black head's two columns land on one plane, colour 0). False with a reason in error when
 // the page has no job information or a swath cannot be placed.
 bool PlaceSwathDots(const Page& page, char family, PlacedPage& out, std::string& error);
 

@@ -1,5 +1,5 @@
 // hpe-decode: reads a printer command file and lists its commands.
-//   hpe-decode [--all] [--family q|u|m] [--planes PREFIX] FILE
+//   hpe-decode [--all] [--family q|u|m|r] [--planes PREFIX] FILE
 // Without --all a run of commands of one kind is shown by its first two
 // and a count, so a page of hundreds of swaths stays a short listing; the
 // next line sums the file up by command kind, and one line per page
@@ -51,14 +51,17 @@ int RunGroup(hpedecode::CommandKind k) {
 }
 
 const char kUsage[] =
-    "usage: hpe-decode [--all] [--family q|u|m] [--planes PREFIX] FILE\n"
+    "usage: hpe-decode [--all] [--family q|u|m|r] [--planes PREFIX] FILE\n"
     "Lists the commands of a printer command file and what each page prints.\n"
     "Swath dots are placed at page pixels and rows with the head geometry of\n"
-    "families q, u and m, which the stream does not carry: the nozzle maps and\n"
-    "nozzle offsets of the colour, photo and black heads, heads using their\n"
-    "whole height, no stagger keys, input at the head's horizontal resolution\n"
-    "and no underfeed correction. --family (default u) picks the black head's\n"
-    "skew tables. Rows count at the page's vertical print resolution.\n";
+    "the family, which the stream does not carry: the nozzle maps and nozzle\n"
+    "offsets of the colour, photo and black heads, heads using their whole\n"
+    "height, no stagger keys, input at the head's horizontal resolution and no\n"
+    "underfeed correction. --family (default u) picks the heads: q, u and m\n"
+    "the Brakkan heads (and the black head's skew tables), r the Hollund heads\n"
+    "with the skew values and colour-to-colour alignment left unset; the two\n"
+    "columns of family r's black head make one plane. Rows count at the page's\n"
+    "vertical print resolution.\n";
 
 // FNV-1a over a plane's bytes: two runs that print the same dots agree.
 uint64_t Checksum(const std::vector<uint8_t>& bytes) {
@@ -104,7 +107,7 @@ int Decode(int argc, char** argv) {
       prefix = argv[++i];
     } else if (std::strcmp(argv[i], "--family") == 0 && i + 1 < argc) {
       const char* f = argv[++i];
-      family = (std::strlen(f) == 1 && std::strchr("qum", f[0]) != nullptr) ? f[0] : 0;
+      family = (std::strlen(f) == 1 && std::strchr("qumr", f[0]) != nullptr) ? f[0] : 0;
     } else if (path == nullptr && argv[i][0] != '-') {
       path = argv[i];
     } else {

@@ -2,15 +2,17 @@
 // program outside the package: loads one family's engine core by path,
 // initialises it with the three path prefixes, starts a document with a
 // colour-table file name and a printer id, sets the job and page properties
-// given on its command line, reads a PNM image (or a page of pre-separated
-// binary CMYK lines) band by band, sending each band as it is read, as one
-// page, and writes every byte the engine hands to its send-command callback
-// into the output file. A regular output file is written beside its place
-// and replaces it only when the print succeeds, so a failed print leaves
-// what stood there untouched; a device or pipe is written directly and
-// never removed. At the end it prints one line: pages, bands, bytes out
+// given on its command line (with, when asked, a colour-correction file
+// and a calibration block per cartridge), reads a PNM image (or a page of
+// pre-separated binary CMYK lines) band by band, sending each band as it is
+// read, as one page, and writes every byte the engine hands to its
+// send-command callback into the output file. A regular output file is
+// written beside its place and replaces it only when the print succeeds, so
+// a failed print leaves what stood there untouched; a device or pipe is
+// written directly and never removed. At the end it prints one line: pages, bands, bytes out
 // and seconds.
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -32,10 +34,12 @@ namespace {
 const char kUsage[] =
     "usage: hpe-print --engine LIB --mechanism PREFIX --printhead PREFIX --common PREFIX\n"
     "                 --color-table NAME --printer-id N --input FILE --output FILE\n"
-    "                 [--media N] [--quality N] [--resolution DPI] [--format N]\n"
+    "                 [--media N] [--quality N] [--resolution DPI] [--vertical-resolution DPI]\n"
+    "                 [--format N]\n"
     "                 [--left-margin N] [--top-margin N] [--band-lines N]\n"
     "                 [--sharpening N] [--color-preference N] [--page-intent N] [--edge-to-edge 0|1]\n"
-    "                 [--tray N]\n"
+    "                 [--tray N] [--paper-characteristics N]\n"
+    "                 [--coco-file FILE] [--coco-block TYPE:FILE ...]\n"
     "                 [--width PIXELS --height LINES --planes N]\n"
     "       hpe-print --help\n"
     "Prints one page. With raster format 1 (RGB, the default for P6) or 8 (gray, the\n"
@@ -45,12 +49,30 @@ const char kUsage[] =
     "(N the format's plane count) in the format's plane order, each plane (PIXELS + 7) / 8 bytes, most significant\n"
     "bit first, and the file must hold exactly LINES such lines. A width that is not a\n"
     "multiple of 8 is printed as the next multiple of 8, the added pixels blank.\n"
-    "--sharpening, --color-preference, --page-intent, --edge-to-edge and --tray are passed to\n"
-    "the engine only when given.\n";
+    "--resolution sets the input resolution across and, unless --vertical-resolution\n"
+    "gives another, down the page.\n"
+    "--sharpening, --color-preference, --page-intent, --edge-to-edge, --tray and\n"
+    "--paper-characteristics are passed to the engine only when given.\n"
+    "--coco-file names the colour-correction file the engine reads instead of the\n"
+    "\"coco.lut\" under the mechanism prefix (at most 549 characters). --coco-block hands\n"
+    "the engine FILE's bytes (at most 65536) as the calibration block of the cartridge\n"
+    "type TYPE (2 the photo cartridge, 4 or 5 the colour one); give it once per cartridge.\n";
+
+// A calibration block is a few hundred bytes; anything far larger is not one.
+constexpr long kMaxCoCoBlockBytes = 65536;
+// The engine keeps at most this much of a colour-correction file name.
+constexpr std::size_t kMaxCoCoFileName = 549;
+
+struct CoCoBlock {
+  uint32_t type = 0;
+  std::string file;
+  std::vector<uint8_t> bytes;
+};
 
 struct Options {
   std::string engine, mechanism, printhead, common, colorTable, input, output;
   uint32_t printerId = 0, media = 1, quality = 2, resolution = 300, format = 0, bandLines = 64;
+  uint32_t verticalResolution = 0;  // 0: the same as across
   int32_t leftMargin = 0, topMargin = 0;
   bool havePrinterId = false;
   bool help = false;
@@ -61,6 +83,11 @@ struct Options {
   uint32_t sharpening = 0, colorPreference = 0, pageIntent = 0, edgeToEdge = 0, tray = 0;
   bool haveSharpening = false, haveColorPreference = false, havePageIntent = false, haveEdgeToEdge = false;
   bool haveTray = false;
+  uint32_t paperCharacteristics = 0;
+  bool havePaperCharacteristics = false;
+  std::string cocoFile;
+  bool haveCoCoFile = false;
+  std::vector<CoCoBlock> cocoBlocks;
 };
 
 bool ParseNumber(const char* text, long long min, long long max, long long& out) {
@@ -101,6 +128,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (name == "--media") { if (!number(0, 0xFFFFFFFFll)) return false; o.media = static_cast<uint32_t>(n); }
     else if (name == "--quality") { if (!number(0, 0xFFFFFFFFll)) return false; o.quality = static_cast<uint32_t>(n); }
     else if (name == "--resolution") { if (!number(1, 0xFFFFFFFFll)) return false; o.resolution = static_cast<uint32_t>(n); }
+    else if (name == "--vertical-resolution") { if (!number(1, 0xFFFFFFFFll)) return false; o.verticalResolution = static_cast<uint32_t>(n); }
     else if (name == "--format") { if (!number(1, 0xFFFFFFFFll)) return false; o.format = static_cast<uint32_t>(n); }
     else if (name == "--band-lines") { if (!number(1, 65535)) return false; o.bandLines = static_cast<uint32_t>(n); }
     else if (name == "--left-margin") { if (!number(INT32_MIN, INT32_MAX)) return false; o.leftMargin = static_cast<int32_t>(n); }
@@ -113,6 +141,29 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (name == "--page-intent") { if (!number(0, 0xFFFFFFFFll)) return false; o.pageIntent = static_cast<uint32_t>(n); o.havePageIntent = true; }
     else if (name == "--tray") { if (!number(0, 0xFFFFFFFFll)) return false; o.tray = static_cast<uint32_t>(n); o.haveTray = true; }
     else if (name == "--edge-to-edge") { if (!number(0, 1)) return false; o.edgeToEdge = static_cast<uint32_t>(n); o.haveEdgeToEdge = true; }
+    else if (name == "--paper-characteristics") { if (!number(0, 0xFFFFFFFFll)) return false; o.paperCharacteristics = static_cast<uint32_t>(n); o.havePaperCharacteristics = true; }
+    else if (name == "--coco-file") {
+      // A longer name would be cut short by the engine and another file read.
+      if (*value == 0 || std::strlen(value) > kMaxCoCoFileName) {
+        std::fprintf(stderr, "hpe-print: bad value for %s: a file name of 1 to %zu characters\n", name.c_str(),
+                     kMaxCoCoFileName);
+        return false;
+      }
+      o.cocoFile = value;
+      o.haveCoCoFile = true;
+    }
+    else if (name == "--coco-block") {
+      const char* colon = std::strchr(value, ':');
+      const std::string type = colon != nullptr ? std::string(value, colon) : std::string();
+      if (colon == nullptr || colon[1] == 0 || !ParseNumber(type.c_str(), 0, 0xFFFFFFFFll, n)) {
+        std::fprintf(stderr, "hpe-print: bad value for %s: %s (TYPE:FILE)\n", name.c_str(), value);
+        return false;
+      }
+      CoCoBlock block;
+      block.type = static_cast<uint32_t>(n);
+      block.file = colon + 1;
+      o.cocoBlocks.push_back(std::move(block));
+    }
     else {
       std::fprintf(stderr, "hpe-print: unknown option %s\n", name.c_str());
       return false;
@@ -137,7 +188,8 @@ struct Engine {
   VSD_FN(SetPrintableWidth) VSD_FN(SetPrintableHeight) VSD_FN(SetPhysicalWidth) VSD_FN(SetMediaType)
   VSD_FN(SetOutputPrintQuality) VSD_FN(SetInputResolution) VSD_FN(SetLeftMargin) VSD_FN(SetTopMargin)
   VSD_FN(SetInstalledCartridge) VSD_FN(SetImageSharpeningLevel) VSD_FN(SetColorPreference) VSD_FN(SetPageIntent)
-  VSD_FN(SetEdgeToEdge) VSD_FN(SetPaperTray)
+  VSD_FN(SetEdgeToEdge) VSD_FN(SetPaperTray) VSD_FN(SetPaperCharacteristics) VSD_FN(SetCocoBinPathName)
+  VSD_FN(SetPrintheadCoCoData)
 #undef VSD_FN
 
   bool Load(const std::string& path) {
@@ -158,7 +210,8 @@ struct Engine {
     VSD_FN(SetPrintableWidth) VSD_FN(SetPrintableHeight) VSD_FN(SetPhysicalWidth) VSD_FN(SetMediaType)
     VSD_FN(SetOutputPrintQuality) VSD_FN(SetInputResolution) VSD_FN(SetLeftMargin) VSD_FN(SetTopMargin)
     VSD_FN(SetInstalledCartridge) VSD_FN(SetImageSharpeningLevel) VSD_FN(SetColorPreference) VSD_FN(SetPageIntent)
-    VSD_FN(SetEdgeToEdge) VSD_FN(SetPaperTray)
+    VSD_FN(SetEdgeToEdge) VSD_FN(SetPaperTray) VSD_FN(SetPaperCharacteristics) VSD_FN(SetCocoBinPathName)
+    VSD_FN(SetPrintheadCoCoData)
 #undef VSD_FN
     statusNames = static_cast<const char* const*>(::dlsym(library, "HPEStatusStrings"));
     return ok;
@@ -193,6 +246,29 @@ extern "C" void SendCommand(void* context, const uint8_t* bytes, uint32_t length
   sink->bytes += length;
 }
 
+// Reads a calibration block file whole; false with the reason in `error`.
+bool ReadCoCoBlock(CoCoBlock& block, std::string& error) {
+  std::FILE* f = std::fopen(block.file.c_str(), "rb");
+  if (f == nullptr) {
+    error = "cannot open calibration block " + block.file;
+    return false;
+  }
+  uint8_t chunk[4096];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) != 0) {
+    block.bytes.insert(block.bytes.end(), chunk, chunk + got);
+    if (block.bytes.size() > static_cast<size_t>(kMaxCoCoBlockBytes)) break;
+  }
+  const bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  if (readError) error = "cannot read calibration block " + block.file;
+  else if (block.bytes.empty()) error = "calibration block " + block.file + " is empty";
+  else if (block.bytes.size() > static_cast<size_t>(kMaxCoCoBlockBytes)) {
+    error = "calibration block " + block.file + " is larger than " + std::to_string(kMaxCoCoBlockBytes) + " bytes";
+  }
+  return error.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,6 +297,30 @@ int main(int argc, char** argv) {
     if (o.planes != formatPlanes) {
       std::fprintf(stderr, "hpe-print: raster format %u has %u planes, not %u\n", o.format, formatPlanes, o.planes);
       return 2;
+    }
+  }
+  for (CoCoBlock& block : o.cocoBlocks) {
+    std::string error;
+    if (!ReadCoCoBlock(block, error)) {
+      std::fprintf(stderr, "hpe-print: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  // A colour-correction file the engine cannot open means no correction: a
+  // page printed uncorrected while the caller asked for a corrected one.
+  if (o.haveCoCoFile) {
+    std::FILE* f = std::fopen(o.cocoFile.c_str(), "rb");
+    if (f == nullptr) {
+      std::fprintf(stderr, "hpe-print: cannot open colour-correction file %s\n", o.cocoFile.c_str());
+      return 1;
+    }
+    // A folder opens for reading too, and then reads as nothing at all.
+    struct stat st;
+    const bool folder = ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+    std::fclose(f);
+    if (folder) {
+      std::fprintf(stderr, "hpe-print: cannot read colour-correction file %s: a folder\n", o.cocoFile.c_str());
+      return 1;
     }
   }
   // Writing the output must not destroy the input it is read from.
@@ -291,11 +391,11 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   HPEHandle h = e.CreateHostPrintEngine();
   uint32_t pages = 0, bands = 0;
-  const char* step = "CreateHostPrintEngine";
+  std::string step = "CreateHostPrintEngine";
   tagHPEStatus s = h != nullptr ? HPE_SUCCESS : HPE_INSUFFICIENT_MEMORY;
   // Each step runs only while every step before it succeeded: the call is
   // made inside, so nothing reaches the engine after a refusal.
-  auto run = [&](const char* name, auto&& call) {
+  auto run = [&](const std::string& name, auto&& call) {
     if (s != HPE_SUCCESS) return;
     step = name;
     s = call();
@@ -314,7 +414,9 @@ int main(int argc, char** argv) {
   run("SetOutputPrintQuality",
       [&] { return e.SetOutputPrintQuality(h, static_cast<tagHPEOutputPrintQualityType>(o.quality)); });
   run("SetInputResolution", [&] { return e.SetInputResolution(h, IR_HORIZONTAL, o.resolution); });
-  run("SetInputResolution", [&] { return e.SetInputResolution(h, IR_VERTICAL, o.resolution); });
+  run("SetInputResolution", [&] {
+    return e.SetInputResolution(h, IR_VERTICAL, o.verticalResolution != 0 ? o.verticalResolution : o.resolution);
+  });
   run("SetLeftMargin", [&] { return e.SetLeftMargin(h, o.leftMargin); });
   run("SetTopMargin", [&] { return e.SetTopMargin(h, o.topMargin); });
   run("SetInstalledCartridge", [&] { return e.SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1); });
@@ -332,6 +434,18 @@ int main(int argc, char** argv) {
   }
   if (o.haveTray) run("SetPaperTray", [&] { return e.SetPaperTray(h, static_cast<tagHPEPaperTrayLocationType>(o.tray)); });
   if (o.haveEdgeToEdge) run("SetEdgeToEdge", [&] { return e.SetEdgeToEdge(h, o.edgeToEdge); });
+  if (o.havePaperCharacteristics) {
+    run("SetPaperCharacteristics", [&] {
+      return e.SetPaperCharacteristics(h, static_cast<tagHPEPaperCharacteristicsType>(o.paperCharacteristics));
+    });
+  }
+  if (o.haveCoCoFile) run("SetCocoBinPathName", [&] { return e.SetCocoBinPathName(h, o.cocoFile.c_str()); });
+  for (const CoCoBlock& block : o.cocoBlocks) {
+    run("SetPrintheadCoCoData (cartridge type " + std::to_string(block.type) + ", " + block.file + ")", [&] {
+      return e.SetPrintheadCoCoData(h, static_cast<tagHPECartridgeType>(block.type), block.bytes.data(),
+                                    static_cast<uint32_t>(block.bytes.size()));
+    });
+  }
   run("HPEStartPage", [&] { return e.HPEStartPage(h); });
   const bool pageStarted = s == HPE_SUCCESS;
   bool inputFailed = false;
@@ -375,7 +489,7 @@ int main(int argc, char** argv) {
   if (inputFailed) {
     std::fprintf(stderr, "hpe-print: %s: %s\n", o.input.c_str(), error.c_str());
   } else if (s != HPE_SUCCESS) {
-    std::fprintf(stderr, "hpe-print: %s failed: %s (%u)\n", step, e.Name(s).c_str(), static_cast<unsigned>(s));
+    std::fprintf(stderr, "hpe-print: %s failed: %s (%u)\n", step.c_str(), e.Name(s).c_str(), static_cast<unsigned>(s));
   } else if (sink.failed || !output.Commit()) {
     std::fprintf(stderr, "hpe-print: writing %s failed\n", o.output.c_str());
   } else {

@@ -290,6 +290,19 @@ bool PrintController::SetUpBuffers() {
     }
   }
 
+  // A split plane that ends within a pixel group is read from a copy whose
+  // last group is completed blank (at most 4 parts).
+  Byte4Type planeBytes = 0;
+  for (int s = 0; s < kSlots; ++s) {
+    const PrintModeInfo::JobInfo& j = m_JobInfo[s];
+    planeBytes = std::max<Byte4Type>(planeBytes, Byte4Type{j.b2BytesPerRow} * (j.b2BytesPerUnit != 0 ? j.b2BytesPerUnit : 1) + 4);
+  }
+  if (!m_pbPadRow || m_b4PadRowBytes < planeBytes) {
+    m_pbPadRow.reset(new (std::nothrow) ByteType[planeBytes]);
+    m_b4PadRowBytes = m_pbPadRow ? planeBytes : 0;
+    if (!m_pbPadRow) return OutOfMemory();
+  }
+
   // 17: the blank row is kept for the document and grows with a wider page,
   // so that no page reads past it.
   const Byte4Type blank = std::max(kWidestRow, rowBytes) + 2 * overflow + ColorLayerDataHeap::kSlack;
@@ -351,6 +364,8 @@ void PrintController::ReleaseDocument() {
   m_pShingleManager.reset();
   m_pbSplitScratch.reset();
   m_b4ScratchBytes = 0;
+  m_pbPadRow.reset();
+  m_b4PadRowBytes = 0;
 }
 
 void PrintController::GetDotCountsForThePage(Byte4Type* out) const {

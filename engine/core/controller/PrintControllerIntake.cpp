@@ -146,11 +146,26 @@ void PrintController::StoreRaster(ByteType* data, Byte4Type row, Byte4Type start
         if (m_b4FirstDataRow == kNoRow) m_b4FirstDataRow = outRow;
       }
       if (!blank) planeOffset += planeBytes;
+      // Columns de-interleaved into parts need a plane of whole pixel
+      // groups: a plane that ends within a group (a black plane of an odd
+      // number of bytes split in two) is read from a copy whose group is
+      // completed blank, rather than losing its every part.
+      Byte4Type splitBytes = planeBytes;
+      if (splitType == 1 && planeData && parts > 1 && planeBytes % parts != 0 &&
+          (planeBytes / parts + 1) * parts <= m_b4PadRowBytes) {
+        splitBytes = (planeBytes / parts + 1) * parts;
+        std::memcpy(m_pbPadRow.get(), rowStart, planeBytes);
+        std::memset(m_pbPadRow.get() + planeBytes, 0, splitBytes - planeBytes);
+        first = m_pbPadRow.get() + (first - rowStart);
+        end = m_pbPadRow.get() + (end - rowStart);
+        rowStart = m_pbPadRow.get();
+        rowEnd = rowStart + splitBytes;
+      }
       ByteType* partStart = rowStart;
       ByteType* partEnd = rowEnd;
       ByteType* partFirst = first;
       ByteType* partDataEnd = end;
-      const Byte4Type partBytes = parts != 0 ? planeBytes / parts : 0;
+      const Byte4Type partBytes = parts != 0 ? splitBytes / parts : 0;
       for (Byte4Type k = 0; k < parts; ++k) {
         const Byte4Type i = q + k;
         ColorLayerQueue* queue = i < m_bQueueCount ? queues[i] : nullptr;

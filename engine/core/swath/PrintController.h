@@ -214,6 +214,7 @@ class PrintController {
   ZeroedBytes m_apbSwathBuffer[2];
   PrinterCommand::tagPrinterCmdSwathInfo m_aSwathInfo[2];
   std::unique_ptr<VCOM::ByteType[]> m_pbBlankRow;
+  std::unique_ptr<VCOM::ByteType[]> m_pbPadRow;  // a split plane completed to whole pixel groups
   VCOM::Byte4Type m_b4VerticalMove = 0;
   VCOM::Byte4Type m_b4NextSwathRow = 0;
   VCOM::Byte4Type m_b4Advance = 0;
@@ -273,6 +274,7 @@ class PrintController {
   // Bytes held by the split scratch, the blank row and each swath buffer.
   VCOM::Byte4Type m_b4ScratchBytes = 0;
   VCOM::Byte4Type m_b4BlankRowBytes = 0;
+  VCOM::Byte4Type m_b4PadRowBytes = 0;
   VCOM::Byte4Type m_ab4SwathBufferBytes[2] = {};
   // Byte range [low, high) of each swath buffer written since it was last
   // cleared: a swath clears only what an earlier swath wrote, not the

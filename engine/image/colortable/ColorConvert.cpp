@@ -226,11 +226,10 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     constexpr unsigned kGridBytes = Grid::kPointBytes;
     // Bytes per pixel in the runs.
     constexpr unsigned kBytes = N == 1 ? 1 : N == 9 ? 16 : kGridBytes;
-    constexpr std::uint64_t kNoKey = std::uint64_t(1) << 32;
     alignas(16) unsigned char run[kRun * kBytes];
     alignas(16) unsigned char fresh[kRun * kBytes];  // one for each new pixel
     alignas(32) VCOM::Byte4Type keys[kRun];
-    alignas(32) VCOM::Byte4Type newKeys[kRun];  // a flat run's new pixels
+    alignas(32) VCOM::Byte4Type newKeys[kRun + 8];  // a flat run's new pixels
     std::uint16_t rank[kRun];  // of each pixel, the new pixel whose bytes it takes
     alignas(32) colorconvert::GridRun cells;
     // The re-laid bin of the last selector: most lines use one.
@@ -267,16 +266,7 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         unsigned newCount = count;
         if (colorconvert::CountRepeats(keys, count) * 8 > count) {
             news = newKeys;
-            newCount = 0;
-            std::uint64_t previous = kNoKey;
-            for (unsigned j = 0; j < count; ++j) {
-                const VCOM::Byte4Type key = keys[j];
-                if (key != previous) {
-                    newKeys[newCount++] = key;
-                    previous = key;
-                }
-                rank[j] = static_cast<std::uint16_t>(newCount - 1);
-            }
+            newCount = colorconvert::NewPixels(keys, count, newKeys, rank);
         }
         std::fill(news + newCount, news + std::min(kRun, (newCount + 15) & ~15u), 0u);
         // A handful of new pixels (flat fills) are located one by one: the

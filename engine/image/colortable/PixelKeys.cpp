@@ -33,8 +33,74 @@ unsigned CountRepeatsNarrow(const std::uint32_t* keys, unsigned count) {
     return repeats;
 }
 
+unsigned NewPixelsNarrow(const std::uint32_t* keys, unsigned count, std::uint32_t* news, std::uint16_t* rank) {
+    // Without a branch on each pixel, which edges and gradients would make
+    // unpredictable: the key is written where the next new pixel goes, and
+    // a repeat only writes it again.
+    unsigned newCount = 0;
+    std::uint64_t previous = std::uint64_t(1) << 32;  // no key
+    for (unsigned j = 0; j < count; ++j) {
+        const std::uint32_t key = keys[j];
+        newCount += key != previous ? 1u : 0u;
+        news[newCount - 1] = key;
+        rank[j] = static_cast<std::uint16_t>(newCount - 1);
+        previous = key;
+    }
+    return newCount;
+}
+
 #if defined(__x86_64__)
 namespace {
+
+// For each pattern of new pixels among eight (bit i for pixel i): the
+// lanes of the new ones in order (to gather their keys to the front), and
+// for each pixel how many of the eight up to it are new.
+struct NewPixelTables {
+    std::uint8_t lanes[256][8];
+    std::uint8_t upTo[256][8];
+    constexpr NewPixelTables() : lanes(), upTo() {
+        for (unsigned m = 0; m < 256; ++m) {
+            unsigned n = 0;
+            for (unsigned i = 0; i < 8; ++i) {
+                if (m >> i & 1u) lanes[m][n++] = static_cast<std::uint8_t>(i);
+                upTo[m][i] = static_cast<std::uint8_t>(n);
+            }
+            for (unsigned i = n; i < 8; ++i) lanes[m][i] = 7;
+        }
+    }
+};
+constexpr NewPixelTables kNewPixelTables;
+
+// Eight pixels a step: the new ones found by comparing each key with the
+// one before, their keys moved to the front and stored at the end of news,
+// their ranks from the count so far.
+__attribute__((target("avx2,popcnt"))) unsigned NewPixelsWide(const std::uint32_t* keys, unsigned count,
+                                                               std::uint32_t* news, std::uint16_t* rank) {
+    unsigned newCount = 0;
+    // The key before pixel 0 is taken to differ from it.
+    __m256i before = _mm256_set1_epi32(static_cast<int>(~keys[0]));
+    const __m256i back = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+    for (unsigned j = 0; j < count; j += 8) {
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j));
+        // Key i - 1 in lane i; lane 0 takes the last key of the step before.
+        const __m256i shifted = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(here, back), before, 1);
+        unsigned fresh = ~static_cast<unsigned>(
+                             _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(here, shifted)))) & 0xFFu;
+        if (count - j < 8) fresh &= (1u << (count - j)) - 1u;
+        std::int64_t lanes, upTo;
+        std::memcpy(&lanes, kNewPixelTables.lanes[fresh], 8);
+        std::memcpy(&upTo, kNewPixelTables.upTo[fresh], 8);
+        const __m256i gathered =
+            _mm256_permutevar8x32_epi32(here, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(lanes)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(news + newCount), gathered);
+        const __m128i ranks = _mm_add_epi16(_mm_cvtepu8_epi16(_mm_cvtsi64_si128(upTo)),
+                                            _mm_set1_epi16(static_cast<short>(newCount - 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rank + j), ranks);
+        newCount += static_cast<unsigned>(__builtin_popcount(fresh));
+        before = _mm256_permutevar8x32_epi32(here, _mm256_set1_epi32(7));
+    }
+    return newCount;
+}
 
 __attribute__((target("avx2,popcnt"))) unsigned CountRepeatsWide(const std::uint32_t* keys, unsigned count) {
     unsigned repeats = 0;
@@ -113,6 +179,14 @@ unsigned CountRepeats(const std::uint32_t* keys, unsigned count) {
     if (wide) return CountRepeatsWide(keys, count);
 #endif
     return CountRepeatsNarrow(keys, count);
+}
+
+unsigned NewPixels(const std::uint32_t* keys, unsigned count, std::uint32_t* news, std::uint16_t* rank) {
+#if defined(__x86_64__)
+    static const bool wide = HasWideLocate();
+    if (wide) return NewPixelsWide(keys, count, news, rank);
+#endif
+    return NewPixelsNarrow(keys, count, news, rank);
 }
 
 void LuminanceIndices(const std::uint32_t* keys, unsigned count, unsigned scale, std::uint32_t* indices) {

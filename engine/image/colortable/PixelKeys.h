@@ -19,6 +19,14 @@ void KeysOfPixelsNarrow(const unsigned char* line, unsigned count, unsigned byte
 unsigned CountRepeats(const std::uint32_t* keys, unsigned count);
 unsigned CountRepeatsNarrow(const std::uint32_t* keys, unsigned count);
 
+// A run cut down to its new pixels (those whose key differs from the key
+// before them; the first always is new): their keys in order into news,
+// and for each of the count pixels the place in news of the new pixel it
+// repeats, into rank. Returns how many are new. news holds kRun + 8 keys
+// (a step may write eight past the last new one) and rank kRun entries.
+unsigned NewPixels(const std::uint32_t* keys, unsigned count, std::uint32_t* news, std::uint16_t* rank);
+unsigned NewPixelsNarrow(const std::uint32_t* keys, unsigned count, std::uint32_t* news, std::uint16_t* rank);
+
 // The 1D converters' index (3 R + 4 G + B) >> 3 of count keys, times
 // scale; count is at most kRun (GridRun.h) and both arrays hold kRun.
 void LuminanceIndices(const std::uint32_t* keys, unsigned count, unsigned scale, std::uint32_t* indices);

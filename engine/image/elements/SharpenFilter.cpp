@@ -247,6 +247,83 @@ inline long double ExactDelta(const double* kw, const double* const* k, int64_t 
   return acc - (long double)m[2];
 }
 
+// Where the page is flat the extended evaluation is needed most (results
+// fall on integers) and repeats itself: the same window of luminance
+// samples gives the same extended sum, and the same pixel under the same
+// sum the same bytes. The last window and the last pixel evaluated are
+// kept, compared bit for bit, for the length of one filtering step.
+class ExactMemo {
+ public:
+  ExactMemo(const double* kw, const double* const* k) : m_kw(kw), m_k(k) {}
+
+  // The extended sum of block c, as ExactDelta gives it. Both pixels of a
+  // block, and both rows of a step, share it.
+  long double Delta(int64_t c) {
+    if (c == m_block) return m_delta;
+    if (m_block < 0 || !SameWindow(c)) {
+      for (int i = 0; i < 5; ++i) std::memcpy(m_window[i], m_k[i] + c - 2, sizeof m_window[i]);
+      m_delta = ExactDelta(m_kw, m_k, c);
+      ++m_generation;
+    }
+    m_block = c;
+    return m_delta;
+  }
+
+  // The extended evaluation of a pixel of block c, R, G and B in rgb, as
+  // SharpenPixel gives it.
+  void Evaluate(int64_t c, uint8_t rgb[3]) {
+    const long double delta = Delta(c);
+    const uint32_t key = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    if (m_pixelGeneration != m_generation || m_pixelRgb != key) {
+      SharpenPixel<LayoutA>(rgb, 0, 0, delta);
+      m_pixelGeneration = m_generation;
+      m_pixelRgb = key;
+      std::memcpy(m_out, rgb, 3);
+      return;
+    }
+    std::memcpy(rgb, m_out, 3);
+  }
+
+  // The same for the pixel at x of a row.
+  template <class L>
+  void Pixel(uint8_t* row, std::size_t x, std::size_t w, int64_t c) {
+    uint8_t rgb[3] = {row[L::Red(x, w)], row[L::Green(x, w)], row[L::Blue(x, w)]};
+    Evaluate(c, rgb);
+    row[L::Red(x, w)] = rgb[0];
+    row[L::Green(x, w)] = rgb[1];
+    row[L::Blue(x, w)] = rgb[2];
+  }
+
+ private:
+  bool SameWindow(int64_t c) const {
+    __m128i same = _mm_set1_epi8(-1);
+    uint64_t last = 0;
+    for (int i = 0; i < 5; ++i) {
+      const double* at = m_k[i] + c - 2;
+      const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
+      const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_window[i]));
+      const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_window[i] + 2));
+      same = _mm_and_si128(same, _mm_and_si128(_mm_cmpeq_epi32(a0, b0), _mm_cmpeq_epi32(a1, b1)));
+      uint64_t x, y;
+      std::memcpy(&x, at + 4, 8);
+      std::memcpy(&y, m_window[i] + 4, 8);
+      last |= x ^ y;
+    }
+    return _mm_movemask_epi8(same) == 0xFFFF && last == 0;
+  }
+
+  const double* m_kw;
+  const double* const* m_k;
+  double m_window[5][5];
+  int64_t m_block = -1;  // the block whose window m_window holds
+  long double m_delta = 0;
+  uint32_t m_generation = 0;
+  uint32_t m_pixelGeneration = 0;
+  uint32_t m_pixelRgb = 0;
+  uint8_t m_out[3] = {};
+};
+
 // The round trip folded into one linear form per channel, for the wide
 // path: result = d + (a * R + b * G + c * B). The folded weights are the
 // extended products and sums of the constants rounded once to double; the
@@ -310,85 +387,234 @@ inline __m128i WriteBackTwelve(const __m128i t[3], const __m128i ch[3]) {
   return _mm_andnot_si128(_mm_cmpeq_epi8(old, zero), kept);
 }
 
-// Four pixels of one row (blocks c and c + 1) at a time in 256-bit lanes,
-// for processors with AVX2; the same decisions as the two-lane path.
+// The constants of the wide paths, made once: the folded weights in double
+// lanes, and for the single-precision lanes the folded weights less the
+// identity (e below), tiny beside 1, with the byte shuffles of the layout.
 template <class L>
-__attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w, int64_t cBegin, int64_t cEnd,
-                                                    const double* fast, double tolerance, const double* kw,
-                                                    const double* const* k) {
-  static const FoldedWeights folded;
-  static const ShuffleMasks<L> masks;
+struct WideConstants {
   __m256d weight[3][3];
-  for (int o = 0; o < 3; ++o)
-    for (int i = 0; i < 3; ++i) weight[o][i] = _mm256_set1_pd(folded.w[o][i]);
+  __m256 excess[3][3];
+  ShuffleMasks<L> masks;
+  __attribute__((target("avx2"))) WideConstants() {
+    const FoldedWeights folded;
+    for (int o = 0; o < 3; ++o)
+      for (int i = 0; i < 3; ++i) {
+        weight[o][i] = _mm256_set1_pd(folded.w[o][i]);
+        excess[o][i] = _mm256_set1_ps(static_cast<float>(folded.w[o][i] - (o == i ? 1.0 : 0.0)));
+      }
+  }
+};
+
+// Four pixels of one row (blocks c and c + 1) in double lanes, for
+// processors with AVX2; the same decisions as the two-lane path.
+template <class L>
+__attribute__((target("avx2"))) inline void SharpenFourWide(uint8_t* row, std::size_t w, int64_t c,
+                                                            const double* fast, double tolerance,
+                                                            const WideConstants<L>& k, ExactMemo& exact) {
   const __m256d sign = _mm256_set1_pd(-0.0);
   const __m256d low = _mm256_set1_pd(tolerance);
   const __m256d limit = _mm256_set1_pd(1e9);
-  for (int64_t c = cBegin; c + 2 <= cEnd; c += 2) {
-    const std::size_t x = std::size_t(c) * 2;
-    __m128i ch[3];
-    __m128i whole = _mm_setzero_si128();
+  const std::size_t x = std::size_t(c) * 2;
+  __m128i ch[3];
+  __m128i whole = _mm_setzero_si128();
+  if (L::kPlanar) {
+    LoadFour<L>(row, x, w, ch);
+  } else {
+    whole = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * L::kBpp));
+    for (int j = 0; j < 3; ++j)
+      ch[j] = _mm_shuffle_epi8(whole, _mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[j])));
+  }
+  const __m256d R = _mm256_cvtepi32_pd(ch[0]), G = _mm256_cvtepi32_pd(ch[1]), B = _mm256_cvtepi32_pd(ch[2]);
+  const __m256d d = _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(fast + c)), 0x50);
+  // A sum too large for a 32-bit truncation goes to the extended path.
+  __m256d bad = _mm256_cmp_pd(_mm256_andnot_pd(sign, d), limit, _CMP_GT_OQ);
+  __m128i t[3];
+  for (int o = 0; o < 3; ++o) {
+    const __m256d v = _mm256_add_pd(
+        d, _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(k.weight[o][0], R), _mm256_mul_pd(k.weight[o][1], G)),
+                         _mm256_mul_pd(k.weight[o][2], B)));
+    t[o] = _mm256_cvttpd_epi32(v);
+    // Deferred when within the tolerance of the nearest integer, which
+    // is what the two-lane test of the truncation's remainder decides.
+    const __m256d nearest = _mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d f = _mm256_andnot_pd(sign, _mm256_sub_pd(v, nearest));
+    bad = _mm256_or_pd(bad, _mm256_cmp_pd(f, low, _CMP_LT_OQ));
+  }
+  const int mask = _mm256_movemask_pd(bad);
+  const __m128i out = WriteBackTwelve(t, ch);  // R0..R3 G0..G3 B0..B3
+  if (mask == 0) {
     if (L::kPlanar) {
-      LoadFour<L>(row, x, w, ch);
+      const int words[3] = {_mm_cvtsi128_si32(out), _mm_cvtsi128_si32(_mm_srli_si128(out, 4)),
+                            _mm_cvtsi128_si32(_mm_srli_si128(out, 8))};
+      std::memcpy(row + x + L::kR * w, &words[0], 4);
+      std::memcpy(row + x + L::kG * w, &words[1], 4);
+      std::memcpy(row + x + L::kB * w, &words[2], 4);
     } else {
-      whole = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * L::kBpp));
-      for (int j = 0; j < 3; ++j)
-        ch[j] = _mm_shuffle_epi8(whole, _mm_load_si128(reinterpret_cast<const __m128i*>(masks.load[j])));
-    }
-    const __m256d R = _mm256_cvtepi32_pd(ch[0]), G = _mm256_cvtepi32_pd(ch[1]), B = _mm256_cvtepi32_pd(ch[2]);
-    const __m256d d = _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(fast + c)), 0x50);
-    // A sum too large for a 32-bit truncation goes to the extended path.
-    __m256d bad = _mm256_cmp_pd(_mm256_andnot_pd(sign, d), limit, _CMP_GT_OQ);
-    __m128i t[3];
-    for (int o = 0; o < 3; ++o) {
-      const __m256d v = _mm256_add_pd(
-          d, _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(weight[o][0], R), _mm256_mul_pd(weight[o][1], G)),
-                           _mm256_mul_pd(weight[o][2], B)));
-      t[o] = _mm256_cvttpd_epi32(v);
-      // Deferred when within the tolerance of the nearest integer, which
-      // is what the two-lane test of the truncation's remainder decides.
-      const __m256d nearest = _mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-      const __m256d f = _mm256_andnot_pd(sign, _mm256_sub_pd(v, nearest));
-      bad = _mm256_or_pd(bad, _mm256_cmp_pd(f, low, _CMP_LT_OQ));
-    }
-    const int mask = _mm256_movemask_pd(bad);
-    const __m128i out = WriteBackTwelve(t, ch);  // R0..R3 G0..G3 B0..B3
-    if (mask == 0) {
-      if (L::kPlanar) {
-        const int words[3] = {_mm_cvtsi128_si32(out), _mm_cvtsi128_si32(_mm_srli_si128(out, 4)),
-                              _mm_cvtsi128_si32(_mm_srli_si128(out, 8))};
-        std::memcpy(row + x + L::kR * w, &words[0], 4);
-        std::memcpy(row + x + L::kG * w, &words[1], 4);
-        std::memcpy(row + x + L::kB * w, &words[2], 4);
+      const __m128i placed = _mm_shuffle_epi8(out, _mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.store)));
+      const __m128i kept = _mm_and_si128(whole, _mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.keep)));
+      const __m128i merged = _mm_or_si128(placed, kept);
+      if (L::kBpp == 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 4), merged);
       } else {
-        const __m128i placed = _mm_shuffle_epi8(out, _mm_load_si128(reinterpret_cast<const __m128i*>(masks.store)));
-        const __m128i kept = _mm_and_si128(whole, _mm_load_si128(reinterpret_cast<const __m128i*>(masks.keep)));
-        const __m128i merged = _mm_or_si128(placed, kept);
-        if (L::kBpp == 4) {
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 4), merged);
-        } else {
-          // Twelve bytes only: the next group's load starts right after
-          // them and would otherwise wait on an overlapping store.
-          _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x * 3), merged);
-          const int last = _mm_cvtsi128_si32(_mm_srli_si128(merged, 8));
-          std::memcpy(row + x * 3 + 8, &last, 4);
-        }
+        // Twelve bytes only: the next group's load starts right after
+        // them and would otherwise wait on an overlapping store.
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x * 3), merged);
+        const int last = _mm_cvtsi128_si32(_mm_srli_si128(merged, 8));
+        std::memcpy(row + x * 3 + 8, &last, 4);
       }
-      continue;
     }
-    const uint32_t outR = uint32_t(_mm_cvtsi128_si32(out));
-    const uint32_t outG = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
-    const uint32_t outB = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
-    for (int i = 0; i < 4; ++i) {
-      if (mask & (1 << i)) {
-        SharpenPixel<L>(row, x + i, w, ExactDelta(kw, k, c + i / 2));
-      } else {
-        row[L::Red(x + i, w)] = uint8_t(outR >> (8 * i));
-        row[L::Green(x + i, w)] = uint8_t(outG >> (8 * i));
-        row[L::Blue(x + i, w)] = uint8_t(outB >> (8 * i));
-      }
+    return;
+  }
+  const uint32_t outR = uint32_t(_mm_cvtsi128_si32(out));
+  const uint32_t outG = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+  const uint32_t outB = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+  for (int i = 0; i < 4; ++i) {
+    if (mask & (1 << i)) {
+      exact.Pixel<L>(row, x + i, w, c + i / 2);
+    } else {
+      row[L::Red(x + i, w)] = uint8_t(outR >> (8 * i));
+      row[L::Green(x + i, w)] = uint8_t(outG >> (8 * i));
+      row[L::Blue(x + i, w)] = uint8_t(outB >> (8 * i));
     }
   }
+}
+
+// WriteBackTwelve on two groups of four pixels at once, one per 128-bit
+// half.
+__attribute__((target("avx2"))) inline __m256i WriteBackTwentyFour(const __m256i t[3], const __m256i ch[3]) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i rg = _mm256_packs_epi32(t[0], t[1]), bb = _mm256_packs_epi32(t[2], t[2]);
+  const __m256i clamped = _mm256_packus_epi16(rg, bb);
+  const __m256i negative = _mm256_packs_epi16(_mm256_cmpgt_epi16(zero, rg), _mm256_cmpgt_epi16(zero, bb));
+  const __m256i old =
+      _mm256_packus_epi16(_mm256_packs_epi32(ch[0], ch[1]), _mm256_packs_epi32(ch[2], ch[2]));
+  const __m256i wasFull = _mm256_cmpeq_epi8(old, _mm256_cmpeq_epi8(zero, zero));
+  const __m256i kept = _mm256_or_si256(clamped, _mm256_andnot_si256(negative, wasFull));
+  return _mm256_andnot_si256(_mm256_cmpeq_epi8(old, zero), kept);
+}
+
+// How far the single-precision lanes may be trusted: a block's sum d is
+// taken there only while |d| <= kSingleReach. A channel's result is X + r,
+// X the old byte and r = d + e0 R + e1 G + e2 B with the folded weights
+// less the identity (|e| < 2e-4, so the e terms stay below 0.06). Each
+// single-precision rounding is off by at most 2^-24 of its value: the
+// weights, the products and sums of the e terms and the rounding of d
+// bring r within 2^-24 (2 |d| + 0.3) of its double value, which is itself
+// within the double tolerance of the extended one. A lane is deferred when
+// r lies within 2^-21 (|d| + 1) plus twice the double tolerance of an
+// integer, more than twice the sum of both bounds; otherwise X + r
+// truncates as the extended value does, and so does the exact X + n + 1/2
+// (n the integer nearest r) or X + n - 1/2, on the side of n where r lies.
+constexpr double kSingleReach = 1024;
+
+// Eight pixels of one row (blocks c to c + 3) at a time in single-precision
+// lanes, for processors with AVX2. A pixel deferred here lies so near an
+// integer that the double lanes would defer it too (in flat areas, on the
+// integer itself): it goes straight to the extended evaluation. A group
+// with a sum beyond reach goes through the double lanes, four pixels at a
+// time.
+template <class L>
+__attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w, int64_t cBegin, int64_t cEnd,
+                                                    const double* fast, double tolerance, ExactMemo& exact) {
+  static const WideConstants<L> k;
+  const __m256 signs = _mm256_set1_ps(-0.0f), half = _mm256_set1_ps(0.5f);
+  const __m256 base = _mm256_set1_ps(static_cast<float>(tolerance * 2) + 0x1p-21f), scale = _mm256_set1_ps(0x1p-21f);
+  const __m256d reach = _mm256_set1_pd(kSingleReach);
+  const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m256i load[3] = {_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[0]))),
+                           _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[1]))),
+                           _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[2])))};
+  const __m256i store = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.store)));
+  const __m256i keep = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.keep)));
+  int64_t c = cBegin;
+  for (; c + 4 <= cEnd; c += 4) {
+    const std::size_t x = std::size_t(c) * 2;
+    const __m256d d4 = _mm256_loadu_pd(fast + c);
+    if (_mm256_movemask_pd(_mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), d4), reach, _CMP_NLE_UQ)) != 0) {
+      SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);
+      SharpenFourWide<L>(row, w, c + 2, fast, tolerance, k, exact);
+      continue;
+    }
+    __m256i ch[3];
+    __m256i whole = _mm256_setzero_si256();
+    if (L::kPlanar) {
+      const uint32_t plane[3] = {L::kR, L::kG, L::kB};
+      for (int j = 0; j < 3; ++j)
+        ch[j] = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x + plane[j] * w)));
+    } else {
+      // Pixels x to x + 3 in the low half and x + 4 to x + 7 in the high.
+      const uint8_t* at = row + x * L::kBpp;
+      whole = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * L::kBpp)), 1);
+      for (int j = 0; j < 3; ++j) ch[j] = _mm256_shuffle_epi8(whole, load[j]);
+    }
+    const __m256 X[3] = {_mm256_cvtepi32_ps(ch[0]), _mm256_cvtepi32_ps(ch[1]), _mm256_cvtepi32_ps(ch[2])};
+    const __m256 d = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(d4)), pairs);
+    const __m256 low = _mm256_add_ps(base, _mm256_mul_ps(scale, _mm256_andnot_ps(signs, d)));
+    __m256 near[3], nearest[3];
+    __m256i t[3];
+    for (int o = 0; o < 3; ++o) {
+      const __m256 r = _mm256_add_ps(
+          d, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(k.excess[o][0], X[0]), _mm256_mul_ps(k.excess[o][1], X[1])),
+                           _mm256_mul_ps(k.excess[o][2], X[2])));
+      const __m256 n = _mm256_round_ps(r, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      const __m256 f = _mm256_sub_ps(r, n);
+      near[o] = _mm256_cmp_ps(_mm256_andnot_ps(signs, f), low, _CMP_LT_OQ);
+      nearest[o] = _mm256_add_ps(X[o], n);
+      const __m256 side = _mm256_or_ps(_mm256_and_ps(signs, f), half);
+      t[o] = _mm256_cvttps_epi32(_mm256_add_ps(nearest[o], side));
+    }
+    int deferred = _mm256_movemask_ps(_mm256_or_ps(near[0], _mm256_or_ps(near[1], near[2])));
+    if (deferred != 0) {
+      // Mostly flat areas. A channel that was 0 stays 0 whatever its
+      // result, and one that was 255 only asks whether the result is
+      // below 0: neither waits for the extended evaluation unless its
+      // result is near -1. The rest of the deferred pixels are evaluated
+      // one by one after the group is stored.
+      __m256 still = _mm256_setzero_ps();
+      for (int o = 0; o < 3; ++o) {
+        const __m256 settled = _mm256_or_ps(
+            _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch[o], _mm256_setzero_si256())),
+            _mm256_andnot_ps(_mm256_cmp_ps(nearest[o], _mm256_set1_ps(-1.0f), _CMP_EQ_OQ),
+                             _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch[o], _mm256_set1_epi32(255)))));
+        still = _mm256_or_ps(still, _mm256_andnot_ps(settled, near[o]));
+      }
+      deferred = _mm256_movemask_ps(still);
+    }
+    alignas(32) int32_t old[3][8];
+    if (deferred != 0)
+      for (int o = 0; o < 3; ++o) _mm256_store_si256(reinterpret_cast<__m256i*>(old[o]), ch[o]);
+    const __m256i out = WriteBackTwentyFour(t, ch);  // per half: R0..R3 G0..G3 B0..B3
+    if (L::kPlanar) {
+      // R0..R7 G0..G7 | B0..B7.
+      const __m256i planes = _mm256_permutevar8x32_epi32(out, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+      const __m128i rg = _mm256_castsi256_si128(planes);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kR * w), rg);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kG * w), _mm_unpackhi_epi64(rg, rg));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kB * w), _mm256_extracti128_si256(planes, 1));
+    } else {
+      const __m256i merged = _mm256_or_si256(_mm256_shuffle_epi8(out, store), _mm256_and_si256(whole, keep));
+      if (L::kBpp == 4) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x * 4), merged);
+      } else {
+        // The two halves' twelve bytes side by side: 24 bytes, and none
+        // past them, which the next group reads.
+        const __m256i packed = _mm256_permutevar8x32_epi32(merged, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 3), _mm256_castsi256_si128(packed));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x * 3 + 16), _mm256_extracti128_si256(packed, 1));
+      }
+    }
+    for (; deferred != 0; deferred &= deferred - 1) {
+      const int i = __builtin_ctz(unsigned(deferred));
+      uint8_t rgb[3] = {uint8_t(old[0][i]), uint8_t(old[1][i]), uint8_t(old[2][i])};
+      exact.Evaluate(c + i / 2, rgb);
+      row[L::Red(x + i, w)] = rgb[0];
+      row[L::Green(x + i, w)] = rgb[1];
+      row[L::Blue(x + i, w)] = rgb[2];
+    }
+  }
+  if (c + 2 <= cEnd) SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);
 }
 
 // The fast sums of blocks cBegin to cEnd - 1, four blocks at a time, each
@@ -567,6 +793,56 @@ void SharpenFilter::FilterC(uint32_t n) { Step<LayoutC>(n); }
 void SharpenFilter::FilterD(uint32_t n) { Step<LayoutD>(n); }
 void SharpenFilter::FilterE(uint32_t n) { Step<LayoutE>(n); }
 
+namespace {
+
+// The pixels of blocks cBegin to cEnd - 1 of one row, two blocks (four
+// pixels) at a time; a pixel the double evaluation cannot decide is
+// evaluated again from its block's extended sum.
+template <class L>
+void SharpenRow(uint8_t* row, std::size_t w, int64_t cBegin, int64_t cEnd, const double* fast, double tolerance,
+                ExactMemo& exact) {
+  int64_t c = cBegin;
+  if (kHaveAvx2 && g_allowWide) {
+    SharpenRowWide<L>(row, w, cBegin, cEnd, fast, tolerance, exact);
+    c += (cEnd - cBegin) & ~int64_t(1);
+  }
+  for (; c + 2 <= cEnd; c += 2) {
+    const std::size_t x = std::size_t(c) * 2;
+    __m128i ch[3];
+    LoadFour<L>(row, x, w, ch);
+    __m128d lo[3], hi[3];
+    for (int j = 0; j < 3; ++j) {
+      lo[j] = _mm_cvtepi32_pd(ch[j]);
+      hi[j] = _mm_cvtepi32_pd(_mm_shuffle_epi32(ch[j], 0x0E));
+    }
+    __m128i tLo[3], tHi[3];
+    const int badLo = ConvertPair(lo[0], lo[1], lo[2], _mm_set1_pd(fast[c]), tolerance, tLo);
+    const int badHi = ConvertPair(hi[0], hi[1], hi[2], _mm_set1_pd(fast[c + 1]), tolerance, tHi);
+    const int bad = badLo | (badHi << 2);
+    uint32_t out[3];
+    for (int j = 0; j < 3; ++j) out[j] = WriteBackFour(_mm_unpacklo_epi64(tLo[j], tHi[j]), ch[j]);
+    for (int i = 0; i < 4; ++i) {
+      if (bad & (1 << i)) {
+        exact.Pixel<L>(row, x + i, w, c + i / 2);
+      } else {
+        row[L::Red(x + i, w)] = uint8_t(out[0] >> (8 * i));
+        row[L::Green(x + i, w)] = uint8_t(out[1] >> (8 * i));
+        row[L::Blue(x + i, w)] = uint8_t(out[2] >> (8 * i));
+      }
+    }
+  }
+  if (c < cEnd) {
+    const std::size_t x = std::size_t(c) * 2;
+    bool done0, done1;
+    SharpenPairFast<L>(row, x, w, fast[c], tolerance, done0, done1);
+    if (done0 && done1) return;
+    if (!done0) exact.Pixel<L>(row, x, w, c);
+    if (!done1) exact.Pixel<L>(row, x + 1, w, c);
+  }
+}
+
+}  // namespace
+
 template <class L>
 void SharpenFilter::Luminance(uint32_t runIndex, double* samples) const {
   const SharpenRowFields& f = m_fields[runIndex % kRingRows];
@@ -623,56 +899,7 @@ void SharpenFilter::Step(uint32_t n) {
     const double re = (kw[20] * e[0] + kw[21] * e[1]) + (kw[22] * e[2] + (kw[23] * e[3] + kw[24] * e[4]));
     fast[c] = ((ra + rb) + (rd + re)) + rm;
   }
-  SharpenRow<L>(SlotData(t), cBegin, cEnd, k);
-  SharpenRow<L>(SlotData(t + 1), cBegin, cEnd, k);
-}
-
-// The pixels of blocks cBegin to cEnd - 1 of one row, two blocks (four
-// pixels) at a time; a pixel the double evaluation cannot decide is
-// evaluated again from its block's extended sum.
-template <class L>
-void SharpenFilter::SharpenRow(uint8_t* row, int64_t cBegin, int64_t cEnd, const double* const* k) {
-  const std::size_t w = m_width;
-  const double* kw = m_kernel;
-  const double* fast = m_fast.get();
-  const double tolerance = m_tolerance;
-  int64_t c = cBegin;
-  if (kHaveAvx2 && g_allowWide) {
-    SharpenRowWide<L>(row, w, cBegin, cEnd, fast, tolerance, kw, k);
-    c += (cEnd - cBegin) & ~int64_t(1);
-  }
-  for (; c + 2 <= cEnd; c += 2) {
-    const std::size_t x = std::size_t(c) * 2;
-    __m128i ch[3];
-    LoadFour<L>(row, x, w, ch);
-    __m128d lo[3], hi[3];
-    for (int j = 0; j < 3; ++j) {
-      lo[j] = _mm_cvtepi32_pd(ch[j]);
-      hi[j] = _mm_cvtepi32_pd(_mm_shuffle_epi32(ch[j], 0x0E));
-    }
-    __m128i tLo[3], tHi[3];
-    const int badLo = ConvertPair(lo[0], lo[1], lo[2], _mm_set1_pd(fast[c]), tolerance, tLo);
-    const int badHi = ConvertPair(hi[0], hi[1], hi[2], _mm_set1_pd(fast[c + 1]), tolerance, tHi);
-    const int bad = badLo | (badHi << 2);
-    uint32_t out[3];
-    for (int j = 0; j < 3; ++j) out[j] = WriteBackFour(_mm_unpacklo_epi64(tLo[j], tHi[j]), ch[j]);
-    for (int i = 0; i < 4; ++i) {
-      if (bad & (1 << i)) {
-        SharpenPixel<L>(row, x + i, w, ExactDelta(kw, k, c + i / 2));
-      } else {
-        row[L::Red(x + i, w)] = uint8_t(out[0] >> (8 * i));
-        row[L::Green(x + i, w)] = uint8_t(out[1] >> (8 * i));
-        row[L::Blue(x + i, w)] = uint8_t(out[2] >> (8 * i));
-      }
-    }
-  }
-  if (c < cEnd) {
-    const std::size_t x = std::size_t(c) * 2;
-    bool done0, done1;
-    SharpenPairFast<L>(row, x, w, fast[c], tolerance, done0, done1);
-    if (done0 && done1) return;
-    const long double delta = ExactDelta(kw, k, c);
-    if (!done0) SharpenPixel<L>(row, x, w, delta);
-    if (!done1) SharpenPixel<L>(row, x + 1, w, delta);
-  }
+  ExactMemo exact(kw, k);
+  SharpenRow<L>(SlotData(t), m_width, cBegin, cEnd, fast, m_tolerance, exact);
+  SharpenRow<L>(SlotData(t + 1), m_width, cBegin, cEnd, fast, m_tolerance, exact);
 }

@@ -16,10 +16,15 @@
 // -ffp-contract=off and without FMA so that no multiply-add is fused.
 //
 // Speed: each block is first evaluated in double, a whole step's blocks at
-// once; then each row's pixels are converted four at a time. A pixel whose
-// three results all lie clearly away from an integer truncates exactly as
-// the extended evaluation would, so only the rare pixel whose result lies
-// within a hair of an integer is evaluated again in long double.
+// once; then each row's pixels are converted eight at a time in single
+// precision where the processor has AVX2 (four at a time in double where a
+// block's sum is large, two at a time without AVX2). A pixel whose three
+// results all lie clearly away from an integer truncates exactly as the
+// extended evaluation would, so only the rare pixel whose result lies near
+// an integer is evaluated again in long double. Such
+// pixels crowd where the page is flat, and there the extended evaluation
+// repeats itself: the last block's extended sum and the last pixel's bytes
+// are reused while the luminance window and the pixel are the same.
 #pragma once
 
 #include <cstddef>
@@ -51,9 +56,9 @@ class SharpenFilter {
   static Layout LayoutForFormat(uint32_t format);
   // 3 or 4; 0 for kNone.
   static uint32_t BytesPerPixel(Layout layout);
-  // Whether the four-lane path is taken where the processor has it (by
-  // default it is); the two-lane path gives the same bytes. Returns whether
-  // the four-lane path is now in use. For tests.
+  // Whether the wide paths (eight and four lanes) are taken where the
+  // processor has them (by default they are); the two-lane path gives the
+  // same bytes. Returns whether the wide paths are now in use. For tests.
   static bool AllowWideLanes(bool allow);
   // The 25 weights, row by row, for a strength.
   static void MakeKernel(uint32_t strength, double kernel[25]);
@@ -94,7 +99,6 @@ class SharpenFilter {
  private:
   template <class L> void Step(uint32_t n);
   template <class L> void Luminance(uint32_t runIndex, double* samples) const;
-  template <class L> void SharpenRow(uint8_t* row, int64_t cBegin, int64_t cEnd, const double* const* k);
 
   Layout m_layout = Layout::kNone;
   uint32_t m_width = 0;

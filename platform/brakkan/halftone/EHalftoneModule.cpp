@@ -18,12 +18,6 @@ using brakkan_halftone::SelectionRow;
 
 namespace {
 
-// The routines shift negative errors right and narrow sums to 16 bits; both
-// must be the two's-complement operations the arithmetic is defined by.
-static_assert((-7 >> 1) == -4 && (-1 >> 4) == -1, "right shifts of negative values must be arithmetic");
-static_assert(static_cast<std::int16_t>(static_cast<std::uint16_t>(40000)) == -25536,
-              "narrowing to 16 bits must wrap");
-
 constexpr const char* kDotCountFormats[kSlotCount] = {"Ccount=%u\n", "ccount=%u\n", "Mcount=%u\n",
                                                       "mcount=%u\n", "Ycount=%u\n", "ycount=%u\n",
                                                       "Kcount=%u\n", "cdcount=%u\n", "mdcount=%u\n"};
@@ -32,8 +26,6 @@ constexpr const char* kDotCountFormats[kSlotCount] = {"Ccount=%u\n", "ccount=%u\
 
 EHalftoneModule::EHalftoneModule()
     : m_b4LogFlag(0),
-      m_pSourcePad(nullptr),
-      m_pSinkPad(nullptr),
       m_sb4Descriptor(0),
       m_b4HorizontalResolution(0),
       m_b4DotCountFlag(0),
@@ -43,12 +35,7 @@ EHalftoneModule::EHalftoneModule()
       m_pchDotCountPath(kDefaultDotCountPath),
       m_pRow(nullptr),
       m_fPageReady(false),
-      m_fErrorKept(false),
-      m_pLog(nullptr) {
-  m_Properties.SetProperty("EObjectType", "EHalftoneModule");
-  m_Properties.SetProperty("EObjectName", "EHalftoneModule");
-  m_Error.m_Properties.SetProperty("EObjectName", "EHalftoneError");
-}
+      m_pLog(nullptr) {}
 
 EHalftoneModule::~EHalftoneModule() {
   HalftoneDeAllocateMemory();
@@ -57,52 +44,13 @@ EHalftoneModule::~EHalftoneModule() {
 
 int EHalftoneModule::Initialize() {
   m_Properties.GetProperty("WriteToFile", &m_b4LogFlag, 0u, "EHalftoneModule");
-  m_pSourcePad = new (std::nothrow) VCOM::SOURCEPAD(this);
-  if (m_pSourcePad != nullptr && !AddSourcePad(m_pSourcePad)) {
-    delete m_pSourcePad;
-    m_pSourcePad = nullptr;
-  }
-  m_pSinkPad = new (std::nothrow) VCOM::SINKPAD(this, 0);
-  if (m_pSinkPad != nullptr && !AddSinkPad(m_pSinkPad)) {
-    delete m_pSinkPad;
-    m_pSinkPad = nullptr;
-  }
-  return m_pSourcePad != nullptr && m_pSinkPad != nullptr ? 1 : 0;
-}
-
-VCOM::Byte4Type EHalftoneModule::Push(VCOM::QObject* message) {
-  VCOM::SOURCEPAD* pad = GetSourcePad(0);
-  if (pad == nullptr) {
-    ErrorMessage("SourcePad: No sink pad (broken pipe)\n");
-    return 0;
-  }
-  return pad->Push(message);
-}
-
-VCOM::Byte4Type EHalftoneModule::DataArrived(VCOM::QObject* message, VCOM::Byte2Type) {
-  if (message == nullptr) return 1;
-  if (message->GetEOF() != 0) return Push(message);
-  switch (message->m_b2TypeId) {
-    case 1:  // QStartDoc
-    case 4:  // QEndDoc
-      return Push(message);
-    case QStartPage::kTypeId:
-      return StartPage(static_cast<QStartPage*>(message));
-    case QEndPage::kTypeId:
-      return EndPage(static_cast<QEndPage*>(message));
-    case QCMYKContoneRaster::kTypeId:
-      return ContoneLine(static_cast<QCMYKContoneRaster*>(message));
-    default:
-      Push(message);
-      return 1;
-  }
+  return HalftoneElement::Initialize();
 }
 
 VCOM::Byte4Type EHalftoneModule::StartPage(QStartPage* page) {
   // A page that starts before the last one ended drops that one's buffers.
   HalftoneDeAllocateMemory();
   m_fPageReady = false;
-  m_fErrorKept = false;
   std::fill(std::begin(m_State.running), std::end(m_State.running), std::int16_t{0});
 
   unsigned int printable = 0;
@@ -229,14 +177,8 @@ VCOM::ByteType EHalftoneModule::HalftoneConvert(VCOM::ByteType* line, VCOM::Byte
 }
 
 VCOM::Byte4Type EHalftoneModule::ContoneLine(QCMYKContoneRaster* raster) {
-  if (!m_fPageReady) {
-    // Lines of a page that could not be set up carry its error on; before
-    // any page there is no error yet to carry.
-    if (!m_fErrorKept) SetError(4, "Raster without a page set-up");
-    m_fErrorKept = true;
-    Push(&m_Error);
-    return 0;
-  }
+  // Lines of a page that could not be set up carry its error on.
+  if (!m_fPageReady) return CarryPageError();
   const std::uint32_t width = m_State.inputWidth;
   const std::uint32_t end = std::min(raster->m_b4XEndOffsetPixel, width);
   const std::uint32_t first = std::min(raster->m_b4XStartOffsetPixel, end);
@@ -272,22 +214,9 @@ VCOM::Byte4Type EHalftoneModule::EndPage(QEndPage* end) {
 }
 
 VCOM::Byte4Type EHalftoneModule::FailPage(QStartPage* page, VCOM::Byte4Type id, const char* text) {
-  SetError(id, text);
-  m_fErrorKept = true;
-  Push(&m_Error);
+  SendPageError(id, text);
   Push(page);
   return 0;
-}
-
-VCOM::Byte4Type EHalftoneModule::FailLine(VCOM::Byte4Type id, const char* text) {
-  SetError(id, text);
-  Push(&m_Error);
-  return 0;
-}
-
-void EHalftoneModule::SetError(VCOM::Byte4Type id, const char* text) {
-  m_Error.m_Properties.SetProperty("ErrorID", static_cast<unsigned int>(id));
-  m_Error.m_Properties.SetProperty("ErrorString", text);
 }
 
 void EHalftoneModule::OpenLog() {

@@ -13,19 +13,21 @@
 // (27: no row or unusable geometry; 8: no memory) and still passes its page
 // start on; its lines then carry the error on instead of being halftoned.
 //
-// The routines are thin named entries over the one error-diffusion engine
-// (QdsdEngine.h): each runs its routine recipe on m_State.
+// The pads, the passing on of other messages and the error carried by a
+// failed page's lines are those of both platforms' elements
+// (platform/common/halftone/HalftoneElement.h). The routines are thin named
+// entries over the one error-diffusion engine (QdsdEngine.h): each runs its
+// routine recipe on m_State.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 
-#include "engine/core/messages/QError.h"
 #include "engine/core/messages/QRaster.h"
 #include "framework/base/Types.h"
-#include "framework/core/EObject.h"
 #include "platform/brakkan/halftone/QdsdEngine.h"
+#include "platform/common/halftone/HalftoneElement.h"
 
 class QStartPage;
 class QEndPage;
@@ -34,7 +36,7 @@ namespace brakkan_halftone {
 struct SelectionRow;
 }
 
-class EHalftoneModule : public VCOM::EObject {
+class EHalftoneModule : public halftone_core::HalftoneElement {
  public:
   using Routine = VCOM::Byte4Type (EHalftoneModule::*)(VCOM::ByteType* line, VCOM::Byte4Type row,
                                                        VCOM::Byte4Type first, VCOM::Byte4Type end);
@@ -51,7 +53,6 @@ class EHalftoneModule : public VCOM::EObject {
   // Reads "WriteToFile" (section "EHalftoneModule") and makes one source
   // and one sink pad; 1 when both pads were made.
   int Initialize() override;
-  VCOM::Byte4Type DataArrived(VCOM::QObject* message, VCOM::Byte2Type pad) override;
 
   // Takes the page's selection row: 1, or 0 (nothing changed) when the
   // descriptor has none or the page's geometry cannot be halftoned.
@@ -129,13 +130,10 @@ class EHalftoneModule : public VCOM::EObject {
                   VCOM::Byte4Type end);
 
   VCOM::Byte4Type m_b4LogFlag;              // "WriteToFile"
-  VCOM::SOURCEPAD* m_pSourcePad;            // owned by the EObject base
-  VCOM::SINKPAD* m_pSinkPad;                // owned by the EObject base
   std::int32_t m_sb4Descriptor;             // the page's "CMYKBinaryDescriptor"
   VCOM::Byte4Type m_b4HorizontalResolution;  // the page's "HorizontalInputResolution"
   brakkan_halftone::HalftoneState m_State;  // what the routines work on (views of the buffers below)
   QCMYKBinaryRaster m_Raster;               // the one outgoing raster, refilled per line
-  QError m_Error;                           // "EObjectName" "EHalftoneError"
   VCOM::Byte4Type m_b4DotCountFlag;         // the page's "DotCounts"
   Routine m_pRoutine;                       // the page's routine
   tagHPERasterFormatType m_ePlaneSetCode;
@@ -144,22 +142,17 @@ class EHalftoneModule : public VCOM::EObject {
   const char* m_pchDotCountPath;
 
  private:
-  VCOM::Byte4Type StartPage(QStartPage* page);
-  VCOM::Byte4Type EndPage(QEndPage* end);
-  VCOM::Byte4Type ContoneLine(QCMYKContoneRaster* raster);
+  VCOM::Byte4Type StartPage(QStartPage* page) override;
+  VCOM::Byte4Type EndPage(QEndPage* end) override;
+  VCOM::Byte4Type ContoneLine(QCMYKContoneRaster* raster) override;
   // Sends error `id` and then the page start; 0.
   VCOM::Byte4Type FailPage(QStartPage* page, VCOM::Byte4Type id, const char* text);
-  // Sends error `id` for one line; 0.
-  VCOM::Byte4Type FailLine(VCOM::Byte4Type id, const char* text);
-  VCOM::Byte4Type Push(VCOM::QObject* message);
-  void SetError(VCOM::Byte4Type id, const char* text);
   void OpenLog();
   void CloseLog();
   void WriteDotCounts();
 
   const brakkan_halftone::SelectionRow* m_pRow;  // the page's row; null before the first
   bool m_fPageReady;   // the page's routine and buffers are in place
-  bool m_fErrorKept;   // m_Error holds the error of the page that failed
   std::FILE* m_pLog;   // the open debug log, or null
   std::unique_ptr<std::uint16_t[]> m_pErrorRows[brakkan_halftone::kSlotCount];
   std::unique_ptr<std::uint8_t[]> m_pPlanes;

@@ -13,30 +13,13 @@ namespace {
 // ---- rand_nos -------------------------------------------------------------
 // Row 0 is the offset row both platforms share (NoiseRow.h); rows 1 and 2
 // are row 0 doubled and quadrupled.
-constexpr std::array<std::int32_t, 3 * kRandomRowLength> MakeRandNos() {
-  const halftone_core::NoiseRow row0 = halftone_core::MakeNoiseRow0();
-  std::array<std::int32_t, 3 * kRandomRowLength> r{};
-  for (std::size_t i = 0; i < kRandomRowLength; ++i) {
-    r[i] = row0[i];
-    r[kRandomRowLength + i] = 2 * row0[i];
-    r[2 * kRandomRowLength + i] = 4 * row0[i];
-  }
-  return r;
-}
+static_assert(kRandomRowLength == halftone_core::kNoiseRowLength, "the rows are the shared row's length");
+constexpr std::int32_t kRowFactors[] = {1, 2, 4};
 
 // ---- Random tables --------------------------------------------------------
 // Each level takes row 0 unless a range below names row 1 or row 2.
-struct RowRange {
-  int lo, hi, row;
-};
-
-template <std::size_t N>
-constexpr LevelTable MakeRandom(const RowRange (&ranges)[N]) {
-  LevelTable t{};
-  for (const RowRange& r : ranges)
-    for (int l = r.lo; l <= r.hi; ++l) t[l] = r.row;
-  return t;
-}
+using halftone_core::RowRange;
+using halftone_core::RowsOfRanges;
 
 constexpr RowRange kRandom50[] = {{174, 175, 1}, {245, 246, 1}, {125, 139, 2}, {168, 173, 2}, {247, 255, 2}};
 constexpr RowRange kRandom100[] = {{87, 87, 1},    {122, 123, 1}, {132, 133, 1}, {168, 168, 1}, {63, 69, 2},
@@ -93,12 +76,12 @@ constexpr std::array<std::uint8_t, 256> MakeConsecDots() {
 
 }  // namespace
 
-constexpr std::array<std::int32_t, 3 * kRandomRowLength> kRandNos = MakeRandNos();
+constexpr std::array<std::int32_t, 3 * kRandomRowLength> kRandNos = halftone_core::MakeNoiseRows(kRowFactors);
 const std::array<std::int32_t, 3 * kRandomRowLength> rand_nos = kRandNos;
 
-const LevelTable Random50 = MakeRandom(kRandom50);
-const LevelTable Random100 = MakeRandom(kRandom100);
-const LevelTable Random200 = MakeRandom(kRandom200);
+const LevelTable Random50 = RowsOfRanges(kRandom50);
+const LevelTable Random100 = RowsOfRanges(kRandom100);
+const LevelTable Random200 = RowsOfRanges(kRandom200);
 
 const LevelTable Startup6_25_1x1 = Interpolate(kStartup6_25_1x1);
 const LevelTable Startup12_5_1x1 = Interpolate(kStartup12_5_1x1);

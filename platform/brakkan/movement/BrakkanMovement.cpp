@@ -78,8 +78,6 @@ BrakkanMovement::BrakkanMovement()
       m_fMainValid(0),
       m_fEdgeValid(1) {}
 
-void BrakkanMovement::InitializeMovement(unsigned int*, unsigned char, tagBinaryCMYKDescriptor) {}
-
 void BrakkanMovement::InitializeMovement(unsigned int* steps, unsigned char numSteps, unsigned short unit,
                                          unsigned short* minNozzles, unsigned short* maxNozzles,
                                          int underfeedDivisor, unsigned int underfeedFactor) {

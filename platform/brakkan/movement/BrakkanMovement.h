@@ -17,11 +17,11 @@
 // that does not look still cannot loop or read past a table.
 #pragma once
 
-#include "engine/core/interfaces/Movement.h"
 #include "framework/base/Types.h"
 #include "framework/core/Factory.h"
+#include "platform/common/movement/PaperPlanner.h"
 
-class BrakkanMovement : public Movement {
+class BrakkanMovement : public PaperPlanner {
  public:
   // Capacities of the step lists and the underfeed tables.
   static constexpr int kMaxSteps = 64;
@@ -33,24 +33,13 @@ class BrakkanMovement : public Movement {
 
   VCOM::Byte2Type GetVerticalMovement(int position) override;
   VCOM::Byte2Type GetVerticalMovementE2E(int position) override;
-  void InitializeMovement(unsigned int* steps, unsigned char numSteps, tagBinaryCMYKDescriptor mode) override;
+  using PaperPlanner::InitializeMovement;
   void InitializeMovement(unsigned int* steps, unsigned char numSteps, unsigned short unit,
                           unsigned short* minNozzles, unsigned short* maxNozzles, int underfeedDivisor,
                           unsigned int underfeedFactor) override;
   void InitializeBOPMovement(unsigned short* bopSteps, unsigned char numBOPSteps, unsigned int bopZone,
                              unsigned char bopMode, unsigned int bopZoneStart,
                              unsigned int bottomRasterLine) override;
-  void InitializeTOPMovement(unsigned short, unsigned int) override {}
-  void InitializeTOPMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                             unsigned short*) override {}
-  void InitializeMidMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                             unsigned short*) override {}
-  void InitializeTransitionMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                                    unsigned short*) override {}
-  void InitializeStayMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                              unsigned short*) override {}
-  void InitializeFinalMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                               unsigned short*) override {}
   void InitializeE2EMovement(unsigned int topZoneEnd, unsigned int jumpZoneEnd, unsigned int,
                              unsigned int bottomZoneStart, unsigned short*, unsigned short*,
                              unsigned char numBottomSteps, unsigned short* bottomSteps,
@@ -67,7 +56,6 @@ class BrakkanMovement : public Movement {
   int CalculateUnderfeedAdjust(unsigned int advance, unsigned int cycleLength) override;
   int GetUnderfeedAdjust() override;
   unsigned int InJumpZone() override { return m_fInJumpZone; }
-  void TestInvariant(char*, int) override {}
   unsigned int IsScheduleValid() override { return m_fMainValid && m_fEdgeValid ? 1u : 0u; }
 
   // --- members, in the planner's order (tests read them) ------------------

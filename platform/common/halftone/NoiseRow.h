@@ -1,6 +1,6 @@
 // Row 0 of the pseudo-random threshold offsets (rand_nos) that both
 // platforms' tables start from; each platform adds its own multiples of it
-// as further rows.
+// as further rows (MakeNoiseRows).
 //
 // Row 0 holds each of 1..256 exactly four times. It opens and closes with
 // the sixteen offsets below. The 992 entries between them are the rest of
@@ -43,6 +43,17 @@ constexpr NoiseRow MakeNoiseRow0() {
   for (std::size_t i = 0; i < 16; ++i) r[i] = kNoiseHead[i];
   for (std::size_t i = 0; i < middle.size(); ++i) r[16 + i] = middle[i];
   for (std::size_t i = 0; i < 16; ++i) r[kNoiseRowLength - 16 + i] = kNoiseTail[i];
+  return r;
+}
+
+// A platform's offset table: row r, at entries r x 1024 on, is row 0 times
+// factor[r].
+template <std::size_t Rows>
+constexpr std::array<std::int32_t, Rows * kNoiseRowLength> MakeNoiseRows(const std::int32_t (&factor)[Rows]) {
+  const NoiseRow row0 = MakeNoiseRow0();
+  std::array<std::int32_t, Rows * kNoiseRowLength> r{};
+  for (std::size_t row = 0; row < Rows; ++row)
+    for (std::size_t i = 0; i < kNoiseRowLength; ++i) r[row * kNoiseRowLength + i] = factor[row] * row0[i];
   return r;
 }
 

@@ -31,6 +31,22 @@ constexpr LevelTable Interpolate(const Anchor (&a)[N]) {
   return t;
 }
 
+// Levels lo..hi of a table that names, for each level, the row of offsets
+// its noise comes from.
+struct RowRange {
+  int lo, hi, row;
+};
+
+// The table in which each level takes row 0 unless one of `ranges` names
+// another row for it (a later range over an earlier one).
+template <std::size_t N>
+constexpr LevelTable RowsOfRanges(const RowRange (&ranges)[N]) {
+  LevelTable t{};
+  for (const RowRange& r : ranges)
+    for (int l = r.lo; l <= r.hi; ++l) t[l] = r.row;
+  return t;
+}
+
 // Row of the offsets a level's noise comes from: row 0, and row 2 for
 // levels 249-255.
 extern const LevelTable Random25;

@@ -14,71 +14,16 @@ namespace hollund_halftone {
 
 namespace {
 
-// The routines shift negative errors right and narrow sums to 16 bits; both
-// must be the two's-complement operations the arithmetic is defined by.
-static_assert((-7 >> 1) == -4 && (-1 >> 4) == -1, "right shifts of negative values must be arithmetic");
-static_assert(static_cast<std::int16_t>(static_cast<std::uint16_t>(40000)) == -25536,
-              "narrowing to 16 bits must wrap");
-
 std::uint32_t PlaneBytes(std::uint64_t columns) { return static_cast<std::uint32_t>(((columns - 1) >> 3) + 1); }
 
 }  // namespace
 
-EHalftoneModule::EHalftoneModule() {
-  m_Properties.SetProperty("EObjectType", "EHalftoneModule");
-  m_Properties.SetProperty("EObjectName", "EHalftoneModule");
-  mError.m_Properties.SetProperty("EObjectName", "EHalftoneError");
-}
-
 EHalftoneModule::~EHalftoneModule() { ReleasePage(); }
-
-int EHalftoneModule::Initialize() {
-  mSourcePad = new (std::nothrow) VCOM::SOURCEPAD(this);
-  if (mSourcePad != nullptr && !AddSourcePad(mSourcePad)) {
-    delete mSourcePad;
-    mSourcePad = nullptr;
-  }
-  mSinkPad = new (std::nothrow) VCOM::SINKPAD(this, 0);
-  if (mSinkPad != nullptr && !AddSinkPad(mSinkPad)) {
-    delete mSinkPad;
-    mSinkPad = nullptr;
-  }
-  return mSourcePad != nullptr && mSinkPad != nullptr ? 1 : 0;
-}
-
-VCOM::Byte4Type EHalftoneModule::Push(VCOM::QObject* message) {
-  VCOM::SOURCEPAD* pad = GetSourcePad(0);
-  if (pad == nullptr) {
-    ErrorMessage("SourcePad: No sink pad (broken pipe)\n");
-    return 0;
-  }
-  return pad->Push(message);
-}
-
-VCOM::Byte4Type EHalftoneModule::DataArrived(VCOM::QObject* message, VCOM::Byte2Type) {
-  if (message == nullptr) return 1;
-  if (message->GetEOF() != 0) return Push(message);
-  switch (message->m_b2TypeId) {
-    case 1:  // QStartDoc
-    case 4:  // QEndDoc
-      return Push(message);
-    case QStartPage::kTypeId:
-      return StartPage(static_cast<QStartPage*>(message));
-    case QEndPage::kTypeId:
-      return EndPage(static_cast<QEndPage*>(message));
-    case QCMYKContoneRaster::kTypeId:
-      return ContoneRow(static_cast<QCMYKContoneRaster*>(message));
-    default:
-      Push(message);
-      return 1;
-  }
-}
 
 VCOM::Byte4Type EHalftoneModule::StartPage(QStartPage* page) {
   // A page that starts before the last one ended drops that one's routine
   // and row.
   ReleasePage();
-  mErrorKept = false;
 
   std::uint32_t printable = 0, resolution = 0, dovoVovo = 0, alternate = 0;
   VCOM::Byte2Type left = 0, right = 0;
@@ -110,14 +55,14 @@ VCOM::Byte4Type EHalftoneModule::StartPage(QStartPage* page) {
     std::snprintf(text, sizeof text,
                   "Input resolution %u dpi does not fit the %u dpi of this print mode (descriptor %d).",
                   static_cast<unsigned>(resolution), static_cast<unsigned>(row->numerator), mDescriptor);
-    return FailPage(27, text);
+    return SendPageError(27, text);
   }
   const std::uint32_t m = row->numerator / resolution;
   const std::uint64_t columns = width * m;
   if (width == 0 || columns * (row->doubleWidthCMY ? 2 : 1) > kMaxOutputWidth) {
     std::snprintf(text, sizeof text, "A page of %llu input pixels cannot be halftoned at %u output pixels each.",
                   static_cast<unsigned long long>(width), static_cast<unsigned>(m));
-    return FailPage(27, text);
+    return SendPageError(27, text);
   }
   // A lattice routine steps its error rows one entry per column of a phase:
   // with a repeat its phases cannot share evenly it would run past their
@@ -127,7 +72,7 @@ VCOM::Byte4Type EHalftoneModule::StartPage(QStartPage* page) {
                   "Input resolution %u dpi gives %u output pixels per input pixel, which %s cannot halftone "
                   "(descriptor %d).",
                   static_cast<unsigned>(resolution), static_cast<unsigned>(m), construction.name, mDescriptor);
-    return FailPage(27, text);
+    return SendPageError(27, text);
   }
   mPixelRepeat = m;
 
@@ -148,26 +93,20 @@ VCOM::Byte4Type EHalftoneModule::StartPage(QStartPage* page) {
   // A routine without its error rows must not run: the page is refused.
   if (!mRoutine || mRoutine->Initialize() != 1) {
     ReleasePage();
-    return FailPage(8, "Can not create Halftone Buffer.");
+    return SendPageError(8, "Can not create Halftone Buffer.");
   }
   mOutputRow.reset(new (std::nothrow) std::uint8_t[values.outputRowBytes]());
   if (!mOutputRow) {
     ReleasePage();
-    return FailPage(8, "Can not create Halftone Buffer.");
+    return SendPageError(8, "Can not create Halftone Buffer.");
   }
   mOutput.m_pbRasterData = mOutputRow.get();
   return Push(page);
 }
 
-VCOM::Byte4Type EHalftoneModule::ContoneRow(QCMYKContoneRaster* raster) {
-  if (!mRoutine) {
-    // Rows of a page that could not be set up carry its error on; before
-    // any page there is no error yet to carry.
-    if (!mErrorKept) SetError(4, "Raster without a page set-up");
-    mErrorKept = true;
-    Push(&mError);
-    return 0;
-  }
+VCOM::Byte4Type EHalftoneModule::ContoneLine(QCMYKContoneRaster* raster) {
+  // Rows of a page that could not be set up carry its error on.
+  if (!mRoutine) return CarryPageError();
   const std::uint32_t width = mPageWidth;
   const std::uint32_t end = std::min(raster->m_b4XEndOffsetPixel, width);
   const std::uint32_t first = std::min(raster->m_b4XStartOffsetPixel, end);
@@ -182,11 +121,8 @@ VCOM::Byte4Type EHalftoneModule::ContoneRow(QCMYKContoneRaster* raster) {
   // The routine reads every plane of its inks across the span: a row
   // without those bytes is refused.
   const std::uint64_t needed = std::uint64_t(mContonePlanes - 1) * width + end;
-  if (first < end && (raster->m_pbRasterData == nullptr || needed > raster->m_b4BytesPerRaster)) {
-    SetError(13, "Raster does not fit the halftone page");
-    Push(&mError);
-    return 0;
-  }
+  if (first < end && (raster->m_pbRasterData == nullptr || needed > raster->m_b4BytesPerRaster))
+    return FailLine(13, "Raster does not fit the halftone page");
   mRoutine->Convert(raster->m_pbRasterData, mOutputRow.get(), raster->m_b4YStart, first, end);
   return Push(&mOutput);
 }
@@ -206,18 +142,6 @@ void EHalftoneModule::ReleasePage() {
   mRoutine.reset();
   mOutputRow.reset();
   mOutput.m_pbRasterData = nullptr;
-}
-
-VCOM::Byte4Type EHalftoneModule::FailPage(VCOM::Byte4Type id, const char* text) {
-  SetError(id, text);
-  mErrorKept = true;
-  Push(&mError);
-  return 0;
-}
-
-void EHalftoneModule::SetError(VCOM::Byte4Type id, const char* text) {
-  mError.m_Properties.SetProperty("ErrorID", static_cast<unsigned int>(id));
-  mError.m_Properties.SetProperty("ErrorString", text);
 }
 
 }  // namespace hollund_halftone

@@ -19,16 +19,17 @@
 // row too wide) or whose routine or buffers cannot be had is refused the
 // same way and also sends a QError saying why, which reaches the engine's
 // caller. Contone rows while no routine is in place are dropped and send
-// the kept error again.
+// the kept error again. The pads, the passing on of other messages and that
+// kept error are those of both platforms' elements
+// (platform/common/halftone/HalftoneElement.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/messages/QError.h"
 #include "engine/core/messages/QRaster.h"
 #include "framework/base/Types.h"
-#include "framework/core/EObject.h"
+#include "platform/common/halftone/HalftoneElement.h"
 #include "platform/hollund/halftone/Halftone.h"
 
 class QStartPage;
@@ -38,18 +39,14 @@ namespace hollund_halftone {
 
 struct SelectionRow;
 
-class EHalftoneModule : public VCOM::EObject {
+class EHalftoneModule : public halftone_core::HalftoneElement {
  public:
   // Output pixels a plane row may have; a page past it is refused rather
   // than sizing buffers near the 32-bit limit.
   static constexpr std::uint64_t kMaxOutputWidth = 1u << 20;
 
-  EHalftoneModule();
+  EHalftoneModule() = default;
   ~EHalftoneModule() override;
-
-  // Makes one source and one sink pad; 1 when both were made.
-  int Initialize() override;
-  VCOM::Byte4Type DataArrived(VCOM::QObject* message, VCOM::Byte2Type pad) override;
 
   // Overwrites a six-ink contone row of `length` bytes with the test
   // patches of the page's "DiluteTest" mode (only inside the row); 1.
@@ -62,28 +59,20 @@ class EHalftoneModule : public VCOM::EObject {
   const QCMYKBinaryRaster& Output() const { return mOutput; }
 
  private:
-  VCOM::Byte4Type StartPage(QStartPage* page);
-  VCOM::Byte4Type EndPage(QEndPage* end);
-  VCOM::Byte4Type ContoneRow(QCMYKContoneRaster* raster);
-  // Sends error `id` with `text` and refuses the page start: 0.
-  VCOM::Byte4Type FailPage(VCOM::Byte4Type id, const char* text);
-  VCOM::Byte4Type Push(VCOM::QObject* message);
-  void SetError(VCOM::Byte4Type id, const char* text);
+  VCOM::Byte4Type StartPage(QStartPage* page) override;
+  VCOM::Byte4Type EndPage(QEndPage* end) override;
+  VCOM::Byte4Type ContoneLine(QCMYKContoneRaster* raster) override;
   void ReleasePage();
 
-  VCOM::SOURCEPAD* mSourcePad = nullptr;  // owned by the EObject base
-  VCOM::SINKPAD* mSinkPad = nullptr;      // owned by the EObject base
   std::int32_t mDescriptor = 0;           // "CMYKBinaryDescriptor" of the current page
   std::uint32_t mPixelRepeat = 0;         // output pixels per input pixel
   std::uint32_t mPageWidth = 0;           // input pixels per row, oversprays included
   QCMYKBinaryRaster mOutput;              // the one message sent for every row
-  QError mError;                          // "EObjectName" "EHalftoneError"
   std::uint16_t mDotCounts = 0;           // "DotCounts" of the current page
   std::uint16_t mDiluteTest = 0;          // "DiluteTest" of the current page
   std::unique_ptr<Halftone> mRoutine;     // the current page's routine
   std::unique_ptr<std::uint8_t[]> mOutputRow;  // its output row, mOutput's data
   std::uint32_t mContonePlanes = 0;       // inks of a contone row for the routine
-  bool mErrorKept = false;                // mError holds the error of the page that failed
 };
 
 }  // namespace hollund_halftone

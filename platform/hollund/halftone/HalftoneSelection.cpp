@@ -4,8 +4,10 @@
 
 #include <new>
 
+#include "platform/hollund/halftone/EightPhaseRoutines.h"
 #include "platform/hollund/halftone/LatticeRoutines.h"
 #include "platform/hollund/halftone/PlainRoutines.h"
+#include "platform/hollund/halftone/SixInkLatticeRoutines.h"
 
 namespace hollund_halftone {
 namespace {
@@ -119,18 +121,18 @@ const ConstructionRow kConstructionRows[kConstructionRowCount] = {
     {RoutineId::CMYK22_100050, "CMYK22_100050", InkSet::kCMYK, 4004, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMYK22_100050>},
     {RoutineId::CMYK22_100075, "CMYK22_100075", InkSet::kCMYK, 4005, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMYK22_100075>},
     {RoutineId::CMYK22_100050_DovoVovo_4, "CMYK22_100050_DovoVovo_4", InkSet::kCMYK, 4006, {4, 16, DealOrder::kFour}, {2, 1}, &Build<CMYK22_100050_DovoVovo_4>},
-    {RoutineId::CMYK22_050025_DovoVovo_8, "CMYK22_050025_DovoVovo_8", InkSet::kCMYK, 4007, {8, 32, DealOrder::kEight}, {4, 1}, nullptr},
+    {RoutineId::CMYK22_050025_DovoVovo_8, "CMYK22_050025_DovoVovo_8", InkSet::kCMYK, 4007, {8, 32, DealOrder::kEight}, {4, 1}, &Build<CMYK22_050025_DovoVovo_8>},
     {RoutineId::CMYK22_050100_Mixed_DovoVovo_4, "CMYK22_050100_Mixed_DovoVovo_4", InkSet::kCMYK, 4008, {4, 16, DealOrder::kFour}, {1, 1}, &Build<CMYK22_050100_Mixed_DovoVovo_4>},
-    {RoutineId::CMYcm22_050025_DovoVovo_8_2x4, "CMYcm22_050025_DovoVovo_8_2x4", InkSet::kCMYKcm, 5000, {8, 32, DealOrder::kEight}, {2, 1}, nullptr},
+    {RoutineId::CMYcm22_050025_DovoVovo_8_2x4, "CMYcm22_050025_DovoVovo_8_2x4", InkSet::kCMYKcm, 5000, {8, 32, DealOrder::kEight}, {2, 1}, &Build<CMYcm22_050025_DovoVovo_8_2x4>},
     {RoutineId::CMYKcm22_100050, "CMYKcm22_100050", InkSet::kCMYKcm, 6000, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMYKcm22_100050>},
     {RoutineId::CMYKcm22_050050, "CMYKcm22_050050", InkSet::kCMYKcm, 6001, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMYKcm22_050050>},
     {RoutineId::CMYKcm22_100050Coupled, "CMYKcm22_100050Coupled", InkSet::kCMYKcm, 6002, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMYKcm22_100050Coupled>},
     {RoutineId::CMYKcm22_025012Coupled, "CMYKcm22_025012Coupled", InkSet::kCMYKcm, 6003, {1, 0, DealOrder::kNone}, {1, 1}, &Build<CMYKcm22_025012Coupled>},
-    {RoutineId::CMYKcm22_100050_DovoVovo_4, "CMYKcm22_100050_DovoVovo_4", InkSet::kCMYKcm, 6005, {4, 16, DealOrder::kFour}, {2, 1}, nullptr},
-    {RoutineId::CMYKcm22_050025_DovoVovo_8_4x2, "CMYKcm22_050025_DovoVovo_8_4x2", InkSet::kCMYKcm, 6006, {8, 32, DealOrder::kEight}, {4, 1}, nullptr},
-    {RoutineId::CMYKcm22_050025_DovoVovo_8_2x4, "CMYKcm22_050025_DovoVovo_8_2x4", InkSet::kCMYKcm, 6006, {8, 32, DealOrder::kEight}, {2, 1}, nullptr},
-    {RoutineId::CMYKcm22_050050_DovoVovo_2, "CMYKcm22_050050_DovoVovo_2", InkSet::kCMYKcm, 6007, {2, 24, DealOrder::kTwo}, {1, 2}, nullptr},
-    {RoutineId::CMYKcm22_050050_DovoVovo_4, "CMYKcm22_050050_DovoVovo_4", InkSet::kCMYKcm, 6008, {4, 16, DealOrder::kFour}, {2, 1}, nullptr},
+    {RoutineId::CMYKcm22_100050_DovoVovo_4, "CMYKcm22_100050_DovoVovo_4", InkSet::kCMYKcm, 6005, {4, 16, DealOrder::kFour}, {2, 1}, &Build<CMYKcm22_100050_DovoVovo_4>},
+    {RoutineId::CMYKcm22_050025_DovoVovo_8_4x2, "CMYKcm22_050025_DovoVovo_8_4x2", InkSet::kCMYKcm, 6006, {8, 32, DealOrder::kEight}, {4, 1}, &Build<CMYKcm22_050025_DovoVovo_8_4x2>},
+    {RoutineId::CMYKcm22_050025_DovoVovo_8_2x4, "CMYKcm22_050025_DovoVovo_8_2x4", InkSet::kCMYKcm, 6006, {8, 32, DealOrder::kEight}, {2, 1}, &Build<CMYKcm22_050025_DovoVovo_8_2x4>},
+    {RoutineId::CMYKcm22_050050_DovoVovo_2, "CMYKcm22_050050_DovoVovo_2", InkSet::kCMYKcm, 6007, {2, 24, DealOrder::kTwo}, {1, 2}, &Build<CMYKcm22_050050_DovoVovo_2>},
+    {RoutineId::CMYKcm22_050050_DovoVovo_4, "CMYKcm22_050050_DovoVovo_4", InkSet::kCMYKcm, 6008, {4, 16, DealOrder::kFour}, {2, 1}, &Build<CMYKcm22_050050_DovoVovo_4>},
 };
 
 const SelectionRow* FindSelectionRow(std::int32_t descriptor, std::uint32_t dovoVovo, std::uint32_t alternateModes) {

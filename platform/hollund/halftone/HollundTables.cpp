@@ -12,28 +12,13 @@ namespace {
 // ---- rand_nos -------------------------------------------------------------
 // Row 0 is the shared offset row (NoiseRow.h); row r > 0 is row 0 times
 // 2, 4 and 6.
-constexpr std::array<std::int32_t, kNoiseRows * kNoiseRowLength> MakeRandNos() {
-  const halftone_core::NoiseRow row0 = halftone_core::MakeNoiseRow0();
-  constexpr std::int32_t kFactor[kNoiseRows] = {1, 2, 4, 6};
-  std::array<std::int32_t, kNoiseRows * kNoiseRowLength> r{};
-  for (std::size_t row = 0; row < kNoiseRows; ++row)
-    for (std::size_t i = 0; i < kNoiseRowLength; ++i) r[row * kNoiseRowLength + i] = kFactor[row] * row0[i];
-  return r;
-}
+static_assert(kNoiseRowLength == halftone_core::kNoiseRowLength, "the rows are the shared row's length");
+constexpr std::int32_t kRowFactors[kNoiseRows] = {1, 2, 4, 6};
 
 // ---- Random tables --------------------------------------------------------
 // Each level takes row 0 unless a range below names another row.
-struct RowRange {
-  int lo, hi, row;
-};
-
-template <std::size_t N>
-constexpr LevelTable MakeRandom(const RowRange (&ranges)[N]) {
-  LevelTable t{};
-  for (const RowRange& r : ranges)
-    for (int l = r.lo; l <= r.hi; ++l) t[l] = r.row;
-  return t;
-}
+using halftone_core::RowRange;
+using halftone_core::RowsOfRanges;
 
 constexpr RowRange kRandom100[] = {{62, 62, 1},   {63, 86, 2},   {87, 111, 1}, {112, 143, 3},
                                    {144, 168, 1}, {169, 192, 2}, {193, 193, 1}};
@@ -62,11 +47,11 @@ constexpr Anchor kStartup100_1x1[] = {{0, 0},    {1, 62},    {2, 102},   {3, 123
 
 }  // namespace
 
-constexpr std::array<std::int32_t, kNoiseRows * kNoiseRowLength> kRandNos = MakeRandNos();
+constexpr std::array<std::int32_t, kNoiseRows * kNoiseRowLength> kRandNos = halftone_core::MakeNoiseRows(kRowFactors);
 const std::array<std::int32_t, kNoiseRows * kNoiseRowLength> rand_nos = kRandNos;
 
-const LevelTable Random100 = MakeRandom(kRandom100);
-const LevelTable Random50 = MakeRandom(kRandom50);
+const LevelTable Random100 = RowsOfRanges(kRandom100);
+const LevelTable Random50 = RowsOfRanges(kRandom50);
 
 const LevelTable Startup12_5_1x1 = Interpolate(kStartup12_5_1x1);
 const LevelTable Startup25_1x1 = Interpolate(kStartup25_1x1);

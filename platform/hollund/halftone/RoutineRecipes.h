@@ -1,7 +1,8 @@
-// The recipes of the family-r routines that sweep a row plainly (one error
-// row per ink), one constant each, named k<routine>; and the building blocks
-// they are written with. The routine classes (PlainRoutines.h) run them on
-// the sweep engine.
+// The recipes of the family-r routines, plain (one error row per ink) and
+// on lattices of phases, one constant each, named k<routine>; and the
+// building blocks they are written with. The routine classes
+// (PlainRoutines.h, LatticeRoutines.h, EightPhaseRoutines.h,
+// SixInkLatticeRoutines.h) run them on the sweep engine.
 #pragma once
 
 #include <initializer_list>
@@ -138,6 +139,21 @@ inline constexpr SweepRecipe kCMYK22_050100_Mixed_DovoVovo_2 = Lattice(
 inline constexpr SweepRecipe kCMYK22_050100_Mixed_DovoVovo_4 = Lattice(
     Plain({Cyan(k50), Magenta(k50), Yellow(k50), FourthBlack(k100, true)}, Columns::kFineThenCoarse), 2, 2);
 
+// ---- eight phases -----------------------------------------------------------
+// C, M, Y at half the dot, the other inks at a quarter, on tiles of K
+// columns x R rows.
+inline constexpr SweepRecipe kCMYK22_050025_DovoVovo_8 =
+    Lattice(Plain({Cyan(k50), Magenta(k50), Yellow(k50), FourthBlack(k25)}), 4, 2);
+constexpr SweepRecipe SixInkEightPhase(std::uint8_t K, std::uint8_t R) {
+  return Lattice(Plain({Cyan(k50), Magenta(k50), Yellow(k50), SixInkBlack(k25), LightCyan(k25), LightMagenta(k25)}),
+                 K, R);
+}
+inline constexpr SweepRecipe kCMYKcm22_050025_DovoVovo_8_2x4 = SixInkEightPhase(2, 4);
+inline constexpr SweepRecipe kCMYKcm22_050025_DovoVovo_8_4x2 = SixInkEightPhase(4, 2);
+// Without black: the K plane is left as the row's clear made it.
+inline constexpr SweepRecipe kCMYcm22_050025_DovoVovo_8_2x4 =
+    Lattice(Plain({Cyan(k50), Magenta(k50), Yellow(k50), LightCyan(k25), LightMagenta(k25)}), 2, 4);
+
 // ---- six inks ---------------------------------------------------------------
 inline constexpr SweepRecipe kCMYKcm22_100050 =
     Plain({Cyan(k100), Magenta(k100), Yellow(k100), SixInkBlack(k50), LightCyan(k50), LightMagenta(k50)});
@@ -161,5 +177,19 @@ inline constexpr SweepRecipe kCMYKcm22_050025 =
                           Columns::kRepeat, Passes::kBoth),
                     {0, 1}),
             {4, 5});
+
+// Six inks on a lattice, all dealt their levels by the phase-split table:
+// 2 x 2 phases with C, M, Y at full or half tone and K, c, m at half, or
+// two row phases at full tone, one column per input pixel with its dot on
+// one column of each pair.
+constexpr SweepRecipe SixInkLattice(Tone cmy, Tone kcm, std::uint8_t K, std::uint8_t R,
+                                    Columns columns = Columns::kRepeat) {
+  return Lattice(Plain({Cyan(cmy), Magenta(cmy), Yellow(cmy), SixInkBlack(kcm), LightCyan(kcm), LightMagenta(kcm)},
+                       columns),
+                 K, R);
+}
+inline constexpr SweepRecipe kCMYKcm22_100050_DovoVovo_4 = SixInkLattice(k100, k50, 2, 2);
+inline constexpr SweepRecipe kCMYKcm22_050050_DovoVovo_4 = SixInkLattice(k50, k50, 2, 2);
+inline constexpr SweepRecipe kCMYKcm22_050050_DovoVovo_2 = SixInkLattice(k100, k100, 1, 2, Columns::kPairByDirection);
 
 }  // namespace hollund_halftone::recipes

@@ -23,9 +23,13 @@
 // once per output column and is shared by all inks. Running errors and error
 // rows carry from row to row.
 //
-// A pass runs on the vector form (SweepLanes.h: every ink of a plain recipe
-// in a 16-bit lane) where the recipe allows it, else on the scalar form
-// below; both give the same bits, entries, errors and counts.
+// A pass runs on a vector form where the recipe allows it (SweepLanes.h:
+// every ink of a plain recipe in a 16-bit lane; SweepLatticeLanes.h: every
+// ink and column phase of a two-phase lattice, a whole input pixel per step,
+// where each pixel gives one column in each column phase;
+// SweepPhaseLanes.h: the other lattices of several inks, one set of lanes
+// per column phase), else on the scalar form below; all give the same bits,
+// entries, errors and counts.
 //
 // Nothing here allocates; the caller keeps first <= end <= input width and a
 // contone row holding the planes the recipe reads.
@@ -38,6 +42,8 @@
 
 #include "platform/common/halftone/PixelKernel.h"
 #include "platform/hollund/halftone/SweepLanes.h"
+#include "platform/hollund/halftone/SweepLatticeLanes.h"
+#include "platform/hollund/halftone/SweepPhaseLanes.h"
 #include "platform/hollund/halftone/SweepRecipe.h"
 
 namespace hollund_halftone {
@@ -147,8 +153,32 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t ro
     }
   });
 
+  // The coarse inks of the mixed rule, once per input pixel after its fine
+  // columns, on column phase 0's row; the noise index steps after them.
+  auto coarseStep = [&](std::uint32_t x, std::uint32_t& index) {
+    const std::uint32_t coarse = kForward ? first * m + (x - first) : end * m - 1 - (end - 1 - x);
+    const std::uint32_t below = coarse + 1;
+    const std::uint32_t behind = kForward ? coarse : coarse + 2;
+    ForEach(Inks{}, [&](auto i) {
+      constexpr std::size_t I = decltype(i)::value;
+      if constexpr (kThenCoarse && S.inks[I].coarse) {
+        constexpr const InkRecipe& ink = S.inks[I];
+        const int v = line[std::size_t(ink.contone) * width + x];
+        std::uint16_t* row = rows[I][0];
+        int e = Wrap(row[below] + run[I][0] + static_cast<std::uint16_t>(v * ink.gain));
+        const int dot = PlainPixel(e, v, (*ink.startup)[v] + NoiseRowOf(ink, v)[index], ink.decay);
+        plane[I][coarse >> 3] |= static_cast<std::uint8_t>((0x80u >> (coarse & 7u)) & -dot);
+        dots[I] += static_cast<std::uint32_t>(dot);
+        run[I][0] = Spread(e, (*ink.map)[v], row, behind, below);
+      }
+    });
+    index = (index + 1) & (kNoiseRowLength - 1);
+  };
+
   std::uint32_t idx = r.mNoiseIndex;
+  bool swept = false;
   if constexpr (kVector && !kLattice && lanes::kHaveLanes && lanes::LaneRecipe(S)) {
+    swept = true;
     if (first < end) {
       std::uint16_t* laneRows[N];
       int laneRun[N];
@@ -157,7 +187,32 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t ro
       lanes::Sweep<S, kForward>(laneRows, laneRun, dots, plane, line, width, per, first, end, column0, idx);
       for (std::size_t I = 0; I < N; ++I) run[I][0] = laneRun[I];
     }
-  } else {
+  } else if constexpr (kVector && kLattice && lanes::kHaveLanes && lanes::LatticeLaneRecipe(S)) {
+    // Only where each input pixel gives one column in each column phase.
+    swept = per == K && (!kThenCoarse || m == 1);
+    if (swept && first < end)
+      lanes::LatticeSweep<S, kForward>(rows, run, dots, plane, line, width, r.mPhaseSplit.data() + rowPhase,
+                                       Base::kPhases, R, first, end, idx);
+  }
+  if constexpr (kVector && kLattice && lanes::kHaveLanes && lanes::PhaseLaneRecipe(S)) {
+    if (!swept && first < end) {
+      // Of each column phase with a column in the pass: the behind entry of
+      // its first column and the own entry of its last.
+      bool has[K];
+      std::uint32_t firstBehind[K], lastBelow[K];
+      for (std::uint32_t c = 0; c < K; ++c) {
+        has[c] = spans[c].high >= spans[c].low;
+        firstBehind[c] = static_cast<std::uint32_t>(kForward ? spans[c].low : spans[c].high + 2);
+        lastBelow[c] = static_cast<std::uint32_t>(kForward ? spans[c].high + 1 : spans[c].low + 1);
+      }
+      auto column0 = [&](std::uint32_t x) { return kForward ? x0 + (x - first) * per : e0 - 1 - (end - 1 - x) * per; };
+      lanes::SweepPhases<S, kForward>(rows, run, dots, plane, line, width, r.mPhaseSplit.data() + rowPhase,
+                                       Base::kPhases, has, firstBehind, lastBelow, per, first, end, column0,
+                                       coarseStep, idx);
+    }
+    swept = true;
+  }
+  if (!swept) {
     // What each column phase of the row sees of the pixel: on a lattice the
     // level its phase-split entry deals it.
     InkPixel px[N][K];
@@ -264,25 +319,7 @@ void Pass(Base& r, const std::uint8_t* line, std::uint8_t* out, std::uint32_t ro
         idx = (idx + 1) & (kNoiseRowLength - 1);
       }
 
-      if constexpr (kThenCoarse) {
-        // The coarse inks once per input pixel, on column phase 0's row.
-        const std::uint32_t below = coarse + 1;
-        const std::uint32_t behind = kForward ? coarse : coarse + 2;
-        ForEach(Inks{}, [&](auto i) {
-          constexpr std::size_t I = decltype(i)::value;
-          if constexpr (S.inks[I].coarse) {
-            constexpr const InkRecipe& ink = S.inks[I];
-            const InkPixel& q = px[I][0];
-            std::uint16_t* row = rows[I][0];
-            int e = Wrap(row[below] + run[I][0] + q.added);
-            const int dot = PlainPixel(e, q.level, q.base + q.noise[idx], ink.decay);
-            plane[I][coarse >> 3] |= static_cast<std::uint8_t>((0x80u >> (coarse & 7u)) & -dot);
-            dots[I] += static_cast<std::uint32_t>(dot);
-            run[I][0] = Spread(e, *q.cls, row, behind, below);
-          }
-        });
-        idx = (idx + 1) & (kNoiseRowLength - 1);
-      }
+      if constexpr (kThenCoarse) coarseStep(x, idx);
     }
   }
 

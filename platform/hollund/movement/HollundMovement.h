@@ -23,11 +23,11 @@
 
 #include <cstdint>
 
-#include "engine/core/interfaces/Movement.h"
 #include "framework/base/Types.h"
 #include "framework/core/Factory.h"
+#include "platform/common/movement/PaperPlanner.h"
 
-class HollundMovement : public Movement {
+class HollundMovement : public PaperPlanner {
  public:
   // Capacities of the step lists and the underfeed tables.
   static constexpr int kMaxSteps = 64;
@@ -39,22 +39,11 @@ class HollundMovement : public Movement {
 
   VCOM::Byte2Type GetVerticalMovement(int position) override;
   VCOM::Byte2Type GetVerticalMovementE2E(int position) override;
-  void InitializeMovement(unsigned int*, unsigned char, tagBinaryCMYKDescriptor) override {}
+  using PaperPlanner::InitializeMovement;
   void InitializeMovement(unsigned int* steps, unsigned char count, unsigned short unit, unsigned short* minNozzles,
                           unsigned short* maxNozzles, int divisor, unsigned int factor) override;
   void InitializeBOPMovement(unsigned short* bopSteps, unsigned char bopCount, unsigned int bopDistance,
                              unsigned char finalMoves, unsigned int zoneStart, unsigned int pageLength) override;
-  void InitializeTOPMovement(unsigned short, unsigned int) override {}
-  void InitializeTOPMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                             unsigned short*) override {}
-  void InitializeMidMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                             unsigned short*) override {}
-  void InitializeTransitionMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                                    unsigned short*) override {}
-  void InitializeStayMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                              unsigned short*) override {}
-  void InitializeFinalMovement(unsigned int, unsigned char, unsigned short*, unsigned short*, unsigned char,
-                               unsigned short*) override {}
   void InitializeE2EMovement(unsigned int topEnd, unsigned int jumpEnd, unsigned int limit, unsigned int bottomStart,
                              unsigned short* firstMin, unsigned short* firstMax, unsigned char bottomCount,
                              unsigned short* bottomSteps, unsigned short* e2eMin, unsigned short* e2eMax,
@@ -70,7 +59,6 @@ class HollundMovement : public Movement {
   int CalculateUnderfeedAdjust(unsigned int advance, unsigned int step) override;
   int GetUnderfeedAdjust() override;
   unsigned int InJumpZone() override { return mInJumpZone; }
-  void TestInvariant(char*, int) override {}
   unsigned int IsScheduleValid() override { return mCycleValid && mBOPValid && mE2EValid ? 1u : 0u; }
 
   // --- fields, in the planner's order (tests read them) ---------------------

@@ -11,6 +11,7 @@
 #include "framework/base/Properties.h"
 #include "printmode/quessa/QuessaDescriptors.h"
 #include "printmode/quessa/QuessaPrintModeInfo.h"
+#include "tests/printmode/DescriptorBlock.h"
 #include "tests/printmode/RecordingMovement.h"
 
 namespace quessatest {
@@ -20,28 +21,7 @@ namespace quessatest {
 // slots for a descriptor without either.
 inline tagBinaryDescriptorInfo InfoFor(std::int32_t descriptor, tagHPECartridgeType slot2) {
   const std::int32_t sibling = descriptor == 131 ? 127 : descriptor == 149 ? 49 : descriptor == 150 ? 50 : descriptor;
-  const auto& r = vsd::quessa::RecordOf(sibling);
-  tagBinaryDescriptorInfo info{};
-  info.CMYKBinaryDescriptor = static_cast<tagBinaryCMYKDescriptor>(descriptor);
-  info.Slot1Type = CT_CMY;
-  info.Slot2Type = slot2;
-  if (r.descriptor == sibling) {
-    info.FileType = r.fileType;
-    info.Slot1NumberOfPlanes = static_cast<std::uint16_t>(r.slot1.planes);
-    info.Slot2NumberOfPlanes = static_cast<std::uint16_t>(r.slot2.planes);
-    info.Slot1NumPasses = static_cast<std::uint16_t>(r.slot1.passes);
-    info.Slot2NumPasses = static_cast<std::uint16_t>(r.slot2.passes);
-    info.Slot1VerticalRes = r.slot1.verticalRes, info.Slot2VerticalRes = r.slot2.verticalRes;
-    info.Slot1HorizontalRes = r.slot1.horizontalRes, info.Slot2HorizontalRes = r.slot2.horizontalRes;
-    info.Slot1VerticalInputRes = r.slot1.verticalInputRes, info.Slot2VerticalInputRes = r.slot2.verticalInputRes;
-    info.Slot1HorizontalInputRes = r.slot1.horizontalInputRes;
-    info.Slot2HorizontalInputRes = r.slot2.horizontalInputRes;
-  } else {
-    info.Slot1VerticalRes = info.Slot2VerticalRes = info.Slot1HorizontalRes = info.Slot2HorizontalRes = 1200;
-    info.Slot1VerticalInputRes = info.Slot2VerticalInputRes = 1200;
-    info.Slot1HorizontalInputRes = info.Slot2HorizontalInputRes = 1200;
-  }
-  return info;
+  return pmtest::BlockFromRecord(descriptor, slot2, vsd::quessa::RecordOf(sibling), sibling, 1200);
 }
 
 struct Page {

@@ -6,11 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/records/PrintJob.h"
-#include "engine/core/records/Printer.h"
-#include "framework/base/Properties.h"
-#include "framework/core/Framework.h"
 #include "printmode/quessa/PSS.h"
+#include "tests/printmode/SettingsRig.h"
 
 namespace quessatest {
 
@@ -27,43 +24,9 @@ class TestPSS : public PSS {
   using PSS::m_fSlot2UseCartridge;
 };
 
-class QuessaPssRig : public ::testing::Test {
+class QuessaPssRig : public pmtest::SettingsRig<TestPSS> {
  protected:
-  void SetUp() override {
-    pss.SetPrinter(&printer);
-    pss.SetPrintJob(&job);
-    pss.SetFramework(&framework);
-    printer.m_b4PrinterID = 142;
-    Media& m = printer.m_Media;
-    m.m_sb4LeftMargin = 0;
-    m.m_sb4TopMargin = 0;
-    m.m_b4PrintableWidth = 2400;
-    m.m_b4PrintableHeight = 3300;
-    m.m_b4PhysicalWidth = 2550;
-    m.m_eMediaType = MT_PLAIN;
-    m.m_eRawMediaType = MT_PLAIN;
-    m.m_ePaperTray = PT_TRAY1;
-    m.m_ePaperCharacteristics = PC_NORMAL;
-    Cartridge& c = printer.m_Cartridge;
-    c.m_eSlot1CartridgeType = CT_CMY;
-    c.m_fSlot1UseCartridge = 1;
-    c.m_eSlot2CartridgeType = CT_K;
-    c.m_fSlot2UseCartridge = 1;
-    job.m_b4HorizontalInputResolution = 1200;
-    job.m_b4VerticalInputResolution = 1200;
-    job.m_eRequestedPrintQuality = PQ_BETTER;
-    job.m_eHPERasterFormat = RF_CMYKBINARY_CMYK;
-    job.m_ePageIntent = PI_GRAPHIC;
-    job.m_eColorContent = tagHPEcolorContentType(2);
-  }
-
-  // The engine's three checks of a page start, first failure returned.
-  tagHPEStatus Validate() {
-    tagHPEStatus s = pss.MapRequestedPrintQuality();
-    if (s == HPE_SUCCESS) s = pss.VerifyPrinterSettings();
-    if (s == HPE_SUCCESS) s = pss.VerifyJobSettings();
-    return s;
-  }
+  QuessaPssRig() : SettingsRig(1200, PQ_BETTER) {}
 
   // Cartridges as the printer check would have accepted them.
   void Cartridges(tagHPECartridgeType slot1, std::uint32_t use1, tagHPECartridgeType slot2, std::uint32_t use2) {
@@ -72,19 +35,6 @@ class QuessaPssRig : public ::testing::Test {
     pss.m_eSlot2CartridgeType = slot2;
     pss.m_fSlot2UseCartridge = use2;
   }
-
-  unsigned Descriptor(const char* key = "CMYKBinaryDescriptor") {
-    VCOM::PROPERTIES p;
-    pss.GetBinaryCMYKDescriptor(&p);
-    unsigned v = 0;
-    p.GetProperty(key, &v, 0u);
-    return v;
-  }
-
-  VCOM::FRAMEWORK framework;
-  Printer printer;
-  PrintJob job;
-  TestPSS pss;
 };
 
 }  // namespace quessatest

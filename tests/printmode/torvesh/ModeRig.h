@@ -13,6 +13,7 @@
 #include "framework/base/Properties.h"
 #include "printmode/torvesh/DescriptorRecords.h"
 #include "printmode/torvesh/TorveshPrintModeInfo.h"
+#include "tests/printmode/DescriptorBlock.h"
 #include "tests/printmode/RecordingMovement.h"
 
 namespace pmtest {
@@ -21,28 +22,7 @@ namespace pmtest {
 // where it has one, else 600 dpi in both slots with the cartridges the
 // mode's inks name.
 inline tagBinaryDescriptorInfo InfoFor(std::int32_t descriptor, tagHPECartridgeType slot2) {
-  tagBinaryDescriptorInfo info{};
-  info.CMYKBinaryDescriptor = static_cast<tagBinaryCMYKDescriptor>(descriptor);
-  const auto& r = vsd::printmode::RecordOf(descriptor);
-  info.Slot1Type = CT_CMY;
-  info.Slot2Type = slot2;
-  if (r.descriptor == descriptor) {
-    info.FileType = r.fileType;
-    info.Slot1NumberOfPlanes = static_cast<std::uint16_t>(r.slot1.planes);
-    info.Slot2NumberOfPlanes = static_cast<std::uint16_t>(r.slot2.planes);
-    info.Slot1NumPasses = static_cast<std::uint16_t>(r.slot1.passes);
-    info.Slot2NumPasses = static_cast<std::uint16_t>(r.slot2.passes);
-    info.Slot1VerticalRes = r.slot1.verticalRes, info.Slot2VerticalRes = r.slot2.verticalRes;
-    info.Slot1HorizontalRes = r.slot1.horizontalRes, info.Slot2HorizontalRes = r.slot2.horizontalRes;
-    info.Slot1VerticalInputRes = r.slot1.verticalInputRes, info.Slot2VerticalInputRes = r.slot2.verticalInputRes;
-    info.Slot1HorizontalInputRes = r.slot1.horizontalInputRes;
-    info.Slot2HorizontalInputRes = r.slot2.horizontalInputRes;
-  } else {
-    info.Slot1VerticalRes = info.Slot2VerticalRes = info.Slot1HorizontalRes = info.Slot2HorizontalRes = 600;
-    info.Slot1VerticalInputRes = info.Slot2VerticalInputRes = 600;
-    info.Slot1HorizontalInputRes = info.Slot2HorizontalInputRes = 600;
-  }
-  return info;
+  return BlockFromRecord(descriptor, slot2, vsd::printmode::RecordOf(descriptor), descriptor, 600);
 }
 
 struct PageSettings {

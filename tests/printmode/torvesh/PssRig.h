@@ -10,11 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/records/PrintJob.h"
-#include "engine/core/records/Printer.h"
 #include "framework/base/Properties.h"
-#include "framework/core/Framework.h"
 #include "printmode/torvesh/PSS.h"
+#include "tests/printmode/SettingsRig.h"
 
 namespace pmtest {
 
@@ -43,56 +41,9 @@ inline Pairs Entries(const VCOM::PROPERTIES& p) {
   return out;
 }
 
-class PssRig : public ::testing::Test {
+class PssRig : public SettingsRig<TestPSS> {
  protected:
-  void SetUp() override {
-    pss.SetPrinter(&printer);
-    pss.SetPrintJob(&job);
-    pss.SetFramework(&framework);
-    printer.m_b4PrinterID = 142;
-    Media& m = printer.m_Media;
-    m.m_sb4LeftMargin = 0;
-    m.m_sb4TopMargin = 0;
-    m.m_b4PrintableWidth = 2400;  // within the limits at 300 dpi and above
-    m.m_b4PrintableHeight = 3300;
-    m.m_b4PhysicalWidth = 2550;
-    m.m_eMediaType = MT_PLAIN;
-    m.m_eRawMediaType = MT_PLAIN;
-    m.m_ePaperTray = PT_TRAY1;
-    m.m_ePaperCharacteristics = PC_NORMAL;
-    Cartridge& c = printer.m_Cartridge;
-    c.m_eSlot1CartridgeType = CT_CMY;
-    c.m_fSlot1UseCartridge = 1;
-    c.m_eSlot2CartridgeType = CT_K;
-    c.m_fSlot2UseCartridge = 1;
-    job.m_b4HorizontalInputResolution = 600;
-    job.m_b4VerticalInputResolution = 600;
-    job.m_eRequestedPrintQuality = PQ_NORMAL;
-    job.m_eHPERasterFormat = RF_CMYKBINARY_CMYK;
-    job.m_ePageIntent = PI_GRAPHIC;
-    job.m_eColorContent = tagHPEcolorContentType(2);
-  }
-
-  // The engine's three checks of a page start, first failure returned.
-  tagHPEStatus Validate() {
-    tagHPEStatus s = pss.MapRequestedPrintQuality();
-    if (s == HPE_SUCCESS) s = pss.VerifyPrinterSettings();
-    if (s == HPE_SUCCESS) s = pss.VerifyJobSettings();
-    return s;
-  }
-
-  unsigned Descriptor(const char* key = "CMYKBinaryDescriptor") {
-    VCOM::PROPERTIES p;
-    pss.GetBinaryCMYKDescriptor(&p);
-    unsigned v = 0;
-    p.GetProperty(key, &v, 0u);
-    return v;
-  }
-
-  VCOM::FRAMEWORK framework;
-  Printer printer;
-  PrintJob job;
-  TestPSS pss;
+  PssRig() : SettingsRig(600, PQ_NORMAL) {}
 };
 
 }  // namespace pmtest

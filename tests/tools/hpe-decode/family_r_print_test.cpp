@@ -4,9 +4,10 @@
 // leaves the contone and halftoning elements out, then read back by the
 // decoder. In raster mode, the family's default, the decoder rebuilds the
 // page's planes dot for dot; with debug settings asking for swaths the page
-// goes out as swaths.
+// goes out as swaths, which hpe-decode --family r places on the page.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -71,7 +72,7 @@ class FamilyRPrint : public ::testing::Test {
   std::string Decode(const std::string& file) {
     const char* program = std::getenv("HPE_DECODE");
     if (program == nullptr) return {};
-    const std::string command = std::string("'") + program + "' --planes '" + folder_.dir + "/plane' '" +
+    const std::string command = std::string("'") + program + "' --family r --planes '" + folder_.dir + "/plane' '" +
                                 folder_.dir + "/" + file + "' > '" + folder_.dir + "/listing.txt'";
     EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(folder_.dir + "/listing.txt");
     return ReadFile(folder_.dir + "/listing.txt");
@@ -134,6 +135,23 @@ TEST_F(FamilyRPrint, DebugSettingsPrintThePageInSwaths) {
   EXPECT_NE(listing.find("segment colour"), std::string::npos) << listing;
   EXPECT_NE(listing.find("end-of-job"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("raster-"), std::string::npos) << listing;
+  // Each ink placed on the page, the black head's two columns on one plane,
+  // nothing off the page or placed twice.
+  for (const char* ink : {"head 0x33 colour 1: ", "head 0x33 colour 2: ", "head 0x33 colour 3: ", "head 0x31 colour 0: "}) {
+    EXPECT_NE(listing.find(ink), std::string::npos) << ink << listing;
+  }
+  EXPECT_EQ(listing.find("head 0x31 colour 1: "), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("outside the page"), std::string::npos) << listing;
+  // The placed planes hold the page's dots: the dots of the four planes.
+  uint64_t dots = 0;
+  for (unsigned char b : page_) dots += static_cast<uint64_t>(__builtin_popcount(b));
+  EXPECT_NE(listing.find("page 1: "), std::string::npos);
+  uint64_t placed = 0;
+  for (size_t at = listing.find(" dots on "); at != std::string::npos; at = listing.find(" dots on ", at + 1)) {
+    const size_t from = listing.rfind(": ", at) + 2;
+    placed += std::stoull(listing.substr(from, at - from));
+  }
+  EXPECT_EQ(placed, dots) << listing;
 }
 
 }  // namespace

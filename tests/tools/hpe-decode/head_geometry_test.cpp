@@ -86,4 +86,26 @@ TEST(HeadGeometry, BlackHeadSkews) {
   EXPECT_EQ(skewed.map[0], plain.map[0]);
 }
 
+// The Hollund heads: one 320-place map for every bank and both black
+// columns, entry 16 g + j = ((3 g) mod 20) + 1 + 20 K[j]; only the black
+// head's first column sits off its column, 27 columns at 1200 dpi.
+TEST(HeadGeometry, HollundHeads) {
+  for (HeadKind kind : {HeadKind::kColour, HeadKind::kPhoto, HeadKind::kMono}) {
+    HeadGeometry h;
+    hpedecode::BuildHollundHead(kind, h);
+    EXPECT_TRUE(IsPermutation(h.map, 320)) << static_cast<int>(kind);
+    EXPECT_EQ(h.map[0], 141);    // g 0, K[0] 7
+    EXPECT_EQ(h.map[7], 1);      // K[7] 0
+    EXPECT_EQ(h.map[8], 301);    // K[8] 15
+    EXPECT_EQ(h.map[16], 144);   // g 1: 4 + 140
+    EXPECT_EQ(h.map[319], 178);  // g 19: 18 + 160
+    EXPECT_EQ(h.firegroupBytes, 40);
+    EXPECT_EQ(h.offsetResolution, 1200);
+    EXPECT_EQ(h.headSize, kind == HeadKind::kMono ? 320 : 312);
+    EXPECT_EQ(h.offset[0][5], kind == HeadKind::kMono ? 27 : 0);
+    EXPECT_EQ(h.offset[1][5], 0);
+    EXPECT_EQ(h.offset[2][319], 0);
+  }
+}
+
 }  // namespace

@@ -141,4 +141,118 @@ TEST(SwathPlacement, RefusesWhatItCannotPlace) {
   EXPECT_FALSE(hpedecode::PlaceSwathDots(badResolution, 'u', placed, error));
 }
 
+// Family r: 1200-dpi lines, slot-1 start 5814 left to right, the colour
+// head alone (file type 11) or with the black head (file type 12, nominal
+// alignment: 14 steps, which the black head's presence makes 10, so the
+// colour head's rows move 4 steps, 8 rows, up).
+hpedecode::Page HollundPage(uint32_t fileType) {
+  hpedecode::Page p;
+  p.jobInformation.assign(86, 0);
+  Bytes& j = p.jobInformation;
+  Le16(j, 8, fileType);
+  Le16(j, 10, 1200);
+  Le16(j, 14, 416);
+  Le16(j, 16, 240);
+  Le16(j, 28, 14);
+  Le16(j, 30, 80);
+  Le16(j, 40, 1200);
+  Le16(j, 44, 5814);
+  Le16(j, 46, 5854);
+  Le16(j, 62, 1200);
+  return p;
+}
+
+hpedecode::Swath HollundSwath(uint8_t head, uint32_t left, uint32_t move) {
+  hpedecode::Swath s;
+  s.header.assign(90, 0);
+  s.header[8] = 3;
+  s.header[9] = 1;  // left to right
+  s.header[11] = head;
+  s.header[35] = 1;  // coated paper
+  Be16(s.header, 20, left);
+  s.vertMoveBefore = move;
+  return s;
+}
+
+TEST(SwathPlacement, HollundColourDotsAtTheirPixelsAndRows) {
+  hpedecode::Page page = HollundPage(11);
+  // Byte column 10 at 4 position units a column: 5814 - 256 + 10 x 32.
+  hpedecode::Swath s = HollundSwath(0x33, 5814 - 256 + 320, 3200);
+  hpedecode::Segment cyan;
+  cyan.colour = 1;
+  cyan.bytes.assign(80, 0);
+  cyan.bytes[0] = 0x80;   // fire group 0, bit 0: nozzle 141 (0-based 140)
+  cyan.bytes[1] = 0x80;   // bit 8: nozzle 301 (0-based 300, from 156 on: one column further)
+  cyan.bytes[49] = 0x80;  // fire group 1, bit 72: nozzle 313, which the 312-nozzle bank does not have
+  s.segments.push_back(cyan);
+  page.swaths.push_back(s);
+  hpedecode::PlacedPage placed;
+  std::string error;
+  ASSERT_TRUE(hpedecode::PlaceSwathDots(page, 'r', placed, error)) << error;
+  const hpedecode::PlacedPlane* plane = placed.Find(0x33, 1);
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(plane->Dots(), 2u);
+  // Fire group 8 x 10 less the 64 margin columns (256 units); the paper
+  // at row -1 + 3200 / 8 = 399 under the last nozzle 311, 2 rows a nozzle.
+  EXPECT_TRUE(plane->Dot(16, 399 + 2 * (140 - 311)));
+  EXPECT_TRUE(plane->Dot(16 - 1, 399 + 2 * (300 - 311)));
+  EXPECT_EQ(placed.outside, 1u);
+}
+
+TEST(SwathPlacement, HollundBlackColumnsOnOnePlane) {
+  hpedecode::Page page = HollundPage(12);
+  // The black head fires at 600 columns (8 units a column), its start
+  // position 0: byte column 8.
+  hpedecode::Swath s = HollundSwath(0x31, -256 + 8 * 64 + 65536, 3200);
+  hpedecode::Segment first, second;
+  first.colour = 0;
+  first.bytes.assign(40, 0);
+  first.bytes[0] = 0x80;  // nozzle 140
+  first.bytes[1] = 0x80;  // nozzle 300
+  second.colour = 1;
+  second.bytes.assign(40, 0);
+  second.bytes[0] = 0x80;  // nozzle 140
+  s.segments.push_back(first);
+  s.segments.push_back(second);
+  page.swaths.push_back(s);
+  hpedecode::PlacedPage placed;
+  std::string error;
+  ASSERT_TRUE(hpedecode::PlaceSwathDots(page, 'r', placed, error)) << error;
+  ASSERT_EQ(placed.planes.size(), 1u);
+  const hpedecode::PlacedPlane* plane = placed.Find(0x31, 0);
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(plane->Dots(), 3u);
+  // Column 64 - 32 margin columns = 32; the first column 27 / 2 = 13 columns
+  // off (one more from nozzle 160 on) and one row higher; two pixels a
+  // column, the first column's even pixel and the second's odd one, from
+  // nozzle 160 on (off plain paper) the other way round.
+  EXPECT_TRUE(plane->Dot(2 * (32 - 13), 399 + 2 * (140 - 319) - 1));
+  EXPECT_TRUE(plane->Dot(2 * (32 - 14) + 1, 399 + 2 * (300 - 319) - 1));
+  EXPECT_TRUE(plane->Dot(2 * 32 + 1, 399 + 2 * (140 - 319)));
+  EXPECT_EQ(placed.outside, 0u);
+  // The colour head's rows, 8 rows up.
+  hpedecode::Swath c = HollundSwath(0x33, 5814 - 256 + 320, 0);
+  hpedecode::Segment cyan;
+  cyan.colour = 1;
+  cyan.bytes.assign(40, 0);
+  cyan.bytes[0] = 0x80;
+  c.segments.push_back(cyan);
+  page.swaths.push_back(c);
+  ASSERT_TRUE(hpedecode::PlaceSwathDots(page, 'r', placed, error)) << error;
+  EXPECT_TRUE(placed.Find(0x33, 1)->Dot(16, 399 - 8 + 2 * (140 - 311)));
+}
+
+TEST(SwathPlacement, HollundBlackHeadHasTwoColumnsOnly) {
+  hpedecode::Page page = HollundPage(12);
+  hpedecode::Swath s = HollundSwath(0x31, 256, 3200);
+  hpedecode::Segment g;
+  g.colour = 2;
+  g.bytes.assign(40, 0x01);
+  s.segments.push_back(g);
+  page.swaths.push_back(s);
+  hpedecode::PlacedPage placed;
+  std::string error;
+  EXPECT_FALSE(hpedecode::PlaceSwathDots(page, 'r', placed, error));
+}
+
 }  // namespace

@@ -8,6 +8,11 @@
 // command generator, the swath builder and the decoder and judge
 // correctness); they only hold later rewrites of the hot paths (rotation,
 // shingling, coders, queue handling) to the same bytes, page for page.
+// Family r's pages (its default colour page, which prints through the
+// lattice routines, a gray page, a page with the photo cartridge's six
+// inks, the default colour page corrected with a calibration block and a
+// calibration file, and pre-separated pages in swath and raster mode) were
+// written by the code as it stood when the family first printed end to end.
 // Should a deliberate change of output ever be made, the new values are
 // printed by the failing case (or by all cases with VSD_PRINT_STREAM_LOCKS
 // set) and the change must be justified on its own.
@@ -27,6 +32,11 @@
 #include "SamplePage.h"
 #include "engine/core/interface/HPEInterface.h"
 #include "tools/make-colortable/ColorTableWriter.h"
+#if defined(VSD_FAMILY_R)
+#include "tools/make-coco/CalibrationBlockEncoder.h"
+#include "tools/make-coco/CoCoLutWriter.h"
+#include "tools/make-coco/InkPrinterModel.h"
+#endif
 
 namespace {
 
@@ -46,7 +56,8 @@ uint64_t Fnv1a(const Bytes& bytes) {
 }
 
 enum class Content { kPhoto, kGray, kRandomBinary, kSampleBinary };
-enum class Path { kBuiltIn, kSwath, kRaster };
+// kBuiltInSwath: the built-in pipeline with debug settings asking for swaths.
+enum class Path { kBuiltIn, kBuiltInSwath, kSwath, kRaster };
 
 struct Case {
   const char* name;
@@ -57,6 +68,7 @@ struct Case {
   tagHPEOutputPrintQualityType quality;
   tagHPEMediaType media;
   tagHPECartridgeType slot2;
+  bool corrected = false;  // a calibration block and a calibration file handed to the engine
 };
 
 // Widths that are not multiples of 8, heights of several swaths at every
@@ -75,6 +87,21 @@ const Case kCases[] = {
     {"binary_swath_sample", Content::kSampleBinary, Path::kSwath, RF_CMYKBINARY_CcMmYyK, 992, 300, 600, PQ_NORMAL, MT_PLAIN, CT_K},
     {"binary_raster_normal", Content::kRandomBinary, Path::kRaster, RF_CMYKBINARY_CcMmYyK, 1000, 120, 600, PQ_NORMAL, MT_PLAIN, CT_K},
     {"binary_raster_sample", Content::kSampleBinary, Path::kRaster, RF_CMYKBINARY_CcMmYyK, 992, 120, 600, PQ_NORMAL, MT_PLAIN, CT_K},
+};
+
+// Family r prints in raster mode unless its debug settings ask for swaths.
+// The photo cartridge's six inks print at draft quality (one pass); binary
+// pages at better quality (1200 x 1200 lines, four passes), their planes an
+// even number of bytes wide.
+const Case kFamilyRCases[] = {
+    {"r_photo_normal_plain", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 1001, 260, 600, PQ_NORMAL, MT_PLAIN, CT_K},
+    {"r_gray_normal_plain", Content::kGray, Path::kBuiltIn, RF_RGBCONTONE_GRAY, 1001, 260, 600, PQ_NORMAL, MT_PLAIN, CT_K},
+    {"r_photo_best_plain", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 803, 200, 600, PQ_BEST, MT_PLAIN, CT_K},
+    {"r_photo_draft_kcm", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 803, 200, 300, PQ_QUICK_PRINT, MT_PLAIN, CT_Kcm},
+    {"r_photo_normal_corrected", Content::kPhoto, Path::kBuiltIn, RF_RGBCONTONE_RGBRGB, 1001, 260, 600, PQ_NORMAL, MT_PLAIN, CT_K, true},
+    {"r_photo_normal_swath", Content::kPhoto, Path::kBuiltInSwath, RF_RGBCONTONE_RGBRGB, 1001, 260, 600, PQ_NORMAL, MT_PLAIN, CT_K},
+    {"r_binary_swath_better", Content::kRandomBinary, Path::kSwath, RF_CMYKBINARY_CMYK, 1008, 300, 1200, PQ_BETTER, MT_PLAIN, CT_K},
+    {"r_binary_raster_better", Content::kRandomBinary, Path::kRaster, RF_CMYKBINARY_CMYK, 1008, 120, 1200, PQ_BETTER, MT_PLAIN, CT_K},
 };
 
 struct Lock {
@@ -131,6 +158,14 @@ const Lock kLocks[] = {
     {'m', "binary_swath_sample", 284240, 0xd984f8687c83bb52ull},
     {'m', "binary_raster_normal", 88348, 0xf51d26deecbd3cc8ull},
     {'m', "binary_raster_sample", 41234, 0x4d074a3757ebc0feull},
+    {'r', "r_photo_normal_plain", 409939, 0xb7f5f648a05aebe8ull},
+    {'r', "r_gray_normal_plain", 462717, 0x2be12c6e035bfa8bull},
+    {'r', "r_photo_best_plain", 269086, 0xdbd0e5d0516c8383ull},
+    {'r', "r_photo_draft_kcm", 211090, 0x09747b513d467db6ull},
+    {'r', "r_photo_normal_corrected", 408611, 0x3f243938a40efc96ull},
+    {'r', "r_photo_normal_swath", 706294, 0xb8ff7b427f3b9708ull},
+    {'r', "r_binary_swath_better", 298450, 0x25e5b2d3716491a3ull},
+    {'r', "r_binary_raster_better", 48437, 0xdf5b84ba108b9cd2ull},
 };
 
 class StreamLockTest : public ::testing::TestWithParam<Case> {
@@ -167,12 +202,13 @@ class StreamLockTest : public ::testing::TestWithParam<Case> {
       case Content::kRandomBinary: {
         // Densities from sparse to dense per plane, blank line runs, a plane
         // blank on a band of lines, bits past the width left 0.
-        rowBytes = planeBytes * samplepage::kBinaryPlanes;
+        const uint32_t planes = c.format == RF_CMYKBINARY_CMYK ? 4 : samplepage::kBinaryPlanes;
+        rowBytes = planeBytes * planes;
         page.assign(uint64_t{rowBytes} * c.height, 0);
         std::mt19937 random(11);
         for (uint32_t y = 0; y < c.height; ++y) {
           if (y >= 40 && y < 61) continue;
-          for (uint32_t p = 0; p < samplepage::kBinaryPlanes; ++p) {
+          for (uint32_t p = 0; p < planes; ++p) {
             if (p == 3 && y > 150) continue;
             const uint32_t density = 2 + 9 * p;
             for (uint32_t x = 0; x < c.width; ++x) {
@@ -190,6 +226,10 @@ class StreamLockTest : public ::testing::TestWithParam<Case> {
   Bytes Print(const Case& c) {
     if (c.path == Path::kSwath) Pipe({"ESwathBuilder", "EPrintCommandGenerator"});
     if (c.path == Path::kRaster) Pipe({"EPrintCommandGenerator"});
+    if (vsd::family::kLetter == 'r' && c.path != Path::kBuiltIn) {
+      std::ofstream(dir_ + "/vsdcfg.ini") << "[Configuration]\nUseDebugSettings=1\nBuildSwaths="
+                                          << (c.path == Path::kRaster ? 0 : 1) << "\n";
+    }
     const std::string table = dir_ + "/colors.lut";
     if (!vsd::colortable::WriteDefaultColorTable(table)) return {};
     uint32_t rowBytes = 0;
@@ -208,7 +248,8 @@ class StreamLockTest : public ::testing::TestWithParam<Case> {
               SetPrintableHeight(h, c.height) == HPE_SUCCESS && SetPhysicalWidth(h, c.width) == HPE_SUCCESS &&
               SetLeftMargin(h, 0) == HPE_SUCCESS && SetTopMargin(h, 0) == HPE_SUCCESS &&
               SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1) == HPE_SUCCESS &&
-              SetInstalledCartridge(h, CL_SLOT2, c.slot2, 1) == HPE_SUCCESS && HPEStartPage(h) == HPE_SUCCESS;
+              SetInstalledCartridge(h, CL_SLOT2, c.slot2, 1) == HPE_SUCCESS && (!c.corrected || Correct(h)) &&
+              HPEStartPage(h) == HPE_SUCCESS;
     for (uint32_t y = 0; ok && y < c.height; y += 16) {
       const uint32_t lines = c.height - y < 16 ? c.height - y : 16;
       ok = HPESendBand(h, 0, y, lines, c.width, rowBytes, page.data() + uint64_t{y} * rowBytes) == HPE_SUCCESS;
@@ -217,6 +258,26 @@ class StreamLockTest : public ::testing::TestWithParam<Case> {
     DestroyHostPrintEngine(h);
     if (!ok) out.clear();
     return out;
+  }
+
+  // Hands the engine a calibration block of the colour cartridge (patches
+  // of a cartridge printing a little off the nominal one) and a calibration
+  // file, as a printer that reported its cartridge's patches would.
+  bool Correct(HPEHandle h) {
+#if defined(VSD_FAMILY_R)
+    namespace coco = vsd::cocowriter;
+    const std::string lut = dir_ + "/coco.lut";
+    const std::vector<uint8_t> file = coco::WriteCoCoLut(coco::DefaultCoCoLutContents());
+    if (!std::ofstream(lut, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size())))
+      return false;
+    const auto patches = coco::PatchSet57(coco::Varied(coco::NominalPrinter(), 1.06f, 0.95f, 1.0f));
+    const std::vector<uint8_t> block = coco::EncodeCalibrationBlock(coco::BlockForPatches(patches.data()));
+    return SetPrintheadCoCoData(h, CT_CMY, block.data(), static_cast<uint32_t>(block.size())) == HPE_SUCCESS &&
+           SetCocoBinPathName(h, lut.c_str()) == HPE_SUCCESS;
+#else
+    (void)h;
+    return false;
+#endif
   }
 
   hpedecode::testing::PluginFolder folder_;
@@ -240,7 +301,12 @@ TEST_P(StreamLockTest, StreamIsTheOneTheCodeWroteBeforeTheSpeedUp) {
   EXPECT_EQ(hash, lock->hash) << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, StreamLockTest, ::testing::ValuesIn(kCases),
+std::vector<Case> FamilyCases() {
+  if (vsd::family::kLetter == 'r') return {std::begin(kFamilyRCases), std::end(kFamilyRCases)};
+  return {std::begin(kCases), std::end(kCases)};
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, StreamLockTest, ::testing::ValuesIn(FamilyCases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,7 +3,10 @@
 // to four planes through the package's default "LUT3" table (3D grids),
 // ERasterExpansionAlgorithm on the four-plane rows of an edge-to-edge page,
 // and the three chained as in the built-in pipeline. One iteration is one
-// page; the counters give lines and megapixels per second of input.
+// page; the counters give lines and megapixels per second of input. The
+// PhotoPage cases run sharpening and colour conversion alone on the
+// package's sample photo page (colour fields, soft discs, a ramp, strokes:
+// flat areas and edges rather than noise), made once before timing.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -22,6 +25,7 @@
 #include "engine/image/elements/EImageSharpen.h"
 #include "engine/image/elements/ERasterExpansionAlgorithm.h"
 #include "framework/core/Framework.h"
+#include "SamplePage.h"
 #include "framework/core/Pads.h"
 #include "tools/make-colortable/ColorTableWriter.h"
 
@@ -95,6 +99,16 @@ const std::vector<uint8_t>& RgbRows() {
   return rows;
 }
 
+// The whole sample photo page (about 100 MB), made on first use.
+const std::vector<uint8_t>& PhotoRows() {
+  static std::vector<uint8_t> rows = [] {
+    std::vector<uint8_t> v(size_t(kHeight) * kWidth * 3);
+    for (uint32_t y = 0; y < kHeight; ++y) samplepage::PhotoLine(kWidth, kHeight, y, &v[size_t(y) * kWidth * 3]);
+    return v;
+  }();
+  return rows;
+}
+
 const std::vector<uint8_t>& CmykRows() {
   static std::vector<uint8_t> rows = [] {
     std::vector<uint8_t> v(size_t(16) * kWidth * 4);
@@ -127,8 +141,12 @@ void SetPage(QStartPage& page) {
   page.m_DescriptorBlock.SetProperty("CMYKBinaryDescriptor", 126);  // ink set "H", 600 dpi
 }
 
+enum class Input { kRgbNoise, kCmyk, kPhoto };
+
 // Pushes one page into `first`, whose chain ends in `sink`.
-void RunPage(benchmark::State& state, VCOM::EObject* first, NullSink& sink, bool cmykInput) {
+void RunPage(benchmark::State& state, VCOM::EObject* first, NullSink& sink, Input input) {
+  const bool cmykInput = input == Input::kCmyk;
+  const std::vector<uint8_t>& rows = cmykInput ? CmykRows() : input == Input::kPhoto ? PhotoRows() : RgbRows();
   VCOM::SOURCEPAD in(nullptr);
   in.m_pPeer = first->GetSinkPad(0);
   uint64_t pages = 0;
@@ -136,7 +154,6 @@ void RunPage(benchmark::State& state, VCOM::EObject* first, NullSink& sink, bool
     QStartPage page;
     SetPage(page);
     if (!in.Push(&page)) state.SkipWithError("page start failed");
-    const std::vector<uint8_t>& rows = cmykInput ? CmykRows() : RgbRows();
     const uint32_t bpr = cmykInput ? kWidth * 4 : kWidth * 3;
     const uint32_t distinct = uint32_t(rows.size() / bpr);
     QRGBContoneRaster rgb;
@@ -177,21 +194,35 @@ void BM_ImageSharpen(benchmark::State& state) {
   auto e = Make<EImageSharpen>();
   NullSink sink;
   e->GetSourcePad(0)->m_pPeer = sink.GetSinkPad(0);
-  RunPage(state, e.get(), sink, false);
+  RunPage(state, e.get(), sink, Input::kRgbNoise);
 }
 
 void BM_ColorInline(benchmark::State& state) {
   auto e = Make<EColorInline>();
   NullSink sink;
   e->GetSourcePad(0)->m_pPeer = sink.GetSinkPad(0);
-  RunPage(state, e.get(), sink, false);
+  RunPage(state, e.get(), sink, Input::kRgbNoise);
+}
+
+void BM_ImageSharpenPhotoPage(benchmark::State& state) {
+  auto e = Make<EImageSharpen>();
+  NullSink sink;
+  e->GetSourcePad(0)->m_pPeer = sink.GetSinkPad(0);
+  RunPage(state, e.get(), sink, Input::kPhoto);
+}
+
+void BM_ColorInlinePhotoPage(benchmark::State& state) {
+  auto e = Make<EColorInline>();
+  NullSink sink;
+  e->GetSourcePad(0)->m_pPeer = sink.GetSinkPad(0);
+  RunPage(state, e.get(), sink, Input::kPhoto);
 }
 
 void BM_RasterExpansion(benchmark::State& state) {
   auto e = Make<ERasterExpansionAlgorithm>();
   NullSink sink;
   e->GetSourcePad(0)->m_pPeer = sink.GetSinkPad(0);
-  RunPage(state, e.get(), sink, true);
+  RunPage(state, e.get(), sink, Input::kCmyk);
 }
 
 void BM_SharpenColorExpand(benchmark::State& state) {
@@ -202,12 +233,14 @@ void BM_SharpenColorExpand(benchmark::State& state) {
   sharpen->GetSourcePad(0)->m_pPeer = colour->GetSinkPad(0);
   colour->GetSourcePad(0)->m_pPeer = expand->GetSinkPad(0);
   expand->GetSourcePad(0)->m_pPeer = sink.GetSinkPad(0);
-  RunPage(state, sharpen.get(), sink, false);
+  RunPage(state, sharpen.get(), sink, Input::kRgbNoise);
 }
 
 }  // namespace
 
 BENCHMARK(BM_ImageSharpen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ColorInline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ImageSharpenPhotoPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ColorInlinePhotoPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RasterExpansion)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SharpenColorExpand)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -9,13 +9,13 @@
 
 #include "platform/hollund/coco/CoCoWrapper.h"
 #include "platform/hollund/coco/ColorCorrector.h"
-#include "tests/platform/hollund/support/CalibrationBlockEncoder.h"
-#include "tests/platform/hollund/support/CoCoLutWriter.h"
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+#include "tools/make-coco/CalibrationBlockEncoder.h"
+#include "tools/make-coco/CoCoLutWriter.h"
+#include "tools/make-coco/InkPrinterModel.h"
 
 namespace {
 
-using namespace coco_fixture;
+using namespace vsd::cocowriter;
 
 constexpr int kBinBytes = 3 * 17 * 17 * 17;
 

@@ -44,6 +44,10 @@ struct Case {
   unsigned resolution;
   unsigned planes;  // contone planes of the row
   unsigned inks;    // inks the routine diffuses
+  // Output pixels per input pixel over all inks where they are not inks x
+  // repeat: the mixed routines' C, M and Y planes have two columns per
+  // input pixel, their K plane one.
+  unsigned outputPerInput = 0;
 };
 
 void Run(benchmark::State& state, Case c, Pattern pattern) {
@@ -99,7 +103,7 @@ void Run(benchmark::State& state, Case c, Pattern pattern) {
   line.m_pbRasterData = nullptr;
   QEndPage end;
   element.DataArrived(&end, 0);
-  const double inkPixels = double(kLines) * kWidth * repeat * c.inks;
+  const double inkPixels = double(kLines) * kWidth * (c.outputPerInput != 0 ? c.outputPerInput : repeat * c.inks);
   state.counters["ns_per_ink_pixel"] =
       benchmark::Counter(inkPixels * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["out_hash_low"] = double(expected & 0xFFFF);
@@ -112,7 +116,12 @@ const Case kCases[] = {
     {"CMYKcm22_100050", 100, 0, 1200, 6, 6},
     {"CMYKcm22_100050 (repeat 2)", 100, 0, 600, 6, 6},
     {"CMY2_50_DovoVovo_8", 65, 0, 600, 3, 3},
-    {"CMYK22_050100_Mixed_DovoVovo_4", 127, 0, 600, 4, 4},
+    {"CMYK22_050100_Mixed_DovoVovo_4", 127, 0, 600, 4, 4, 7},
+    {"CMYKcm22_100050_DovoVovo_4", 55, 0, 600, 6, 6},
+    // The plain routines of the same inks and repeats, for the lattice
+    // routines above to be read against.
+    {"CMY2_050 (repeat 4)", 130, 2, 300, 3, 3},
+    {"CMYK22_050100_Mixed", 127, 2, 600, 4, 4, 7},
 };
 
 int Register() {

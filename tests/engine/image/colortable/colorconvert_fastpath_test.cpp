@@ -281,3 +281,36 @@ TEST(ConvertFastPaths, PixelKeysAndIndicesBothWaysFromEveryLayout) {
         }
     }
 }
+
+TEST(ConvertFastPaths, NewPixelsOfARunBothWays) {
+    // Runs of every length up to a little over sixteen and whole runs, of
+    // flat stretches of random lengths (one pixel to most of a run) and of
+    // few keys; the new pixels and ranks must be those found one by one
+    // from the definition, whatever the keys past the run hold.
+    std::mt19937 rng(41);
+    for (int trial = 0; trial < 400; ++trial) {
+        const unsigned count = trial < 40 ? static_cast<unsigned>(trial % 20) : 1 + rng() % colorconvert::kRun;
+        std::uint32_t keys[colorconvert::kRun];
+        for (auto& k : keys) k = static_cast<std::uint32_t>(rng());
+        const unsigned longest = trial % 3 == 0 ? 1 : trial % 3 == 1 ? 9 : 200;
+        for (unsigned j = 0; j < count;) {
+            const std::uint32_t key = static_cast<std::uint32_t>(rng() % (trial % 2 ? 3 : 1u << 31));
+            for (unsigned n = 1 + rng() % longest; n > 0 && j < count; --n) keys[j++] = key;
+        }
+        std::vector<std::uint32_t> expectNews;
+        std::vector<std::uint16_t> expectRank;
+        for (unsigned j = 0; j < count; ++j) {
+            if (j == 0 || keys[j] != keys[j - 1]) expectNews.push_back(keys[j]);
+            expectRank.push_back(static_cast<std::uint16_t>(expectNews.size() - 1));
+        }
+        for (bool wide : {true, false}) {
+            std::uint32_t news[colorconvert::kRun + 8];
+            std::uint16_t rank[colorconvert::kRun];
+            const unsigned n = wide ? colorconvert::NewPixels(keys, count, news, rank)
+                                    : colorconvert::NewPixelsNarrow(keys, count, news, rank);
+            ASSERT_EQ(expectNews.size(), n) << "trial " << trial << (wide ? " (fast)" : " (narrow)");
+            ASSERT_EQ(expectNews, std::vector<std::uint32_t>(news, news + n)) << "trial " << trial;
+            ASSERT_EQ(expectRank, std::vector<std::uint16_t>(rank, rank + count)) << "trial " << trial;
+        }
+    }
+}

@@ -242,6 +242,105 @@ TEST(SharpenFilter, BothLaneWidthsAgreeWithReference) {
   SharpenFilter::AllowWideLanes(true);
 }
 
+// Flat areas put results on integers, where the extended evaluation
+// decides and repeats itself from block to block: flat gray and flat colour
+// pages with single pixels changed here and there (a window or a pixel
+// that differs from the one evaluated just before, by one unit or by much)
+// give the reference's bytes on both lane widths.
+TEST(SharpenFilter, FlatAreasWithSparseChangesAgreeWithReference) {
+  struct Case {
+    uint32_t format;
+    uint8_t r, g, b;
+    int change;  // added to the changed channel
+  };
+  const Case cases[] = {{1, 128, 128, 128, 1},  {1, 255, 255, 255, -1}, {2, 90, 91, 90, 1},
+                        {4, 200, 30, 200, 60},  {6, 17, 17, 17, -17},   {3, 0, 0, 0, 1},
+                        {1, 254, 255, 254, 1}, {5, 64, 64, 63, -1}};
+  for (bool wide : {true, false}) {
+    SharpenFilter::AllowWideLanes(wide);
+    std::mt19937 rng(77);
+    for (const Case& c : cases) {
+      for (uint32_t strength : {5u, 13u, 40u}) {
+        Image img = Uniform(c.format, 90, 20, 0);
+        for (uint32_t r = 0; r < img.rows.size(); ++r) {
+          for (uint32_t x = 0; x < img.width; ++x) SetPixel(img, r, x, c.r, c.g, c.b);
+          if (rng() % 3 == 0) {
+            uint8_t& b = img.rows[r][ChannelAt(img.format, img.width, rng() % img.width, rng() % 3)];
+            b = uint8_t(std::clamp(int(b) + c.change, 0, 255));
+          }
+        }
+        const auto got = RunFilter(img, strength);
+        const auto want = Reference(img, strength);
+        ASSERT_EQ(want, got) << "wide " << wide << " format " << c.format << " strength " << strength;
+      }
+    }
+  }
+  SharpenFilter::AllowWideLanes(true);
+}
+
+// Gray levels in steps of ten under strengths 10 and 20 put sums and
+// results on integers everywhere, 0 and 255 among them: a channel that was
+// 255 turns 0 exactly when its result reaches -1, and every other result
+// on an integer is settled by the extended evaluation.
+TEST(SharpenFilter, ResultsOnIntegersAgreeWithReference) {
+  for (bool wide : {true, false}) {
+    SharpenFilter::AllowWideLanes(wide);
+    std::mt19937 rng(1010);
+    for (int iter = 0; iter < 60; ++iter) {
+      const uint32_t format = 1 + iter % 7;
+      Image img = Uniform(format, 40 + rng() % 60, 16, 0);
+      for (uint32_t r = 0; r < img.rows.size(); ++r)
+        for (uint32_t x = 0; x < img.width; ++x) {
+          const uint32_t pick = rng() % 28;
+          const uint8_t v = pick >= 26 ? 255 : uint8_t(pick * 10);
+          SetPixel(img, r, x, v, v, v);
+        }
+      const uint32_t strength = iter % 2 ? 10 : 20;
+      ASSERT_EQ(Reference(img, strength), RunFilter(img, strength))
+          << "wide " << wide << " iteration " << iter << " format " << format;
+    }
+  }
+  SharpenFilter::AllowWideLanes(true);
+}
+
+// Any unsigned strength may be configured. Under strengths in the millions
+// and billions the weights are huge: a flat window sums to a small delta
+// only after cancelling terms of 10^10 and more, so the double sum that the
+// fast paths start from is off by far more than under the level's strength;
+// and a busy window's sum passes what a 32-bit truncation holds. Slow ramps
+// (many flat windows of different luminance between their steps), flat
+// colours with single pixels changed, and noise, on both lane widths.
+TEST(SharpenFilter, ExtremeStrengthsAgreeWithReference) {
+  const uint32_t strengths[] = {1000, 123457, 1u << 24, 300000007, 1000000000, 1959962915u, 4294967295u};
+  for (bool wide : {true, false}) {
+    SharpenFilter::AllowWideLanes(wide);
+    std::mt19937 rng(wide ? 9090 : 909);
+    for (int iter = 0; iter < 280; ++iter) {
+      const uint32_t strength = strengths[iter % 7];
+      Image img = Uniform(1 + rng() % 7, 60 + rng() % 140, 9 + rng() % 8, 0);
+      const int style = iter / 7 % 4;
+      const uint8_t base[3] = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+      const uint32_t across = 10 + rng() % 30, down = 6 + rng() % 10;  // pixels and rows per step
+      const bool grey = rng() % 2;
+      for (uint32_t r = 0; r < img.rows.size(); ++r)
+        for (uint32_t x = 0; x < img.width; ++x) {
+          uint8_t v[3];
+          for (int ch = 0; ch < 3; ++ch) {
+            const uint8_t b = base[grey ? 0 : ch];
+            v[ch] = style <= 1 ? uint8_t(std::min<uint32_t>(255, b / 2 + x / across + r / down + ch * !grey))
+                    : style == 2 ? b
+                                 : uint8_t(rng());
+          }
+          if (style == 2 && rng() % 40 == 0) v[rng() % 3] ^= uint8_t(1u << (rng() % 8));
+          SetPixel(img, r, x, v[0], v[1], v[2]);
+        }
+      ASSERT_EQ(Reference(img, strength), RunFilter(img, strength))
+          << "wide " << wide << " iteration " << iter << " format " << img.format << " strength " << strength;
+    }
+  }
+  SharpenFilter::AllowWideLanes(true);
+}
+
 TEST(SharpenFilter, ShortOrMissingRowsAreCompletedWithWhite) {
   SharpenFilter f;
   ASSERT_EQ(1, f.Start(SharpenFilter::Layout::kA, 4, 5));

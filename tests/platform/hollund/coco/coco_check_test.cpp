@@ -13,12 +13,12 @@
 #include "platform/hollund/coco/CoCoDC.h"
 #include "platform/hollund/coco/CoCoDCTables.h"
 #include "platform/hollund/coco/CoCoFileLayout.h"
-#include "tests/platform/hollund/support/CoCoLutWriter.h"
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+#include "tools/make-coco/CoCoLutWriter.h"
+#include "tools/make-coco/InkPrinterModel.h"
 
 namespace {
 
-using namespace coco_fixture;
+using namespace vsd::cocowriter;
 using Set = std::array<tagLAB, 57>;
 
 // A calibration file and the measured set of a cartridge, as the entry

@@ -20,15 +20,17 @@
 #include "engine/image/colortable/InputRaster.h"
 #include "engine/image/elements/EColorInline.h"
 #include "platform/hollund/coco/CoCoUncompress.h"
-#include "tests/platform/hollund/support/CalibrationBlockEncoder.h"
-#include "tests/platform/hollund/support/CoCoLutWriter.h"
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+#include "tests/platform/hollund/support/BlockDamage.h"
+#include "tools/make-coco/CalibrationBlockEncoder.h"
+#include "tools/make-coco/CoCoLutWriter.h"
+#include "tools/make-coco/InkPrinterModel.h"
 #include "tests/support/ElementHarness.h"
 #include "tools/make-colortable/ColorTableWriter.h"
 
 namespace {
 
-using namespace coco_fixture;
+using namespace vsd::cocowriter;
+using namespace coco_damage;
 using Bins = std::vector<std::vector<std::uint8_t>>;
 
 constexpr int kBinBytes = 3 * 17 * 17 * 17;

@@ -22,13 +22,15 @@
 #include "platform/hollund/coco/CoCoUncompress.h"
 #include "platform/hollund/coco/CoCoWrapper.h"
 #include "platform/hollund/coco/ColorCorrector.h"
-#include "tests/platform/hollund/support/CalibrationBlockEncoder.h"
-#include "tests/platform/hollund/support/CoCoLutWriter.h"
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+#include "tests/platform/hollund/support/BlockDamage.h"
+#include "tools/make-coco/CalibrationBlockEncoder.h"
+#include "tools/make-coco/CoCoLutWriter.h"
+#include "tools/make-coco/InkPrinterModel.h"
 
 namespace {
 
-using namespace coco_fixture;
+using namespace vsd::cocowriter;
+using namespace coco_damage;
 
 constexpr int kEntries = 4913;
 constexpr int kBinBytes = 3 * kEntries;

@@ -12,7 +12,7 @@
 #include "platform/hollund/coco/CoCo.h"
 #include "platform/hollund/coco/CoCoByteOrder.h"
 #include "platform/hollund/coco/CoCoFileLayout.h"
-#include "tests/platform/hollund/support/CoCoLutWriter.h"
+#include "tools/make-coco/CoCoLutWriter.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ TEST(CoCoFileLayout, CoefficientTableOffsets) {
 // The default test file fills table (paper p, class q) with 100 - 4p - 2q:
 // the product's choice lands on the whole table the writer put there.
 TEST(CoCoFileLayout, CoefficientTableFromWrittenFile) {
-  std::vector<std::uint8_t> file = coco_fixture::WriteCoCoLut(coco_fixture::DefaultCoCoLutContents());
+  std::vector<std::uint8_t> file = vsd::cocowriter::WriteCoCoLut(vsd::cocowriter::DefaultCoCoLutContents());
   CoCo coco;
   for (int media = 0; media <= 18; ++media) {
     for (int quality : {2, 3, 4}) {
@@ -163,8 +163,8 @@ TEST(CoCoFileLayout, CoefficientTableFromWrittenFile) {
 // put it, also with the buffer one byte off any alignment (the thresholds
 // at 26230 are never 4-byte aligned).
 TEST(CoCoFileAccess, AccessorsReadAtAnyAlignment) {
-  coco_fixture::CoCoLutContents contents = coco_fixture::DefaultCoCoLutContents();
-  std::vector<std::uint8_t> file = coco_fixture::WriteCoCoLut(contents);
+  vsd::cocowriter::CoCoLutContents contents = vsd::cocowriter::DefaultCoCoLutContents();
+  std::vector<std::uint8_t> file = vsd::cocowriter::WriteCoCoLut(contents);
   for (std::size_t shift : {0u, 1u, 2u, 3u}) {
     std::vector<std::uint8_t> buffer(shift + file.size());
     std::memcpy(buffer.data() + shift, file.data(), file.size());
@@ -206,7 +206,7 @@ bool InConvertedBlock(std::size_t offset, std::size_t* elementStart, std::size_t
 
 TEST(CoCoFileByteOrder, NoChangeOnThisHost) {
   ASSERT_FALSE(kHostBigEndian) << "these tests expect a little-endian host";
-  std::vector<std::uint8_t> file = coco_fixture::WriteCoCoLut(coco_fixture::DefaultCoCoLutContents());
+  std::vector<std::uint8_t> file = vsd::cocowriter::WriteCoCoLut(vsd::cocowriter::DefaultCoCoLutContents());
   std::vector<std::uint8_t> converted = file;
   CoCo coco;
   coco.MakeCoCoBinEndianIndependant(converted.data());
@@ -219,7 +219,7 @@ TEST(CoCoFileByteOrder, NoChangeOnThisHost) {
 // The conversion a big-endian host needs: every element of the ten blocks
 // reversed, every other byte as it was.
 TEST(CoCoFileByteOrder, ReversesEveryElementOfTheConvertedBlocks) {
-  std::vector<std::uint8_t> file = coco_fixture::WriteCoCoLut(coco_fixture::DefaultCoCoLutContents());
+  std::vector<std::uint8_t> file = vsd::cocowriter::WriteCoCoLut(vsd::cocowriter::DefaultCoCoLutContents());
   std::vector<std::uint8_t> swapped = file;
   ReverseBlockByteOrder(swapped.data());
   std::size_t changed = 0;
@@ -241,7 +241,7 @@ TEST(CoCoFileByteOrder, ReversesEveryElementOfTheConvertedBlocks) {
 // The colour element hands one buffer to the correction of every bin; on a
 // big-endian host only the first correction converts it.
 TEST(CoCoFileByteOrder, BigEndianHostConvertsABufferOnce) {
-  std::vector<std::uint8_t> file = coco_fixture::WriteCoCoLut(coco_fixture::DefaultCoCoLutContents());
+  std::vector<std::uint8_t> file = vsd::cocowriter::WriteCoCoLut(vsd::cocowriter::DefaultCoCoLutContents());
   std::vector<std::uint8_t> once = file;
   ReverseBlockByteOrder(once.data());
 

@@ -13,11 +13,11 @@
 
 #include "platform/hollund/coco/ColorEstimator.h"
 #include "platform/hollund/coco/NeugModel3.h"
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+#include "tools/make-coco/InkPrinterModel.h"
 
 namespace {
 
-using namespace coco_fixture;
+using namespace vsd::cocowriter;
 
 float DeltaE(const tagLAB& p, const tagLAB& q) {
   return std::sqrt((p.L - q.L) * (p.L - q.L) + (p.a - q.a) * (p.a - q.a) + (p.b - q.b) * (p.b - q.b));

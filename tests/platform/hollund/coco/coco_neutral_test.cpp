@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/hollund/coco/ColorCorrector.h"
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+#include "tools/make-coco/InkPrinterModel.h"
 
 namespace {
 
-using namespace coco_fixture;
+using namespace vsd::cocowriter;
 
 // A 149-patch set whose single-ink cube ramps are linear in the node number
 // k: (k sL, k sa, k sb) per ink; the other patches are noise.

@@ -12,13 +12,15 @@
 #include "platform/hollund/coco/CoCoFileLayout.h"
 #include "platform/hollund/coco/CoCoUncompress.h"
 #include "platform/hollund/coco/ColorEstimator.h"
-#include "tests/platform/hollund/support/CalibrationBlockEncoder.h"
-#include "tests/platform/hollund/support/CoCoLutWriter.h"
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+#include "tests/platform/hollund/support/BlockDamage.h"
+#include "tools/make-coco/CalibrationBlockEncoder.h"
+#include "tools/make-coco/CoCoLutWriter.h"
+#include "tools/make-coco/InkPrinterModel.h"
 
 namespace {
 
-using namespace coco_fixture;
+using namespace vsd::cocowriter;
+using namespace coco_damage;
 using Set57 = std::array<tagLAB, 57>;
 
 float DeltaE(const tagLAB& p, const tagLAB& q) {

@@ -11,8 +11,8 @@
 
 #include "platform/hollund/coco/CoCoFileLayout.h"
 #include "platform/hollund/coco/ColorCorrector.h"
-#include "tests/platform/hollund/support/CoCoLutWriter.h"
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+#include "tools/make-coco/CoCoLutWriter.h"
+#include "tools/make-coco/InkPrinterModel.h"
 
 namespace {
 
@@ -275,11 +275,11 @@ TEST(Safeguard, SmallConsistentDeltasPassUnchanged) {
 }
 
 TEST(Corrector, AnEstimateEqualToTheTargetGivesAnAllZeroTable) {
-  std::vector<std::uint8_t> file = coco_fixture::WriteCoCoLut(coco_fixture::DefaultCoCoLutContents());
-  for (const coco_fixture::InkPrinter& printer :
-       {coco_fixture::TargetPrinter(), coco_fixture::NominalPrinter(),
-        coco_fixture::Varied(coco_fixture::NominalPrinter(), 1.1f, 0.9f, 1.05f)}) {
-    std::array<tagLAB, 149> set = coco_fixture::PatchSet149(printer);
+  std::vector<std::uint8_t> file = vsd::cocowriter::WriteCoCoLut(vsd::cocowriter::DefaultCoCoLutContents());
+  for (const vsd::cocowriter::InkPrinter& printer :
+       {vsd::cocowriter::TargetPrinter(), vsd::cocowriter::NominalPrinter(),
+        vsd::cocowriter::Varied(vsd::cocowriter::NominalPrinter(), 1.1f, 0.9f, 1.05f)}) {
+    std::array<tagLAB, 149> set = vsd::cocowriter::PatchSet149(printer);
     signed char table[375];
     for (signed char& t : table) t = 55;
     OneHeadCoCo corrector;
@@ -293,8 +293,8 @@ TEST(Corrector, ModelDeltasFollowTheLocalModel) {
   // its nearest target node is still itself, and the fixture's model (the
   // inverse Jacobian) asks for more ink there, so the deltas are negative
   // curve differences; every other node keeps 0.
-  std::vector<std::uint8_t> file = coco_fixture::WriteCoCoLut(coco_fixture::DefaultCoCoLutContents());
-  std::array<tagLAB, 149> target = coco_fixture::PatchSet149(coco_fixture::TargetPrinter());
+  std::vector<std::uint8_t> file = vsd::cocowriter::WriteCoCoLut(vsd::cocowriter::DefaultCoCoLutContents());
+  std::array<tagLAB, 149> target = vsd::cocowriter::PatchSet149(vsd::cocowriter::TargetPrinter());
   std::array<tagLAB, 149> estimated = target;
   estimated[62].L -= 2.0f;
   std::vector<float> planes(375, 1.0f);

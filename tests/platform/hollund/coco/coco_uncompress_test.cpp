@@ -11,12 +11,14 @@
 
 #include "platform/hollund/coco/CalibrationBlockKeys.h"
 #include "platform/hollund/coco/CoCoUncompress.h"
-#include "tests/platform/hollund/support/CalibrationBlockEncoder.h"
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+#include "tests/platform/hollund/support/BlockDamage.h"
+#include "tools/make-coco/CalibrationBlockEncoder.h"
+#include "tools/make-coco/InkPrinterModel.h"
 
 namespace {
 
-using namespace coco_fixture;
+using namespace vsd::cocowriter;
+using namespace coco_damage;
 
 constexpr tagPrinterSubFamily kSubFamily = PSF_ORRINDEL;
 constexpr tagPrinterSubFamily kTolerantSubFamily = static_cast<tagPrinterSubFamily>(30);

@@ -151,4 +151,83 @@ inline void ConvertLattice(const Lattice& L, LatticeState& st, const std::uint8_
     }
 }
 
+// The six-ink lattice routines as their own rules word them, apart from the
+// general form above: the row quarter q = y & 3 picks the row's phases (q
+// even: 0 and 2, odd: 1 and 3; the two-phase routine: y & 1 alone) and its
+// direction (q 0 and 1 left to right). A four-phase row gives sub-column k
+// of each input pixel to the row's first phase when k is even and to its
+// second when k is odd, each phase starting at entry s and stepping one
+// entry per pixel of its own; the two-phase routine makes one step per
+// input pixel (repeat 1), on entry i + 1, its dot on column 2i left to
+// right and 2i + 1 right to left. Both sides of the row's phase rows are
+// cleared before it, and each is folded at s after it.
+struct SixInkPhases {
+  std::vector<Ink> inks;  // C, M, Y, K, c, m with their planes C, M, Y, c, m, K
+  int phases = 4;         // 4 or 2
+};
+
+inline void ConvertSixInkPhases(const SixInkPhases& L, LatticeState& st, const std::uint8_t* split, std::uint32_t W,
+                                std::uint32_t R, std::uint32_t P1, std::uint32_t P2, std::uint32_t outBytes,
+                                const std::uint8_t* line, std::uint32_t y, std::uint32_t first, std::uint32_t end,
+                                std::uint8_t* out) {
+  const int N = L.phases;
+  const bool four = N == 4;
+  std::memset(out, 0, outBytes);
+  st.noise = std::uint32_t(ht::rand_nos[y & 1023]) % 1024;
+  const std::uint32_t q = y & 3;
+  const bool ltr = q < 2;
+  const int phase[2] = {int(q & 1), four ? int(q & 1) + 2 : int(q & 1)};
+  const int used = four ? 2 : 1;
+  const long s = four ? (ltr ? long((first * R) >> 1) + 1 : long((end * R) >> 1)) : (ltr ? long(first) + 1 : long(end));
+  for (int u = 0; u < used; ++u)
+    for (const Ink& k : L.inks) {
+      auto& row = st.rows[k.row * N + phase[u]];
+      const long lowEnd = four ? long((first * R) >> 1) : long(first);
+      const long highFrom = four ? long((end * R) >> 1) + 1 : long(end) + 1;
+      const long highTo = four ? long((end * R) >> 1) + long(((W - end) * R) >> 1) + 1 : long(W) + 1;
+      for (long e = 0; e <= lowEnd; ++e) row[e] = 0;
+      for (long e = highFrom; e <= highTo; ++e) row[e] = 0;
+    }
+  long pos[2] = {s, s};
+  const std::uint32_t subs = four ? R : 1;
+  for (std::uint32_t n = 0; first < end && n < end - first; ++n) {
+    const std::uint32_t i = ltr ? first + n : end - 1 - n;
+    for (std::uint32_t t = 0; t < subs; ++t) {
+      const std::uint32_t kk = ltr ? t : subs - 1 - t;
+      const int which = four ? int(kk & 1) : 0;
+      const int p = phase[which];
+      const long X = four ? long(i * R + kk) : (ltr ? 2 * long(i) : 2 * long(i) + 1);
+      const long own = pos[which], behind = ltr ? own - 1 : own + 1;
+      for (const Ink& k : L.inks) {
+        const int v = line[k.contone * W + i];
+        const int w = split[v * N + p];
+        auto& row = st.rows[k.row * N + p];
+        std::int16_t& run = st.run[k.row * N + p];
+        int e = W16(run + row[own] + w * k.gain);
+        if (w == 0) {
+          e = Decay(k, e);
+        } else if (e > Threshold(k, w, st.noise)) {
+          out[k.p1 * P1 + k.p2 * P2 + X / 8] |= std::uint8_t(0x80 >> (X % 8));
+          st.dots[k.counter] += 1;
+          e = W16(e - 4080);
+        }
+        int B = 0, D = 0;
+        Shares((*k.map)[w], e, B, D);
+        row[own] = std::uint16_t(D);
+        row[behind] = std::uint16_t(row[behind] + B);
+        run = W16(e - B - D);
+      }
+      st.noise = (st.noise + 1) & 1023;
+      pos[which] += ltr ? 1 : -1;
+    }
+  }
+  for (int u = 0; u < used; ++u)
+    for (const Ink& k : L.inks) {
+      auto& row = st.rows[k.row * N + phase[u]];
+      const long o = ltr ? s - 1 : s + 1;
+      row[s] = std::uint16_t(row[s] + row[o]);
+      row[o] = 0;
+    }
+}
+
 }  // namespace ref

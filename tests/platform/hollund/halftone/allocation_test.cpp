@@ -116,7 +116,7 @@ class NullSink : public VCOM::EObject {
 };
 
 TEST(HollundAllocation, RowsAllocateNothing) {
-  for (int descriptor : {2, 93, 85, 116, 127, 4}) {
+  for (int descriptor : {2, 93, 85, 116, 127, 4, 66, 69, 121, 118}) {
     ht::EHalftoneModule element;
     ASSERT_EQ(element.Initialize(), 1);
     NullSink sink;
@@ -142,6 +142,53 @@ TEST(HollundAllocation, RowsAllocateNothing) {
       ASSERT_EQ(element.DataArrived(&raster, 0), 1u);
     }
     EXPECT_EQ(g_allocations - before, 0) << descriptor;
+    raster.m_pbRasterData = nullptr;
+  }
+}
+
+// The lattice routines, each on a page of its selection row with a repeat
+// it takes: rows allocate nothing either.
+TEST(HollundAllocation, LatticeRowsAllocateNothing) {
+  struct Case {
+    int descriptor;
+    unsigned dovoVovo, alternate, resolution;
+  } cases[] = {
+      {127, 0, 0, 600},  // CMYK22_050100_Mixed_DovoVovo_4
+      {65, 0, 0, 600},   // CMY2_50_DovoVovo_8
+      {55, 0, 0, 600},   // CMYKcm22_100050_DovoVovo_4
+      {129, 0, 0, 300},  // CMYKcm22_050050_DovoVovo_4
+      {129, 0, 1, 600},  // CMYKcm22_050050_DovoVovo_2
+      {123, 1, 0, 600}, {48, 1, 0, 600}, {149, 0, 0, 600}, {130, 0, 1, 600}, {49, 0, 0, 600}, {130, 0, 0, 600},
+      {81, 0, 0, 600},  {119, 16, 0, 600}, {50, 0, 0, 600}, {128, 0, 0, 600}, {150, 0, 0, 600}, {127, 0, 1, 600},
+  };
+  for (const Case& c : cases) {
+    ht::EHalftoneModule element;
+    ASSERT_EQ(element.Initialize(), 1);
+    NullSink sink;
+    element.GetSourcePad(0)->m_pPeer = sink.GetSinkPad(0);
+    Page g;
+    g.descriptor = c.descriptor;
+    g.dovoVovo = c.dovoVovo;
+    g.alternate = c.alternate;
+    g.resolution = c.resolution;
+    g.width = 300;
+    QStartPage page;
+    hollund_test::Fill(page, g);
+    ASSERT_EQ(element.DataArrived(&page, 0), 1u) << c.descriptor;
+    std::vector<std::uint8_t> line(6 * 300);
+    for (std::size_t i = 0; i < line.size(); ++i) line[i] = std::uint8_t(i * 37);
+    QCMYKContoneRaster raster;
+    raster.m_b4PixelsPerRaster = 300;
+    raster.m_b4BytesPerRaster = static_cast<std::uint32_t>(line.size());
+    raster.m_pbRasterData = line.data();
+    const long before = g_allocations;
+    for (std::uint32_t y = 0; y < 8; ++y) {
+      raster.m_b4YStart = y;
+      raster.m_b4XStartOffsetPixel = y % 3 == 2 ? 17 : 0;
+      raster.m_b4XEndOffsetPixel = y % 4 == 3 ? 211 : 300;
+      ASSERT_EQ(element.DataArrived(&raster, 0), 1u);
+    }
+    EXPECT_EQ(g_allocations - before, 0) << c.descriptor;
     raster.m_pbRasterData = nullptr;
   }
 }

@@ -1,8 +1,8 @@
 // The lattice family-r routines against the slow reference of
-// ReferenceLattice.h on random rows (random and empty spans, every row
-// phase in both directions, the pixel repeats the element lets them take),
-// bit for bit in planes, every phase's error row and running error, dot
-// counts and noise index; the error each phase takes conserved where every
+// ReferenceLattice.h on random rows and rows of flat fields (random and
+// empty spans, every row phase in both directions, the pixel repeats the
+// element lets them take), bit for bit in planes, every phase's error row
+// and running error, dot counts and noise index; the error each phase takes conserved where every
 // phase is dealt a level; and the lattice cases worked out by hand.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 
 #include "platform/hollund/halftone/HalftoneSelection.h"
 #include "platform/hollund/halftone/LatticeRoutines.h"
+#include "platform/hollund/halftone/RoutineRecipes.h"
+#include "platform/hollund/halftone/SweepEngine.h"
 #include "tests/platform/hollund/halftone/ReferenceLattice.h"
 
 namespace {
@@ -201,29 +203,152 @@ std::uint8_t Level(std::mt19937& rng) {
 
 constexpr std::uint8_t kCanary = 0xA5;
 
+// One row of a routine: its Convert, or a form of its sweep.
+using RowFn = void (*)(ht::Halftone&, const std::uint8_t*, std::uint8_t*, std::uint32_t, std::uint32_t,
+                       std::uint32_t);
+void ConvertRow(ht::Halftone& h, const std::uint8_t* line, std::uint8_t* out, std::uint32_t row, std::uint32_t first,
+                std::uint32_t end) {
+  h.Convert(line, out, row, first, end);
+}
+
+void MatchOnRandomRows(const Case& c, RowFn convert, std::mt19937& rng) {
+  for (std::uint32_t m : c.repeats) {
+    const std::uint32_t width = 29 + rng() % 20;
+    Driven d = Start(c, width, m);
+    std::vector<std::uint8_t> line(std::size_t(c.contonePlanes) * width);
+    std::vector<std::uint8_t> out(d.bytes + 16, kCanary), want(d.bytes + 16, kCanary);
+    for (std::uint32_t row = 0; row < 30; ++row) {
+      if (row < 20) {
+        for (auto& v : line) v = Level(rng);
+      } else {
+        // Flat fields: runs over which every ink, some inks or none keep
+        // their levels, across and within groups of pixels.
+        std::vector<std::uint8_t> level(c.contonePlanes, 0);
+        for (std::uint32_t x = 0, run = 0; x < width; ++x, --run) {
+          if (run == 0) {
+            run = 1 + rng() % 12;
+            for (auto& l : level)
+              if (rng() % 2 == 0) l = Level(rng);
+          }
+          for (unsigned p = 0; p < c.contonePlanes; ++p) line[std::size_t(p) * width + x] = level[p];
+        }
+      }
+      std::uint32_t first = rng() % (width + 1), end = rng() % (width + 1);
+      if (first > end) std::swap(first, end);
+      if (row % 5 == 1) first = 0, end = width;
+      if (row == 7) end = first;                   // an empty span
+      if (row == 9) first = 3, end = 4;            // one pixel
+      if (row == 12) first = end = width;          // empty at the right edge
+      convert(*d.b.routine, line.data(), out.data(), row, first, end);
+      ref::ConvertLattice(c.reference, d.st, d.b.split, width, m, d.plane, d.plane2, d.bytes, line.data(), row,
+                          first, end, want.data());
+      ExpectSame(d, out, want, c.name + " m " + std::to_string(m) + " row " + std::to_string(row));
+    }
+    for (std::size_t i = d.bytes; i < out.size(); ++i) ASSERT_EQ(out[i], kCanary) << c.name << ": wrote past the row";
+  }
+}
+
 TEST(HollundLatticeRoutines, MatchTheReferenceOnRandomRows) {
   std::mt19937 rng(41);
   for (const Case& c : All()) {
-    for (std::uint32_t m : c.repeats) {
-      const std::uint32_t width = 29 + rng() % 20;
-      Driven d = Start(c, width, m);
-      std::vector<std::uint8_t> line(std::size_t(c.contonePlanes) * width);
-      std::vector<std::uint8_t> out(d.bytes + 16, kCanary), want(d.bytes + 16, kCanary);
-      for (std::uint32_t row = 0; row < 20; ++row) {
-        for (auto& v : line) v = Level(rng);
-        std::uint32_t first = rng() % (width + 1), end = rng() % (width + 1);
-        if (first > end) std::swap(first, end);
-        if (row % 5 == 1) first = 0, end = width;
-        if (row == 7) end = first;                   // an empty span
-        if (row == 9) first = 3, end = 4;            // one pixel
-        if (row == 12) first = end = width;          // empty at the right edge
-        d.b.routine->Convert(line.data(), out.data(), row, first, end);
-        ref::ConvertLattice(c.reference, d.st, d.b.split, width, m, d.plane, d.plane2, d.bytes, line.data(), row,
-                            first, end, want.data());
-        ExpectSame(d, out, want, c.name + " m " + std::to_string(m) + " row " + std::to_string(row));
+    MatchOnRandomRows(c, &ConvertRow, rng);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The scalar form of the sweep (the one a build without vector lanes runs)
+// of the routines whose rows run on vector lanes, against the reference
+// the same way.
+template <const ht::SweepRecipe& S, class R, bool kRepeatOne>
+void ScalarRow(ht::Halftone& h, const std::uint8_t* line, std::uint8_t* out, std::uint32_t row, std::uint32_t first,
+               std::uint32_t end) {
+  if (kRepeatOne) h.mPixelRepeat = 1;
+  ht::RunRow<S, false>(static_cast<R&>(h), line, out, row, first, end);
+}
+
+const Case& Named(const std::string& name);
+
+TEST(HollundLatticeRoutines, ScalarFormMatchesTheReference) {
+  namespace rc = ht::recipes;
+  const std::pair<const char*, RowFn> forms[] = {
+      {"CMY2_100_DovoVovo_4", &ScalarRow<rc::kCMY2_100_DovoVovo_4, ht::CMY2_100_DovoVovo_4, false>},
+      {"CMY2_50_DovoVovo_4", &ScalarRow<rc::kCMY2_50_DovoVovo_4, ht::CMY2_50_DovoVovo_4, false>},
+      {"CMY2_25_DovoVovo_4", &ScalarRow<rc::kCMY2_25_DovoVovo_4, ht::CMY2_25_DovoVovo_4, false>},
+      {"CMYK22_100050_DovoVovo_4", &ScalarRow<rc::kCMYK22_100050_DovoVovo_4, ht::CMYK22_100050_DovoVovo_4, false>},
+      {"CMYK22_100075_Mixed_DovoVovo_4",
+       &ScalarRow<rc::kCMYK22_100075_Mixed_DovoVovo_4, ht::CMYK22_100075_Mixed_DovoVovo_4, false>},
+      {"CMYK22_050100_Mixed_DovoVovo_4",
+       &ScalarRow<rc::kCMYK22_050100_Mixed_DovoVovo_4, ht::CMYK22_050100_Mixed_DovoVovo_4, true>},
+  };
+  std::mt19937 rng(43);
+  for (const auto& form : forms) {
+    MatchOnRandomRows(Named(form.first), form.second, rng);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The two-column-phase routines at the ends of their ranges: full, dark,
+// striped and white rows over error rows and running errors preset to the
+// 16-bit extremes (so that sums, dots, decays and shares all wrap), on
+// widths short of, at and past whole groups of eight pixels, with spans
+// that start and end inside a group. The output buffer is exactly one row,
+// so that a byte written past the last plane shows under the sanitizer.
+TEST(HollundLatticeRoutines, ExtremeLevelsAndErrorsMatchTheReference) {
+  const char* const routines[] = {"CMY2_100_DovoVovo_4", "CMY2_50_DovoVovo_4", "CMY2_25_DovoVovo_4",
+                                  "CMYK22_100050_DovoVovo_4", "CMYK22_100075_Mixed_DovoVovo_4",
+                                  "CMYK22_050100_Mixed_DovoVovo_4"};
+  // What a row's levels are: pixel x of ink i.
+  using Pattern = std::uint8_t (*)(std::uint32_t x, unsigned i, std::mt19937& rng);
+  const Pattern patterns[] = {
+      [](std::uint32_t, unsigned, std::mt19937&) -> std::uint8_t { return 255; },
+      [](std::uint32_t x, unsigned i, std::mt19937&) -> std::uint8_t { return (x + i) % 2 ? 255 : 0; },
+      [](std::uint32_t, unsigned, std::mt19937&) -> std::uint8_t { return 0; },
+      [](std::uint32_t x, unsigned, std::mt19937&) -> std::uint8_t { return x % 3 ? 1 : 254; },
+      [](std::uint32_t, unsigned, std::mt19937& rng) -> std::uint8_t { return std::uint8_t(rng()); },
+  };
+  // What the error rows and running errors hold before a row.
+  using Preset = std::uint16_t (*)(std::size_t n, std::mt19937& rng);
+  const Preset presets[] = {
+      [](std::size_t, std::mt19937&) -> std::uint16_t { return 0x7FFF; },
+      [](std::size_t, std::mt19937&) -> std::uint16_t { return 0x8000; },
+      [](std::size_t n, std::mt19937&) -> std::uint16_t { return n % 2 ? 0x7FFF : 0x8000; },
+      [](std::size_t, std::mt19937& rng) -> std::uint16_t { return std::uint16_t(rng()); },
+  };
+  std::mt19937 rng(4343);
+  for (const char* name : routines) {
+    const Case& c = Named(name);
+    for (std::uint32_t m : c.repeats)
+      for (std::uint32_t width : {1u, 7u, 8u, 9u, 16u, 23u, 41u}) {
+        Driven d = Start(c, width, m);
+        std::vector<std::uint8_t> line(std::size_t(c.contonePlanes) * width);
+        std::vector<std::uint8_t> out(d.bytes), want(d.bytes);
+        std::uint32_t row = 0;
+        for (const Pattern& pattern : patterns)
+          for (const Preset& preset : presets)
+            for (std::uint32_t k = 0; k < 4; ++k, ++row) {
+              for (unsigned i = 0; i < c.contonePlanes; ++i)
+                for (std::uint32_t x = 0; x < width; ++x) line[i * width + x] = pattern(x, i, rng);
+              // Every other row carries what the row before left.
+              if (k % 2 == 0) {
+                std::size_t n = 0;
+                for (unsigned q = 0; q < d.b.rowCount; ++q) {
+                  for (std::size_t e = 0; e < d.st.rows[q].size(); ++e)
+                    d.b.rows[q][e] = d.st.rows[q][e] = preset(n++, rng);
+                  d.b.run[q] = d.st.run[q] = static_cast<std::int16_t>(preset(n++, rng));
+                }
+              }
+              std::uint32_t first = 0, end = width;
+              if (k == 1 && width > 2) first = 1, end = width - 1;
+              if (k == 3) first = rng() % width, end = first + 1 + rng() % (width - first);
+              d.b.routine->Convert(line.data(), out.data(), row, first, end);
+              ref::ConvertLattice(c.reference, d.st, d.b.split, width, m, d.plane, d.plane2, d.bytes, line.data(),
+                                  row, first, end, want.data());
+              ExpectSame(d, out, want,
+                         c.name + " m " + std::to_string(m) + " width " + std::to_string(width) + " row " +
+                             std::to_string(row) + " span " + std::to_string(first) + ".." + std::to_string(end));
+              if (HasFatalFailure()) return;
+            }
       }
-      for (std::size_t i = d.bytes; i < out.size(); ++i) ASSERT_EQ(out[i], kCanary) << c.name << ": wrote past the row";
-    }
   }
 }
 

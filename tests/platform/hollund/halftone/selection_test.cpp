@@ -155,14 +155,8 @@ TEST(HollundHalftoneSelection, EveryConstructionRowAsDocumented) {
     EXPECT_EQ(row.algorithmId, std::stoi(f[2])) << kConstruction[i];
     EXPECT_EQ(row.phaseSplit.phases, std::stoul(f[3])) << kConstruction[i];
     EXPECT_EQ(row.phaseSplit.threshold, std::stoul(f[4])) << kConstruction[i];
-    // The lattice routines join as they are built; until then their pages
-    // are refused.
-    const bool lattice = f[0].find("DovoVovo") != std::string::npos;
-    const bool built = !lattice || f[0].rfind("K2_", 0) == 0 || f[0].rfind("CMY2_", 0) == 0 ||
-                       f[0] == "CMYK22_100050_DovoVovo_4" || f[0] == "CMYK22_100075_Mixed_DovoVovo_4" ||
-                       f[0] == "CMYK22_100100_Mixed_DovoVovo_2" || f[0] == "CMYK22_050100_Mixed_DovoVovo_2" ||
-                       f[0] == "CMYK22_050100_Mixed_DovoVovo_4";
-    EXPECT_EQ(row.build != nullptr, built) << kConstruction[i];
+    // Every routine of the table is built: no page is refused for want of one.
+    EXPECT_NE(row.build, nullptr) << kConstruction[i];
   }
 }
 

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const hpedecode::Command& c : commands) (void)hpedecode::Describe(c);
   std::vector<hpedecode::Page> pages;
   if (!hpedecode::DecodePages(commands, pages, error)) return 0;
-  const char family = "qum"[size % 3];
+  const char family = "qumr"[size % 4];
   for (const hpedecode::Page& p : pages) {
     for (uint32_t k = 0; k < p.planeCount; ++k) (void)p.RasterDots(k);
     (void)p.SwathDots();

@@ -1,7 +1,7 @@
-// A small analytic three-ink printer for the colour-correction tests: what
-// a cartridge prints for a device colour, so that the tests can make
-// reference patch sets, "measured" sets of a cartridge that prints a little
-// differently, and model coefficients, without any real calibration data.
+// A small analytic three-ink printer: what a cartridge prints for a device
+// colour, so that the calibration writers can make reference patch sets,
+// "measured" sets of a cartridge that prints a little differently, and
+// model coefficients, without any real calibration data.
 //
 // Each ink darkens three bands (red, green, blue) of the paper's
 // reflectance with its own optical density per band, scaled by its
@@ -18,7 +18,7 @@
 
 #include "platform/hollund/coco/CoCoTypes.h"
 
-namespace coco_fixture {
+namespace vsd::cocowriter {
 
 struct InkPrinter {
   float paper[3];       // reflectance of the paper per band (red, green, blue)
@@ -46,4 +46,4 @@ std::array<tagLAB, 149> PatchSet149(const InkPrinter& printer);
 // CIE formulas.
 tagLAB XyzToLab(const tagCOLOR_VAL& xyz);
 
-}  // namespace coco_fixture
+}  // namespace vsd::cocowriter

@@ -1,11 +1,11 @@
-// The test encoder of colour-head calibration blocks.
-#include "tests/platform/hollund/support/CalibrationBlockEncoder.h"
+// The encoder of colour-head calibration blocks.
+#include "tools/make-coco/CalibrationBlockEncoder.h"
 
 #include <cmath>
 
 #include "platform/hollund/coco/CalibrationBlockKeys.h"
 
-namespace coco_fixture {
+namespace vsd::cocowriter {
 
 namespace {
 
@@ -90,20 +90,4 @@ std::vector<std::uint8_t> EncodeCalibrationBlock(const CalibrationBlockContents&
   return reported;
 }
 
-BlockBit DataBit(const BlockTable& table, int row, int col) {
-  int i = row * table.cols + col;
-  return {table.offset + i / 8, i % 8};
-}
-
-BlockBit RowParityBit(const BlockTable& table, int row) { return {table.parityOffset + row / 8, row % 8}; }
-
-BlockBit ColumnParityBit(const BlockTable& table, int col) {
-  int i = table.rows + 1 + col;
-  return {table.parityOffset + i / 8, i % 8};
-}
-
-void FlipBit(std::vector<std::uint8_t>& reported, BlockBit bit) {
-  reported.at(1 + static_cast<std::size_t>(bit.byte)) ^= static_cast<std::uint8_t>(0x80 >> bit.bit);
-}
-
-}  // namespace coco_fixture
+}  // namespace vsd::cocowriter

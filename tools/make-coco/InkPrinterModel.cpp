@@ -1,11 +1,11 @@
-// The analytic test printer: band densities, dot gain, sRGB primaries, CIELAB.
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+// The analytic printer: band densities, dot gain, sRGB primaries, CIELAB.
+#include "tools/make-coco/InkPrinterModel.h"
 
 #include <cmath>
 
 #include "platform/hollund/coco/CoCoPatchSets.h"
 
-namespace coco_fixture {
+namespace vsd::cocowriter {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::array<tagLAB, 149> PatchSet149(const InkPrinter& printer) {
   return set;
 }
 
-}  // namespace coco_fixture
+}  // namespace vsd::cocowriter

@@ -1,17 +1,17 @@
-// The colour-correction fixtures hold what the later tests rely on: the
-// test printer's patch sets are plausible measurements (the patch check's
-// fixed plausibility rules), and the default model coefficients turn a Lab
-// residual into the ink level change that causes it.
+// The colour-correction data writer holds what the correction relies on:
+// the analytic printer's patch sets are plausible measurements (the patch
+// check's fixed plausibility rules), and the default model coefficients
+// turn a Lab residual into the ink level change that causes it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "tests/platform/hollund/support/CoCoLutWriter.h"
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+#include "tools/make-coco/CoCoLutWriter.h"
+#include "tools/make-coco/InkPrinterModel.h"
 
 namespace {
 
-using namespace coco_fixture;
+using namespace vsd::cocowriter;
 
 bool InRange(const tagLAB& p) { return p.L >= 30.0f && p.L <= 100.0f; }
 
@@ -43,7 +43,7 @@ void ExpectPlausible(const std::array<tagLAB, 57>& s) {
   }
 }
 
-TEST(CoCoFixtures, PrinterSetsArePlausible) {
+TEST(CoCoWriter, PrinterSetsArePlausible) {
   ExpectPlausible(PatchSet57(NominalPrinter()));
   ExpectPlausible(PatchSet57(TargetPrinter()));
   ExpectPlausible(PatchSet57(Varied(NominalPrinter(), 1.08f, 0.93f, 1.05f)));
@@ -51,7 +51,7 @@ TEST(CoCoFixtures, PrinterSetsArePlausible) {
   EXPECT_GT(paper.L, 95.0f);
 }
 
-TEST(CoCoFixtures, ModelCoefficientsInvertThePrinter) {
+TEST(CoCoWriter, ModelCoefficientsInvertThePrinter) {
   CoCoLutContents contents = DefaultCoCoLutContents();
   const InkPrinter nominal = NominalPrinter();
   const int grid[5] = {0, 64, 128, 192, 255};

@@ -1,8 +1,9 @@
-// Writes calibration files "coco.lut" for the colour-correction tests: no
-// real file is at hand, so the tests describe one (CoCoLutContents) and the
-// writer lays it out byte for byte as the file format has it (26540 bytes,
-// multi-byte values little-endian, whatever the host), with its own offsets
-// rather than the product's layout table, so the two check each other.
+// Writes calibration files "coco.lut": the package ships no such file, so
+// its callers (make-coco, the tests, the main job) describe one
+// (CoCoLutContents) and the writer lays it out byte for byte as the file
+// format has it (26540 bytes, multi-byte values little-endian, whatever the
+// host), with its own offsets rather than the product's layout table, so
+// the two check each other.
 //
 // DefaultCoCoLutContents() is a complete, usable file:
 //   - identity curves and grid-coordinate maps;
@@ -20,12 +21,11 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/hollund/coco/CoCoTypes.h"
 
-namespace coco_fixture {
+namespace vsd::cocowriter {
 
 inline constexpr std::size_t kCoCoLutSize = 26540;
 
@@ -57,7 +57,4 @@ CoCoLutContents DefaultCoCoLutContents();
 // The file's bytes.
 std::vector<std::uint8_t> WriteCoCoLut(const CoCoLutContents& contents);
 
-// Writes the bytes to path; false when the file cannot be written.
-bool SaveCoCoLut(const std::string& path, const std::vector<std::uint8_t>& bytes);
-
-}  // namespace coco_fixture
+}  // namespace vsd::cocowriter

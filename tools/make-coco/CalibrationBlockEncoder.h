@@ -1,19 +1,14 @@
-// Writes calibration blocks of a colour head for the colour-correction
-// tests, as the printer reports them: one leading byte the decoder skips,
-// then the 266 bytes of parity-protected tables (header, 29 patch tables,
-// key table). The layout and parity rules are written out here from the
-// block format; only the pairing of key bytes with codes comes from the
-// product (calibration_block::KeyByteFor), because the format leaves it to
-// the implementation and both sides must agree.
+// Writes a colour head's calibration block as the printer reports it: one
+// leading byte the decoder skips, then the 266 bytes of parity-protected
+// tables (header, 29 patch tables, key table), built from the block format.
+// Only the pairing of key bytes with codes comes from the product
+// (calibration_block::KeyByteFor): the format leaves it to the
+// implementation and both sides must agree.
 //
 // Lab values become codes by the inverse of the decoding (L = 100 code/255,
 // a = 170 (code - 128)/255, b = 200 (code - 96)/255), rounded to the
 // nearest code, so a decoded value lies within half a code step of what was
 // encoded (when it is inside the codes' range).
-//
-// The bit helpers name one bit of the block for the damage tests: bytes
-// count from the decoder's byte 0 (the reported block's byte 1), bit 0 is
-// the most significant bit of its byte.
 #pragma once
 
 #include <array>
@@ -22,7 +17,7 @@
 
 #include "platform/hollund/coco/CoCoTypes.h"
 
-namespace coco_fixture {
+namespace vsd::cocowriter {
 
 inline constexpr int kBlockBytes = 266;
 inline constexpr int kReportedBlockBytes = 1 + kBlockBytes;
@@ -47,7 +42,7 @@ CalibrationBlockContents BlockForPatches(const tagLAB* patches);
 std::vector<std::uint8_t> EncodeCalibrationBlock(const CalibrationBlockContents& contents);
 
 // One table of the block: its place, its shape and where its parity bytes
-// start.
+// start (offsets from the decoder's byte 0, the reported block's byte 1).
 struct BlockTable {
   int offset;
   int rows;
@@ -58,15 +53,4 @@ BlockTable HeaderTable();
 BlockTable PatchTable(int k);  // k = 0..28
 BlockTable KeyTable();
 
-struct BlockBit {
-  int byte;  // from the decoder's byte 0
-  int bit;   // 0 = most significant
-};
-BlockBit DataBit(const BlockTable& table, int row, int col);
-BlockBit RowParityBit(const BlockTable& table, int row);
-BlockBit ColumnParityBit(const BlockTable& table, int col);
-
-// Inverts one bit of a reported block.
-void FlipBit(std::vector<std::uint8_t>& reported, BlockBit bit);
-
-}  // namespace coco_fixture
+}  // namespace vsd::cocowriter

@@ -1,14 +1,13 @@
-// The test writer of calibration files "coco.lut".
-#include "tests/platform/hollund/support/CoCoLutWriter.h"
+// The writer of calibration files "coco.lut".
+#include "tools/make-coco/CoCoLutWriter.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "tests/platform/hollund/support/InkPrinterModel.h"
+#include "tools/make-coco/InkPrinterModel.h"
 
-namespace coco_fixture {
+namespace vsd::cocowriter {
 
 namespace {
 
@@ -197,13 +196,4 @@ std::vector<std::uint8_t> WriteCoCoLut(const CoCoLutContents& c) {
   return out;
 }
 
-bool SaveCoCoLut(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
-
-}  // namespace coco_fixture
+}  // namespace vsd::cocowriter

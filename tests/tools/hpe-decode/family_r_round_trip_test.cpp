@@ -1,0 +1,384 @@
+// Family r end to end with its real plug-ins (settings object, Quessa print
+// modes, Hollund heads and movement, command generator), read back by the
+// command-stream decoder. A pre-separated page printed through a pipe file
+// without halftoning decodes back to exactly its input dots: in swath mode
+// once the decoder places the swath bits with the Hollund heads' geometry,
+// in raster mode plane by plane. A halftoned page through the settings
+// object's built-in pipeline decodes to exactly the drops the engine
+// counts, ink by ink, and every ink reaches every band of the page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CommandStream.h"
+#include "DotPlanes.h"
+#include "FamilySettings.h"
+#include "PluginFolder.h"
+#include "RowCodes.h"
+#include "SamplePage.h"
+#include "SwathPlacement.h"
+#include "engine/core/exit/DropCounts.h"
+#include "engine/core/interface/HPEInterface.h"
+#include "tools/make-colortable/ColorTableWriter.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+extern "C" void Collect(void* context, const uint8_t* bytes, uint32_t length) {
+  static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(), bytes, bytes + length);
+}
+
+enum class Mode { kRaster, kSwath };
+
+struct Job {
+  tagHPERasterFormatType format = RF_CMYKBINARY_CMYK;
+  tagHPEOutputPrintQualityType quality = PQ_BETTER;
+  tagHPEMediaType media = MT_PLAIN;
+  uint32_t horizontal = 1200, vertical = 1200;
+  tagHPECartridgeType slot2 = CT_K;
+};
+
+class FamilyRRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override { Fresh(); }
+  void TearDown() override { EXPECT_TRUE(folder_.Remove()); }
+
+  // A new plug-in folder and an empty output, for each case of a table.
+  void Fresh() {
+    if (!folder_.dir.empty()) {
+      EXPECT_TRUE(folder_.Remove());
+    }
+    folder_ = {};
+    out_.clear();
+    drops_ = {};
+    std::string error;
+    ASSERT_TRUE(folder_.Make(error)) << error;
+  }
+
+  // Swath mode comes from the debug settings; a pipe file of the swath
+  // builder and the command generator (or the command generator alone)
+  // leaves the colour and halftoning elements out.
+  void Configure(Mode mode, bool preSeparated) {
+    if (mode == Mode::kSwath) {
+      std::ofstream(folder_.prefix + "cfg.ini") << "[Configuration]\nUseDebugSettings=1\nBuildSwaths=1\n";
+    }
+    if (!preSeparated) return;
+    if (mode == Mode::kSwath) folder_.Pipe({"ESwathBuilder", "EPrintCommandGenerator"});
+    else folder_.Pipe({"EPrintCommandGenerator"});
+  }
+
+  // One page, lines sent in bands of 16, colour cartridge and `job.slot2`.
+  void Print(const Job& job, uint32_t width, uint32_t height, uint32_t rowBytes, const Bytes& page) {
+    const std::string table = folder_.dir + "/colors.lut";
+    ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(table));
+    HPEHandle h = CreateHostPrintEngine();
+    ASSERT_NE(h, nullptr);
+    struct Destroy {
+      HPEHandle h;
+      ~Destroy() { DestroyHostPrintEngine(h); }
+    } destroy{h};
+    ASSERT_EQ(HPEInitialize(h, folder_.prefix.c_str(), folder_.prefix.c_str(), folder_.common.c_str()), HPE_SUCCESS);
+    ASSERT_EQ(HPEStartDoc(h, reinterpret_cast<void*>(&Collect), table.c_str(), nullptr, 0, 142, &out_), HPE_SUCCESS);
+    ASSERT_EQ(SetHPERasterFormat(h, job.format), HPE_SUCCESS);
+    ASSERT_EQ(SetInputResolution(h, IR_HORIZONTAL, job.horizontal), HPE_SUCCESS);
+    ASSERT_EQ(SetInputResolution(h, IR_VERTICAL, job.vertical), HPE_SUCCESS);
+    ASSERT_EQ(SetOutputPrintQuality(h, job.quality), HPE_SUCCESS);
+    ASSERT_EQ(SetMediaType(h, job.media), HPE_SUCCESS);
+    ASSERT_EQ(SetPaperTray(h, PT_TRAY1), HPE_SUCCESS);
+    ASSERT_EQ(SetPrintableWidth(h, width), HPE_SUCCESS);
+    ASSERT_EQ(SetPrintableHeight(h, height), HPE_SUCCESS);
+    ASSERT_EQ(SetPhysicalWidth(h, width), HPE_SUCCESS);
+    ASSERT_EQ(SetLeftMargin(h, 0), HPE_SUCCESS);
+    ASSERT_EQ(SetTopMargin(h, 0), HPE_SUCCESS);
+    ASSERT_EQ(SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1), HPE_SUCCESS);
+    ASSERT_EQ(SetInstalledCartridge(h, CL_SLOT2, job.slot2, 1), HPE_SUCCESS);
+    ASSERT_EQ(HPEStartPage(h), HPE_SUCCESS);
+    for (uint32_t y = 0; y < height; y += 16) {
+      const uint32_t lines = std::min(16u, height - y);
+      ASSERT_EQ(HPESendBand(h, 0, y, lines, width, rowBytes, page.data() + uint64_t{y} * rowBytes), HPE_SUCCESS);
+    }
+    ASSERT_EQ(HPEEndPage(h, 0), HPE_SUCCESS);
+    ASSERT_EQ(GetDropCounts(h, &drops_), HPE_SUCCESS);
+    ASSERT_EQ(HPEEndDoc(h, 0), HPE_SUCCESS);
+  }
+
+  // The printed file read back: its one page.
+  hpedecode::Page Decode() {
+    std::vector<hpedecode::Command> commands;
+    std::vector<hpedecode::Page> pages;
+    std::string error;
+    EXPECT_TRUE(hpedecode::ReadCommands(out_.data(), out_.size(), commands, error)) << error;
+    EXPECT_TRUE(hpedecode::DecodePages(commands, pages, error)) << error;
+    EXPECT_EQ(pages.size(), 1u);
+    return pages.empty() ? hpedecode::Page{} : pages[0];
+  }
+
+  hpedecode::testing::PluginFolder folder_;
+  Bytes out_;
+  tagDropCounts drops_{};
+};
+
+// A binary page of `planes` planes whose features catch misplaced dots: a
+// width that is not a multiple of 8, dots in the first and last column and
+// row of every plane, a blank band, one lone dot per plane, every plane
+// different.
+Bytes FeaturePage(uint32_t width, uint32_t height, uint32_t planes) {
+  const uint32_t planeBytes = (width + 7) / 8;
+  Bytes page(uint64_t{height} * planeBytes * planes, 0);
+  std::mt19937 random(11);
+  auto set = [&](uint32_t p, uint32_t x, uint32_t y) {
+    page[(uint64_t{y} * planes + p) * planeBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  };
+  for (uint32_t p = 0; p < planes; ++p) {
+    for (uint32_t y = 0; y < height; ++y) {
+      if (y >= 30 && y < 52) continue;  // the blank band
+      if (y >= 58 && y < 75) continue;  // the lone dots' band
+      for (uint32_t x = 0; x < width; ++x) {
+        if (random() % 100 < 3 + 5 * p) set(p, x, y);
+      }
+      set(p, 0, y);
+      set(p, width - 1, y);
+    }
+    for (uint32_t x = 0; x < width; x += 3 + p) {
+      set(p, x, 0);
+      set(p, x, height - 1);
+    }
+    set(p, 17 + 23 * p, 60 + 2 * p);  // alone in its band
+  }
+  return page;
+}
+
+bool Bit(const Bytes& page, uint32_t planeBytes, uint32_t planes, uint32_t p, uint32_t x, uint32_t y) {
+  return (page[(uint64_t{y} * planes + p) * planeBytes + x / 8] >> (7 - x % 8) & 1) != 0;
+}
+
+// One ink: the swath head code and segment colour it prints with, and its
+// input plane.
+struct Ink {
+  uint8_t head, colour;
+  const char* name;
+  uint32_t plane;
+};
+
+// The pre-separated modes a binary job reaches: colour and black at better
+// quality on plain paper (1200 x 1200 lines, four passes; the black head
+// fires at 600 columns, its two columns the even and the odd pixels), the
+// photo cartridge's six inks at better quality, and draft with the photo
+// cartridge (300 columns, 600 lines, one pass). Pages narrow and wide: a
+// narrow one raises each colour's segment past its plane (and yellow's
+// past the swath buffer's end).
+TEST_F(FamilyRRoundTrip, PreSeparatedPageDecodesBackDotForDot) {
+  const Ink kColour[] = {{0x33, 1, "cyan", 0}, {0x33, 2, "magenta", 1}, {0x33, 3, "yellow", 2}};
+  const struct Case {
+    const char* name;
+    Job job;
+    uint32_t width, planes;
+    std::vector<Ink> slot2;
+  } kCases[] = {
+      {"colour and black, 1200 dpi, narrow", {}, 203, 4, {{0x31, 0, "black", 3}}},
+      {"colour and black, 1200 dpi, wide", {}, 603, 4, {{0x31, 0, "black", 3}}},
+      // The black head fires every other pixel: a plane of an odd number of
+      // bytes is rounded up past the end of the line.
+      {"colour and black, 1200 dpi, planes of 77 bytes", {}, 611, 4, {{0x31, 0, "black", 3}}},
+      {"colour and photo, 1200 dpi",
+       {RF_CMYKBINARY_CMYcmK, PQ_BETTER, MT_PLAIN, 1200, 1200, CT_Kcm},
+       403,
+       6,
+       {{0x32, 1, "light cyan", 3}, {0x32, 2, "photo black", 5}, {0x32, 3, "light magenta", 4}}},
+      {"colour and photo, draft",
+       {RF_CMYKBINARY_CMYcmK, PQ_QUICK_PRINT, MT_PLAIN, 300, 600, CT_Kcm},
+       203,
+       6,
+       {{0x32, 1, "light cyan", 3}, {0x32, 2, "photo black", 5}, {0x32, 3, "light magenta", 4}}},
+  };
+  for (const Case& c : kCases) {
+    for (Mode mode : {Mode::kSwath, Mode::kRaster}) {
+      SCOPED_TRACE(std::string(c.name) + (mode == Mode::kSwath ? ", swath mode" : ", raster mode"));
+      Fresh();
+      Configure(mode, true);
+      const uint32_t height = 96, planeBytes = (c.width + 7) / 8;
+      const Bytes page = FeaturePage(c.width, height, c.planes);
+      Print(c.job, planeBytes * 8, height, planeBytes * c.planes, page);
+      if (HasFatalFailure()) return;
+      const hpedecode::Page got = Decode();
+      if (mode == Mode::kRaster) {
+        ASSERT_TRUE(got.raster);
+        ASSERT_EQ(got.planeCount, c.planes);
+        ASSERT_GE(got.planeBytes, planeBytes);
+        ASSERT_EQ(got.lines, height);
+        for (uint32_t p = 0; p < c.planes; ++p) {
+          for (uint32_t y = 0; y < height; ++y) {
+            const uint8_t* want = page.data() + (uint64_t{y} * c.planes + p) * planeBytes;
+            const uint8_t* line = got.planes[p].data() + uint64_t{y} * got.planeBytes;
+            ASSERT_EQ(Bytes(line, line + planeBytes), Bytes(want, want + planeBytes)) << "plane " << p << " line " << y;
+            ASSERT_EQ(hpedecode::CountDots(line + planeBytes, got.planeBytes - planeBytes), 0u);
+          }
+        }
+        continue;
+      }
+      ASSERT_FALSE(got.raster);
+      ASSERT_FALSE(got.swaths.empty());
+      hpedecode::PlacedPage placed;
+      std::string error;
+      ASSERT_TRUE(hpedecode::PlaceSwathDots(got, 'r', placed, error)) << error;
+      EXPECT_EQ(placed.outside, 0u);
+      EXPECT_EQ(placed.repeated, 0u);
+      std::vector<Ink> inks(std::begin(kColour), std::end(kColour));
+      inks.insert(inks.end(), c.slot2.begin(), c.slot2.end());
+      EXPECT_EQ(placed.planes.size(), inks.size());
+      for (const Ink& ink : inks) {
+        SCOPED_TRACE(ink.name);
+        const hpedecode::PlacedPlane* plane = placed.Find(ink.head, ink.colour);
+        ASSERT_NE(plane, nullptr);
+        uint64_t wrong = 0, wanted = 0;
+        std::string first;
+        for (uint32_t y = 0; y < std::max(height, plane->rows); ++y) {
+          for (uint32_t x = 0; x < std::max(planeBytes * 8, plane->width); ++x) {
+            const bool w = y < height && x < c.width && Bit(page, planeBytes, c.planes, ink.plane, x, y);
+            wanted += w ? 1 : 0;
+            if (w == plane->Dot(x, y)) continue;
+            if (wrong++ == 0) first = "x " + std::to_string(x) + " y " + std::to_string(y) + (w ? " missing" : " invented");
+          }
+        }
+        EXPECT_EQ(wrong, 0u) << "first at " << first << "; " << wanted << " dots wanted, " << plane->Dots() << " placed";
+      }
+    }
+  }
+}
+
+// The drops of one ink: its swath head code and segment colours (the black
+// head's two columns), its entries of the engine's drop counts and its
+// plane in raster mode.
+struct CountedInk {
+  const char* name;
+  uint8_t head;
+  std::vector<uint8_t> colours;
+  int slot;
+  std::vector<int> drops;
+  uint32_t plane;
+  bool everyBand;  // the photo page holds this ink on every line
+};
+
+// Bands of 16 rows of a placed plane (or a raster plane of `rowBytes`
+// bytes a row) without a dot, in the first `rows` rows.
+uint32_t BlankBands(uint32_t rows, const std::function<bool(uint32_t)>& rowHasDot) {
+  uint32_t blank = 0;
+  for (uint32_t band = 0; band < rows; band += 16) {
+    bool any = false;
+    for (uint32_t y = band; y < std::min(band + 16, rows) && !any; ++y) any = rowHasDot(y);
+    blank += any ? 0 : 1;
+  }
+  return blank;
+}
+
+// A photo-like RGB page through the built-in pipeline (colour conversion,
+// the family-r halftoning) in the default colour mode (normal quality,
+// plain paper: 1200-dpi colour from 600-dpi lines, so the colour planes are
+// twice as wide as black's), at best quality (1200 x 1200, four passes) and
+// in draft with the photo cartridge (six inks): in swath mode the decoded
+// dots equal the drops the engine counts, ink by ink, every dot lands on
+// the page once, and each colour reaches every band of the page's rows; in
+// raster mode, where the engine counts no drops, each plane holds the same
+// dots as the ink did in swath mode and reaches every band as well.
+TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
+  const std::vector<CountedInk> kColourAndBlack = {
+      {"cyan", 0x33, {1}, 0, {0}, 0, true},
+      {"magenta", 0x33, {2}, 0, {1}, 1, true},
+      {"yellow", 0x33, {3}, 0, {2}, 2, true},
+      {"black", 0x31, {0, 1}, 1, {0, 1}, 3, false},
+  };
+  const std::vector<CountedInk> kSixInks = {
+      {"cyan", 0x33, {1}, 0, {0}, 0, true},
+      {"magenta", 0x33, {2}, 0, {1}, 1, true},
+      {"yellow", 0x33, {3}, 0, {2}, 2, true},
+      {"light cyan", 0x32, {1}, 1, {1}, 3, false},
+      {"photo black", 0x32, {2}, 1, {0}, 5, false},
+      {"light magenta", 0x32, {3}, 1, {2}, 4, false},
+  };
+  const struct Case {
+    const char* name;
+    Job job;
+    uint32_t width, rowsPerLine;
+    const std::vector<CountedInk>* inks;
+  } kCases[] = {
+      {"normal, plain", {RF_RGBCONTONE_RGBRGB, PQ_NORMAL, MT_PLAIN, 600, 600, CT_K}, 203, 2, &kColourAndBlack},
+      {"best, plain", {RF_RGBCONTONE_RGBRGB, PQ_BEST, MT_PLAIN, 600, 600, CT_K}, 200, 2, &kColourAndBlack},
+      {"best, plain, planes of 51 bytes", {RF_RGBCONTONE_RGBRGB, PQ_BEST, MT_PLAIN, 600, 600, CT_K}, 203, 2, &kColourAndBlack},
+      {"draft, photo cartridge", {RF_RGBCONTONE_RGBRGB, PQ_QUICK_PRINT, MT_PLAIN, 300, 300, CT_Kcm}, 203, 2, &kSixInks},
+  };
+  const uint32_t height = 120;
+  for (const Case& c : kCases) {
+    std::vector<uint64_t> swathDots;
+    for (Mode mode : {Mode::kSwath, Mode::kRaster}) {
+      SCOPED_TRACE(std::string(c.name) + (mode == Mode::kSwath ? ", swath mode" : ", raster mode"));
+      Fresh();
+      Configure(mode, false);
+      Bytes page(uint64_t{c.width} * 3 * height);
+      for (uint32_t y = 0; y < height; ++y) samplepage::PhotoLine(c.width, height, y, page.data() + uint64_t{y} * c.width * 3);
+      Print(c.job, c.width, height, c.width * 3, page);
+      if (HasFatalFailure()) return;
+      const hpedecode::Page got = Decode();
+      const uint32_t rows = c.rowsPerLine * height;
+      if (mode == Mode::kSwath) {
+        ASSERT_FALSE(got.raster);
+        hpedecode::PlacedPage placed;
+        std::string error;
+        ASSERT_TRUE(hpedecode::PlaceSwathDots(got, 'r', placed, error)) << error;
+        EXPECT_EQ(placed.outside, 0u);
+        EXPECT_EQ(placed.repeated, 0u);
+        uint64_t reported = 0;
+        for (const auto& slot : drops_.Slot) {
+          for (uint32_t d : slot.ab4DropCount) reported += d;
+        }
+        EXPECT_EQ(got.SwathDots(), reported);
+        for (const CountedInk& ink : *c.inks) {
+          SCOPED_TRACE(ink.name);
+          uint64_t decoded = 0, counted = 0;
+          for (uint8_t colour : ink.colours) decoded += got.SwathDots(ink.head, colour);
+          for (int d : ink.drops) counted += drops_.Slot[ink.slot].ab4DropCount[d];
+          EXPECT_GT(counted, 0u);
+          EXPECT_EQ(decoded, counted);
+          swathDots.push_back(decoded);
+          const hpedecode::PlacedPlane* plane = placed.Find(ink.head, ink.colours[0]);
+          ASSERT_NE(plane, nullptr);
+          EXPECT_EQ(plane->Dots(), decoded);
+          if (!ink.everyBand) continue;
+          EXPECT_EQ(BlankBands(rows, [&](uint32_t y) {
+                      for (uint32_t x = 0; x < plane->width; ++x) {
+                        if (plane->Dot(x, y)) return true;
+                      }
+                      return false;
+                    }),
+                    0u);
+        }
+        continue;
+      }
+      ASSERT_TRUE(got.raster);
+      ASSERT_EQ(got.planeCount, c.inks->size());
+      ASSERT_EQ(got.lines, rows);
+      ASSERT_EQ(swathDots.size(), c.inks->size());
+      for (size_t i = 0; i < c.inks->size(); ++i) {
+        const CountedInk& ink = (*c.inks)[i];
+        SCOPED_TRACE(ink.name);
+        EXPECT_EQ(got.RasterDots(ink.plane), swathDots[i]);
+        if (!ink.everyBand) continue;
+        const std::vector<uint8_t>& plane = got.planes[ink.plane];
+        EXPECT_EQ(BlankBands(rows, [&](uint32_t y) {
+                    return hpedecode::CountDots(plane.data() + uint64_t{y} * got.planeBytes, got.planeBytes) != 0;
+                  }),
+                  0u);
+      }
+    }
+  }
+}
+
+}  // namespace
