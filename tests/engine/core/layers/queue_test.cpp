@@ -471,3 +471,36 @@ TEST_F(QueueTest, CloningALookedUpLayerGivesTheSameCloneAndCount) {
     EXPECT_EQ(storedB->m_ab2PassesLeft[1], storedA->m_ab2PassesLeft[1]) << c.what;
   }
 }
+
+TEST_F(QueueTest, ALaterPageOnTheKeptRingReachesTheRestOfItsSlotsAsNew) {
+  struct Case {
+    const char* what;
+    bool flushed;  // else the page ends with its lines still queued
+  };
+  for (const Case& c : {Case{"flushed page", true}, Case{"abandoned page", false}}) {
+    ColorLayerQueue queue(CL_SLOT1, 0);
+    ASSERT_EQ(queue.InitializeQueue(6, 8, 2, 1, 8, &cloneHeap_), 1u);
+    Bytes dot = {0, 0x80, 0, 0, 0, 0, 0, 0};
+    auto enqueue = [&](Byte4Type line) {
+      return queue.EnqueueColorLayer(line, dot.data(), dot.data() + 8, dot.data(), dot.data() + 8);
+    };
+    // The first page reaches slots 0-2 only.
+    for (Byte4Type line = 0; line < 3; ++line) ASSERT_NE(enqueue(line), nullptr) << c.what;
+    if (c.flushed) queue.FlushQueue();
+    ColorLayer* ring = queue.m_pLayers.get();
+    ASSERT_EQ(queue.InitializeQueue(6, 8, 2, 1, 8, &cloneHeap_), 1u) << c.what;
+    ASSERT_EQ(queue.m_pLayers.get(), ring) << c.what;
+    // The next page's lines 3-5 take the slots never reached before.
+    EXPECT_EQ(queue.GetColorLayer(5), &queue.m_BlankLayer) << c.what;
+    EXPECT_EQ(queue.CountNumEmptyLayersAtTop(), c.flushed ? 6 : 0) << c.what;
+    for (Byte4Type line = 3; line < 6; ++line) {
+      ColorLayer* stored = enqueue(line);
+      ASSERT_EQ(stored, &queue.m_pLayers[line]) << c.what << " line " << line;
+      EXPECT_EQ(queue.GetColorLayer(line), stored) << c.what;
+      EXPECT_EQ(stored->IsEmpty(), 0u) << c.what;
+    }
+    EXPECT_EQ(queue.GetCurrentQueueSize(), c.flushed ? 3 : 6) << c.what;
+    EXPECT_EQ(queue.IsFull(), c.flushed ? 0u : 1u) << c.what;
+    EXPECT_EQ(queue.ContainData(), 1u) << c.what;
+  }
+}
