@@ -88,11 +88,14 @@ function(vsd_family_library component)
       target_link_libraries(${target} PUBLIC vsd${f}${dep})
     endforeach()
     target_link_libraries(${target} PUBLIC ${ARG_LIBS} ${CMAKE_DL_LIBS})
-    # A library's calls to its own functions are bound when it is linked:
+    # A library's references to what it defines itself (its functions, and
+    # its tables, vtables and type information) are bound when it is linked:
     # loading it then looks up only the symbols it takes from elsewhere,
-    # which is most of a short job's start-up. Its exported functions stay
-    # exported, and its data is still shared by name.
-    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+    # which is most of a short job's start-up. Everything it exports stays
+    # exported; the libraries export no data that another module writes,
+    # so a reference bound to the library's own copy sees what every
+    # module sees.
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E create_symlink
               $<TARGET_FILE_NAME:${target}>

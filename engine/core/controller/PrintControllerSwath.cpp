@@ -227,7 +227,7 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
             // both mask steps.
             ColorLayer* stored = queue->GetColorLayer(r);
             stored->InitializeShingleMask(count, nozzle, r, plane);
-            clones[d] = queue->GetColorLayerClone(r, plane, 1);
+            queue->CloneLayer(stored, plane, 1, clones[d]);
             if (!clones[d].IsEmpty()) {
               clones[d].Shingle(count, nozzle, &dotCounts[qd], plane);
               clones[d].Shift(shift);

@@ -3,9 +3,11 @@
 // blocks come from the pool's ring, and repeated rows share one block.
 #include "engine/core/layers/ColorLayerQueue.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 using VCOM::Byte2Type;
 using VCOM::Byte4Type;
@@ -16,8 +18,19 @@ ColorLayerQueue::ColorLayerQueue(tagHPECartridgeLocationType slotType, ByteType 
 
 ColorLayerQueue::~ColorLayerQueue() = default;
 
+// Slots are dropped with their room and never destroyed one by one: a layer
+// owns nothing.
+static_assert(std::is_trivially_destructible<ColorLayer>::value, "a slot is freed without its destructor");
+
+void ColorLayerQueue::FreeSlots::operator()(ColorLayer* slots) const { ::operator delete(slots); }
+
+void ColorLayerQueue::MakeSlots(Byte4Type index) {
+  for (; m_b2Made <= index && m_b2Made < m_b2Size; ++m_b2Made) new (&m_pLayers[m_b2Made]) ColorLayer();
+}
+
 void ColorLayerQueue::DropRing() {
   m_pLayers.reset();
+  m_b2Made = 0;
   m_b2Size = 0;
   m_b2Count = 0;
   m_pHead = nullptr;
@@ -65,7 +78,7 @@ Byte4Type ColorLayerQueue::Reinitialize(Byte2Type capacity, Byte2Type layerBytes
   }
   if (!keepsRing) {
     DropRing();
-    m_pLayers.reset(new (std::nothrow) ColorLayer[capacity]);
+    m_pLayers.reset(static_cast<ColorLayer*>(::operator new(sizeof(ColorLayer) * capacity, std::nothrow)));
     if (!m_pLayers) {
       m_fOutOfMemory = 1;
       return 0;
@@ -78,7 +91,17 @@ Byte4Type ColorLayerQueue::Reinitialize(Byte2Type capacity, Byte2Type layerBytes
   return 1;
 }
 
-ColorLayer* ColorLayerQueue::Slot(Byte4Type rasterLine) const { return &m_pLayers[rasterLine % m_b2Size]; }
+ColorLayer* ColorLayerQueue::Slot(Byte4Type rasterLine) {
+  const Byte4Type index = rasterLine % m_b2Size;
+  if (index >= m_b2Made) MakeSlots(index);
+  return &m_pLayers[index];
+}
+
+ColorLayer* ColorLayerQueue::SlotHolding(Byte4Type rasterLine) {
+  const Byte4Type index = rasterLine % m_b2Size;
+  if (index >= m_b2Made && index != 0) return nullptr;
+  return Slot(rasterLine);
+}
 
 void ColorLayerQueue::Increment(ColorLayer*& layer) const {
   layer = (layer == m_pLast) ? &m_pLayers[0] : layer + 1;
@@ -128,11 +151,11 @@ bool ColorLayerQueue::HoldsLine(const ColorLayer* layer, Byte4Type rasterLine) c
 
 void ColorLayerQueue::CombineColorLayers(Byte4Type rasterLineA, Byte4Type rasterLineB) {
   if (m_b2Size == 0) return;
-  ColorLayer* a = Slot(rasterLineA);
-  ColorLayer* b = Slot(rasterLineB);
+  ColorLayer* a = SlotHolding(rasterLineA);
+  ColorLayer* b = SlotHolding(rasterLineB);
   // Both lines must be queued: a merge copies data pointers into an empty
   // side, and a slot outside the queue would keep them past its block.
-  if (!HoldsLine(a, rasterLineA) || !HoldsLine(b, rasterLineB)) return;
+  if (a == nullptr || b == nullptr || !HoldsLine(a, rasterLineA) || !HoldsLine(b, rasterLineB)) return;
   if (m_bPlanes < 2) {
     a->CombineColorLayer(*b);
   } else {
@@ -142,13 +165,13 @@ void ColorLayerQueue::CombineColorLayers(Byte4Type rasterLineA, Byte4Type raster
 
 ColorLayer* ColorLayerQueue::GetColorLayer(Byte4Type rasterLine) {
   if (m_b2Size == 0) return &m_BlankLayer;
-  ColorLayer* layer = Slot(rasterLine);
-  return layer->GetRasterLineNumber() == rasterLine ? layer : &m_BlankLayer;
+  ColorLayer* layer = SlotHolding(rasterLine);
+  return layer != nullptr && layer->GetRasterLineNumber() == rasterLine ? layer : &m_BlankLayer;
 }
 
 ColorLayer ColorLayerQueue::GetColorLayerClone(Byte4Type rasterLine, ByteType plane, Byte4Type decrement) {
   ColorLayer result;
-  ColorLayer* stored = m_b2Size != 0 ? Slot(rasterLine) : nullptr;
+  ColorLayer* stored = m_b2Size != 0 ? SlotHolding(rasterLine) : nullptr;
   if (stored != nullptr && stored->GetRasterLineNumber() == rasterLine && m_pCloneHeap != nullptr) {
     result = stored->Clone(plane, m_b2PlaneRowBytes, *m_pCloneHeap);
     if (!stored->IsEmpty() && decrement != 0) stored->Decrement(plane);
@@ -156,6 +179,17 @@ ColorLayer ColorLayerQueue::GetColorLayerClone(Byte4Type rasterLine, ByteType pl
     result = m_BlankLayer;
   }
   return result;
+}
+
+void ColorLayerQueue::CloneLayer(ColorLayer* stored, ByteType plane, Byte4Type decrement, ColorLayer& clone) {
+  // GetColorLayer gives the blank layer for every line its slot does not
+  // hold, and a slot that it gave still holds the line.
+  if (stored == &m_BlankLayer || m_pCloneHeap == nullptr) {
+    clone = m_BlankLayer;
+    return;
+  }
+  clone = stored->Clone(plane, m_b2PlaneRowBytes, *m_pCloneHeap);
+  if (!stored->IsEmpty() && decrement != 0) stored->Decrement(plane);
 }
 
 Byte4Type ColorLayerQueue::DequeueColorLayer(ColorLayer* layer) {
@@ -196,7 +230,16 @@ Byte2Type ColorLayerQueue::CountNumEmptyLayersAtTop() {
   if (IsEmpty()) return m_b2Size;
   Byte2Type empty = 0;
   ColorLayer* layer = m_pHead;
-  while (empty < m_b2Size && layer->IsEmpty()) {
+  while (empty < m_b2Size) {
+    const Byte4Type index = static_cast<Byte4Type>(layer - &m_pLayers[0]);
+    if (index >= m_b2Made) {
+      // The slots not made yet run to the ring's end and read as new,
+      // empty layers.
+      empty = static_cast<Byte2Type>(std::min<Byte4Type>(Byte4Type(empty) + m_b2Size - index, m_b2Size));
+      layer = &m_pLayers[0];
+      continue;
+    }
+    if (!layer->IsEmpty()) break;
     ++empty;
     Increment(layer);
   }

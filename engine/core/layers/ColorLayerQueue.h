@@ -8,7 +8,9 @@
 // line directly while the nozzles of a swath read lines at many heights. The
 // queued lines are the slots from head up to (not including) tail. The
 // queue owns the data pool of its layers; the clones made for each pass go
-// into a pool that the print controller lends it (not owned).
+// into a pool that the print controller lends it (not owned). A slot is
+// made (as a new, empty layer) when it is first reached, so a page whose
+// lines never come round the whole ring does not write every slot of it.
 //
 // Sizes come from the page's mode; a set-up whose sizes the ring or its pool
 // cannot hold is refused (0), and the line operations then store nothing.
@@ -63,6 +65,10 @@ class ColorLayerQueue {
   // One plane of line n, cloned into the clone pool; a non-zero decrement
   // counts the read on the stored layer.
   ColorLayer GetColorLayerClone(VCOM::Byte4Type rasterLine, VCOM::ByteType plane, VCOM::Byte4Type decrement);
+  // The same clone of the layer `stored` that GetColorLayer(n) gave, for a
+  // caller that has just looked it up: assigned to `clone` without finding
+  // the slot again.
+  void CloneLayer(ColorLayer* stored, VCOM::ByteType plane, VCOM::Byte4Type decrement, ColorLayer& clone);
 
   // Removes the head layer when it is `layer` and empty; 1 when removed.
   VCOM::Byte4Type DequeueColorLayer(ColorLayer* layer);
@@ -91,7 +97,11 @@ class ColorLayerQueue {
   tagHPECartridgeLocationType m_eSlotType;
   ColorLayerDataHeap m_Heap;
   ColorLayerDataHeap* m_pCloneHeap = nullptr;  // not owned
-  std::unique_ptr<ColorLayer[]> m_pLayers;
+  // Room for m_b2Size slots; only the first m_b2Made of them hold layers.
+  struct FreeSlots {
+    void operator()(ColorLayer* slots) const;
+  };
+  std::unique_ptr<ColorLayer[], FreeSlots> m_pLayers;
   ColorLayer m_BlankLayer;
   VCOM::Byte2Type m_b2Count = 0;
   VCOM::Byte2Type m_b2Size = 0;
@@ -107,7 +117,14 @@ class ColorLayerQueue {
   VCOM::Byte2Type m_b2LayerBytes = 0;
 
  private:
-  ColorLayer* Slot(VCOM::Byte4Type rasterLine) const;
+  // Slot of line n, made first if it has not been yet.
+  ColorLayer* Slot(VCOM::Byte4Type rasterLine);
+  // Slot of line n for reading it: null when the slot is not made yet and
+  // could not hold line n as a new layer (whose line number is 0) anyway.
+  ColorLayer* SlotHolding(VCOM::Byte4Type rasterLine);
+  // Makes the slots up to and including `index` that are not made yet.
+  void MakeSlots(VCOM::Byte4Type index);
+  VCOM::Byte2Type m_b2Made = 0;
   bool HoldsLine(const ColorLayer* layer, VCOM::Byte4Type rasterLine) const;
   void DropRing();
 };

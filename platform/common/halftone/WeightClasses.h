@@ -130,11 +130,15 @@ inline constexpr LevelSpan kTB4[] = {
 }  // namespace spans
 
 // The maps both platforms use, built here in constant evaluation so that a
-// malformed one stops the build.
-inline constexpr WeightMap kMap100 = MakeMap(spans::k100);
-inline constexpr WeightMap kMap50 = MakeMap(spans::k50);
-inline constexpr WeightMap kMap25 = MakeMap(spans::k25);
-inline constexpr WeightMap kMap12_5 = MakeMap(spans::k12_5);
-inline constexpr WeightMap kMapTB4 = MakeMap(spans::kTB4);
+// malformed one stops the build. Each library keeps its own copy: the
+// platforms' recipe tables point at them many times over, and a shared copy
+// would cost a symbol look-up for every such pointer when a platform loads.
+#define VSD_LIBRARY_LOCAL __attribute__((visibility("hidden")))
+VSD_LIBRARY_LOCAL inline constexpr WeightMap kMap100 = MakeMap(spans::k100);
+VSD_LIBRARY_LOCAL inline constexpr WeightMap kMap50 = MakeMap(spans::k50);
+VSD_LIBRARY_LOCAL inline constexpr WeightMap kMap25 = MakeMap(spans::k25);
+VSD_LIBRARY_LOCAL inline constexpr WeightMap kMap12_5 = MakeMap(spans::k12_5);
+VSD_LIBRARY_LOCAL inline constexpr WeightMap kMapTB4 = MakeMap(spans::kTB4);
+#undef VSD_LIBRARY_LOCAL
 
 }  // namespace halftone_core

@@ -152,13 +152,20 @@ TEST_F(QueueTest, OnlyAnEmptyHeadIsDequeued) {
 
 TEST_F(QueueTest, RepeatedLinesShareTheirDataBlock) {
   Make(6);
-  ColorLayer* source = EnqueueDot(2);
+  // One round of blank lines first, so that slot 4 holds a layer of its
+  // own before the repeats reach it.
+  for (Byte4Type line = 0; line < 8; ++line) {
+    EnqueueBlank(line);
+    queue_.FlushOldRasters();
+  }
+  ColorLayer* source = EnqueueDot(8);
+  ASSERT_EQ(source, &queue_.m_pLayers[2]);
   source->SetShingleMaskSetNum(1);
   queue_.m_pLayers[4].SetShingleMaskSetNum(3);
-  ASSERT_EQ(queue_.CopyColorLayerAfter(2, 2), 1u);
+  ASSERT_EQ(queue_.CopyColorLayerAfter(8, 2), 1u);
   EXPECT_EQ(queue_.GetCurrentQueueSize(), 3);
   EXPECT_EQ(queue_.m_pTail, &queue_.m_pLayers[5]);
-  for (Byte4Type line : {3u, 4u}) {
+  for (Byte4Type line : {9u, 10u}) {
     ColorLayer* copy = queue_.GetColorLayer(line);
     ASSERT_NE(copy, &queue_.m_BlankLayer) << line;
     EXPECT_EQ(copy->m_pbFirst, source->m_pbFirst) << line;
@@ -167,11 +174,11 @@ TEST_F(QueueTest, RepeatedLinesShareTheirDataBlock) {
   EXPECT_EQ(queue_.m_pLayers[4].GetShingleMaskSetNum(), 3);  // the copy keeps its own
 
   // Only the newest line can be repeated, and only into free slots.
-  EXPECT_EQ(queue_.CopyColorLayerAfter(2, 1), 0u);
-  EXPECT_EQ(queue_.CopyColorLayerAfter(4, 4), 0u);
-  EXPECT_EQ(queue_.CopyColorLayerAfter(4, 0), 1u);
+  EXPECT_EQ(queue_.CopyColorLayerAfter(8, 1), 0u);
+  EXPECT_EQ(queue_.CopyColorLayerAfter(10, 4), 0u);
+  EXPECT_EQ(queue_.CopyColorLayerAfter(10, 0), 1u);
   EXPECT_EQ(queue_.GetCurrentQueueSize(), 3);
-  EXPECT_EQ(queue_.CopyColorLayerAfter(4, 3), 1u);
+  EXPECT_EQ(queue_.CopyColorLayerAfter(10, 3), 1u);
   EXPECT_EQ(queue_.IsFull(), 1u);
 }
 
@@ -407,4 +414,93 @@ TEST_F(QueueTest, IncrementWrapsFromTheLastSlot) {
   EXPECT_EQ(p, &queue_.m_pLayers[2]);
   queue_.Increment(p);
   EXPECT_EQ(p, &queue_.m_pLayers[0]);
+}
+
+TEST_F(QueueTest, SlotsNotYetReachedReadAsNewLayers) {
+  Make(6);
+  // Lines 0-3 come and go; line 4 is queued: slot 5 has never been reached.
+  for (Byte4Type line = 0; line < 4; ++line) EnqueueBlank(line);
+  queue_.FlushOldRasters();
+  ASSERT_EQ(queue_.IsEmpty(), 1u);
+  EnqueueBlank(4);
+  EXPECT_EQ(queue_.GetColorLayer(5), &queue_.m_BlankLayer);
+  EXPECT_EQ(queue_.GetColorLayer(11), &queue_.m_BlankLayer);
+  // The walk from the head runs through the unreached slot and round to
+  // the head again: every slot is empty.
+  EXPECT_EQ(queue_.CountNumEmptyLayersAtTop(), 6);
+  ColorLayer clone = queue_.GetColorLayerClone(5, 0, 1);
+  EXPECT_EQ(clone.IsEmpty(), 1u);
+  EXPECT_EQ(clone.m_pbBase, nullptr);
+  // Reaching it stores as usual.
+  ColorLayer* five = EnqueueDot(5);
+  ASSERT_EQ(five, &queue_.m_pLayers[5]);
+  EXPECT_EQ(queue_.GetColorLayer(5), five);
+  EXPECT_EQ(queue_.CountNumEmptyLayersAtTop(), 1);
+}
+
+TEST_F(QueueTest, CloningALookedUpLayerGivesTheSameCloneAndCount) {
+  struct Case {
+    const char* what;
+    Byte4Type line;
+    Byte4Type decrement;
+  };
+  const Case cases[] = {{"stored, looked at", 3, 0}, {"stored, read", 3, 1}, {"not stored", 2, 1}};
+  for (const Case& c : cases) {
+    ColorLayerDataHeap heap;
+    ASSERT_EQ(heap.InitializePool(8, 16, 2), 1u);
+    ColorLayerQueue a(CL_SLOT1, 0), b(CL_SLOT1, 0);
+    FakeShingler shingler(2);
+    Bytes line = {0xC0, 0x30, 0, 0, 0, 0, 0, 0};
+    for (ColorLayerQueue* q : {&a, &b}) {
+      ASSERT_EQ(q->InitializeQueue(4, 8, 2, 2, 4, &heap), 1u);
+      ColorLayer* stored = q->EnqueueColorLayer(3, line.data(), line.data() + 8, line.data(), line.data() + 8);
+      ASSERT_NE(stored, nullptr);
+      stored->AssignShingler(&shingler);
+    }
+    const ColorLayer expected = a.GetColorLayerClone(c.line, 1, c.decrement);
+    ColorLayer got;
+    b.CloneLayer(b.GetColorLayer(c.line), 1, c.decrement, got);
+    EXPECT_EQ(Span(got), Span(expected)) << c.what;
+    EXPECT_EQ(got.IsEmpty(), expected.IsEmpty()) << c.what;
+    EXPECT_EQ(got.GetRasterLineNumber(), expected.GetRasterLineNumber()) << c.what;
+    EXPECT_EQ(got.m_ab2PassesLeft[1], expected.m_ab2PassesLeft[1]) << c.what;
+    EXPECT_EQ(got.GetShingleMaskSetNum(), expected.GetShingleMaskSetNum()) << c.what;
+    const ColorLayer* storedA = a.GetColorLayer(3);
+    const ColorLayer* storedB = b.GetColorLayer(3);
+    EXPECT_EQ(storedB->m_bReadsLeft, storedA->m_bReadsLeft) << c.what;
+    EXPECT_EQ(storedB->m_ab2PassesLeft[1], storedA->m_ab2PassesLeft[1]) << c.what;
+  }
+}
+
+TEST_F(QueueTest, ALaterPageOnTheKeptRingReachesTheRestOfItsSlotsAsNew) {
+  struct Case {
+    const char* what;
+    bool flushed;  // else the page ends with its lines still queued
+  };
+  for (const Case& c : {Case{"flushed page", true}, Case{"abandoned page", false}}) {
+    ColorLayerQueue queue(CL_SLOT1, 0);
+    ASSERT_EQ(queue.InitializeQueue(6, 8, 2, 1, 8, &cloneHeap_), 1u);
+    Bytes dot = {0, 0x80, 0, 0, 0, 0, 0, 0};
+    auto enqueue = [&](Byte4Type line) {
+      return queue.EnqueueColorLayer(line, dot.data(), dot.data() + 8, dot.data(), dot.data() + 8);
+    };
+    // The first page reaches slots 0-2 only.
+    for (Byte4Type line = 0; line < 3; ++line) ASSERT_NE(enqueue(line), nullptr) << c.what;
+    if (c.flushed) queue.FlushQueue();
+    ColorLayer* ring = queue.m_pLayers.get();
+    ASSERT_EQ(queue.InitializeQueue(6, 8, 2, 1, 8, &cloneHeap_), 1u) << c.what;
+    ASSERT_EQ(queue.m_pLayers.get(), ring) << c.what;
+    // The next page's lines 3-5 take the slots never reached before.
+    EXPECT_EQ(queue.GetColorLayer(5), &queue.m_BlankLayer) << c.what;
+    EXPECT_EQ(queue.CountNumEmptyLayersAtTop(), c.flushed ? 6 : 0) << c.what;
+    for (Byte4Type line = 3; line < 6; ++line) {
+      ColorLayer* stored = enqueue(line);
+      ASSERT_EQ(stored, &queue.m_pLayers[line]) << c.what << " line " << line;
+      EXPECT_EQ(queue.GetColorLayer(line), stored) << c.what;
+      EXPECT_EQ(stored->IsEmpty(), 0u) << c.what;
+    }
+    EXPECT_EQ(queue.GetCurrentQueueSize(), c.flushed ? 3 : 6) << c.what;
+    EXPECT_EQ(queue.IsFull(), c.flushed ? 0u : 1u) << c.what;
+    EXPECT_EQ(queue.ContainData(), 1u) << c.what;
+  }
 }
