@@ -289,6 +289,17 @@ uint32_t BlankBands(uint32_t rows, const std::function<bool(uint32_t)>& rowHasDo
   return blank;
 }
 
+// Dots of a raster plane in the columns x with x mod step = 0.
+uint64_t RasterDotsEvery(const hpedecode::Page& page, uint32_t plane, uint32_t step) {
+  uint64_t dots = 0;
+  const std::vector<uint8_t>& bytes = page.planes[plane];
+  for (uint32_t y = 0; y < page.lines; ++y) {
+    const uint8_t* row = bytes.data() + uint64_t{y} * page.planeBytes;
+    for (uint32_t x = 0; x < page.planeBytes * 8; x += step) dots += (row[x / 8] >> (7 - x % 8)) & 1;
+  }
+  return dots;
+}
+
 // A photo-like RGB page through the built-in pipeline (colour conversion,
 // the family-r halftoning) in the default colour mode (normal quality,
 // plain paper: 1200-dpi colour from 600-dpi lines, so the colour planes are
@@ -298,7 +309,9 @@ uint32_t BlankBands(uint32_t rows, const std::function<bool(uint32_t)>& rowHasDo
 // dots equal the drops the engine counts, ink by ink, every dot lands on
 // the page once, and each colour reaches every band of the page's rows; in
 // raster mode, where the engine counts no drops, each plane holds the same
-// dots as the ink did in swath mode and reaches every band as well.
+// dots as the ink did in swath mode (in the columns the swaths carry: on
+// coated paper at better quality, 2400 columns printed by a 1200-dpi mode,
+// the even ones) and reaches every band as well.
 TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
   const std::vector<CountedInk> kColourAndBlack = {
       {"cyan", 0x33, {1}, 0, {0}, 0, true},
@@ -319,7 +332,10 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
     Job job;
     uint32_t width, rowsPerLine;
     const std::vector<CountedInk>* inks;
-    bool swathOnly = false;  // the swaths' placement alone, not compared with a raster page
+    // The swaths carry the raster's columns x with x mod columnStep = 0: a
+    // head that fires at half the columns' resolution in a mode of a single
+    // column phase never reaches the odd columns.
+    uint32_t columnStep = 1;
   } kCases[] = {
       {"normal, plain", {RF_RGBCONTONE_RGBRGB, PQ_NORMAL, MT_PLAIN, 600, 600, CT_K}, 203, 2, &kColourAndBlack},
       {"best, plain", {RF_RGBCONTONE_RGBRGB, PQ_BEST, MT_PLAIN, 600, 600, CT_K}, 200, 2, &kColourAndBlack},
@@ -327,15 +343,16 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
       {"draft, photo cartridge", {RF_RGBCONTONE_RGBRGB, PQ_QUICK_PRINT, MT_PLAIN, 300, 300, CT_Kcm}, 203, 2, &kSixInks},
       {"normal, photo cartridge", {RF_RGBCONTONE_RGBRGB, PQ_NORMAL, MT_PLAIN, 600, 600, CT_Kcm}, 203, 2, &kSixInks},
       {"better, photo cartridge", {RF_RGBCONTONE_RGBRGB, PQ_BETTER, MT_PLAIN, 600, 600, CT_Kcm}, 203, 2, &kSixInks},
-      // Better on coated paper: 2400 columns, eight passes; the black head
-      // fires every fourth column, two to each of its nozzle columns.
-      {"better, coated", {RF_RGBCONTONE_RGBRGB, PQ_BETTER, MT_COATED, 600, 600, CT_K}, 203, 2, &kColourAndBlack, true},
+      // Better on coated paper: 2400 columns, eight passes of the 1200-dpi
+      // mode with one column phase: the colour head fires at 1200 dpi, the
+      // black head every fourth column, two to each of its nozzle columns,
+      // so the swaths hold the even columns of the 2400-dpi planes.
+      {"better, coated", {RF_RGBCONTONE_RGBRGB, PQ_BETTER, MT_COATED, 600, 600, CT_K}, 203, 2, &kColourAndBlack, 2},
   };
   const uint32_t height = 120;
   for (const Case& c : kCases) {
     std::vector<uint64_t> swathDots;
     for (Mode mode : {Mode::kSwath, Mode::kRaster}) {
-      if (mode == Mode::kRaster && c.swathOnly) continue;
       SCOPED_TRACE(std::string(c.name) + (mode == Mode::kSwath ? ", swath mode" : ", raster mode"));
       Fresh();
       Configure(mode, false);
@@ -386,7 +403,9 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
       for (size_t i = 0; i < c.inks->size(); ++i) {
         const CountedInk& ink = (*c.inks)[i];
         SCOPED_TRACE(ink.name);
-        EXPECT_EQ(got.RasterDots(ink.plane), swathDots[i]);
+        EXPECT_EQ(RasterDotsEvery(got, ink.plane, c.columnStep), swathDots[i]);
+        // The columns the swaths leave out do hold dots of the page.
+        if (c.columnStep > 1) EXPECT_GT(got.RasterDots(ink.plane), swathDots[i]);
         if (!ink.everyBand) continue;
         const std::vector<uint8_t>& plane = got.planes[ink.plane];
         EXPECT_EQ(BlankBands(rows, [&](uint32_t y) {
