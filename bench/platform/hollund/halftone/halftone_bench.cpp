@@ -7,15 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/core/messages/QEndPage.h"
-#include "engine/core/messages/QRaster.h"
-#include "engine/core/messages/QStartPage.h"
-#include "framework/core/Framework.h"
-#include "framework/core/Pads.h"
+#include "bench/platform/common/halftone/HalftoneBenchRig.h"
 #include "platform/hollund/halftone/EHalftoneModule.h"
 
 namespace {
@@ -23,19 +19,7 @@ namespace {
 constexpr std::uint32_t kWidth = 4822;
 constexpr std::uint32_t kLines = 64;
 
-class HashSink : public VCOM::EObject {
- public:
-  HashSink() { AddSinkPad(new VCOM::SINKPAD(this, 0)); }
-  VCOM::Byte4Type DataArrived(VCOM::QObject* m, VCOM::Byte2Type) override {
-    if (m == nullptr || m->m_b2TypeId != QCMYKBinaryRaster::kTypeId) return 1;
-    const auto* r = static_cast<QCMYKBinaryRaster*>(m);
-    for (std::uint32_t i = 0; i < r->m_b4BytesPerRaster; ++i) hash = (hash ^ r->m_pbRasterData[i]) * 1099511628211ull;
-    return 1;
-  }
-  std::uint64_t hash = 1469598103934665603ull;
-};
-
-enum Pattern { kFlat, kRamp, kNoise };
+using namespace halftone_bench;
 
 struct Case {
   const char* name;
@@ -53,10 +37,8 @@ struct Case {
 void Run(benchmark::State& state, Case c, Pattern pattern) {
   VCOM::FRAMEWORK framework;
   hollund_halftone::EHalftoneModule element;
-  element.m_pFramework = &framework;
-  element.Initialize();
   HashSink sink;
-  element.GetSourcePad(0)->m_pPeer = sink.GetSinkPad(0);
+  Connect(element, framework, sink);
 
   QStartPage page;
   page.m_Properties.SetProperty("PrintableWidth", kWidth);
@@ -69,40 +51,8 @@ void Run(benchmark::State& state, Case c, Pattern pattern) {
   }
   const std::uint32_t repeat = element.Routine()->mPixelRepeat;
 
-  std::vector<std::uint8_t> data(std::size_t(c.planes) * kWidth);
-  std::mt19937 rng(7);
-  for (unsigned p = 0; p < c.planes; ++p)
-    for (std::uint32_t x = 0; x < kWidth; ++x)
-      data[p * kWidth + x] = pattern == kFlat   ? std::uint8_t(96 + 16 * p)
-                             : pattern == kRamp ? std::uint8_t((x * 256 / kWidth + 37 * p) & 255)
-                                                : std::uint8_t(rng());
-  QCMYKContoneRaster line;
-  line.m_b4PixelsPerRaster = kWidth;
-  line.m_b4BytesPerRaster = static_cast<std::uint32_t>(data.size());
-  line.m_b4XStartOffsetPixel = 0;
-  line.m_b4XEndOffsetPixel = kWidth;
-  line.m_pbRasterData = data.data();
-
-  std::uint64_t expected = 0;
-  bool first = true;
-  for (auto _ : state) {
-    sink.hash = 1469598103934665603ull;
-    element.DataArrived(&page, 0);  // same page state every iteration
-    for (std::uint32_t row = 0; row < kLines; ++row) {
-      line.m_b4YStart = row;
-      element.DataArrived(&line, 0);
-    }
-    if (first) {
-      expected = sink.hash;
-      first = false;
-    } else if (sink.hash != expected) {
-      state.SkipWithError("output changed between iterations");
-      break;
-    }
-  }
-  line.m_pbRasterData = nullptr;
-  QEndPage end;
-  element.DataArrived(&end, 0);
+  std::vector<std::uint8_t> data = ContoneRow(c.planes, kWidth, pattern);
+  const std::uint64_t expected = TimeRows(state, element, page, sink, data, kWidth, kLines);
   const double inkPixels = double(kLines) * kWidth * (c.outputPerInput != 0 ? c.outputPerInput : repeat * c.inks);
   state.counters["ns_per_ink_pixel"] =
       benchmark::Counter(inkPixels * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
