@@ -455,10 +455,17 @@ TEST(QuessaModeEquivalents, SiblingsDifferOnlyInTheColourHeadFactor) {
     EXPECT_EQ(a.mode->m_bResolutionFactor[0], 2);
     EXPECT_EQ(b.mode->m_bResolutionFactor[0], 4);
     EXPECT_EQ(a.mode->m_JobInfo[0].b2FiringRes, 600);
+    // Two input columns a firing column: the row of 301 bytes counts in
+    // whole units, its last byte's pixels in the first column phase.
+    EXPECT_EQ(a.mode->m_JobInfo[0].b2BytesPerUnit, 2);
+    EXPECT_EQ(a.mode->m_JobInfo[0].b2BytesPerRow, 302);
+    EXPECT_EQ(a.mode->m_JobInfo[0].b2UnitsPerRow, 151);
+    EXPECT_EQ(b.mode->m_JobInfo[0].b2BytesPerRow, 301);
     // Everything else alike: make the one difference equal and compare.
     a.mode->m_bResolutionFactor[0] = 4;
     a.mode->m_JobInfo[0].b2FiringRes = 1200;
     a.mode->m_JobInfo[0].b2BytesPerUnit = b.mode->m_JobInfo[0].b2BytesPerUnit;
+    a.mode->m_JobInfo[0].b2BytesPerRow = b.mode->m_JobInfo[0].b2BytesPerRow;
     a.mode->m_JobInfo[0].b2UnitsPerRow = b.mode->m_JobInfo[0].b2UnitsPerRow;
     EXPECT_EQ(Snapshot(*a.mode), Snapshot(*b.mode)) << pair.first;
   }

@@ -207,6 +207,10 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
       // black head every fourth column, two to each of its nozzle columns,
       // so the swaths hold the even columns of the 2400-dpi planes.
       {"better, coated", {RF_RGBCONTONE_RGBRGB, PQ_BETTER, MT_COATED, 600, 600, CT_K}, 203, 2, &kColourAndBlack, 2},
+      // A plane of an odd number of bytes (101 for 201 pixels) ends within
+      // the heads' two-column units: its last byte prints too.
+      {"better, coated, planes of 101 bytes", {RF_RGBCONTONE_RGBRGB, PQ_BETTER, MT_COATED, 600, 600, CT_K}, 201, 2,
+       &kColourAndBlack, 2},
   };
   const uint32_t height = 120;
   for (const Case& c : kCases) {
