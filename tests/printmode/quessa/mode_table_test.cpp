@@ -471,6 +471,40 @@ TEST(QuessaModeEquivalents, SiblingsDifferOnlyInTheColourHeadFactor) {
   }
 }
 
+// Descriptor 66: both slots take 2400 columns an inch; the colour head fires
+// at 1200 (two bytes a unit), the black head at 600 with its row split in
+// two halves (four bytes a unit, halved with the row). A row, or a half,
+// that ends within a unit counts in whole units, so the engine keeps the
+// last byte's column phase; the caller's widths are rounded to the unit.
+TEST(QuessaModeEquivalents, RowsEndingWithinAUnitCountInWholeUnits) {
+  const struct {
+    std::uint16_t rows[2];
+    std::uint16_t bytesPerRow[2], unitsPerRow[2], rounded[2];
+  } kCases[] = {
+      {{300, 300}, {300, 150}, {150, 150}, {300, 300}},
+      {{301, 301}, {302, 152}, {151, 151}, {302, 302}},
+      {{303, 303}, {304, 152}, {152, 152}, {304, 304}},
+      {{201, 1}, {202, 2}, {101, 1}, {202, 2}},
+  };
+  for (const auto& c : kCases) {
+    QuessaModeRig rig;
+    Page page;
+    page.descriptor = 66;
+    page.rowBytes[0] = c.rows[0];
+    page.rowBytes[1] = c.rows[1];
+    ASSERT_EQ(rig.Set(page), 1u);
+    for (int s = 0; s < 2; ++s) {
+      SCOPED_TRACE("rows " + std::to_string(c.rows[0]) + ", " + std::to_string(c.rows[1]) + ", slot " +
+                   std::to_string(s + 1));
+      const auto& j = rig.mode->m_JobInfo[s];
+      EXPECT_EQ(j.b2BytesPerUnit, 2);
+      EXPECT_EQ(j.b2BytesPerRow, c.bytesPerRow[s]);
+      EXPECT_EQ(j.b2UnitsPerRow, c.unitsPerRow[s]);
+      EXPECT_EQ(rig.rows[s], c.rounded[s]);
+    }
+  }
+}
+
 TEST(QuessaModeEquivalents, BottomLineDoubledOnlyInThe300DpiColourModes) {
   for (int d : {2, 3, 4}) {
     QuessaModeRig rig;
