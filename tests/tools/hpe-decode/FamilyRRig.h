@@ -1,8 +1,7 @@
 // Family r end to end for the decoder's tests: one page printed through a
 // plug-in folder of the family's real plug-ins (or a test print-mode
 // plug-in in their place), in raster or swath mode, collected and read
-// back by the command-stream decoder; and pre-separated pages whose
-// features catch misplaced dots.
+// back by the command-stream decoder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,21 +9,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <numeric>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "CommandStream.h"
 #include "DotPlanes.h"
+#include "FeaturePage.h"
 #include "PluginFolder.h"
 #include "engine/core/exit/DropCounts.h"
 #include "engine/core/interface/HPEInterface.h"
 #include "tools/make-colortable/ColorTableWriter.h"
 
 namespace hpedecode::testing {
-
-using Bytes = std::vector<uint8_t>;
 
 extern "C" inline void CollectCommands(void* context, const uint8_t* bytes, uint32_t length) {
   static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(), bytes, bytes + length);
@@ -133,61 +129,5 @@ struct Ink {
   const char* name;
   uint32_t plane;
 };
-
-// The planes of a pre-separated line, one after the other: each plane's
-// dots a row and bytes.
-struct PlaneLayout {
-  std::vector<uint32_t> width, bytes;
-
-  uint32_t Planes() const { return static_cast<uint32_t>(width.size()); }
-  uint32_t LineBytes() const { return std::accumulate(bytes.begin(), bytes.end(), 0u); }
-  uint32_t Offset(uint32_t p) const { return std::accumulate(bytes.begin(), bytes.begin() + p, 0u); }
-};
-
-// `planes` planes of `width` dots in whole bytes, the first `doubleWidth`
-// of them twice as wide.
-inline PlaneLayout Layout(uint32_t width, uint32_t planes, uint32_t doubleWidth = 0) {
-  PlaneLayout l;
-  for (uint32_t p = 0; p < planes; ++p) {
-    const uint32_t scale = p < doubleWidth ? 2 : 1;
-    l.width.push_back(scale * width);
-    l.bytes.push_back(scale * ((width + 7) / 8));
-  }
-  return l;
-}
-
-inline bool Bit(const Bytes& page, const PlaneLayout& l, uint32_t p, uint32_t x, uint32_t y) {
-  return (page[uint64_t{y} * l.LineBytes() + l.Offset(p) + x / 8] >> (7 - x % 8) & 1) != 0;
-}
-
-// A binary page whose features catch misplaced dots: dots in the first and
-// last column and row of every plane, a blank band, one lone dot per
-// plane, every plane different. With a width that is not a multiple of 8
-// the last byte of each plane is partly outside the page.
-inline Bytes FeaturePage(const PlaneLayout& l, uint32_t height) {
-  Bytes page(uint64_t{height} * l.LineBytes(), 0);
-  std::mt19937 random(11);
-  auto set = [&](uint32_t p, uint32_t x, uint32_t y) {
-    page[uint64_t{y} * l.LineBytes() + l.Offset(p) + x / 8] |= static_cast<uint8_t>(0x80 >> (x & 7));
-  };
-  for (uint32_t p = 0; p < l.Planes(); ++p) {
-    const uint32_t width = l.width[p];
-    for (uint32_t y = 0; y < height; ++y) {
-      if (y >= 30 && y < 52) continue;  // the blank band
-      if (y >= 58 && y < 75) continue;  // the lone dots' band
-      for (uint32_t x = 0; x < width; ++x) {
-        if (random() % 100 < 3 + 5 * p) set(p, x, y);
-      }
-      set(p, 0, y);
-      set(p, width - 1, y);
-    }
-    for (uint32_t x = 0; x < width; x += 3 + p) {
-      set(p, x, 0);
-      set(p, x, height - 1);
-    }
-    set(p, 17 + 23 * p, 60 + 2 * p);  // alone in its band
-  }
-  return page;
-}
 
 }  // namespace hpedecode::testing

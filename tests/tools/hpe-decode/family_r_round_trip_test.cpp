@@ -78,18 +78,8 @@ TEST_F(FamilyRRoundTrip, PreSeparatedPageDecodesBackDotForDot) {
       if (HasFatalFailure()) return;
       const hpedecode::Page got = Decode();
       if (mode == Mode::kRaster) {
-        ASSERT_TRUE(got.raster);
-        ASSERT_EQ(got.planeCount, c.planes);
-        ASSERT_GE(got.planeBytes, planeBytes);
-        ASSERT_EQ(got.lines, height);
-        for (uint32_t p = 0; p < c.planes; ++p) {
-          for (uint32_t y = 0; y < height; ++y) {
-            const uint8_t* want = page.data() + (uint64_t{y} * c.planes + p) * planeBytes;
-            const uint8_t* line = got.planes[p].data() + uint64_t{y} * got.planeBytes;
-            ASSERT_EQ(Bytes(line, line + planeBytes), Bytes(want, want + planeBytes)) << "plane " << p << " line " << y;
-            ASSERT_EQ(hpedecode::CountDots(line + planeBytes, got.planeBytes - planeBytes), 0u);
-          }
-        }
+        hpedecode::testing::ExpectRasterPlanes(got, page, layout, height);
+        if (HasFatalFailure()) return;
         continue;
       }
       ASSERT_FALSE(got.raster);
@@ -107,17 +97,7 @@ TEST_F(FamilyRRoundTrip, PreSeparatedPageDecodesBackDotForDot) {
         SCOPED_TRACE(ink.name);
         const hpedecode::PlacedPlane* plane = placed.Find(ink.head, ink.colour);
         ASSERT_NE(plane, nullptr);
-        uint64_t wrong = 0, wanted = 0;
-        std::string first;
-        for (uint32_t y = 0; y < std::max(height, plane->rows); ++y) {
-          for (uint32_t x = 0; x < std::max(planeBytes * 8, plane->width); ++x) {
-            const bool w = y < height && x < c.width && hpedecode::testing::Bit(page, layout, ink.plane, x, y);
-            wanted += w ? 1 : 0;
-            if (w == plane->Dot(x, y)) continue;
-            if (wrong++ == 0) first = "x " + std::to_string(x) + " y " + std::to_string(y) + (w ? " missing" : " invented");
-          }
-        }
-        EXPECT_EQ(wrong, 0u) << "first at " << first << "; " << wanted << " dots wanted, " << plane->Dots() << " placed";
+        hpedecode::testing::ExpectPlacedDots(*plane, page, layout, ink.plane, height);
       }
     }
   }
