@@ -202,8 +202,15 @@ bool QuessaPrintModeInfo::SetupJobInformation(tagHPECartridgeLocationType slot, 
     step = static_cast<VCOM::Byte2Type>(step / 2);
     given = static_cast<VCOM::Byte2Type>((given + 1) / 2);
   }
-  j.b2BytesPerRow = given;
   j.b2BytesPerUnit = step != 0 ? step : 1;
+  // The engine keeps b2BytesPerRow / b2BytesPerUnit bytes of each column
+  // phase of a row: a row that ends within a unit (a plane of an odd number
+  // of bytes at twice the firing resolution) is counted in whole units, or
+  // the pixels of its last byte would never print. Its missing bytes read as
+  // blank.
+  const std::uint32_t whole = (std::uint32_t{given} + j.b2BytesPerUnit - 1) / j.b2BytesPerUnit * j.b2BytesPerUnit;
+  if (whole > 0xFFFFu) return false;
+  j.b2BytesPerRow = static_cast<VCOM::Byte2Type>(whole);
   VCOM::Byte2Type& width = bytesPerRow[slot];
   if (step != 0 && width % step != 0) {
     const std::uint32_t rounded = width + step - width % step;

@@ -455,12 +455,53 @@ TEST(QuessaModeEquivalents, SiblingsDifferOnlyInTheColourHeadFactor) {
     EXPECT_EQ(a.mode->m_bResolutionFactor[0], 2);
     EXPECT_EQ(b.mode->m_bResolutionFactor[0], 4);
     EXPECT_EQ(a.mode->m_JobInfo[0].b2FiringRes, 600);
+    // Two input columns a firing column: the row of 301 bytes counts in
+    // whole units, its last byte's pixels in the first column phase.
+    EXPECT_EQ(a.mode->m_JobInfo[0].b2BytesPerUnit, 2);
+    EXPECT_EQ(a.mode->m_JobInfo[0].b2BytesPerRow, 302);
+    EXPECT_EQ(a.mode->m_JobInfo[0].b2UnitsPerRow, 151);
+    EXPECT_EQ(b.mode->m_JobInfo[0].b2BytesPerRow, 301);
     // Everything else alike: make the one difference equal and compare.
     a.mode->m_bResolutionFactor[0] = 4;
     a.mode->m_JobInfo[0].b2FiringRes = 1200;
     a.mode->m_JobInfo[0].b2BytesPerUnit = b.mode->m_JobInfo[0].b2BytesPerUnit;
+    a.mode->m_JobInfo[0].b2BytesPerRow = b.mode->m_JobInfo[0].b2BytesPerRow;
     a.mode->m_JobInfo[0].b2UnitsPerRow = b.mode->m_JobInfo[0].b2UnitsPerRow;
     EXPECT_EQ(Snapshot(*a.mode), Snapshot(*b.mode)) << pair.first;
+  }
+}
+
+// Descriptor 66: both slots take 2400 columns an inch; the colour head fires
+// at 1200 (two bytes a unit), the black head at 600 with its row split in
+// two halves (four bytes a unit, halved with the row). A row, or a half,
+// that ends within a unit counts in whole units, so the engine keeps the
+// last byte's column phase; the caller's widths are rounded to the unit.
+TEST(QuessaModeEquivalents, RowsEndingWithinAUnitCountInWholeUnits) {
+  const struct {
+    std::uint16_t rows[2];
+    std::uint16_t bytesPerRow[2], unitsPerRow[2], rounded[2];
+  } kCases[] = {
+      {{300, 300}, {300, 150}, {150, 150}, {300, 300}},
+      {{301, 301}, {302, 152}, {151, 151}, {302, 302}},
+      {{303, 303}, {304, 152}, {152, 152}, {304, 304}},
+      {{201, 1}, {202, 2}, {101, 1}, {202, 2}},
+  };
+  for (const auto& c : kCases) {
+    QuessaModeRig rig;
+    Page page;
+    page.descriptor = 66;
+    page.rowBytes[0] = c.rows[0];
+    page.rowBytes[1] = c.rows[1];
+    ASSERT_EQ(rig.Set(page), 1u);
+    for (int s = 0; s < 2; ++s) {
+      SCOPED_TRACE("rows " + std::to_string(c.rows[0]) + ", " + std::to_string(c.rows[1]) + ", slot " +
+                   std::to_string(s + 1));
+      const auto& j = rig.mode->m_JobInfo[s];
+      EXPECT_EQ(j.b2BytesPerUnit, 2);
+      EXPECT_EQ(j.b2BytesPerRow, c.bytesPerRow[s]);
+      EXPECT_EQ(j.b2UnitsPerRow, c.unitsPerRow[s]);
+      EXPECT_EQ(rig.rows[s], c.rounded[s]);
+    }
   }
 }
 

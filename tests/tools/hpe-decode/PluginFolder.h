@@ -1,7 +1,8 @@
 // A scratch folder holding this family's plug-ins under the names the
 // engine loads them by (vsdflib, vsdhpep, vsdhpeh), for tests that print
-// through the real plug-ins; a pipe file written there replaces the
-// settings object's built-in pipeline.
+// through the real plug-ins (or a test's own print-mode plug-in in place of
+// vsdhpep); a pipe file written there replaces the settings object's
+// built-in pipeline.
 #pragma once
 #include <stdlib.h>
 #include <unistd.h>
@@ -20,8 +21,9 @@ struct PluginFolder {
   std::string prefix;  // mechanism and print-head prefix: dir + "/vsd"
   std::string common;  // engine-core prefix in the build tree
 
-  // Makes the folder under /tmp; false with the reason in `error`.
-  bool Make(std::string& error) {
+  // Makes the folder under /tmp; false with the reason in `error`. The
+  // print-mode plug-in is the library libvsd<family><printMode>.so.
+  bool Make(std::string& error, const std::string& printMode = "hpep") {
     char tmpl[] = "/tmp/hpedecodeXXXXXX";
     if (::mkdtemp(tmpl) == nullptr) return error = "mkdtemp failed", false;
     dir = tmpl;
@@ -29,8 +31,8 @@ struct PluginFolder {
     const char* lib = std::getenv("VSD_LIB_DIR");
     if (lib == nullptr) return error = "VSD_LIB_DIR is not set", false;
     const std::string f(1, vsd::family::kLetter);
-    for (const char* c : {"flib", "hpep", "hpeh"}) {
-      const std::string target = std::string(lib) + "/libvsd" + f + c + ".so";
+    for (const std::string c : {"flib", "hpep", "hpeh"}) {
+      const std::string target = std::string(lib) + "/libvsd" + f + (c == "hpep" ? printMode : c) + ".so";
       if (::symlink(target.c_str(), (prefix + c).c_str()) != 0) return error = "cannot link " + target, false;
     }
     common = std::string(lib) + "/libvsd" + f;

@@ -9,166 +9,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "CommandStream.h"
 #include "DotPlanes.h"
-#include "FamilySettings.h"
-#include "PluginFolder.h"
+#include "FamilyRRig.h"
 #include "RowCodes.h"
 #include "SamplePage.h"
 #include "SwathPlacement.h"
-#include "engine/core/exit/DropCounts.h"
-#include "engine/core/interface/HPEInterface.h"
-#include "tools/make-colortable/ColorTableWriter.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-extern "C" void Collect(void* context, const uint8_t* bytes, uint32_t length) {
-  static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(), bytes, bytes + length);
-}
-
-enum class Mode { kRaster, kSwath };
-
-struct Job {
-  tagHPERasterFormatType format = RF_CMYKBINARY_CMYK;
-  tagHPEOutputPrintQualityType quality = PQ_BETTER;
-  tagHPEMediaType media = MT_PLAIN;
-  uint32_t horizontal = 1200, vertical = 1200;
-  tagHPECartridgeType slot2 = CT_K;
-  bool colour = true;  // false: the colour cartridge out of use, black alone
-};
-
-class FamilyRRoundTrip : public ::testing::Test {
- protected:
-  void SetUp() override { Fresh(); }
-  void TearDown() override { EXPECT_TRUE(folder_.Remove()); }
-
-  // A new plug-in folder and an empty output, for each case of a table.
-  void Fresh() {
-    if (!folder_.dir.empty()) {
-      EXPECT_TRUE(folder_.Remove());
-    }
-    folder_ = {};
-    out_.clear();
-    drops_ = {};
-    std::string error;
-    ASSERT_TRUE(folder_.Make(error)) << error;
-  }
-
-  // Swath mode comes from the debug settings; a pipe file of the swath
-  // builder and the command generator (or the command generator alone)
-  // leaves the colour and halftoning elements out.
-  void Configure(Mode mode, bool preSeparated) {
-    if (mode == Mode::kSwath) {
-      std::ofstream(folder_.prefix + "cfg.ini") << "[Configuration]\nUseDebugSettings=1\nBuildSwaths=1\n";
-    }
-    if (!preSeparated) return;
-    if (mode == Mode::kSwath) folder_.Pipe({"ESwathBuilder", "EPrintCommandGenerator"});
-    else folder_.Pipe({"EPrintCommandGenerator"});
-  }
-
-  // One page, lines sent in bands of 16, colour cartridge and `job.slot2`.
-  void Print(const Job& job, uint32_t width, uint32_t height, uint32_t rowBytes, const Bytes& page) {
-    const std::string table = folder_.dir + "/colors.lut";
-    ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(table));
-    HPEHandle h = CreateHostPrintEngine();
-    ASSERT_NE(h, nullptr);
-    struct Destroy {
-      HPEHandle h;
-      ~Destroy() { DestroyHostPrintEngine(h); }
-    } destroy{h};
-    ASSERT_EQ(HPEInitialize(h, folder_.prefix.c_str(), folder_.prefix.c_str(), folder_.common.c_str()), HPE_SUCCESS);
-    ASSERT_EQ(HPEStartDoc(h, reinterpret_cast<void*>(&Collect), table.c_str(), nullptr, 0, 142, &out_), HPE_SUCCESS);
-    ASSERT_EQ(SetHPERasterFormat(h, job.format), HPE_SUCCESS);
-    ASSERT_EQ(SetInputResolution(h, IR_HORIZONTAL, job.horizontal), HPE_SUCCESS);
-    ASSERT_EQ(SetInputResolution(h, IR_VERTICAL, job.vertical), HPE_SUCCESS);
-    ASSERT_EQ(SetOutputPrintQuality(h, job.quality), HPE_SUCCESS);
-    ASSERT_EQ(SetMediaType(h, job.media), HPE_SUCCESS);
-    ASSERT_EQ(SetPaperTray(h, PT_TRAY1), HPE_SUCCESS);
-    ASSERT_EQ(SetPrintableWidth(h, width), HPE_SUCCESS);
-    ASSERT_EQ(SetPrintableHeight(h, height), HPE_SUCCESS);
-    ASSERT_EQ(SetPhysicalWidth(h, width), HPE_SUCCESS);
-    ASSERT_EQ(SetLeftMargin(h, 0), HPE_SUCCESS);
-    ASSERT_EQ(SetTopMargin(h, 0), HPE_SUCCESS);
-    ASSERT_EQ(SetInstalledCartridge(h, CL_SLOT1, job.colour ? CT_CMY : CT_NONE, job.colour ? 1 : 0), HPE_SUCCESS);
-    ASSERT_EQ(SetInstalledCartridge(h, CL_SLOT2, job.slot2, 1), HPE_SUCCESS);
-    ASSERT_EQ(HPEStartPage(h), HPE_SUCCESS);
-    for (uint32_t y = 0; y < height; y += 16) {
-      const uint32_t lines = std::min(16u, height - y);
-      ASSERT_EQ(HPESendBand(h, 0, y, lines, width, rowBytes, page.data() + uint64_t{y} * rowBytes), HPE_SUCCESS);
-    }
-    ASSERT_EQ(HPEEndPage(h, 0), HPE_SUCCESS);
-    ASSERT_EQ(GetDropCounts(h, &drops_), HPE_SUCCESS);
-    ASSERT_EQ(HPEEndDoc(h, 0), HPE_SUCCESS);
-  }
-
-  // The printed file read back: its one page.
-  hpedecode::Page Decode() {
-    std::vector<hpedecode::Command> commands;
-    std::vector<hpedecode::Page> pages;
-    std::string error;
-    EXPECT_TRUE(hpedecode::ReadCommands(out_.data(), out_.size(), commands, error)) << error;
-    EXPECT_TRUE(hpedecode::DecodePages(commands, pages, error)) << error;
-    EXPECT_EQ(pages.size(), 1u);
-    return pages.empty() ? hpedecode::Page{} : pages[0];
-  }
-
-  hpedecode::testing::PluginFolder folder_;
-  Bytes out_;
-  tagDropCounts drops_{};
-};
-
-// A binary page of `planes` planes whose features catch misplaced dots: a
-// width that is not a multiple of 8, dots in the first and last column and
-// row of every plane, a blank band, one lone dot per plane, every plane
-// different.
-Bytes FeaturePage(uint32_t width, uint32_t height, uint32_t planes) {
-  const uint32_t planeBytes = (width + 7) / 8;
-  Bytes page(uint64_t{height} * planeBytes * planes, 0);
-  std::mt19937 random(11);
-  auto set = [&](uint32_t p, uint32_t x, uint32_t y) {
-    page[(uint64_t{y} * planes + p) * planeBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x & 7));
-  };
-  for (uint32_t p = 0; p < planes; ++p) {
-    for (uint32_t y = 0; y < height; ++y) {
-      if (y >= 30 && y < 52) continue;  // the blank band
-      if (y >= 58 && y < 75) continue;  // the lone dots' band
-      for (uint32_t x = 0; x < width; ++x) {
-        if (random() % 100 < 3 + 5 * p) set(p, x, y);
-      }
-      set(p, 0, y);
-      set(p, width - 1, y);
-    }
-    for (uint32_t x = 0; x < width; x += 3 + p) {
-      set(p, x, 0);
-      set(p, x, height - 1);
-    }
-    set(p, 17 + 23 * p, 60 + 2 * p);  // alone in its band
-  }
-  return page;
-}
-
-bool Bit(const Bytes& page, uint32_t planeBytes, uint32_t planes, uint32_t p, uint32_t x, uint32_t y) {
-  return (page[(uint64_t{y} * planes + p) * planeBytes + x / 8] >> (7 - x % 8) & 1) != 0;
-}
-
-// One ink: the swath head code and segment colour it prints with, and its
-// input plane.
-struct Ink {
-  uint8_t head, colour;
-  const char* name;
-  uint32_t plane;
-};
+using hpedecode::testing::Bytes;
+using hpedecode::testing::Job;
+using hpedecode::testing::Mode;
+using hpedecode::testing::Ink;
+using FamilyRRoundTrip = hpedecode::testing::FamilyRRig;
 
 // The pre-separated modes a binary job reaches: colour and black at better
 // quality on plain paper (1200 x 1200 lines, four passes; the black head
@@ -214,23 +72,14 @@ TEST_F(FamilyRRoundTrip, PreSeparatedPageDecodesBackDotForDot) {
       Fresh();
       Configure(mode, true);
       const uint32_t height = 96, planeBytes = (c.width + 7) / 8;
-      const Bytes page = FeaturePage(c.width, height, c.planes);
-      Print(c.job, planeBytes * 8, height, planeBytes * c.planes, page);
+      const hpedecode::testing::PlaneLayout layout = hpedecode::testing::Layout(c.width, c.planes);
+      const Bytes page = hpedecode::testing::FeaturePage(layout, height);
+      Print(c.job, planeBytes * 8, height, layout.LineBytes(), page);
       if (HasFatalFailure()) return;
       const hpedecode::Page got = Decode();
       if (mode == Mode::kRaster) {
-        ASSERT_TRUE(got.raster);
-        ASSERT_EQ(got.planeCount, c.planes);
-        ASSERT_GE(got.planeBytes, planeBytes);
-        ASSERT_EQ(got.lines, height);
-        for (uint32_t p = 0; p < c.planes; ++p) {
-          for (uint32_t y = 0; y < height; ++y) {
-            const uint8_t* want = page.data() + (uint64_t{y} * c.planes + p) * planeBytes;
-            const uint8_t* line = got.planes[p].data() + uint64_t{y} * got.planeBytes;
-            ASSERT_EQ(Bytes(line, line + planeBytes), Bytes(want, want + planeBytes)) << "plane " << p << " line " << y;
-            ASSERT_EQ(hpedecode::CountDots(line + planeBytes, got.planeBytes - planeBytes), 0u);
-          }
-        }
+        hpedecode::testing::ExpectRasterPlanes(got, page, layout, height);
+        if (HasFatalFailure()) return;
         continue;
       }
       ASSERT_FALSE(got.raster);
@@ -248,17 +97,7 @@ TEST_F(FamilyRRoundTrip, PreSeparatedPageDecodesBackDotForDot) {
         SCOPED_TRACE(ink.name);
         const hpedecode::PlacedPlane* plane = placed.Find(ink.head, ink.colour);
         ASSERT_NE(plane, nullptr);
-        uint64_t wrong = 0, wanted = 0;
-        std::string first;
-        for (uint32_t y = 0; y < std::max(height, plane->rows); ++y) {
-          for (uint32_t x = 0; x < std::max(planeBytes * 8, plane->width); ++x) {
-            const bool w = y < height && x < c.width && Bit(page, planeBytes, c.planes, ink.plane, x, y);
-            wanted += w ? 1 : 0;
-            if (w == plane->Dot(x, y)) continue;
-            if (wrong++ == 0) first = "x " + std::to_string(x) + " y " + std::to_string(y) + (w ? " missing" : " invented");
-          }
-        }
-        EXPECT_EQ(wrong, 0u) << "first at " << first << "; " << wanted << " dots wanted, " << plane->Dots() << " placed";
+        hpedecode::testing::ExpectPlacedDots(*plane, page, layout, ink.plane, height);
       }
     }
   }
@@ -348,6 +187,10 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
       // black head every fourth column, two to each of its nozzle columns,
       // so the swaths hold the even columns of the 2400-dpi planes.
       {"better, coated", {RF_RGBCONTONE_RGBRGB, PQ_BETTER, MT_COATED, 600, 600, CT_K}, 203, 2, &kColourAndBlack, 2},
+      // A plane of an odd number of bytes (101 for 201 pixels) ends within
+      // the heads' two-column units: its last byte prints too.
+      {"better, coated, planes of 101 bytes", {RF_RGBCONTONE_RGBRGB, PQ_BETTER, MT_COATED, 600, 600, CT_K}, 201, 2,
+       &kColourAndBlack, 2},
   };
   const uint32_t height = 120;
   for (const Case& c : kCases) {

@@ -24,6 +24,7 @@
 #include "CommandStream.h"
 #include "DotPlanes.h"
 #include "FamilySettings.h"
+#include "FeaturePage.h"
 #include "RowCodes.h"
 #include "SamplePage.h"
 #include "SwathPlacement.h"
@@ -215,8 +216,6 @@ TEST_F(RoundTripTest, BinaryPageOnTheRasterPathDecodesToItsDots) {
   }
 }
 
-Bytes FeaturePage(uint32_t width, uint32_t height, uint32_t planes);
-
 // Raw raster planes (the compressor switched off for the command
 // generator) at 600 dpi and at 1200 dpi, where the band's pixel count is
 // twice the line's: every plane line is L = B / P bytes and decodes back to
@@ -243,7 +242,7 @@ TEST_F(RoundTripTest, RawRasterPlanesDecodeToTheirDotsAt600And1200Dpi) {
     std::ofstream(dir_ + "/vsdcfg.ini") << "[Configuration]\nUseDebugSettings=1\n"
                                            "[EPrintCommandGenerator]\nCompressRasters=0\n";
     const uint32_t width = 208, height = 96, planeBytes = width / 8;
-    const Bytes page = FeaturePage(width, height, c.planes);
+    const Bytes page = hpedecode::testing::FeaturePage(hpedecode::testing::Layout(width, c.planes), height);
     Print(c.format, width, height, planeBytes * c.planes, page, c.job);
     if (HasFatalFailure()) return;
     std::vector<hpedecode::Command> commands;
@@ -295,36 +294,6 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDots) {
   EXPECT_EQ(colourHead, colour);
   EXPECT_EQ(blackHead, black);
   EXPECT_EQ(got.SwathDots(), colour + black);
-}
-
-// A binary page of `planes` planes whose features catch misplaced dots: a
-// width that is not a multiple of 8, dots in the first and last column and
-// row of every plane, a blank band, one lone dot per plane, every plane
-// different.
-Bytes FeaturePage(uint32_t width, uint32_t height, uint32_t planes) {
-  const uint32_t planeBytes = (width + 7) / 8;
-  Bytes page(uint64_t{height} * planeBytes * planes, 0);
-  std::mt19937 random(11);
-  auto set = [&](uint32_t p, uint32_t x, uint32_t y) {
-    page[(uint64_t{y} * planes + p) * planeBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x & 7));
-  };
-  for (uint32_t p = 0; p < planes; ++p) {
-    for (uint32_t y = 0; y < height; ++y) {
-      if (y >= 30 && y < 52) continue;  // the blank band
-      if (y >= 58 && y < 75) continue;  // the lone dots' band
-      for (uint32_t x = 0; x < width; ++x) {
-        if (random() % 100 < 3 + 5 * p) set(p, x, y);
-      }
-      set(p, 0, y);
-      set(p, width - 1, y);
-    }
-    for (uint32_t x = 0; x < width; x += 3 + p) {
-      set(p, x, 0);
-      set(p, x, height - 1);
-    }
-    set(p, 17 + 23 * p, 60 + 2 * p);  // alone in its band
-  }
-  return page;
 }
 
 // Every segment bit the placement saw: the dots of the planes, the ones
@@ -411,7 +380,7 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
     // The engine takes binary lines of whole bytes: the page is 208 pixels
     // wide, its last 5 columns never set.
     const uint32_t width = 203, height = 96, planeBytes = (width + 7) / 8;
-    const Bytes page = FeaturePage(width, height, c.planes);
+    const Bytes page = hpedecode::testing::FeaturePage(hpedecode::testing::Layout(width, c.planes), height);
     Print(c.format, planeBytes * 8, height, planeBytes * c.planes, page, c.job);
     if (HasFatalFailure()) return;
     const hpedecode::Page got = Decode();
@@ -455,7 +424,7 @@ TEST_F(RoundTripTest, BinaryPageOnTheSwathPathDecodesToItsDotsAtTheirPlaces) {
 TEST_F(RoundTripTest, DraftPageAt300DpiPrintsEachLineTwiceAndBlackAsCompositeColour) {
   Pipe({"ESwathBuilder", "EPrintCommandGenerator"});
   const uint32_t width = 203, height = 96, planeBytes = (width + 7) / 8, planes = 4;
-  const Bytes page = FeaturePage(width, height, planes);
+  const Bytes page = hpedecode::testing::FeaturePage(hpedecode::testing::Layout(width, planes), height);
   Print(RF_CMYKBINARY_CMYK, planeBytes * 8, height, planeBytes * planes, page,
         Job{PQ_QUICK_PRINT, MT_PLAIN, 300, 300});
   const hpedecode::Page got = Decode();
@@ -653,7 +622,7 @@ uint64_t MergedSplitPairDots(const uint8_t* even, const uint8_t* odd, uint32_t b
 TEST_F(RoundTripTest, MergedRowModePrintsThePairsMergedByTheRule) {
   Pipe({"ESwathBuilder", "EPrintCommandGenerator"});
   const uint32_t width = 208, height = 96, planeBytes = width / 8, planes = 7;
-  const Bytes page = FeaturePage(width, height, planes);
+  const Bytes page = hpedecode::testing::FeaturePage(hpedecode::testing::Layout(width, planes), height);
   Job job;
   job.quality = PQ_BETTER;
   job.horizontal = job.vertical = 1200;
