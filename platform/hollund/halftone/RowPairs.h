@@ -177,6 +177,11 @@ void RowPairHold::RunPair(Base& r, const std::uint8_t* line, std::uint8_t* out, 
         const std::size_t above = std::size_t(span.high + 2);
         std::memset(q.behind[i][c], 0, (low + 1) * sizeof(std::uint16_t));
         if (above < entries) std::memset(q.behind[i][c] + above, 0, (entries - above) * sizeof(std::uint16_t));
+        // A coarse ink steps on phase 0's row only: its other row keeps
+        // what the span held.
+        const bool swept = !(S.columns == Columns::kFineThenCoarse && ink.coarse) || c == 0;
+        if (h == 1 && !swept && above > low + 1)
+          std::memcpy(q.behind[i][c] + low + 1, q.below[i][c] + low + 1, (above - low - 1) * sizeof(std::uint16_t));
       }
       q.dots[i] = h == 0 ? r.mDotCounts[ink.counter] : 0;
       q.plane[i] = outs[h] + std::size_t(ink.planeP1) * p1 + std::size_t(ink.planeP2) * p2;
