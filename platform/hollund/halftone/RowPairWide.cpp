@@ -15,8 +15,12 @@
 
 #if defined(__x86_64__) && defined(__SSE2__)
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace hollund_halftone::lanes::wide {
 
@@ -82,7 +86,11 @@ namespace hollund_halftone::lanes::wide {
 #undef HOLLUND_ROW_PAIR_RECIPE
 }  // namespace hollund_halftone::lanes::wide
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 namespace hollund_halftone::lanes {
 
