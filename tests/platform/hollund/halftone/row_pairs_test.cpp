@@ -19,6 +19,7 @@
 #include "platform/hollund/halftone/RoutineRecipes.h"
 #include "platform/hollund/halftone/RowPairLanes.h"
 #include "platform/hollund/halftone/SweepEngine.h"
+#include "tests/platform/hollund/halftone/ElementFixture.h"
 #include "tests/platform/hollund/halftone/ExtremeRows.h"
 #include "tests/platform/hollund/halftone/LatticeHarness.h"
 
@@ -197,6 +198,50 @@ TEST(HollundRowPairs, AHeldRowLeavesTheLiveStateAlone) {
   EXPECT_EQ(std::vector<std::uint16_t>(p.paired.rows[1], p.paired.rows[1] + p.paired.entries[1]), before);
   ASSERT_TRUE(p.Row(line, 7, 0, width, "handed over"));
   EXPECT_NE(std::vector<std::uint16_t>(p.paired.rows[1], p.paired.rows[1] + p.paired.entries[1]), before);
+}
+
+// Through the element, which asks for pairs: every row it sends, as it
+// receives the row, carries the bytes of the routine run row by row; also
+// where the second row of a pair differs, is missing or comes as a failed
+// line, and where the page ends after the first.
+TEST(HollundRowPairs, TheElementSendsEachRowAsItComes) {
+  const std::uint32_t width = 70;
+  hollund_test::Fixture t;
+  hollund_test::Page g;
+  g.descriptor = 127;
+  g.resolution = 600;
+  g.width = width;
+  ASSERT_EQ(t.StartPage(g), 1u);
+  ASSERT_NE(dynamic_cast<Routine*>(t.E().Routine()), nullptr);
+  Built alone = lattice_test::Build<Routine>(kDefaultColour, width, 1);
+  ASSERT_TRUE(alone.routine);
+  std::vector<std::uint8_t> want(alone.bytes);
+  std::mt19937 rng(5);
+  std::vector<std::uint8_t> line(4 * width);
+  // Each step: the row number, and whether its bytes change from the row
+  // before; a row number past the end stands for a failed line.
+  struct Step {
+    std::uint32_t y;
+    bool fresh;
+  } steps[] = {{0, true},  {1, false}, {2, true},  {3, true},  {4, true},  {6, true},  {7, false}, {8, true},
+               {99, false}, {10, true}, {11, false}, {12, true}, {12, false}, {13, false}, {14, true}};
+  for (const Step& s : steps) {
+    if (s.fresh)
+      for (std::uint8_t& v : line) v = rng() % 3 == 0 ? std::uint8_t(rng()) : std::uint8_t(rng() % 64);
+    const std::size_t before = t.rows.size();
+    if (s.y == 99) {
+      std::vector<std::uint8_t> none;
+      EXPECT_EQ(t.Row(none, 9, 0, width, width), 0u);
+      EXPECT_EQ(t.rows.size(), before);
+      continue;
+    }
+    ASSERT_EQ(t.Row(line, s.y, 0, width, width), 1u);
+    ASSERT_EQ(t.rows.size(), before + 1) << "row " << s.y;
+    alone.routine->Convert(line.data(), want.data(), s.y, 0, width);
+    EXPECT_EQ(t.rows.back(), want) << "row " << s.y;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(t.E().Routine()->mDotCounts[k], alone.routine->mDotCounts[k]) << "row " << s.y;
+  }
+  EXPECT_EQ(t.EndPage(), 1u);
 }
 
 }  // namespace
