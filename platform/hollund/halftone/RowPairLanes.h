@@ -13,6 +13,7 @@
 // bits, entries, errors and counts of two rows swept one after the other.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/hollund/halftone/SweepRecipe.h"

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "platform/hollund/halftone/RowPairLanes.h"
 #include "platform/hollund/halftone/SweepEngine.h"

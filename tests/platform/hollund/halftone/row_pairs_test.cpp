@@ -46,9 +46,10 @@ struct Pair {
   Built paired, scalar;
   std::vector<std::uint8_t> a, b;
 
-  explicit Pair(std::uint32_t width)
-      : paired(lattice_test::Build<Routine>(kDefaultColour, width, 1)),
-        scalar(lattice_test::Build<Routine>(kDefaultColour, width, 1)) {
+  // `repeat`: the page's, which sizes the rows; the routine works at 1.
+  explicit Pair(std::uint32_t width, std::uint32_t repeat = 1)
+      : paired(lattice_test::Build<Routine>(kDefaultColour, width, repeat)),
+        scalar(lattice_test::Build<Routine>(kDefaultColour, width, repeat)) {
     EXPECT_TRUE(paired.routine && scalar.routine);
     if (paired.routine) {
       EXPECT_TRUE(paired.routine->HoldRowPairs());
@@ -158,30 +159,33 @@ TEST(HollundRowPairs, PairsGiveTheScalarRowsOnExtremeRows) {
 }
 
 // Page-like rows: wide, smooth and noisy levels with runs, mostly whole
-// pairs over state the rows before left, now and then a span of its own.
+// pairs over state the rows before left, now and then a span of its own;
+// on rows sized for the page's repeat of 1 and of 2.
 TEST(HollundRowPairs, PairsGiveTheScalarRowsOnRandomRows) {
   for (const bool wide : Builds()) {
     ht::lanes::HoldToPortableRowPairs(!wide);
     std::mt19937 rng(61);
-    for (const std::uint32_t width : {255u, 1029u}) {
-      Pair p(width);
-      ASSERT_TRUE(p.paired.routine && p.scalar.routine);
-      std::vector<std::uint8_t> line(4 * width);
-      for (std::uint32_t y = 0; y < 48; y += 2) {
-        for (std::size_t i = 0; i < line.size(); ++i) {
-          const unsigned pick = rng() % 8;
-          line[i] = pick < 4 && i > 0 ? line[i - 1] : pick < 6 ? std::uint8_t(rng() % 40) : std::uint8_t(rng());
+    for (const std::uint32_t width : {255u, 1029u})
+      for (const std::uint32_t repeat : {1u, 2u}) {
+        Pair p(width, repeat);
+        ASSERT_TRUE(p.paired.routine && p.scalar.routine);
+        std::vector<std::uint8_t> line(4 * width);
+        for (std::uint32_t y = 0; y < 48; y += 2) {
+          for (std::size_t i = 0; i < line.size(); ++i) {
+            const unsigned pick = rng() % 8;
+            line[i] = pick < 4 && i > 0 ? line[i - 1] : pick < 6 ? std::uint8_t(rng() % 40) : std::uint8_t(rng());
+          }
+          std::uint32_t first = 0, end = width;
+          if (y % 6 == 4) {
+            first = rng() % (width + 1), end = rng() % (width + 1);
+            if (first > end) std::swap(first, end);
+          }
+          const std::string where = std::string(wide ? "wide" : "portable") + " width " + std::to_string(width) +
+                                    " repeat " + std::to_string(repeat);
+          ASSERT_TRUE(p.Row(line, y, first, end, where));
+          ASSERT_TRUE(p.Row(line, y + 1, first, end, where));
         }
-        std::uint32_t first = 0, end = width;
-        if (y % 6 == 4) {
-          first = rng() % (width + 1), end = rng() % (width + 1);
-          if (first > end) std::swap(first, end);
-        }
-        const std::string where = std::string(wide ? "wide" : "portable") + " width " + std::to_string(width);
-        ASSERT_TRUE(p.Row(line, y, first, end, where));
-        ASSERT_TRUE(p.Row(line, y + 1, first, end, where));
       }
-    }
   }
   ht::lanes::HoldToPortableRowPairs(false);
 }
