@@ -88,12 +88,14 @@ struct Pair {
 };
 
 // What a page may send after row 2k: its pair, or anything else.
-enum class Next { kPair, kOtherByte, kByteOutside, kOtherSpan, kSkipped, kRepeated, kOddFirst };
+// kOddBetween: a later odd row, which moves the second row's phase on,
+// comes between the pair's rows.
+enum class Next { kPair, kOtherByte, kByteOutside, kOtherSpan, kSkipped, kRepeated, kOddFirst, kOddBetween };
 
 TEST(HollundRowPairs, PairsGiveTheScalarRowsOnExtremeRows) {
   const std::uint32_t widths[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 41};
   const Next nexts[] = {Next::kPair,    Next::kOtherByte, Next::kPair,     Next::kByteOutside,
-                        Next::kOtherSpan, Next::kSkipped, Next::kRepeated, Next::kOddFirst};
+                        Next::kOtherSpan, Next::kSkipped, Next::kRepeated, Next::kOddFirst, Next::kOddBetween};
   for (const bool wide : Builds()) {
     ht::lanes::HoldToPortableRowPairs(!wide);
     std::mt19937 rng(2207);
@@ -147,6 +149,11 @@ TEST(HollundRowPairs, PairsGiveTheScalarRowsOnExtremeRows) {
                 ASSERT_TRUE(p.Row(line, y, first, end, where));
                 ASSERT_TRUE(p.Row(line, y + 1, first, end, where));
                 ASSERT_TRUE(p.Row(line, y + 1, first, end, where));
+                break;
+              case Next::kOddBetween:
+                ASSERT_TRUE(p.Row(line, y + 3, first, end, where));
+                ASSERT_TRUE(p.Row(line, y + 1, first, end, where));
+                y += 2;
                 break;
               case Next::kOddFirst:
                 break;
@@ -202,6 +209,56 @@ TEST(HollundRowPairs, AHeldRowLeavesTheLiveStateAlone) {
   EXPECT_EQ(std::vector<std::uint16_t>(p.paired.rows[1], p.paired.rows[1] + p.paired.entries[1]), before);
   ASSERT_TRUE(p.Row(line, 7, 0, width, "handed over"));
   EXPECT_NE(std::vector<std::uint16_t>(p.paired.rows[1], p.paired.rows[1] + p.paired.entries[1]), before);
+}
+
+// A routine given its rows again (Initialize) drops the row it held: the
+// second row of the pair runs on the new rows, then pairs resume when asked.
+TEST(HollundRowPairs, InitializeAgainDropsTheHeldRow) {
+  const std::uint32_t width = 37;
+  Pair p(width);
+  ASSERT_TRUE(p.paired.routine && p.scalar.routine);
+  std::mt19937 rng(17);
+  std::vector<std::uint8_t> line(4 * width);
+  for (std::uint8_t& v : line) v = static_cast<std::uint8_t>(rng());
+  // Rows before it leave the second row's phase with errors of their own.
+  for (std::uint32_t y = 0; y <= 4; ++y) ASSERT_TRUE(p.Row(line, y, 0, width, "before"));
+  ASSERT_EQ(p.paired.routine->Initialize(), 1);
+  ASSERT_EQ(p.scalar.routine->Initialize(), 1);
+  ASSERT_TRUE(p.Row(line, 5, 0, width, "rows given again"));
+  EXPECT_TRUE(p.paired.routine->HoldRowPairs());
+  ASSERT_TRUE(p.Row(line, 6, 0, width, "asked again"));
+  ASSERT_TRUE(p.Row(line, 7, 0, width, "asked again"));
+}
+
+// A page that starts while one is under way, or after one ended, starts
+// from nothing: the row the last page's routine held is not its.
+TEST(HollundRowPairs, ANewPageHoldsNothingOfTheLast) {
+  const std::uint32_t width = 45;
+  std::mt19937 rng(29);
+  std::vector<std::uint8_t> line(4 * width);
+  for (std::uint8_t& v : line) v = static_cast<std::uint8_t>(rng() % 96);
+  for (const bool ended : {false, true}) {
+    hollund_test::Fixture t;
+    hollund_test::Page g;
+    g.descriptor = 127;
+    g.resolution = 600;
+    g.width = width;
+    ASSERT_EQ(t.StartPage(g), 1u);
+    ASSERT_EQ(t.Row(line, 0, 0, width, width), 1u);
+    if (ended) {
+      ASSERT_EQ(t.EndPage(), 1u);
+    }
+    ASSERT_EQ(t.StartPage(g), 1u);
+    ASSERT_EQ(t.Row(line, 1, 0, width, width), 1u);
+    Built fresh = lattice_test::Build<Routine>(kDefaultColour, width, 1);
+    ASSERT_TRUE(fresh.routine);
+    std::vector<std::uint8_t> want(fresh.bytes);
+    fresh.routine->Convert(line.data(), want.data(), 1, 0, width);
+    ASSERT_FALSE(t.rows.empty());
+    EXPECT_EQ(t.rows.back(), want) << (ended ? "after an ended page" : "after an aborted page");
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(t.E().Routine()->mDotCounts[k], fresh.routine->mDotCounts[k]);
+    EXPECT_EQ(t.EndPage(), 1u);
+  }
 }
 
 // Through the element, which asks for pairs: every row it sends, as it
