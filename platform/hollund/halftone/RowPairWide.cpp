@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__SSE2__)
 #include <immintrin.h>
+#endif
 
 #include "platform/hollund/halftone/RoutineRecipes.h"
 #include "platform/hollund/halftone/RowPairLanes.h"
