@@ -101,6 +101,9 @@ VCOM::Byte4Type EHalftoneModule::StartPage(QStartPage* page) {
     return SendPageError(8, "Can not create Halftone Buffer.");
   }
   mOutput.m_pbRasterData = mOutputRow.get();
+  // The page's rows come one by one from here on and nothing else touches
+  // the routine between them: where it can, it halftones them in pairs.
+  mRoutine->HoldRowPairs();
   return Push(page);
 }
 

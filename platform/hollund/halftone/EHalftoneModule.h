@@ -6,8 +6,10 @@
 // At a page start the page's descriptor (with "DovoVovo" and
 // "UseAlternateModes") picks a selection row (HalftoneSelection.h); the
 // element builds that row's routine with the page's values, lets it
-// allocate its error rows, sizes one output row and passes the page start
-// on. Every contone row runs the routine's Convert into that one output row
+// allocate its error rows, asks it to halftone the rows of a doubled
+// contone row in pairs where it can (RowPairs.h: what it gives for each
+// row, and when, stays the same), sizes one output row and passes the page
+// start on. Every contone row runs the routine's Convert into that one output row
 // and sends the element's one binary raster, which points at it (the
 // receiver is done with it when its DataArrived returns). At the page end
 // the element writes the dot counts when the page asks for them, deletes

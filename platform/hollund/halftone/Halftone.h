@@ -36,6 +36,11 @@ class Halftone {
   // as the other diagnostic files do: no symbolic link followed, regular
   // files only, writable by its owner only.
   virtual void WriteDotCounts();
+  // Asks the routine to halftone the two output rows of a doubled contone
+  // row together where it can (RowPairs.h); true when it will. At page
+  // start after Initialize, as it may allocate; the caller then leaves the
+  // routine's state alone between rows.
+  virtual bool HoldRowPairs() { return false; }
 
   std::uint32_t mOutputRowBytes = 0;  // bytes of one whole output row, all planes
   std::uint32_t mPixelRepeat = 0;     // output pixels per input pixel

@@ -20,9 +20,28 @@ HOLLUND_ROUTINE_BODY(CMY2_50_DovoVovo_8, (mInputWidth * mPixelRepeat) >> 2, fals
 HOLLUND_ROUTINE_BODY(CMY2_25_DovoVovo_16, (mInputWidth * mPixelRepeat) >> 2, false)
 HOLLUND_ROUTINE_BODY(CMYK22_100050_DovoVovo_4, (mInputWidth * mPixelRepeat) >> 1, false)
 HOLLUND_ROUTINE_BODY(CMYK22_100075_Mixed_DovoVovo_4, (mInputWidth * mPixelRepeat) >> 1, false)
-HOLLUND_ROUTINE_BODY(CMYK22_050100_Mixed_DovoVovo_4, mInputWidth * mPixelRepeat, true)
 HOLLUND_ROUTINE_BODY(CMYK22_100100_Mixed_DovoVovo_2, mInputWidth * mPixelRepeat, true)
 HOLLUND_ROUTINE_BODY(CMYK22_050100_Mixed_DovoVovo_2, mInputWidth * mPixelRepeat, true)
+
+void CMYK22_050100_Mixed_DovoVovo_4::Convert(const std::uint8_t* contoneRow, std::uint8_t* outPlanes,
+                                             std::uint32_t row, std::uint32_t first, std::uint32_t end) {
+  mPixelRepeat = 1;
+  if (mHoldPairs)
+    mPairs.Run<recipes::kCMYK22_050100_Mixed_DovoVovo_4>(*this, contoneRow, outPlanes, row, first, end);
+  else
+    RunRow<recipes::kCMYK22_050100_Mixed_DovoVovo_4>(*this, contoneRow, outPlanes, row, first, end);
+}
+
+int CMYK22_050100_Mixed_DovoVovo_4::Initialize() {
+  mHoldPairs = false;
+  const std::uint32_t n = mInputWidth * mPixelRepeat;
+  return AllocateErrorBuffers(n, n);
+}
+
+bool CMYK22_050100_Mixed_DovoVovo_4::HoldRowPairs() {
+  mHoldPairs = lanes::kHaveLanes && HasErrorRows() && mPairs.Allocate(*this, std::size_t(kInks) * mInputWidth);
+  return mHoldPairs;
+}
 
 CMY2_50_DovoVovo_8::CMY2_50_DovoVovo_8(std::uint32_t pixelRepeat, std::uint32_t outputRowBytes,
                                        std::uint32_t inputWidth, std::uint32_t planeBytes) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/hollund/halftone/HalftoneBases.h"
+#include "platform/hollund/halftone/RowPairs.h"
 
 namespace hollund_halftone {
 
@@ -38,14 +39,26 @@ HOLLUND_LATTICE_ROUTINE_CLASS(CMY2_25_DovoVovo_16, HalftoneCMY_DovoVovo_16)
 // C, M, Y and K on 2 x 2 phases, rows of half width x repeat.
 HOLLUND_LATTICE_ROUTINE_CLASS(CMYK22_100050_DovoVovo_4, HalftoneCMYK_DovoVovo_4)
 HOLLUND_LATTICE_ROUTINE_CLASS(CMYK22_100075_Mixed_DovoVovo_4, HalftoneCMYK_DovoVovo_4)
-// C, M, Y at twice black's columns on 2 x 2 phases, black on the row phases,
-// at repeat 1; rows of width x repeat.
-HOLLUND_LATTICE_ROUTINE_CLASS(CMYK22_050100_Mixed_DovoVovo_4, HalftoneCMYK_DovoVovo_4)
 // C, M, Y and K on two row phases at repeat 1, rows of width x repeat.
 HOLLUND_LATTICE_ROUTINE_CLASS(CMYK22_100100_Mixed_DovoVovo_2, HalftoneCMYK_DovoVovo_2)
 HOLLUND_LATTICE_ROUTINE_CLASS(CMYK22_050100_Mixed_DovoVovo_2, HalftoneCMYK_DovoVovo_2)
 
 #undef HOLLUND_LATTICE_ROUTINE_CLASS
+
+// C, M, Y at twice black's columns on 2 x 2 phases, black on the row phases,
+// at repeat 1; rows of width x repeat. Asked, it halftones the two rows of
+// a doubled contone row together.
+class CMYK22_050100_Mixed_DovoVovo_4 final : public HalftoneCMYK_DovoVovo_4 {
+ public:
+  void Convert(const std::uint8_t* contoneRow, std::uint8_t* outPlanes, std::uint32_t row, std::uint32_t first,
+               std::uint32_t end) override;
+  int Initialize() override;
+  bool HoldRowPairs() override;
+
+ private:
+  RowPairHold mPairs;
+  bool mHoldPairs = false;
+};
 
 // On 4 x 2 phases, rows of a quarter of width x repeat. Built with its page
 // values, it deals its levels by its own table, the one the element's rule

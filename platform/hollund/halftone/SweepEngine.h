@@ -29,7 +29,8 @@
 // where each pixel gives one column in each column phase;
 // SweepPhaseLanes.h: the other lattices of several inks, one set of lanes
 // per column phase), else on the scalar form below; all give the same bits,
-// entries, errors and counts.
+// entries, errors and counts. A routine may also run the two rows of a
+// doubled contone row together (RowPairs.h), to the same result.
 //
 // Nothing here allocates; the caller keeps first <= end <= input width and a
 // contone row holding the planes the recipe reads.

@@ -108,6 +108,44 @@ TEST(HollundAllocation, APageWithoutItsMemoryIsRefused) {
   }
 }
 
+// The default colour page asks its routine to halftone its rows in pairs,
+// which allocates the held row's error rows, bits and bytes after the
+// output row. Without them the page still prints, its rows one by one,
+// each as it would have come.
+TEST(HollundAllocation, APageWithoutRoomForPairsPrintsItsRowsOneByOne) {
+  Page g;
+  g.descriptor = 127;
+  g.resolution = 600;
+  g.width = 75;
+  auto print = [&](Fixture& t) {
+    std::vector<std::uint8_t> line(4 * g.width);
+    for (std::uint32_t y = 0; y < 6; ++y) {
+      if (y % 2 == 0)
+        for (std::size_t i = 0; i < line.size(); ++i) line[i] = std::uint8_t(i * 37 + y * 11);
+      ASSERT_EQ(t.Row(line, y, 0, g.width, g.width), 1u) << y;
+    }
+  };
+  Fixture ok;
+  ok.h.Output().KeepCopies(false);
+  g_nothrowAllocations = 0;
+  ASSERT_EQ(ok.StartPage(g), 1u);
+  // The routine, its 16 error rows and the output row, then the pairs' 10.
+  const long total = 28;
+  EXPECT_EQ(g_nothrowAllocations.load(), total);
+  print(ok);
+  ASSERT_EQ(ok.rows.size(), 6u);
+  for (long n = total - 9; n <= total; ++n) {
+    Fixture t;
+    t.h.Output().KeepCopies(false);
+    g_failNothrowIn = n;
+    EXPECT_EQ(t.StartPage(g), 1u) << "failing allocation " << n;
+    g_failNothrowIn = 0;
+    EXPECT_EQ(t.Count(11), 0u) << "failing allocation " << n;
+    print(t);
+    EXPECT_EQ(t.rows, ok.rows) << "failing allocation " << n;
+  }
+}
+
 // A peer that takes every message and keeps nothing.
 class NullSink : public VCOM::EObject {
  public:
