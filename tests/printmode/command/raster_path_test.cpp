@@ -10,6 +10,7 @@
 #include <random>
 
 #include "CommandRig.h"
+#include "printmode/command/RowScans.h"
 
 namespace {
 
@@ -432,22 +433,27 @@ TEST(RasterPath, BandSizesThatWouldWrapFailThePageBeforeSending) {
 // Dot counts of any length from any start within a word, against a count
 // of every bit; lengths past the point where partial sums are gathered.
 TEST(RasterPath, DotCountsOfAnyLengthAndStart) {
-  std::mt19937 rng(12);
-  for (int full = 0; full < 2; ++full) {  // random bytes, then every bit set
-    Bytes data(2100, 0xFF);
-    if (full == 0)
-      for (auto& b : data) b = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0xFF : rng());
-    for (std::size_t bytes = 0; bytes <= 2090; bytes += bytes < 300 ? 1 : 37) {
-      for (std::size_t start = 0; start < 8; ++start) {
-        std::uint32_t want = 0;
-        for (std::size_t i = 0; i < bytes; ++i)
-          for (int bit = 0; bit < 8; ++bit) want += (data[start + i] >> bit) & 1;
-        ASSERT_EQ(AmbrillPrinterCommand::CountRasterDots(static_cast<std::uint32_t>(bytes), data.data() + start),
-                  want)
-            << bytes << " bytes from " << start << (full ? ", every bit set" : "");
+  const bool wide = row_scans::WideScans();
+  for (bool plain : {true, false}) {  // the plain count, and the wide one where the processor has it
+    if (!row_scans::UsePlainRowScans(plain)) continue;
+    std::mt19937 rng(12);
+    for (int full = 0; full < 2; ++full) {  // random bytes, then every bit set
+      Bytes data(2100, 0xFF);
+      if (full == 0)
+        for (auto& b : data) b = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0xFF : rng());
+      for (std::size_t bytes = 0; bytes <= 2090; bytes += bytes < 300 ? 1 : 37) {
+        for (std::size_t start = 0; start < 8; ++start) {
+          std::uint32_t want = 0;
+          for (std::size_t i = 0; i < bytes; ++i)
+            for (int bit = 0; bit < 8; ++bit) want += (data[start + i] >> bit) & 1;
+          ASSERT_EQ(AmbrillPrinterCommand::CountRasterDots(static_cast<std::uint32_t>(bytes), data.data() + start),
+                    want)
+              << bytes << " bytes from " << start << (full ? ", every bit set" : "") << (plain ? ", plain" : ", wide");
+        }
       }
     }
   }
+  row_scans::UsePlainRowScans(!wide);
 }
 
 // The extent and dot counts of each plane in bands of random sparse lines,
@@ -502,6 +508,9 @@ TEST(RasterPath, PlaneExtentsAndCountsOfRandomBands) {
         EXPECT_EQ(BE16(h, 20), e == s ? s * 8 + 8 : e * 8);
         ASSERT_LT(at + 1, sent.size());
         EXPECT_EQ(sent[at], counts);
+        Bytes rows;  // uncoded: the plane's rows one after the other
+        for (const Bytes& line : lines) rows.insert(rows.end(), line.begin() + p * lp, line.begin() + (p + 1) * lp);
+        EXPECT_EQ(sent[at + 1], rows);
         at += 2;
       }
       EXPECT_EQ(at, sent.size());
