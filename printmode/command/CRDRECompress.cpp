@@ -392,11 +392,9 @@ std::uint32_t CodeRowPlain(const std::uint8_t* row, std::uint32_t rowBytes, std:
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("popcnt,bmi"))) std::uint32_t CodeRowWide(const std::uint8_t* row, std::uint32_t rowBytes,
-                                                                 std::uint32_t scan, const Word* differ,
-                                                                 const Word* change, std::uint32_t* starts,
-                                                                 std::uint32_t* ends, std::uint8_t* code,
-                                                                 std::uint32_t capacity, std::uint32_t* codeBytes) {
+__attribute__((target("avx2,popcnt,bmi,bmi2"))) std::uint32_t CodeRowWide(
+    const std::uint8_t* row, std::uint32_t rowBytes, std::uint32_t scan, const Word* differ, const Word* change,
+    std::uint32_t* starts, std::uint32_t* ends, std::uint8_t* code, std::uint32_t capacity, std::uint32_t* codeBytes) {
   return CodeRowWith<true>(row, rowBytes, scan, differ, change, starts, ends, code, capacity, codeBytes);
 }
 #else

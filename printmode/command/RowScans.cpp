@@ -4,7 +4,7 @@
 #include <cstring>
 
 // x86-64 compares 16 bytes at a time with SSE2 and, where the processor has
-// AVX2 and the bit-count instruction, 32 at a time.
+// AVX2, BMI1/2 and the bit-count instruction, 32 at a time.
 #if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VSD_ROW_SCANS_WIDE 1
 #include <immintrin.h>
@@ -168,7 +168,8 @@ __attribute__((target("avx2,popcnt"))) std::uint32_t CountSetBitsWide(const std:
 
 bool HasWide() {
   __builtin_cpu_init();  // may run before the library's other constructors
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2");
 }
 
 std::atomic<bool> g_wide{HasWide()};

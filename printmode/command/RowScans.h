@@ -4,9 +4,9 @@
 // bits of a row (the dot counts).
 //
 // Every scan has a plain form (16 bytes at a time where the processor has
-// SSE2) and, on processors with AVX2 and the bit-count instruction, a wide
-// one; both give the same results. The choice is made once, at load time;
-// tests can force either.
+// SSE2) and, on processors with AVX2, BMI1/2 and the bit-count instruction,
+// a wide one; both give the same results. The choice is made once, at load
+// time; tests can force either.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +30,8 @@ void BuildMasks(const std::uint8_t* row, const std::uint8_t* seed, std::uint32_t
 // The set bits of `bytes` bytes.
 std::uint32_t CountSetBits(const std::uint8_t* data, std::uint32_t bytes);
 
-// True while the wide forms are in use; code that counts the bits of the
-// masks takes the bit-count instruction then.
+// True while the wide forms are in use: code that walks the masks may then
+// take AVX2, BMI1/2 and the bit-count instruction too.
 bool WideScans();
 
 // true selects the plain forms, false the wide ones; false when the form
