@@ -442,10 +442,9 @@ void AmbrillPrinterCommand::SendBufferByPlane(Byte4 xStart, Byte4 yStart, Byte4,
       }
     }
     if (payload == nullptr) {
-      for (Byte4 k = 0; k < n; ++k)
-        std::memcpy(rp.planeBuffer.get() + static_cast<std::size_t>(k) * lp, planeRows + static_cast<std::size_t>(k) * b,
-                    lp);
-      payload = rp.planeBuffer.get();
+      Byte* gathered = rp.planeBuffer.get();
+      for (Byte4 k = 0; k < n; ++k) std::memcpy(gathered + std::size_t{k} * lp, planeRows + std::size_t{k} * b, lp);
+      payload = gathered;
     }
     PutBE32(header + 4, 24 + 4 * n + payloadBytes);
     Send(header, sizeof header);

@@ -84,7 +84,7 @@ class CRDRECompress : public DataStreamCompression {
   std::uint32_t m_b4CodeLimit;     // difference codes stay below this
   std::uint32_t m_b4SeedRowBytes;
   std::uint32_t m_b4RowCapacity;   // longest row the buffers were sized for
-  std::uint32_t m_b4CodeCapacity;  // bytes of m_pbCode
+  std::uint32_t m_b4CodeCapacity;  // bytes of m_pbCode before its slack
 
  private:
   // Where a row differs from its seed and where its value changes (see

@@ -16,7 +16,9 @@ namespace row_scans {
 namespace {
 
 // Set bits of each byte value, for the bytes that do not fill a word.
-constexpr std::uint8_t MakeBitCount(unsigned v) { return v == 0 ? 0 : static_cast<std::uint8_t>((v & 1) + MakeBitCount(v >> 1)); }
+constexpr std::uint8_t MakeBitCount(unsigned v) {
+  return v == 0 ? 0 : static_cast<std::uint8_t>((v & 1) + MakeBitCount(v >> 1));
+}
 struct BitCounts {
   std::uint8_t v[256];
   constexpr BitCounts() : v() {
@@ -69,7 +71,8 @@ inline void StagedBlock(const std::uint8_t* row, const std::uint8_t* seed, std::
 // Blocks of 64 bytes: the first staged (bit 0 of the change mask has no
 // byte before it), the middle read in place, the rest staged.
 template <class Block>
-inline void Drive(const std::uint8_t* row, const std::uint8_t* seed, std::uint32_t bytes, Word* differ, Word* change) {
+inline void Drive(const std::uint8_t* row, const std::uint8_t* seed, std::uint32_t bytes, Word* differ,
+                  Word* change) {
   const bool withDiffer = seed != nullptr && differ != nullptr;
   if (!withDiffer) seed = nullptr;
   Word* const d = withDiffer ? differ : nullptr;
