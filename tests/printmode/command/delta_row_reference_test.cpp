@@ -548,6 +548,57 @@ TEST(DeltaRowReference, RandomRowsAndStridedBandsInBothForms) {
   });
 }
 
+// Bands of rows of 64 bytes and more, whose stretches are copied 64 bytes
+// at a time, into output buffers of exactly the room given, for every room
+// from just short of the band's size to past the point where the codes are
+// written straight into the output: no byte is written past the room (the
+// sanitizer build checks the buffer's end), in both scan forms.
+TEST(DeltaRowReference, WideRowBandsInBuffersOfExactlyTheirRoom) {
+  static const std::size_t kRowWidths[] = {64, 65, 100, 129, 200, 300};
+  InEachScanForm([] {
+    std::mt19937 rng(39);
+    for (std::size_t width : kRowWidths) {
+      CRDRECompress z;
+      ASSERT_EQ(z.Initialize(static_cast<std::uint32_t>(width)), 1u);
+      for (int trial = 0; trial < 3; ++trial) {
+        const std::size_t rowCount = 1 + rng() % 4;
+        const Bytes seed = SeedOf(rng, width);
+        // Rows that differ nearly everywhere, some coded whole, the rest at
+        // random.
+        Bytes band, previous = seed, row;
+        for (std::size_t r = 0; r < rowCount; ++r) {
+          const std::size_t m = r % 2 == 0 ? 1 + rng() % 2 : rng() % (sizeof kRowMakers / sizeof kRowMakers[0]);
+          kRowMakers[trial == 2 ? 7 : m].make(rng, previous, row);
+          band.insert(band.end(), row.begin(), row.end());
+          previous = row;
+        }
+        const std::uint32_t allow = static_cast<std::uint32_t>(trial % 2);
+        Bytes wantSeed = seed;
+        const Bytes want = RefBand(wantSeed, band, width, kRowsMayRun && (allow == 1 || kBandsAlwaysRun));
+        const std::size_t codeCapacity = width + 16 + width / 255 + 2;
+        for (std::size_t room = want.size() - 1; room <= want.size() + codeCapacity + 80; ++room) {
+          SCOPED_TRACE(testing::Message() << "width " << width << ", trial " << trial << ", room " << room);
+          Bytes lent = seed;
+          std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[room]);
+          z.SetSeedRowPointer(lent.data(), static_cast<std::uint32_t>(width));
+          int n = -1;
+          const std::uint32_t ok =
+              z.CompressRasterRows(band.data(), width, static_cast<int>(width), static_cast<int>(rowCount), out.get(),
+                                   static_cast<int>(room), &n, allow);
+          if (room < want.size()) {
+            ASSERT_EQ(ok, 0u);
+            EXPECT_EQ(lent, seed);
+            continue;
+          }
+          ASSERT_EQ(ok, 1u);
+          ASSERT_EQ(Bytes(out.get(), out.get() + n), want);
+          EXPECT_EQ(lent, wantSeed);
+        }
+      }
+    }
+  });
+}
+
 // Rows a stride apart need a stride that covers the row.
 TEST(DeltaRowReference, AStrideShorterThanTheRowIsRefused) {
   CRDRECompress z;
