@@ -330,6 +330,52 @@ TEST(RasterPath, PlaneBandsOf16With20Lines) {
   }
 }
 
+// Full bands of lines as long as the page's rows, every plane coded: the
+// last plane of the last line ends where the band's lines end (a plane of
+// 125 bytes: a mask word and a short rest); each plane decodes back to its
+// rows, the seed carried from band to band.
+TEST(RasterPath, CodedPlanesOfFullLinesInFullBands) {
+  RasterRig rig(3);
+  std::mt19937 rng(14);
+  std::vector<Bytes> lines;
+  Bytes line(500, 0);
+  for (int k = 0; k < 6; ++k) {
+    if (k != 4)  // line 4 repeats line 3
+      for (std::size_t i = 0; i < line.size();) {
+        const std::size_t n = std::min<std::size_t>(1 + rng() % 90, line.size() - i);
+        const int kind = static_cast<int>(rng() % 3);
+        const std::uint8_t v = static_cast<std::uint8_t>(1 + rng() % 255);
+        for (std::size_t j = i; j < i + n; ++j)
+          if (kind != 0) line[j] = kind == 1 ? v : static_cast<std::uint8_t>(rng());
+        i += n;
+      }
+    lines.push_back(line);
+  }
+  Bytes seeds[4] = {Bytes(125, 0), Bytes(125, 0), Bytes(125, 0), Bytes(125, 0)};
+  for (int band = 0; band < 2; ++band) {
+    for (int k = 3 * band; k < 3 * band + 3; ++k) ASSERT_EQ(rig.Line(k, lines[k]), 1u);
+    const auto sent = rig.Take();
+    std::size_t at = 0;
+    for (std::size_t p = 0; p < 4; ++p) {
+      SCOPED_TRACE(testing::Message() << "band " << band << ", plane " << p);
+      ASSERT_LT(at + 2, sent.size());
+      const Bytes& h = sent[at];
+      const Bytes& data = sent[at + 2];
+      at += 3;
+      ASSERT_EQ(h.size(), 24u);
+      EXPECT_EQ(h[23], p);
+      EXPECT_EQ(h[22], 2);
+      std::vector<Bytes> rows;
+      ASSERT_TRUE(DecodeBand(data, 3, seeds[p], &rows));
+      for (std::size_t k = 0; k < 3; ++k) {
+        const Bytes& l = lines[3 * band + k];
+        EXPECT_EQ(rows[k], Bytes(l.begin() + 125 * p, l.begin() + 125 * (p + 1))) << "line " << 3 * band + k;
+      }
+    }
+    EXPECT_EQ(at, sent.size());
+  }
+}
+
 TEST(RasterPath, PlaneExtentsAndNumbers) {
   struct Case {
     std::uint16_t slot1Planes, slot2Planes;
