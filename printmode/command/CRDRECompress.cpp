@@ -35,7 +35,7 @@ std::uint8_t* PutExtension(std::uint8_t* o, std::uint32_t v, std::uint32_t limit
 std::uint32_t StretchRoom(std::uint32_t rowBytes) { return rowBytes / 2 + 1 + 16; }
 
 // A code buffer that also holds the whole-row command of the longest row.
-std::uint32_t CodeCapacity(std::uint32_t rowBytes) { return rowBytes + 16 + rowBytes / 255 + 2; }
+std::uint64_t CodeCapacity(std::uint32_t rowBytes) { return std::uint64_t{rowBytes} + 16 + rowBytes / 255 + 2; }
 
 // Runs are scanned eight bytes at a time (single commands, and the run
 // pairs of stretches longer than 256 bytes); a word's byte k is row byte k
@@ -425,15 +425,23 @@ std::uint32_t CRDRECompress::Initialize(std::uint32_t rowBytes) {
   m_pStretches.reset();
   m_b4RowCapacity = 0;
   m_b4CodeCapacity = 0;
-  if (rowBytes > 0xFFFFFFFFu - 0x20000u) return 0;
+  // Code positions and limits are counted in 32 bits: the code buffer and
+  // the slack past it must be too.
+  const std::uint64_t capacity = CodeCapacity(rowBytes);
+  if (capacity + kCodeSlack > 0xFFFFFFFFu) return 0;
   m_b4CodeLimit = rowBytes + 16;
-  const std::uint32_t capacity = CodeCapacity(rowBytes);
   m_pbCode.reset(new (std::nothrow) std::uint8_t[capacity + kCodeSlack]());
   m_pMasks.reset(new (std::nothrow) Word[2 * std::size_t{row_scans::MaskWords(rowBytes)}]());
   m_pStretches.reset(new (std::nothrow) std::uint32_t[2 * std::size_t{StretchRoom(rowBytes)}]());
-  if (!m_pbCode || !m_pMasks || !m_pStretches) return 0;
+  if (!m_pbCode || !m_pMasks || !m_pStretches) {
+    // Without all of them no row is coded (the code buffer decides).
+    m_pbCode.reset();
+    m_pMasks.reset();
+    m_pStretches.reset();
+    return 0;
+  }
   m_b4RowCapacity = rowBytes;
-  m_b4CodeCapacity = capacity;
+  m_b4CodeCapacity = static_cast<std::uint32_t>(capacity);
   return 1;
 }
 
