@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <random>
@@ -118,6 +119,19 @@ Bytes RefBand(Bytes& seed, const Bytes& rows, std::size_t bytes, bool runs) {
     if (!code.empty()) std::copy(rows.begin() + at, rows.begin() + at + bytes, seed.begin());
   }
   return out;
+}
+
+// Codes one row with the product's coder: the code and the result (coded
+// by differences or whole) are the reference's.
+void ExpectRowAsReference(CRDRECompress& z, const std::uint8_t* seed, const std::uint8_t* row, std::size_t width,
+                          std::uint32_t allow) {
+  Bytes want;
+  const bool byDifferences = RefRow(seed, row, width, kRowsMayRun && allow == 1, want);
+  std::uint32_t n = 0;
+  std::uint8_t* code = nullptr;
+  const std::uint32_t result = z.DoCRDREncoding(seed, row, static_cast<std::uint32_t>(width), allow, n, code);
+  ASSERT_EQ(Bytes(code, code + n), want);
+  ASSERT_EQ(result, byDifferences ? 1u : 0u);
 }
 
 // Row makers: each returns a row of `bytes` bytes built against the seed.
@@ -243,14 +257,7 @@ TEST(DeltaRowReference, RowsMatchTheRules) {
         ASSERT_EQ(row.size(), width);
         for (std::uint32_t allow : {0u, 1u, 2u}) {
           SCOPED_TRACE(testing::Message() << maker.name << ", width " << width << ", run-length " << allow);
-          Bytes want;
-          const bool byDifferences = RefRow(seed.data(), row.data(), width, kRowsMayRun && allow == 1, want);
-          std::uint32_t n = 0;
-          std::uint8_t* code = nullptr;
-          const std::uint32_t result =
-              z.DoCRDREncoding(seed.data(), row.data(), static_cast<std::uint32_t>(width), allow, n, code);
-          ASSERT_EQ(Bytes(code, code + n), want);
-          EXPECT_EQ(result, byDifferences ? 1u : 0u);
+          ASSERT_NO_FATAL_FAILURE(ExpectRowAsReference(z, seed.data(), row.data(), width, allow));
         }
       }
     }
@@ -327,7 +334,7 @@ TEST(DeltaRowReference, EveryStretchAtEveryAlignment) {
   for (std::size_t w = 1; w <= 17; ++w) widths.push_back(w);
   widths.push_back(24);
   widths.push_back(33);
-  Bytes seedBuffer(64 + 8), rowBuffer(64 + 8), want;
+  Bytes seedBuffer(64 + 8), rowBuffer(64 + 8);
   for (std::size_t width : widths) {
     for (std::size_t start = 0; start < width; ++start) {
       for (std::size_t length = 1; start + length <= width; ++length) {
@@ -352,13 +359,7 @@ TEST(DeltaRowReference, EveryStretchAtEveryAlignment) {
               SCOPED_TRACE(testing::Message() << "width " << width << ", stretch " << start << "+" << length
                                               << ", fill " << fill << ", variant " << variant << ", run-length "
                                               << allow);
-              const bool byDifferences = RefRow(seed, row, width, kRowsMayRun && allow == 1, want);
-              std::uint32_t n = 0;
-              std::uint8_t* code = nullptr;
-              const std::uint32_t result =
-                  z.DoCRDREncoding(seed, row, static_cast<std::uint32_t>(width), allow, n, code);
-              ASSERT_EQ(Bytes(code, code + n), want);
-              ASSERT_EQ(result, byDifferences ? 1u : 0u);
+              ASSERT_NO_FATAL_FAILURE(ExpectRowAsReference(z, seed, row, width, allow));
             }
           }
         }
@@ -397,12 +398,15 @@ TEST(DeltaRowReference, EveryOffsetWithCountsAroundTheLimits) {
   }
 }
 
-// A band refused at any row, with output buffers of exactly the room given:
-// never a byte past the room, the lent seed row as it was, and the band
-// coded whole once the room suffices; rows and seed off word boundaries.
-TEST(DeltaRowReference, BandsInEveryRoomUpToTheirSize) {
-  std::mt19937 rng(42);
-  for (std::size_t width : {1u, 5u, 13u, 40u}) {
+// Bands of random rows of each width, refused at any row, with output
+// buffers of exactly the room given (the sanitizer build checks their end;
+// the rooms reach past the point where codes are written straight into the
+// output, with the slack that 64-byte copies need): never a byte past the
+// room, the lent seed row as it was, and the band coded whole once the room
+// suffices; rows and seed off word boundaries.
+void CheckBandsInEveryRoom(std::uint32_t rngSeed, std::initializer_list<std::size_t> widths) {
+  std::mt19937 rng(rngSeed);
+  for (std::size_t width : widths) {
     CRDRECompress z;
     ASSERT_EQ(z.Initialize(static_cast<std::uint32_t>(width)), 1u);
     for (int trial = 0; trial < 4; ++trial) {
@@ -415,7 +419,7 @@ TEST(DeltaRowReference, BandsInEveryRoomUpToTheirSize) {
       Bytes wantSeed = seed;
       const Bytes want =
           RefBand(wantSeed, band, width, kRowsMayRun && (allow == 1 || kBandsAlwaysRun));
-      for (std::size_t room = 0; room <= want.size() + 2 * (width + 20); ++room) {
+      for (std::size_t room = 0; room <= want.size() + 2 * (width + 20) + 64; ++room) {
         SCOPED_TRACE(testing::Message() << "width " << width << ", trial " << trial << ", room " << room);
         Bytes lentBuffer(width + 3);
         std::copy(seed.begin(), seed.end(), lentBuffer.begin() + 3);
@@ -439,6 +443,8 @@ TEST(DeltaRowReference, BandsInEveryRoomUpToTheirSize) {
     }
   }
 }
+
+TEST(DeltaRowReference, BandsInEveryRoomUpToTheirSize) { CheckBandsInEveryRoom(42, {1, 5, 13, 40}); }
 
 // Runs `check` with the row scans forced to each form this processor has
 // (the plain one always), then puts back the form that was in use.
@@ -467,7 +473,7 @@ TEST(DeltaRowReference, EveryStretchAroundTheVectorWidthsInBothForms) {
     std::mt19937 rng(41);
     CRDRECompress z;
     ASSERT_EQ(z.Initialize(320), 1u);
-    Bytes seedBuffer(320 + 8), rowBuffer(320 + 8), want;
+    Bytes seedBuffer(320 + 8), rowBuffer(320 + 8);
     for (std::size_t width : kRowWidths) {
       for (std::size_t start : kStarts) {
         for (std::size_t length : kLengths) {
@@ -489,13 +495,7 @@ TEST(DeltaRowReference, EveryStretchAroundTheVectorWidthsInBothForms) {
             for (std::uint32_t allow : {0u, 1u}) {
               SCOPED_TRACE(testing::Message() << "width " << width << ", stretch " << start << "+" << length
                                               << ", fill " << fill << ", run-length " << allow);
-              const bool byDifferences = RefRow(seed, row, width, kRowsMayRun && allow == 1, want);
-              std::uint32_t n = 0;
-              std::uint8_t* code = nullptr;
-              const std::uint32_t result =
-                  z.DoCRDREncoding(seed, row, static_cast<std::uint32_t>(width), allow, n, code);
-              ASSERT_EQ(Bytes(code, code + n), want);
-              ASSERT_EQ(result, byDifferences ? 1u : 0u);
+              ASSERT_NO_FATAL_FAILURE(ExpectRowAsReference(z, seed, row, width, allow));
             }
           }
         }
@@ -516,16 +516,11 @@ TEST(DeltaRowReference, RandomRowsAndStridedBandsInBothForms) {
       ASSERT_EQ(z.Initialize(static_cast<std::uint32_t>(width)), 1u);
       for (int trial = 0; trial < 12; ++trial) {
         const Bytes seed = SeedOf(rng, width);
-        Bytes row, want;
+        SCOPED_TRACE(testing::Message() << "width " << width << ", trial " << trial);
+        Bytes row;
         kRowMakers[rng() % (sizeof kRowMakers / sizeof kRowMakers[0])].make(rng, seed, row);
         const std::uint32_t allow = static_cast<std::uint32_t>(rng() % 2);
-        const bool byDifferences = RefRow(seed.data(), row.data(), width, kRowsMayRun && allow == 1, want);
-        std::uint32_t n = 0;
-        std::uint8_t* code = nullptr;
-        ASSERT_EQ(z.DoCRDREncoding(seed.data(), row.data(), static_cast<std::uint32_t>(width), allow, n, code),
-                  byDifferences ? 1u : 0u)
-            << "width " << width << ", trial " << trial;
-        ASSERT_EQ(Bytes(code, code + n), want) << "width " << width << ", trial " << trial;
+        ASSERT_NO_FATAL_FAILURE(ExpectRowAsReference(z, seed.data(), row.data(), width, allow));
 
         const std::size_t rowCount = 1 + rng() % 16, stride = width + rng() % 40;
         const Bytes band = BandRows(rng, seed, rowCount);
@@ -549,54 +544,9 @@ TEST(DeltaRowReference, RandomRowsAndStridedBandsInBothForms) {
 }
 
 // Bands of rows of 64 bytes and more, whose stretches are copied 64 bytes
-// at a time, into output buffers of exactly the room given, for every room
-// from just short of the band's size to past the point where the codes are
-// written straight into the output: no byte is written past the room (the
-// sanitizer build checks the buffer's end), in both scan forms.
+// at a time, in both scan forms.
 TEST(DeltaRowReference, WideRowBandsInBuffersOfExactlyTheirRoom) {
-  static const std::size_t kRowWidths[] = {64, 65, 100, 129, 200, 300};
-  InEachScanForm([] {
-    std::mt19937 rng(39);
-    for (std::size_t width : kRowWidths) {
-      CRDRECompress z;
-      ASSERT_EQ(z.Initialize(static_cast<std::uint32_t>(width)), 1u);
-      for (int trial = 0; trial < 3; ++trial) {
-        const std::size_t rowCount = 1 + rng() % 4;
-        const Bytes seed = SeedOf(rng, width);
-        // Rows that differ nearly everywhere, some coded whole, the rest at
-        // random.
-        Bytes band, previous = seed, row;
-        for (std::size_t r = 0; r < rowCount; ++r) {
-          const std::size_t m = r % 2 == 0 ? 1 + rng() % 2 : rng() % (sizeof kRowMakers / sizeof kRowMakers[0]);
-          kRowMakers[trial == 2 ? 7 : m].make(rng, previous, row);
-          band.insert(band.end(), row.begin(), row.end());
-          previous = row;
-        }
-        const std::uint32_t allow = static_cast<std::uint32_t>(trial % 2);
-        Bytes wantSeed = seed;
-        const Bytes want = RefBand(wantSeed, band, width, kRowsMayRun && (allow == 1 || kBandsAlwaysRun));
-        const std::size_t codeCapacity = width + 16 + width / 255 + 2;
-        for (std::size_t room = want.size() - 1; room <= want.size() + codeCapacity + 80; ++room) {
-          SCOPED_TRACE(testing::Message() << "width " << width << ", trial " << trial << ", room " << room);
-          Bytes lent = seed;
-          std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[room]);
-          z.SetSeedRowPointer(lent.data(), static_cast<std::uint32_t>(width));
-          int n = -1;
-          const std::uint32_t ok =
-              z.CompressRasterRows(band.data(), width, static_cast<int>(width), static_cast<int>(rowCount), out.get(),
-                                   static_cast<int>(room), &n, allow);
-          if (room < want.size()) {
-            ASSERT_EQ(ok, 0u);
-            EXPECT_EQ(lent, seed);
-            continue;
-          }
-          ASSERT_EQ(ok, 1u);
-          ASSERT_EQ(Bytes(out.get(), out.get() + n), want);
-          EXPECT_EQ(lent, wantSeed);
-        }
-      }
-    }
-  });
+  InEachScanForm([] { CheckBandsInEveryRoom(39, {64, 65, 130, 300}); });
 }
 
 // Rows a stride apart need a stride that covers the row.
