@@ -94,9 +94,10 @@ class CRDRECompress : public DataStreamCompression {
   std::unique_ptr<std::uint32_t[]> m_pStretches;
 
   static bool RunPairsAllowed(std::uint32_t allowRunLength);
-  // Codes the row into `code` (room for m_b4CodeCapacity bytes): by its
-  // differences from seedRow over the first `scan` bytes (1), else as one
-  // whole-row command (0; codeBytes 0 when even that does not fit).
+  // Codes the row into `code` (room for m_b4CodeCapacity bytes and 64
+  // more, which the coder may write past the code): by its differences
+  // from seedRow over the first `scan` bytes (1), else as one whole-row
+  // command (0; codeBytes 0 when even that does not fit).
   std::uint32_t CodeRow(const std::uint8_t* seedRow, const std::uint8_t* row, std::uint32_t rowBytes,
                         std::uint32_t scan, std::uint32_t allowRunLength, std::uint8_t* code,
                         std::uint32_t& codeBytes) const;
