@@ -14,22 +14,13 @@
 #include "CommandSettings.h"
 #include "printmode/command/AmbrillPrinterCommand.h"
 #include "printmode/command/CommandBytes.h"
+#include "printmode/command/RowScans.h"
 
 namespace settings = vsd::family::command;
 using command_bytes::PutBE16;
 using command_bytes::PutBE32;
 
 namespace {
-
-// Set bits of each byte value.
-constexpr std::uint16_t MakeBitCount(unsigned v) { return v == 0 ? 0 : static_cast<std::uint16_t>((v & 1) + MakeBitCount(v >> 1)); }
-struct BitCounts {
-  std::uint16_t v[256];
-  constexpr BitCounts() : v() {
-    for (unsigned i = 0; i < 256; ++i) v[i] = MakeBitCount(i);
-  }
-};
-constexpr BitCounts kBitCount;
 
 // The biggest size any raster buffer may take: the band compressor's
 // capacity is an int.
@@ -77,28 +68,7 @@ std::unique_ptr<T[]> Make(std::uint64_t count) {
 }  // namespace
 
 AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::CountRasterDots(Byte4 bytes, const Byte* data) {
-  if (data == nullptr) return 0;
-  // Eight bytes at a time, bits counted in parallel within each byte (the
-  // population-count instruction is not in every x86-64 target); a byte's
-  // count is at most 8, so up to 31 words add up bytewise before the bytes
-  // are summed. The table for the rest.
-  constexpr std::uint64_t k55 = 0x5555555555555555ull, k33 = 0x3333333333333333ull, k0F = 0x0F0F0F0F0F0F0F0Full;
-  Byte4 dots = 0, i = 0;
-  while (i + 8 <= bytes) {
-    std::uint64_t sum = 0;
-    for (int w = 0; w < 31 && i + 8 <= bytes; ++w, i += 8) {
-      std::uint64_t x;
-      std::memcpy(&x, data + i, 8);
-      x -= (x >> 1) & k55;
-      x = (x & k33) + ((x >> 2) & k33);
-      sum += (x + (x >> 4)) & k0F;
-    }
-    dots += static_cast<Byte4>(((sum & 0x00FF00FF00FF00FFull) + ((sum >> 8) & 0x00FF00FF00FF00FFull)) *
-                                   0x0001000100010001ull >>
-                               48);
-  }
-  for (; i < bytes; ++i) dots += kBitCount.v[data[i]];
-  return dots;
+  return data == nullptr ? 0 : row_scans::CountSetBits(data, bytes);
 }
 
 bool AmbrillPrinterCommand::RasterWidthOf(const PageInfo& page, Byte4* width) {
@@ -421,18 +391,20 @@ void AmbrillPrinterCommand::SendBufferByPlane(Byte4 xStart, Byte4 yStart, Byte4,
     if (start >= b) lp = 0;
     else lp = static_cast<Byte4>(std::min<std::uint64_t>(lp, b - start));
 
+    // The plane's rows are read where they lie in the band's lines; they
+    // are gathered only when they go out uncoded.
+    const Byte* planeRows = rp.store.get() + (lp != 0 ? start : 0);
     Byte4 s = lp, e = 0;
     std::uint64_t dots = 0;
     for (Byte4 k = 0; k < n; ++k) {
-      Byte* copy = rp.planeBuffer.get() + static_cast<std::size_t>(k) * lp;
-      std::memcpy(copy, rp.store.get() + static_cast<std::size_t>(k) * b + start, lp);
+      const Byte* row = planeRows + static_cast<std::size_t>(k) * b;
       // The first and the last non-zero byte, found from either end.
-      Byte4 first = FirstNonZero(copy, lp), end = 0;
+      Byte4 first = FirstNonZero(row, lp), end = 0;
       if (first < lp) {
-        const Byte4 last = LastNonZero(copy, lp);
+        const Byte4 last = LastNonZero(row, lp);
         end = last + 1 == lp ? lp - 1 : last + 1;
       }
-      const Byte4 d = CountRasterDots(lp, copy);
+      const Byte4 d = CountRasterDots(lp, row);
       PutBE32(rp.dotCountBytes.get() + 4 * k, d);
       s = std::min(s, first);
       e = std::max(e, end);
@@ -456,19 +428,23 @@ void AmbrillPrinterCommand::SendBufferByPlane(Byte4 xStart, Byte4 yStart, Byte4,
     }
     PutBE16(header + 18, s * 8);
     PutBE16(header + 20, e == s ? s * 8 + 8 : e * 8);
-    const Byte* payload = rp.planeBuffer.get();
+    const Byte* payload = nullptr;
     Byte4 payloadBytes = lp * n;
     header[22] = 0;
     if (m_fCompressRasters == 1) {
       rp.compressor->SetSeedRowPointer(rp.previousRow.get() + start, lp);
       int codeBytes = 0;
-      if (rp.compressor->CompressRasterDataBand(rp.planeBuffer.get(), static_cast<int>(lp), static_cast<int>(n),
-                                                rp.output.get(), static_cast<int>(rp.outputBytes), &codeBytes,
-                                                allowRunLength) == 1) {
+      if (rp.compressor->CompressRasterRows(planeRows, b, static_cast<int>(lp), static_cast<int>(n), rp.output.get(),
+                                            static_cast<int>(rp.outputBytes), &codeBytes, allowRunLength) == 1) {
         payload = rp.output.get();
         payloadBytes = static_cast<Byte4>(codeBytes);
         header[22] = 2;
       }
+    }
+    if (payload == nullptr) {
+      Byte* gathered = rp.planeBuffer.get();
+      for (Byte4 k = 0; k < n; ++k) std::memcpy(gathered + std::size_t{k} * lp, planeRows + std::size_t{k} * b, lp);
+      payload = gathered;
     }
     PutBE32(header + 4, 24 + 4 * n + payloadBytes);
     Send(header, sizeof header);

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "CommandSettings.h"
+#include "printmode/command/RowScans.h"
 
 namespace settings = vsd::family::command;
 
@@ -27,12 +29,18 @@ std::uint8_t* PutExtension(std::uint8_t* o, std::uint32_t v, std::uint32_t limit
   return o;
 }
 
-// A code buffer that also holds the whole-row command of the longest row.
-std::uint32_t CodeCapacity(std::uint32_t rowBytes) { return rowBytes + 16 + rowBytes / 255 + 2; }
+// Entries of the lists of where the stretches of a row start and end: a
+// row of n bytes has at most (n + 1) / 2, and the lists are written 16
+// entries past their end.
+std::uint32_t StretchRoom(std::uint32_t rowBytes) { return rowBytes / 2 + 1 + 16; }
 
-// Rows are compared and scanned eight bytes at a time; a word's byte k is
-// row byte k of the eight (loaded little-endian on any host), so the lowest
-// marked byte is the first in the row.
+// A code buffer that also holds the whole-row command of the longest row.
+std::uint64_t CodeCapacity(std::uint32_t rowBytes) { return std::uint64_t{rowBytes} + 16 + rowBytes / 255 + 2; }
+
+// Runs are scanned eight bytes at a time (single commands, and the run
+// pairs of stretches longer than 256 bytes); a word's byte k is row byte k
+// of the eight (loaded little-endian on any host), so the lowest marked
+// byte is the first in the row.
 using Word = std::uint64_t;
 constexpr Word kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
 
@@ -50,30 +58,6 @@ inline Word Load(const std::uint8_t* p) {
 inline Word NonZeroBytes(Word x) { return (((x & kLow7) + kLow7) | x) & kHighBits; }
 inline std::uint32_t LowestMarkedByte(Word marks) { return static_cast<std::uint32_t>(__builtin_ctzll(marks)) / 8; }
 inline std::uint32_t MarkedBytes(Word marks) { return static_cast<std::uint32_t>(((marks >> 7) * kOnes) >> 56); }
-
-// The first position from i on (below end) where a and b differ; end when
-// none.
-inline std::uint32_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t i, std::uint32_t end) {
-  for (; i + 8 <= end; i += 8) {
-    const Word x = Load(a + i) ^ Load(b + i);
-    if (x != 0) return i + LowestMarkedByte(NonZeroBytes(x));
-  }
-  for (; i < end; ++i)
-    if (a[i] != b[i]) return i;
-  return end;
-}
-
-// The first position from i on (below end) where a and b agree; end when
-// none.
-inline std::uint32_t FirstAgreement(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t i, std::uint32_t end) {
-  for (; i + 8 <= end; i += 8) {
-    const Word agree = ~NonZeroBytes(Load(a + i) ^ Load(b + i)) & kHighBits;
-    if (agree != 0) return i + LowestMarkedByte(agree);
-  }
-  for (; i < end; ++i)
-    if (a[i] == b[i]) return i;
-  return end;
-}
 
 // The end of the run of bytes equal to data[i] that starts at i.
 inline std::uint32_t RunEnd(const std::uint8_t* data, std::uint32_t i, std::uint32_t end) {
@@ -159,20 +143,267 @@ inline bool PutCommand(std::uint8_t* code, std::uint32_t* codeBytes, std::uint32
   return true;
 }
 
-// Codes the first `scan` bytes of row against seedRow into code as
-// replacement commands; false when one does not fit below `limit`.
-bool CodeDifferences(const std::uint8_t* seedRow, const std::uint8_t* row, std::uint32_t scan, bool runPairs,
-                     std::uint8_t* code, std::uint32_t limit, std::uint32_t* codeBytes) {
-  *codeBytes = 0;
-  std::uint32_t last = 0;
-  for (std::uint32_t i = FirstDifference(row, seedRow, 0, scan); i < scan;
-       i = FirstDifference(row, seedRow, i, scan)) {
-    const std::uint32_t j = FirstAgreement(row, seedRow, i + 1, scan);
-    if (!PutCommand(code, codeBytes, i - last, j - i - 1, row + i, runPairs, limit)) return false;
-    i = last = j;
+// The fast coder walks bit masks of the row (see RowScans.h): bit k of
+// `differ` marks a byte that differs from the seed, bit k of `change` one
+// that differs from the byte before it.
+static_assert(std::is_same<Word, row_scans::Word>::value, "one mask word");
+
+// Buffers that codes are written to have this many bytes past their limit:
+// stretches are copied 64 bytes at a time.
+constexpr std::uint32_t kCodeSlack = 64;
+
+#if defined(__GNUC__) || defined(__clang__)
+#define VSD_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define VSD_ALWAYS_INLINE inline
+#endif
+
+template <bool kBitCountInstruction>
+VSD_ALWAYS_INLINE std::uint32_t CountBits(Word x) {
+  if (kBitCountInstruction) return static_cast<std::uint32_t>(__builtin_popcountll(x));
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<std::uint32_t>((x * kOnes) >> 56);
+}
+
+// The set bits of m at positions from..to-1.
+template <bool kBitCountInstruction>
+VSD_ALWAYS_INLINE std::uint32_t CountBitsBetween(const Word* m, std::uint32_t from, std::uint32_t to) {
+  if (from >= to) return 0;
+  const std::uint32_t first = from / 64, last = (to - 1) / 64;
+  const Word low = ~Word{0} << (from % 64), high = ~Word{0} >> (63 - (to - 1) % 64);
+  if (first == last) return CountBits<kBitCountInstruction>(m[first] & low & high);
+  std::uint32_t n = CountBits<kBitCountInstruction>(m[first] & low);
+  for (std::uint32_t w = first + 1; w < last; ++w) n += CountBits<kBitCountInstruction>(m[w]);
+  return n + CountBits<kBitCountInstruction>(m[last] & high);
+}
+
+// The first set bit of m (of ~m when kClear) from i on, below end; end when
+// none. The words up to the one that holds bit end - 1 are read.
+template <bool kClear>
+VSD_ALWAYS_INLINE std::uint32_t NextBit(const Word* m, std::uint32_t i, std::uint32_t end) {
+  if (i >= end) return end;
+  std::uint32_t w = i / 64;
+  Word bits = (kClear ? ~m[w] : m[w]) >> (i % 64);
+  if (bits != 0) return std::min(i + static_cast<std::uint32_t>(__builtin_ctzll(bits)), end);
+  const std::uint32_t last = (end - 1) / 64;
+  while (++w <= last) {
+    bits = kClear ? ~m[w] : m[w];
+    if (bits != 0) return std::min(w * 64 + static_cast<std::uint32_t>(__builtin_ctzll(bits)), end);
   }
+  return end;
+}
+
+// The 64 bits of m from bit p on (bit 0 of the result is bit p); reads the
+// word after p's, which the masks always have.
+VSD_ALWAYS_INLINE Word Window(const Word* m, std::uint32_t p) {
+  const std::uint32_t w = p / 64, s = p % 64;
+  return m[w] >> s | (m[w + 1] << 1) << (63 - s);
+}
+
+// Copies a stretch's bytes: from a row with 64 bytes left, the first 64
+// move whole whatever the count (the code buffer has the slack).
+VSD_ALWAYS_INLINE std::uint8_t* PutBytes(std::uint8_t* o, const std::uint8_t* data, std::uint32_t count,
+                                         std::uint32_t rowLeft) {
+  if (rowLeft >= 64) {
+    std::memcpy(o, data, 64);
+    if (count > 64) std::memcpy(o + 64, data + 64, count - 64);
+  } else {
+    std::memcpy(o, data, count);
+  }
+  return o + count;
+}
+
+// Appends one command for the `count` bytes of row from i, `offset` bytes
+// after the end of the one before: the run-length form when run pairs are
+// allowed and take no more bytes than the data, else the replacement form.
+// False, with nothing counted, when the command would reach `limit`.
+template <bool kBitCountInstruction>
+VSD_ALWAYS_INLINE bool PutStretch(std::uint8_t* code, std::uint32_t* codeBytes, std::uint32_t offset,
+                                  const std::uint8_t* row, std::uint32_t rowBytes, std::uint32_t i,
+                                  std::uint32_t count, const Word* change, std::uint32_t limit) {
+  const std::uint32_t countMinusOne = count - 1;
+  std::uint32_t pairs = 0;
+  // A single byte never fits as a pair (two bytes): not tried. Every change
+  // of value inside the stretch starts a pair; runs longer than 256, which
+  // are split, only in stretches longer than that.
+  if (change != nullptr && count > 1) {
+    const std::uint32_t changes =
+        count <= 64 ? CountBits<kBitCountInstruction>(Window(change, i + 1) & ((Word{1} << (count - 1)) - 1))
+                    : CountBitsBetween<kBitCountInstruction>(change, i + 1, i + count);
+    if (changes < count / 2) pairs = count <= 256 ? changes + 1 : RunPairs(row + i, count, count / 2);
+  }
+  std::uint8_t* o = code + *codeBytes;
+  if (pairs == 0) {
+    if (offset < kReplaceOffsetLimit && countMinusOne < kReplaceCountLimit + 255) {
+      // The usual command: a short offset and at most one count byte more,
+      // written without a branch (a byte not needed is overwritten).
+      const std::uint32_t extension = countMinusOne >= kReplaceCountLimit ? 1 : 0;
+      if (*codeBytes + 1 + extension + count >= limit) return false;
+      o[0] = static_cast<std::uint8_t>(offset << 3 | std::min(countMinusOne, kReplaceCountLimit));
+      o[1] = static_cast<std::uint8_t>(countMinusOne - kReplaceCountLimit);
+      o += 1 + extension;
+    } else {
+      const std::uint64_t length = 1ull + ExtensionBytes(offset, kReplaceOffsetLimit) +
+                                   ExtensionBytes(countMinusOne, kReplaceCountLimit) + count;
+      if (*codeBytes + length >= limit) return false;
+      *o++ = static_cast<std::uint8_t>(std::min(offset, kReplaceOffsetLimit) << 3 |
+                                       std::min(countMinusOne, kReplaceCountLimit));
+      o = PutExtension(o, offset, kReplaceOffsetLimit);
+      o = PutExtension(o, countMinusOne, kReplaceCountLimit);
+    }
+    o = PutBytes(o, row + i, count, rowBytes - i);
+  } else {
+    const std::uint64_t length = 1ull + ExtensionBytes(offset, kRunOffsetLimit) +
+                                 ExtensionBytes(countMinusOne, kRunCountLimit) + 2ull * pairs;
+    if (*codeBytes + length >= limit) return false;
+    *o++ = static_cast<std::uint8_t>(0x80 | std::min(offset, kRunOffsetLimit) << 5 |
+                                     std::min(countMinusOne, kRunCountLimit));
+    o = PutExtension(o, offset, kRunOffsetLimit);
+    o = PutExtension(o, countMinusOne, kRunCountLimit);
+    const std::uint32_t end = i + count;
+    for (std::uint32_t k = i; k < end;) {
+      const std::uint32_t next = NextBit<false>(change, k + 1, end);
+      const std::uint8_t value = row[k];
+      std::uint32_t run = next - k;
+      for (; run > 256; run -= 256) {
+        *o++ = 255;
+        *o++ = value;
+      }
+      *o++ = static_cast<std::uint8_t>(run - 1);
+      *o++ = value;
+      k = next;
+    }
+  }
+  *codeBytes = static_cast<std::uint32_t>(o - code);
   return true;
 }
+
+// The positions of the set bits of `bits` (bit 0 standing for `base`) into
+// out, eight at a time whatever their number, so that the number of bits
+// decides no branch in most words (out has 16 entries of room past them);
+// their number.
+template <bool kBitCountInstruction>
+VSD_ALWAYS_INLINE std::uint32_t PutPositions(std::uint32_t* out, Word bits, std::uint32_t base) {
+  const std::uint32_t n = CountBits<kBitCountInstruction>(bits);
+  // An empty word gives 63: a position past the ones that count.
+  constexpr Word kTop = Word{1} << 63;
+  for (int k = 0; k < 8; ++k, bits &= bits - 1)
+    out[k] = base + static_cast<std::uint32_t>(__builtin_ctzll(bits | kTop));
+  if (n > 8) {
+    for (int k = 8; k < 16; ++k, bits &= bits - 1)
+      out[k] = base + static_cast<std::uint32_t>(__builtin_ctzll(bits | kTop));
+    for (std::uint32_t k = 16; k < n; ++k, bits &= bits - 1)
+      out[k] = base + static_cast<std::uint32_t>(__builtin_ctzll(bits));
+  }
+  return n;
+}
+
+// Codes a row from its masks (the change mask only where run pairs are
+// allowed): by its differences from the seed over the first `scan` bytes,
+// each command below rowBytes + 16 (1), else as one whole-row command below
+// `capacity` (0; codeBytes 0 when even that does not fit). code has room
+// for capacity + kCodeSlack bytes; starts and ends room for scan / 2 + 17
+// positions each.
+template <bool kBitCountInstruction, bool kRunPairs>
+VSD_ALWAYS_INLINE std::uint32_t CodeRowFromMasks(const std::uint8_t* row, std::uint32_t rowBytes, std::uint32_t scan,
+                                                 const Word* differ, const Word* change, std::uint32_t* starts,
+                                                 std::uint32_t* ends, std::uint8_t* code, std::uint32_t capacity,
+                                                 std::uint32_t* codeBytes) {
+  // Where the stretches of differing bytes start and where they end (the
+  // next equal byte, or scan), all listed first: the coding below then
+  // follows no chain of searches.
+  std::uint32_t stretches = 0, ended = 0;
+  Word carry = 0;
+  for (std::uint32_t w = 0; w <= scan / 64; ++w) {
+    const Word d = differ[w], before = d << 1 | carry;
+    carry = d >> 63;
+    stretches += PutPositions<kBitCountInstruction>(starts + stretches, d & ~before, 64 * w);
+    ended += PutPositions<kBitCountInstruction>(ends + ended, ~d & before, 64 * w);
+  }
+
+  const std::uint32_t limit = rowBytes + 16;
+  std::uint32_t position = 0, last = 0;
+  bool fits = true;
+  for (std::uint32_t k = 0; k < stretches; ++k) {
+    const std::uint32_t i = starts[k], j = ends[k], count = j - i, countMinusOne = count - 1, offset = i - last;
+    last = j;
+    // Every change of value inside the stretch starts a run pair; where
+    // they take fewer bytes than the data (never for a single byte), the
+    // general form codes the stretch, as it does offsets and counts that
+    // take more than one extension byte.
+    bool general = offset >= kReplaceOffsetLimit || countMinusOne >= kReplaceCountLimit + 255;
+    if (kRunPairs) {
+      const std::uint32_t changes =
+          count <= 64 ? CountBits<kBitCountInstruction>(Window(change, i + 1) & ((Word{1} << countMinusOne) - 1))
+                      : CountBitsBetween<kBitCountInstruction>(change, i + 1, j);
+      general = general || changes < count / 2;
+    }
+    if (general) {
+      if (!PutStretch<kBitCountInstruction>(code, &position, offset, row, rowBytes, i, count, change, limit)) {
+        fits = false;
+        break;
+      }
+      continue;
+    }
+    // The usual command: a short offset and at most one count byte more,
+    // written without a branch (a byte not needed is overwritten), then the
+    // bytes.
+    const std::uint32_t extension = countMinusOne >= kReplaceCountLimit ? 1 : 0;
+    const std::uint32_t length = 1 + extension + count;
+    if (position + length >= limit) {
+      fits = false;
+      break;
+    }
+    std::uint8_t* o = code + position;
+    o[0] = static_cast<std::uint8_t>(offset << 3 | std::min(countMinusOne, kReplaceCountLimit));
+    o[1] = static_cast<std::uint8_t>(countMinusOne - kReplaceCountLimit);
+    PutBytes(o + 1 + extension, row + i, count, rowBytes - i);
+    position += length;
+  }
+  *codeBytes = position;
+  if (fits) return 1;
+  // One whole-row command; it may run past the difference limit, up to
+  // what the buffer holds, so that the row is never lost.
+  *codeBytes = 0;
+  if (rowBytes == 0 ||
+      !PutStretch<kBitCountInstruction>(code, codeBytes, 0, row, rowBytes, 0, rowBytes, change, capacity))
+    *codeBytes = 0;
+  return 0;
+}
+
+template <bool kBitCountInstruction>
+VSD_ALWAYS_INLINE std::uint32_t CodeRowWith(const std::uint8_t* row, std::uint32_t rowBytes, std::uint32_t scan,
+                                            const Word* differ, const Word* change, std::uint32_t* starts,
+                                            std::uint32_t* ends, std::uint8_t* code, std::uint32_t capacity,
+                                            std::uint32_t* codeBytes) {
+  if (change != nullptr)
+    return CodeRowFromMasks<kBitCountInstruction, true>(row, rowBytes, scan, differ, change, starts, ends, code,
+                                                        capacity, codeBytes);
+  return CodeRowFromMasks<kBitCountInstruction, false>(row, rowBytes, scan, differ, change, starts, ends, code,
+                                                       capacity, codeBytes);
+}
+
+std::uint32_t CodeRowPlain(const std::uint8_t* row, std::uint32_t rowBytes, std::uint32_t scan, const Word* differ,
+                           const Word* change, std::uint32_t* starts, std::uint32_t* ends, std::uint8_t* code,
+                           std::uint32_t capacity, std::uint32_t* codeBytes) {
+  return CodeRowWith<false>(row, rowBytes, scan, differ, change, starts, ends, code, capacity, codeBytes);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2,popcnt,bmi,bmi2"))) std::uint32_t CodeRowWide(
+    const std::uint8_t* row, std::uint32_t rowBytes, std::uint32_t scan, const Word* differ, const Word* change,
+    std::uint32_t* starts, std::uint32_t* ends, std::uint8_t* code, std::uint32_t capacity, std::uint32_t* codeBytes) {
+  return CodeRowWith<true>(row, rowBytes, scan, differ, change, starts, ends, code, capacity, codeBytes);
+}
+#else
+std::uint32_t CodeRowWide(const std::uint8_t* row, std::uint32_t rowBytes, std::uint32_t scan, const Word* differ,
+                          const Word* change, std::uint32_t* starts, std::uint32_t* ends, std::uint8_t* code,
+                          std::uint32_t capacity, std::uint32_t* codeBytes) {
+  return CodeRowPlain(row, rowBytes, scan, differ, change, starts, ends, code, capacity, codeBytes);
+}
+#endif
 
 }  // namespace
 
@@ -190,15 +421,27 @@ std::uint32_t CRDRECompress::Initialize() { return 1; }
 
 std::uint32_t CRDRECompress::Initialize(std::uint32_t rowBytes) {
   m_pbCode.reset();
+  m_pMasks.reset();
+  m_pStretches.reset();
   m_b4RowCapacity = 0;
   m_b4CodeCapacity = 0;
-  if (rowBytes > 0xFFFFFFFFu - 0x20000u) return 0;
+  // Code positions and limits are counted in 32 bits: the code buffer and
+  // the slack past it must be too.
+  const std::uint64_t capacity = CodeCapacity(rowBytes);
+  if (capacity + kCodeSlack > 0xFFFFFFFFu) return 0;
   m_b4CodeLimit = rowBytes + 16;
-  const std::uint32_t capacity = CodeCapacity(rowBytes);
-  m_pbCode.reset(new (std::nothrow) std::uint8_t[capacity]());
-  if (!m_pbCode) return 0;
+  m_pbCode.reset(new (std::nothrow) std::uint8_t[capacity + kCodeSlack]());
+  m_pMasks.reset(new (std::nothrow) Word[2 * std::size_t{row_scans::MaskWords(rowBytes)}]());
+  m_pStretches.reset(new (std::nothrow) std::uint32_t[2 * std::size_t{StretchRoom(rowBytes)}]());
+  if (!m_pbCode || !m_pMasks || !m_pStretches) {
+    // Without all of them no row is coded (the code buffer decides).
+    m_pbCode.reset();
+    m_pMasks.reset();
+    m_pStretches.reset();
+    return 0;
+  }
   m_b4RowCapacity = rowBytes;
-  m_b4CodeCapacity = capacity;
+  m_b4CodeCapacity = static_cast<std::uint32_t>(capacity);
   return 1;
 }
 
@@ -245,12 +488,22 @@ std::uint32_t CRDRECompress::CodeRow(const std::uint8_t* seedRow, const std::uin
                                      std::uint32_t scan, std::uint32_t allowRunLength, std::uint8_t* code,
                                      std::uint32_t& codeBytes) const {
   const bool runPairs = RunPairsAllowed(allowRunLength);
-  if (CodeDifferences(seedRow, row, scan, runPairs, code, rowBytes + 16, &codeBytes)) return 1;
-  // One whole-row command; it may run past the difference limit, up to
-  // what the buffer holds, so that the row is never lost.
-  codeBytes = 0;
-  if (rowBytes == 0 || !PutCommand(code, &codeBytes, 0, rowBytes - 1, row, runPairs, m_b4CodeCapacity)) codeBytes = 0;
-  return 0;
+  Word* const differ = m_pMasks.get();
+  Word* const change = runPairs ? differ + row_scans::MaskWords(m_b4RowCapacity) : nullptr;
+  // The change mask covers the whole row (a whole-row command counts its
+  // pairs too); rows are scanned short of their end only where run pairs
+  // are never allowed.
+  if (change == nullptr || scan == rowBytes) {
+    row_scans::BuildMasks(row, seedRow, scan, differ, change);
+  } else {
+    row_scans::BuildMasks(row, seedRow, scan, differ, nullptr);
+    row_scans::BuildMasks(row, nullptr, rowBytes, nullptr, change);
+  }
+  std::uint32_t* const starts = m_pStretches.get();
+  std::uint32_t* const ends = starts + StretchRoom(m_b4RowCapacity);
+  const bool wide = row_scans::WideScans();
+  return (wide ? CodeRowWide : CodeRowPlain)(row, rowBytes, scan, differ, change, starts, ends, code,
+                                             m_b4CodeCapacity, &codeBytes);
 }
 
 std::uint32_t CRDRECompress::DoCRDREncoding(const std::uint8_t* seedRow, const std::uint8_t* row,
@@ -274,9 +527,16 @@ std::uint32_t CRDRECompress::DoCRDREncoding(const std::uint8_t* seedRow, const s
 std::uint32_t CRDRECompress::CompressRasterDataBand(std::uint8_t* rows, int rowBytes, int rowCount,
                                                     std::uint8_t* output, int capacity, int* outputBytes,
                                                     std::uint32_t allowRunLength) {
+  return CompressRasterRows(rows, rowBytes < 0 ? 0 : static_cast<std::size_t>(rowBytes), rowBytes, rowCount, output,
+                            capacity, outputBytes, allowRunLength);
+}
+
+std::uint32_t CRDRECompress::CompressRasterRows(const std::uint8_t* rows, std::size_t rowStride, int rowBytes,
+                                                int rowCount, std::uint8_t* output, int capacity, int* outputBytes,
+                                                std::uint32_t allowRunLength) {
   if (outputBytes != nullptr) *outputBytes = 0;
   if (rows == nullptr || output == nullptr || m_pbSeedRow == nullptr || rowBytes < 0 || rowCount < 0 ||
-      capacity < 0 || outputBytes == nullptr)
+      capacity < 0 || outputBytes == nullptr || rowStride < static_cast<std::size_t>(rowBytes))
     return 0;
   if (settings::kBandAlwaysRunLength) allowRunLength = 1;
   const std::uint32_t n = static_cast<std::uint32_t>(rowBytes);
@@ -290,10 +550,11 @@ std::uint32_t CRDRECompress::CompressRasterDataBand(std::uint8_t* rows, int rowB
   const std::uint8_t* seed = m_pbSeedRow;
   std::uint64_t position = 0;
   for (int r = 0; r < rowCount; ++r) {
-    const std::uint8_t* row = rows + static_cast<std::size_t>(r) * n;
+    const std::uint8_t* row = rows + static_cast<std::size_t>(r) * rowStride;
     // The code goes straight to its place in the output when the longest
-    // code of a row fits there; else through the object's code buffer.
-    const bool inPlace = position + 2 + m_b4CodeCapacity <= room;
+    // code of a row, and the slack the coder writes past it, fit there;
+    // else through the object's code buffer.
+    const bool inPlace = position + 2 + m_b4CodeCapacity + kCodeSlack <= room;
     std::uint8_t* code = inPlace ? output + position + 2 : m_pbCode.get();
     std::uint32_t codeBytes = 0;
     const std::uint32_t coded = CodeRow(seed, row, n, n, allowRunLength, code, codeBytes);

@@ -11,6 +11,7 @@
 // seed rows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -42,6 +43,10 @@ class CRDRECompress : public DataStreamCompression {
   std::uint32_t Initialize(std::uint32_t rowBytes) override;
   std::uint32_t CompressRasterDataBand(std::uint8_t* rows, int rowBytes, int rowCount, std::uint8_t* output,
                                        int capacity, int* outputBytes, std::uint32_t allowRunLength) override;
+  // The band coding of CompressRasterDataBand for rows that lie rowStride
+  // bytes apart (at least rowBytes), such as one plane of whole lines.
+  std::uint32_t CompressRasterRows(const std::uint8_t* rows, std::size_t rowStride, int rowBytes, int rowCount,
+                                   std::uint8_t* output, int capacity, int* outputBytes, std::uint32_t allowRunLength);
   // 0: swaths are not coded here.
   std::uint32_t CompressSwathData() override;
 
@@ -73,19 +78,26 @@ class CRDRECompress : public DataStreamCompression {
   static bool AddToCompressedData(std::uint8_t* output, std::uint32_t& position, std::uint8_t value,
                                   std::uint8_t count, std::uint32_t outputLimit);
 
-  std::unique_ptr<std::uint8_t[]> m_pbCode;  // one row's code
+  std::unique_ptr<std::uint8_t[]> m_pbCode;  // one row's code, and slack the coder may write past it
   std::uint8_t* m_pbSeedRow;                 // not owned
   std::uint32_t m_b4CodeBytes;
   std::uint32_t m_b4CodeLimit;     // difference codes stay below this
   std::uint32_t m_b4SeedRowBytes;
   std::uint32_t m_b4RowCapacity;   // longest row the buffers were sized for
-  std::uint32_t m_b4CodeCapacity;  // bytes of m_pbCode
+  std::uint32_t m_b4CodeCapacity;  // bytes of m_pbCode before its slack
 
  private:
+  // Where a row differs from its seed and where its value changes (see
+  // RowScans.h), for rows of up to m_b4RowCapacity bytes.
+  std::unique_ptr<std::uint64_t[]> m_pMasks;
+  // Where the stretches of differing bytes of a row start and end.
+  std::unique_ptr<std::uint32_t[]> m_pStretches;
+
   static bool RunPairsAllowed(std::uint32_t allowRunLength);
-  // Codes the row into `code` (room for m_b4CodeCapacity bytes): by its
-  // differences from seedRow over the first `scan` bytes (1), else as one
-  // whole-row command (0; codeBytes 0 when even that does not fit).
+  // Codes the row into `code` (room for m_b4CodeCapacity bytes and 64
+  // more, which the coder may write past the code): by its differences
+  // from seedRow over the first `scan` bytes (1), else as one whole-row
+  // command (0; codeBytes 0 when even that does not fit).
   std::uint32_t CodeRow(const std::uint8_t* seedRow, const std::uint8_t* row, std::uint32_t rowBytes,
                         std::uint32_t scan, std::uint32_t allowRunLength, std::uint8_t* code,
                         std::uint32_t& codeBytes) const;

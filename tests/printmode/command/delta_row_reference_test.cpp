@@ -5,18 +5,22 @@
 // differ everywhere, runs of 255 to 513 bytes, stretches whose run pairs
 // take exactly as many bytes as the data or one pair more, offsets and
 // counts at and around each field's limit and 255 beyond it, codes that
-// outgrow the difference limit, widths that are not multiples of 8.
+// outgrow the difference limit, widths that are not multiples of 8; and
+// the coder's row scans in their plain and their wide form, on stretches
+// that start, end and span around every vector and mask width.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "printmode/command/CRDRECompress.h"
+#include "printmode/command/RowScans.h"
 
 namespace {
 
@@ -115,6 +119,19 @@ Bytes RefBand(Bytes& seed, const Bytes& rows, std::size_t bytes, bool runs) {
     if (!code.empty()) std::copy(rows.begin() + at, rows.begin() + at + bytes, seed.begin());
   }
   return out;
+}
+
+// Codes one row with the product's coder: the code and the result (coded
+// by differences or whole) are the reference's.
+void ExpectRowAsReference(CRDRECompress& z, const std::uint8_t* seed, const std::uint8_t* row, std::size_t width,
+                          std::uint32_t allow) {
+  Bytes want;
+  const bool byDifferences = RefRow(seed, row, width, kRowsMayRun && allow == 1, want);
+  std::uint32_t n = 0;
+  std::uint8_t* code = nullptr;
+  const std::uint32_t result = z.DoCRDREncoding(seed, row, static_cast<std::uint32_t>(width), allow, n, code);
+  ASSERT_EQ(Bytes(code, code + n), want);
+  ASSERT_EQ(result, byDifferences ? 1u : 0u);
 }
 
 // Row makers: each returns a row of `bytes` bytes built against the seed.
@@ -240,14 +257,7 @@ TEST(DeltaRowReference, RowsMatchTheRules) {
         ASSERT_EQ(row.size(), width);
         for (std::uint32_t allow : {0u, 1u, 2u}) {
           SCOPED_TRACE(testing::Message() << maker.name << ", width " << width << ", run-length " << allow);
-          Bytes want;
-          const bool byDifferences = RefRow(seed.data(), row.data(), width, kRowsMayRun && allow == 1, want);
-          std::uint32_t n = 0;
-          std::uint8_t* code = nullptr;
-          const std::uint32_t result =
-              z.DoCRDREncoding(seed.data(), row.data(), static_cast<std::uint32_t>(width), allow, n, code);
-          ASSERT_EQ(Bytes(code, code + n), want);
-          EXPECT_EQ(result, byDifferences ? 1u : 0u);
+          ASSERT_NO_FATAL_FAILURE(ExpectRowAsReference(z, seed.data(), row.data(), width, allow));
         }
       }
     }
@@ -324,7 +334,7 @@ TEST(DeltaRowReference, EveryStretchAtEveryAlignment) {
   for (std::size_t w = 1; w <= 17; ++w) widths.push_back(w);
   widths.push_back(24);
   widths.push_back(33);
-  Bytes seedBuffer(64 + 8), rowBuffer(64 + 8), want;
+  Bytes seedBuffer(64 + 8), rowBuffer(64 + 8);
   for (std::size_t width : widths) {
     for (std::size_t start = 0; start < width; ++start) {
       for (std::size_t length = 1; start + length <= width; ++length) {
@@ -349,13 +359,7 @@ TEST(DeltaRowReference, EveryStretchAtEveryAlignment) {
               SCOPED_TRACE(testing::Message() << "width " << width << ", stretch " << start << "+" << length
                                               << ", fill " << fill << ", variant " << variant << ", run-length "
                                               << allow);
-              const bool byDifferences = RefRow(seed, row, width, kRowsMayRun && allow == 1, want);
-              std::uint32_t n = 0;
-              std::uint8_t* code = nullptr;
-              const std::uint32_t result =
-                  z.DoCRDREncoding(seed, row, static_cast<std::uint32_t>(width), allow, n, code);
-              ASSERT_EQ(Bytes(code, code + n), want);
-              ASSERT_EQ(result, byDifferences ? 1u : 0u);
+              ASSERT_NO_FATAL_FAILURE(ExpectRowAsReference(z, seed, row, width, allow));
             }
           }
         }
@@ -394,12 +398,15 @@ TEST(DeltaRowReference, EveryOffsetWithCountsAroundTheLimits) {
   }
 }
 
-// A band refused at any row, with output buffers of exactly the room given:
-// never a byte past the room, the lent seed row as it was, and the band
-// coded whole once the room suffices; rows and seed off word boundaries.
-TEST(DeltaRowReference, BandsInEveryRoomUpToTheirSize) {
-  std::mt19937 rng(42);
-  for (std::size_t width : {1u, 5u, 13u, 40u}) {
+// Bands of random rows of each width, refused at any row, with output
+// buffers of exactly the room given (the sanitizer build checks their end;
+// the rooms reach past the point where codes are written straight into the
+// output, with the slack that 64-byte copies need): never a byte past the
+// room, the lent seed row as it was, and the band coded whole once the room
+// suffices; rows and seed off word boundaries.
+void CheckBandsInEveryRoom(std::uint32_t rngSeed, std::initializer_list<std::size_t> widths) {
+  std::mt19937 rng(rngSeed);
+  for (std::size_t width : widths) {
     CRDRECompress z;
     ASSERT_EQ(z.Initialize(static_cast<std::uint32_t>(width)), 1u);
     for (int trial = 0; trial < 4; ++trial) {
@@ -412,7 +419,7 @@ TEST(DeltaRowReference, BandsInEveryRoomUpToTheirSize) {
       Bytes wantSeed = seed;
       const Bytes want =
           RefBand(wantSeed, band, width, kRowsMayRun && (allow == 1 || kBandsAlwaysRun));
-      for (std::size_t room = 0; room <= want.size() + 2 * (width + 20); ++room) {
+      for (std::size_t room = 0; room <= want.size() + 2 * (width + 20) + 64; ++room) {
         SCOPED_TRACE(testing::Message() << "width " << width << ", trial " << trial << ", room " << room);
         Bytes lentBuffer(width + 3);
         std::copy(seed.begin(), seed.end(), lentBuffer.begin() + 3);
@@ -435,6 +442,123 @@ TEST(DeltaRowReference, BandsInEveryRoomUpToTheirSize) {
       }
     }
   }
+}
+
+TEST(DeltaRowReference, BandsInEveryRoomUpToTheirSize) { CheckBandsInEveryRoom(42, {1, 5, 13, 40}); }
+
+// Runs `check` with the row scans forced to each form this processor has
+// (the plain one always), then puts back the form that was in use.
+template <class Check>
+void InEachScanForm(Check check) {
+  const bool wide = row_scans::WideScans();
+  for (bool plain : {true, false}) {
+    if (!row_scans::UsePlainRowScans(plain)) continue;
+    SCOPED_TRACE(plain ? "plain scans" : "wide scans");
+    check();
+  }
+  row_scans::UsePlainRowScans(!wide);
+}
+
+// One stretch of every length around 16, 32 and 64 bytes (the compares and
+// the mask words), 255 to 258, starting at and around every multiple of 16
+// up to 129, in rows whose widths sit around those multiples; filled with
+// distinct bytes, one value, and pairs, against seeds that are zero or
+// random; the seed and row off word boundaries.
+TEST(DeltaRowReference, EveryStretchAroundTheVectorWidthsInBothForms) {
+  static const std::size_t kRowWidths[] = {15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 130, 191, 192, 193, 320};
+  static const std::size_t kLengths[] = {1,  2,  3,  7,  8,  9,  15, 16, 17,  31,  32,  33,
+                                         63, 64, 65, 66, 96, 127, 128, 129, 255, 256, 257, 258};
+  static const std::size_t kStarts[] = {0, 1, 15, 16, 17, 31, 32, 33, 47, 48, 62, 63, 64, 65, 127, 128, 129};
+  InEachScanForm([] {
+    std::mt19937 rng(41);
+    CRDRECompress z;
+    ASSERT_EQ(z.Initialize(320), 1u);
+    Bytes seedBuffer(320 + 8), rowBuffer(320 + 8);
+    for (std::size_t width : kRowWidths) {
+      for (std::size_t start : kStarts) {
+        for (std::size_t length : kLengths) {
+          if (start + length > width) continue;
+          for (int fill = 0; fill < 3; ++fill) {
+            std::uint8_t* seed = seedBuffer.data() + rng() % 8;
+            std::uint8_t* row = rowBuffer.data() + rng() % 8;
+            const bool zeroSeed = rng() % 2 == 0;
+            for (std::size_t i = 0; i < width; ++i) seed[i] = zeroSeed ? 0 : static_cast<std::uint8_t>(rng());
+            std::memcpy(row, seed, width);
+            for (std::size_t k = 0; k < length; ++k) {
+              std::uint8_t v = fill == 0   ? static_cast<std::uint8_t>(rng())
+                               : fill == 1 ? static_cast<std::uint8_t>(seed[start] + 1)
+                                           : static_cast<std::uint8_t>(7 * (k / 2) + 1);
+              if (v == seed[start + k]) v = static_cast<std::uint8_t>(v + 1 + (fill == 1 ? 0 : rng() % 2));
+              if (v == seed[start + k]) v = static_cast<std::uint8_t>(v + 1);
+              row[start + k] = v;
+            }
+            for (std::uint32_t allow : {0u, 1u}) {
+              SCOPED_TRACE(testing::Message() << "width " << width << ", stretch " << start << "+" << length
+                                              << ", fill " << fill << ", run-length " << allow);
+              ASSERT_NO_FATAL_FAILURE(ExpectRowAsReference(z, seed, row, width, allow));
+            }
+          }
+        }
+      }
+    }
+  });
+}
+
+// Random rows of every kind, and bands whose rows lie a stride apart in
+// lines of other bytes (one plane of whole lines), in both forms: the rows
+// of a 600-dpi plane and wider ones among them.
+TEST(DeltaRowReference, RandomRowsAndStridedBandsInBothForms) {
+  static const std::size_t kRowWidths[] = {1, 5, 63, 64, 65, 200, 638, 1275};
+  InEachScanForm([] {
+    std::mt19937 rng(40);
+    for (std::size_t width : kRowWidths) {
+      CRDRECompress z;
+      ASSERT_EQ(z.Initialize(static_cast<std::uint32_t>(width)), 1u);
+      for (int trial = 0; trial < 12; ++trial) {
+        const Bytes seed = SeedOf(rng, width);
+        SCOPED_TRACE(testing::Message() << "width " << width << ", trial " << trial);
+        Bytes row;
+        kRowMakers[rng() % (sizeof kRowMakers / sizeof kRowMakers[0])].make(rng, seed, row);
+        const std::uint32_t allow = static_cast<std::uint32_t>(rng() % 2);
+        ASSERT_NO_FATAL_FAILURE(ExpectRowAsReference(z, seed.data(), row.data(), width, allow));
+
+        const std::size_t rowCount = 1 + rng() % 16, stride = width + rng() % 40;
+        const Bytes band = BandRows(rng, seed, rowCount);
+        Bytes lines(stride * rowCount + 3);
+        for (auto& b : lines) b = static_cast<std::uint8_t>(rng());
+        for (std::size_t r = 0; r < rowCount; ++r)
+          std::copy(band.begin() + r * width, band.begin() + (r + 1) * width, lines.begin() + 3 + r * stride);
+        Bytes wantSeed = seed;
+        const Bytes wantBand = RefBand(wantSeed, band, width, kRowsMayRun && (allow == 1 || kBandsAlwaysRun));
+        Bytes lent = seed, out(rowCount * (width + 100) + 64);
+        z.SetSeedRowPointer(lent.data(), static_cast<std::uint32_t>(width));
+        int bytes = -1;
+        ASSERT_EQ(z.CompressRasterRows(lines.data() + 3, stride, static_cast<int>(width), static_cast<int>(rowCount),
+                                       out.data(), static_cast<int>(out.size()), &bytes, allow),
+                  1u);
+        ASSERT_EQ(Bytes(out.begin(), out.begin() + bytes), wantBand) << "width " << width << ", trial " << trial;
+        EXPECT_EQ(lent, wantSeed);
+      }
+    }
+  });
+}
+
+// Bands of rows of 64 bytes and more, whose stretches are copied 64 bytes
+// at a time, in both scan forms.
+TEST(DeltaRowReference, WideRowBandsInBuffersOfExactlyTheirRoom) {
+  InEachScanForm([] { CheckBandsInEveryRoom(39, {64, 65, 130, 300}); });
+}
+
+// Rows a stride apart need a stride that covers the row.
+TEST(DeltaRowReference, AStrideShorterThanTheRowIsRefused) {
+  CRDRECompress z;
+  ASSERT_EQ(z.Initialize(16), 1u);
+  Bytes seed(16, 0), rows(64, 1), out(200);
+  z.SetSeedRowPointer(seed.data(), 16);
+  int n = -1;
+  EXPECT_EQ(z.CompressRasterRows(rows.data(), 15, 16, 2, out.data(), 200, &n, 1), 0u);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(seed, Bytes(16, 0));
 }
 
 }  // namespace

@@ -260,4 +260,22 @@ TEST(DeltaRow, RowsLongerThanTheCompressorWasSizedForAreNotCoded) {
   EXPECT_EQ(z.CompressSwathData(), 0u);
 }
 
+// Rows so long that their code buffer could not be counted in 32 bits are
+// refused before anything is allocated, and the refused compressor codes
+// no row.
+TEST(DeltaRow, RowsWhoseCodeBufferWouldPassThirtyTwoBitsAreRefused) {
+  CRDRECompress z;
+  ASSERT_EQ(z.Initialize(8), 1u);
+  for (std::uint32_t rowBytes : {0xFFFFFFFFu, 0xFFFDFFFFu, 0xFF100000u})
+    EXPECT_EQ(z.Initialize(rowBytes), 0u) << rowBytes;
+  Bytes seed(8, 0), row(8, 1), out(64);
+  std::uint32_t result = 9;
+  EXPECT_TRUE(Encode(z, seed, row, 1, &result).empty());
+  EXPECT_EQ(result, 0u);
+  z.SetSeedRowPointer(seed.data(), 8);
+  int n = -1;
+  EXPECT_EQ(z.CompressRasterDataBand(row.data(), 0, 1, out.data(), 64, &n, 1), 0u);
+  EXPECT_EQ(n, 0);
+}
+
 }  // namespace

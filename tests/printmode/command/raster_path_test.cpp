@@ -10,6 +10,7 @@
 #include <random>
 
 #include "CommandRig.h"
+#include "printmode/command/RowScans.h"
 
 namespace {
 
@@ -329,6 +330,52 @@ TEST(RasterPath, PlaneBandsOf16With20Lines) {
   }
 }
 
+// Full bands of lines as long as the page's rows, every plane coded: the
+// last plane of the last line ends where the band's lines end (a plane of
+// 125 bytes: a mask word and a short rest); each plane decodes back to its
+// rows, the seed carried from band to band.
+TEST(RasterPath, CodedPlanesOfFullLinesInFullBands) {
+  RasterRig rig(3);
+  std::mt19937 rng(14);
+  std::vector<Bytes> lines;
+  Bytes line(500, 0);
+  for (int k = 0; k < 6; ++k) {
+    if (k != 4)  // line 4 repeats line 3
+      for (std::size_t i = 0; i < line.size();) {
+        const std::size_t n = std::min<std::size_t>(1 + rng() % 90, line.size() - i);
+        const int kind = static_cast<int>(rng() % 3);
+        const std::uint8_t v = static_cast<std::uint8_t>(1 + rng() % 255);
+        for (std::size_t j = i; j < i + n; ++j)
+          if (kind != 0) line[j] = kind == 1 ? v : static_cast<std::uint8_t>(rng());
+        i += n;
+      }
+    lines.push_back(line);
+  }
+  Bytes seeds[4] = {Bytes(125, 0), Bytes(125, 0), Bytes(125, 0), Bytes(125, 0)};
+  for (int band = 0; band < 2; ++band) {
+    for (int k = 3 * band; k < 3 * band + 3; ++k) ASSERT_EQ(rig.Line(k, lines[k]), 1u);
+    const auto sent = rig.Take();
+    std::size_t at = 0;
+    for (std::size_t p = 0; p < 4; ++p) {
+      SCOPED_TRACE(testing::Message() << "band " << band << ", plane " << p);
+      ASSERT_LT(at + 2, sent.size());
+      const Bytes& h = sent[at];
+      const Bytes& data = sent[at + 2];
+      at += 3;
+      ASSERT_EQ(h.size(), 24u);
+      EXPECT_EQ(h[23], p);
+      EXPECT_EQ(h[22], 2);
+      std::vector<Bytes> rows;
+      ASSERT_TRUE(DecodeBand(data, 3, seeds[p], &rows));
+      for (std::size_t k = 0; k < 3; ++k) {
+        const Bytes& l = lines[3 * band + k];
+        EXPECT_EQ(rows[k], Bytes(l.begin() + 125 * p, l.begin() + 125 * (p + 1))) << "line " << 3 * band + k;
+      }
+    }
+    EXPECT_EQ(at, sent.size());
+  }
+}
+
 TEST(RasterPath, PlaneExtentsAndNumbers) {
   struct Case {
     std::uint16_t slot1Planes, slot2Planes;
@@ -432,22 +479,27 @@ TEST(RasterPath, BandSizesThatWouldWrapFailThePageBeforeSending) {
 // Dot counts of any length from any start within a word, against a count
 // of every bit; lengths past the point where partial sums are gathered.
 TEST(RasterPath, DotCountsOfAnyLengthAndStart) {
-  std::mt19937 rng(12);
-  for (int full = 0; full < 2; ++full) {  // random bytes, then every bit set
-    Bytes data(2100, 0xFF);
-    if (full == 0)
-      for (auto& b : data) b = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0xFF : rng());
-    for (std::size_t bytes = 0; bytes <= 2090; bytes += bytes < 300 ? 1 : 37) {
-      for (std::size_t start = 0; start < 8; ++start) {
-        std::uint32_t want = 0;
-        for (std::size_t i = 0; i < bytes; ++i)
-          for (int bit = 0; bit < 8; ++bit) want += (data[start + i] >> bit) & 1;
-        ASSERT_EQ(AmbrillPrinterCommand::CountRasterDots(static_cast<std::uint32_t>(bytes), data.data() + start),
-                  want)
-            << bytes << " bytes from " << start << (full ? ", every bit set" : "");
+  const bool wide = row_scans::WideScans();
+  for (bool plain : {true, false}) {  // the plain count, and the wide one where the processor has it
+    if (!row_scans::UsePlainRowScans(plain)) continue;
+    std::mt19937 rng(12);
+    for (int full = 0; full < 2; ++full) {  // random bytes, then every bit set
+      Bytes data(2100, 0xFF);
+      if (full == 0)
+        for (auto& b : data) b = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0xFF : rng());
+      for (std::size_t bytes = 0; bytes <= 2090; bytes += bytes < 300 ? 1 : 37) {
+        for (std::size_t start = 0; start < 8; ++start) {
+          std::uint32_t want = 0;
+          for (std::size_t i = 0; i < bytes; ++i)
+            for (int bit = 0; bit < 8; ++bit) want += (data[start + i] >> bit) & 1;
+          ASSERT_EQ(AmbrillPrinterCommand::CountRasterDots(static_cast<std::uint32_t>(bytes), data.data() + start),
+                    want)
+              << bytes << " bytes from " << start << (full ? ", every bit set" : "") << (plain ? ", plain" : ", wide");
+        }
       }
     }
   }
+  row_scans::UsePlainRowScans(!wide);
 }
 
 // The extent and dot counts of each plane in bands of random sparse lines,
@@ -502,6 +554,9 @@ TEST(RasterPath, PlaneExtentsAndCountsOfRandomBands) {
         EXPECT_EQ(BE16(h, 20), e == s ? s * 8 + 8 : e * 8);
         ASSERT_LT(at + 1, sent.size());
         EXPECT_EQ(sent[at], counts);
+        Bytes rows;  // uncoded: the plane's rows one after the other
+        for (const Bytes& line : lines) rows.insert(rows.end(), line.begin() + p * lp, line.begin() + (p + 1) * lp);
+        EXPECT_EQ(sent[at + 1], rows);
         at += 2;
       }
       EXPECT_EQ(at, sent.size());
