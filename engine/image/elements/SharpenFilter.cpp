@@ -70,6 +70,24 @@ inline uint8_t WriteBack(long v, uint8_t old) {
   return static_cast<uint8_t>(v);
 }
 
+// Truncation toward zero of an extended value. The plain conversion loads
+// the x87 control word twice around each store, and those loads stall the
+// unit for longer than the whole evaluation of a pixel takes; here the value
+// is stored in the current rounding mode, whatever it is, and the integer is
+// moved one step toward zero when it went past the value (the comparison is
+// exact: the integer converts back without rounding).
+inline long Truncate(long double v) {
+  long long n;
+  __asm__("fistpll %0" : "=m"(n) : "t"(v) : "st");
+  const long double back = static_cast<long double>(n);
+  if (v >= 0) {
+    if (back > v) --n;
+  } else if (back < v) {
+    ++n;
+  }
+  return static_cast<long>(n);
+}
+
 template <class L>
 inline void SharpenPixel(uint8_t* row, std::size_t x, std::size_t w, long double d) {
   uint8_t& r = row[L::Red(x, w)];
@@ -80,9 +98,9 @@ inline void SharpenPixel(uint8_t* row, std::size_t x, std::size_t w, long double
   const long double cb = kCbR * R - kCbG * G + kHalf * B;
   const long double cr = kHalf * R - kCrG * G - kCrB * B;
   const long double y2 = y + d;
-  const long nr = static_cast<long>(y2 + kRCr * cr);
-  const long ng = static_cast<long>((y2 - kGCb * cb) - kGCr * cr);
-  const long nb = static_cast<long>(y2 + kBCb * cb);
+  const long nr = Truncate(y2 + kRCr * cr);
+  const long ng = Truncate((y2 - kGCb * cb) - kGCr * cr);
+  const long nb = Truncate(y2 + kBCb * cb);
   const uint8_t oldR = r, oldG = g, oldB = b;
   r = WriteBack(nr, oldR);
   g = WriteBack(ng, oldG);
