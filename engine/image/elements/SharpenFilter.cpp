@@ -233,6 +233,28 @@ inline int ConvertPair(__m128d R, __m128d G, __m128d B, __m128d d, double tolera
   return _mm_movemask_pd(bad);
 }
 
+// The double sum of a block, the fast paths' starting point. It only has to
+// come within the tolerance of the extended sum, not follow its order, so it
+// is formed from the kernel's shape: one weight on the sixteen samples of
+// the outer ring, one on the four next to the centre, none on the four
+// diagonal neighbours, and the centre's weight of exactly 1 cancelled by the
+// subtracted centre sample. Adding the samples first and weighing the two
+// sums keeps the double result within a few units of 1e-12 times the
+// kernel's absolute weight of the extended one, in any order of addition.
+inline double FastSum(double outer, double neighbour, const double* const* k, int64_t c) {
+  const double* a = k[0] + c - 2;
+  const double* b = k[1] + c - 2;
+  const double* m = k[2] + c - 2;
+  const double* d = k[3] + c - 2;
+  const double* e = k[4] + c - 2;
+  const double ra = ((a[0] + a[1]) + (a[2] + a[3])) + a[4];
+  const double re = ((e[0] + e[1]) + (e[2] + e[3])) + e[4];
+  const double sides = ((b[0] + b[4]) + (d[0] + d[4])) + (m[0] + m[4]);
+  const double ring = (ra + re) + sides;
+  const double cross = (b[2] + d[2]) + (m[1] + m[3]);
+  return outer * ring + neighbour * cross;
+}
+
 // The extended sum of a block, term by term from the left.
 inline long double ExactDelta(const double* kw, const double* const* k, int64_t c) {
   const double* a = k[0] + c - 2;
@@ -636,30 +658,24 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
 }
 
 // The fast sums of blocks cBegin to cEnd - 1, four blocks at a time, each
-// lane formed exactly as the scalar sum in Step.
-__attribute__((target("avx2"))) inline __m256d Term(__m256d weight, const double* at) {
-  return _mm256_mul_pd(weight, _mm256_loadu_pd(at));
-}
+// lane formed exactly as FastSum forms it.
+__attribute__((target("avx2"))) inline __m256d Load(const double* at) { return _mm256_loadu_pd(at); }
 
-__attribute__((target("avx2"))) int64_t FastSumsWide(const double* kw, const double* const* k, int64_t cBegin,
-                                                     int64_t cEnd, double* fast) {
-  __m256d w[25];
-  for (int i = 0; i < 25; ++i) w[i] = _mm256_set1_pd(i == 12 ? kw[12] - 1.0 : kw[i]);
+__attribute__((target("avx2"))) int64_t FastSumsWide(double outer, double neighbour, const double* const* k,
+                                                     int64_t cBegin, int64_t cEnd, double* fast) {
+  const __m256d wo = _mm256_set1_pd(outer), wn = _mm256_set1_pd(neighbour);
   int64_t c = cBegin;
   for (; c + 4 <= cEnd; c += 4) {
-    const int64_t o = c - 2;
-    const __m256d ra = _mm256_add_pd(_mm256_add_pd(Term(w[0], k[0] + o), Term(w[1], k[0] + o + 1)),
-                                     _mm256_add_pd(Term(w[2], k[0] + o + 2), _mm256_add_pd(Term(w[3], k[0] + o + 3),
-                                                                                       Term(w[4], k[0] + o + 4))));
-    const __m256d rb = _mm256_add_pd(Term(w[5], k[1] + o), _mm256_add_pd(Term(w[7], k[1] + o + 2), Term(w[9], k[1] + o + 4)));
-    const __m256d rm = _mm256_add_pd(_mm256_add_pd(Term(w[10], k[2] + o), Term(w[11], k[2] + o + 1)),
-                                     _mm256_add_pd(Term(w[12], k[2] + o + 2), _mm256_add_pd(Term(w[13], k[2] + o + 3),
-                                                                                        Term(w[14], k[2] + o + 4))));
-    const __m256d rd = _mm256_add_pd(Term(w[15], k[3] + o), _mm256_add_pd(Term(w[17], k[3] + o + 2), Term(w[19], k[3] + o + 4)));
-    const __m256d re = _mm256_add_pd(_mm256_add_pd(Term(w[20], k[4] + o), Term(w[21], k[4] + o + 1)),
-                                     _mm256_add_pd(Term(w[22], k[4] + o + 2), _mm256_add_pd(Term(w[23], k[4] + o + 3),
-                                                                                        Term(w[24], k[4] + o + 4))));
-    _mm256_storeu_pd(fast + c, _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(ra, rb), _mm256_add_pd(rd, re)), rm));
+    const double *a = k[0] + c - 2, *b = k[1] + c - 2, *m = k[2] + c - 2, *d = k[3] + c - 2, *e = k[4] + c - 2;
+    const __m256d ra = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(Load(a), Load(a + 1)), _mm256_add_pd(Load(a + 2), Load(a + 3))),
+                                     Load(a + 4));
+    const __m256d re = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(Load(e), Load(e + 1)), _mm256_add_pd(Load(e + 2), Load(e + 3))),
+                                     Load(e + 4));
+    const __m256d sides = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(Load(b), Load(b + 4)), _mm256_add_pd(Load(d), Load(d + 4))),
+                                        _mm256_add_pd(Load(m), Load(m + 4)));
+    const __m256d ring = _mm256_add_pd(_mm256_add_pd(ra, re), sides);
+    const __m256d cross = _mm256_add_pd(_mm256_add_pd(Load(b + 2), Load(d + 2)), _mm256_add_pd(Load(m + 1), Load(m + 3)));
+    _mm256_storeu_pd(fast + c, _mm256_add_pd(_mm256_mul_pd(wo, ring), _mm256_mul_pd(wn, cross)));
   }
   return c;
 }
@@ -898,25 +914,10 @@ void SharpenFilter::Step(uint32_t n) {
   if (cBegin >= cEnd) return;
 
   const double* kw = m_kernel;
-  // The four diagonal neighbours of the centre weigh exactly 0: leaving
-  // their terms out of the sum changes no bit of it. The fast sum need not
-  // follow the exact order: it only has to come within the tolerance, so it
-  // is formed as a shallow tree.
   double* fast = m_fast.get();
-  const int64_t rest = kHaveAvx2 && g_allowWide ? FastSumsWide(kw, k, cBegin, cEnd, fast) : cBegin;
-  for (int64_t c = rest; c < cEnd; ++c) {
-    const double* a = k[0] + c - 2;
-    const double* b = k[1] + c - 2;
-    const double* m = k[2] + c - 2;
-    const double* d = k[3] + c - 2;
-    const double* e = k[4] + c - 2;
-    const double ra = (kw[0] * a[0] + kw[1] * a[1]) + (kw[2] * a[2] + (kw[3] * a[3] + kw[4] * a[4]));
-    const double rb = kw[5] * b[0] + (kw[7] * b[2] + kw[9] * b[4]);
-    const double rm = (kw[10] * m[0] + kw[11] * m[1]) + ((kw[12] - 1.0) * m[2] + (kw[13] * m[3] + kw[14] * m[4]));
-    const double rd = kw[15] * d[0] + (kw[17] * d[2] + kw[19] * d[4]);
-    const double re = (kw[20] * e[0] + kw[21] * e[1]) + (kw[22] * e[2] + (kw[23] * e[3] + kw[24] * e[4]));
-    fast[c] = ((ra + rb) + (rd + re)) + rm;
-  }
+  const double outer = kw[0], neighbour = kw[7];
+  const int64_t rest = kHaveAvx2 && g_allowWide ? FastSumsWide(outer, neighbour, k, cBegin, cEnd, fast) : cBegin;
+  for (int64_t c = rest; c < cEnd; ++c) fast[c] = FastSum(outer, neighbour, k, c);
   ExactMemo exact(kw, k);
   SharpenRow<L>(SlotData(t), m_width, cBegin, cEnd, fast, m_tolerance, exact);
   SharpenRow<L>(SlotData(t + 1), m_width, cBegin, cEnd, fast, m_tolerance, exact);
