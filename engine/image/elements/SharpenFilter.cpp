@@ -290,33 +290,37 @@ inline long double ExactDelta(const double* kw, const double* const* k, int64_t 
 // Where the page is flat the extended evaluation is needed most (results
 // fall on integers) and repeats itself: the same window of luminance
 // samples gives the same extended sum, and the same pixel under the same
-// sum the same bytes. The last window and the last pixel evaluated are
-// kept, compared bit for bit, for the length of one filtering step.
+// sum the same bytes. A block's extended sum is kept for the step, for both
+// of its rows; the last window whose sum was evaluated, and the last pixel
+// with its sum, are kept and compared bit for bit.
 class ExactMemo {
  public:
-  ExactMemo(const double* kw, const double* const* k) : m_kw(kw), m_k(k) {}
-
-  // The extended sum of block c, as ExactDelta gives it. Both pixels of a
-  // block, and both rows of a step, share it.
-  long double Delta(int64_t c) {
-    if (c == m_block) return m_delta;
-    if (m_block < 0 || !SameWindow(c)) {
-      for (int i = 0; i < 5; ++i) std::memcpy(m_window[i], m_k[i] + c - 2, sizeof m_window[i]);
-      m_delta = ExactDelta(m_kw, m_k, c);
-      ++m_generation;
-    }
-    m_block = c;
-    return m_delta;
-  }
+  // blocks holds one entry per block; a block's entry is this step's when
+  // its stamp is step.
+  ExactMemo(const double* kw, const double* const* k, SharpenBlockSum* blocks, uint32_t step)
+      : m_kw(kw), m_k(k), m_blocks(blocks), m_step(step) {}
 
   // The extended evaluation of a pixel of block c, R, G and B in rgb, as
   // SharpenPixel gives it.
   void Evaluate(int64_t c, uint8_t rgb[3]) {
-    const long double delta = Delta(c);
+    SharpenBlockSum& block = m_blocks[c];
+    if (block.stamp != m_step) {
+      // Each evaluation of a sum gets a number of its own, so that the
+      // last pixel's bytes are known to belong to the same sum.
+      if (!m_haveWindow || !SameWindow(c)) {
+        for (int i = 0; i < 5; ++i) std::memcpy(m_window[i], m_k[i] + c - 2, sizeof m_window[i]);
+        m_delta = ExactDelta(m_kw, m_k, c);
+        m_haveWindow = true;
+        ++m_generation;
+      }
+      block.sum = m_delta;
+      block.generation = m_generation;
+      block.stamp = m_step;
+    }
     const uint32_t key = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
-    if (m_pixelGeneration != m_generation || m_pixelRgb != key) {
-      SharpenPixel<LayoutA>(rgb, 0, 0, delta);
-      m_pixelGeneration = m_generation;
+    if (m_pixelGeneration != block.generation || m_pixelRgb != key) {
+      SharpenPixel<LayoutA>(rgb, 0, 0, block.sum);
+      m_pixelGeneration = block.generation;
       m_pixelRgb = key;
       std::memcpy(m_out, rgb, 3);
       return;
@@ -355,11 +359,13 @@ class ExactMemo {
 
   const double* m_kw;
   const double* const* m_k;
+  SharpenBlockSum* m_blocks;
+  uint32_t m_step;
   double m_window[5][5];
-  int64_t m_block = -1;  // the block whose window m_window holds
+  bool m_haveWindow = false;  // whether m_window holds the window of m_delta
   long double m_delta = 0;
-  uint32_t m_generation = 0;
-  uint32_t m_pixelGeneration = 0;
+  uint32_t m_generation = 0;       // numbers the sums evaluated in this step, from 1
+  uint32_t m_pixelGeneration = 0;  // the sum m_out was evaluated under; 0: none
   uint32_t m_pixelRgb = 0;
   uint8_t m_out[3] = {};
 };
@@ -777,7 +783,8 @@ int SharpenFilter::Start(Layout layout, uint32_t printableWidth, uint32_t streng
   m_ring.reset(new (std::nothrow) uint8_t[std::size_t(rowBytes) * kRingRows]);
   m_luma.reset(new (std::nothrow) double[std::size_t(samples) * kLumaRows]);
   m_fast.reset(new (std::nothrow) double[samples]);
-  if (!m_ring || !m_luma || !m_fast) {
+  m_blocks.reset(new (std::nothrow) SharpenBlockSum[samples]);
+  if (!m_ring || !m_luma || !m_fast || !m_blocks) {
     Stop();
     return 0;
   }
@@ -785,6 +792,7 @@ int SharpenFilter::Start(Layout layout, uint32_t printableWidth, uint32_t streng
   m_width = printableWidth;
   m_rowBytes = static_cast<uint32_t>(rowBytes);
   m_samples = samples;
+  m_step = 0;
   MakeKernel(strength, m_kernel);
   // The double and extended evaluations of a pixel differ by less than
   // 1e-12 times (1 + the kernel's absolute weight), in whatever order the
@@ -807,6 +815,7 @@ void SharpenFilter::Stop() {
   m_ring.reset();
   m_luma.reset();
   m_fast.reset();
+  m_blocks.reset();
   m_layout = Layout::kNone;
   m_width = m_rowBytes = m_samples = 0;
 }
@@ -918,7 +927,11 @@ void SharpenFilter::Step(uint32_t n) {
   const double outer = kw[0], neighbour = kw[7];
   const int64_t rest = kHaveAvx2 && g_allowWide ? FastSumsWide(outer, neighbour, k, cBegin, cEnd, fast) : cBegin;
   for (int64_t c = rest; c < cEnd; ++c) fast[c] = FastSum(outer, neighbour, k, c);
-  ExactMemo exact(kw, k);
+  if (++m_step == 0) {
+    std::fill(m_blocks.get(), m_blocks.get() + m_samples, SharpenBlockSum());
+    m_step = 1;
+  }
+  ExactMemo exact(kw, k, m_blocks.get(), m_step);
   SharpenRow<L>(SlotData(t), m_width, cBegin, cEnd, fast, m_tolerance, exact);
   SharpenRow<L>(SlotData(t + 1), m_width, cBegin, cEnd, fast, m_tolerance, exact);
 }

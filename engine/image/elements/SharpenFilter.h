@@ -42,6 +42,14 @@ struct SharpenRowFields {
   uint32_t bytesPerRaster = 0;
 };
 
+// A block's extended sum, evaluated once in the step whose number is stamp
+// and shared by the block's four pixels.
+struct SharpenBlockSum {
+  long double sum = 0;
+  uint32_t stamp = 0;       // 0: never evaluated
+  uint32_t generation = 0;  // which of its step's evaluations gave sum
+};
+
 class SharpenFilter {
  public:
   static constexpr uint32_t kRingRows = 10;
@@ -110,5 +118,7 @@ class SharpenFilter {
   std::unique_ptr<uint8_t[]> m_ring;
   std::unique_ptr<double[]> m_luma;
   std::unique_ptr<double[]> m_fast;  // the double sum of each block of the step
+  std::unique_ptr<SharpenBlockSum[]> m_blocks;  // extended sums of the blocks, by step
+  uint32_t m_step = 0;                          // numbers the page's filtering steps, from 1
   SharpenRowFields m_fields[kRingRows];
 };
