@@ -440,14 +440,22 @@ template <class L>
 struct WideConstants {
   __m256d weight[3][3];
   __m256 excess[3][3];
+  // The most that a pixel's own term, the folded weights less the identity
+  // on its bytes, adds to or takes from a channel's result.
+  double pixelTerm = 0;
   ShuffleMasks<L> masks;
   __attribute__((target("avx2"))) WideConstants() {
     const FoldedWeights folded;
-    for (int o = 0; o < 3; ++o)
+    for (int o = 0; o < 3; ++o) {
+      double sum = 0;
       for (int i = 0; i < 3; ++i) {
         weight[o][i] = _mm256_set1_pd(folded.w[o][i]);
-        excess[o][i] = _mm256_set1_ps(static_cast<float>(folded.w[o][i] - (o == i ? 1.0 : 0.0)));
+        const double e = folded.w[o][i] - (o == i ? 1.0 : 0.0);
+        excess[o][i] = _mm256_set1_ps(static_cast<float>(e));
+        sum += e < 0 ? -e : e;
       }
+      pixelTerm = std::max(pixelTerm, 255 * sum);
+    }
   }
 };
 
@@ -566,6 +574,13 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
   const __m256 signs = _mm256_set1_ps(-0.0f), half = _mm256_set1_ps(0.5f);
   const __m256 base = _mm256_set1_ps(static_cast<float>(tolerance * 2) + 0x1p-21f), scale = _mm256_set1_ps(0x1p-21f);
   const __m256d reach = _mm256_set1_pd(kSingleReach);
+  // A sum farther than this from an integer leaves every result of its
+  // block on the same side of one: the pixel's own term, the tolerance, and
+  // a millionth for the rounding of the folded weights and of the extended
+  // evaluation, both far smaller.
+  const double margin = k.pixelTerm + tolerance + 1e-6;
+  const __m256d farLow = _mm256_set1_pd(margin), farHigh = _mm256_set1_pd(1 - margin);
+  const __m256d farFloor = _mm256_set1_pd(-255.0);
   const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
   const __m256i load[3] = {_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[0]))),
                            _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[1]))),
@@ -595,38 +610,57 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * L::kBpp)), 1);
       for (int j = 0; j < 3; ++j) ch[j] = _mm256_shuffle_epi8(whole, load[j]);
     }
-    const __m256 X[3] = {_mm256_cvtepi32_ps(ch[0]), _mm256_cvtepi32_ps(ch[1]), _mm256_cvtepi32_ps(ch[2])};
-    const __m256 d = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(d4)), pairs);
-    const __m256 low = _mm256_add_ps(base, _mm256_mul_ps(scale, _mm256_andnot_ps(signs, d)));
-    __m256 near[3], nearest[3];
     __m256i t[3];
-    for (int o = 0; o < 3; ++o) {
-      const __m256 r = _mm256_add_ps(
-          d, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(k.excess[o][0], X[0]), _mm256_mul_ps(k.excess[o][1], X[1])),
-                           _mm256_mul_ps(k.excess[o][2], X[2])));
-      const __m256 n = _mm256_round_ps(r, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-      const __m256 f = _mm256_sub_ps(r, n);
-      near[o] = _mm256_cmp_ps(_mm256_andnot_ps(signs, f), low, _CMP_LT_OQ);
-      nearest[o] = _mm256_add_ps(X[o], n);
-      const __m256 side = _mm256_or_ps(_mm256_and_ps(signs, f), half);
-      t[o] = _mm256_cvttps_epi32(_mm256_add_ps(nearest[o], side));
-    }
-    int deferred = _mm256_movemask_ps(_mm256_or_ps(near[0], _mm256_or_ps(near[1], near[2])));
-    if (deferred != 0) {
-      // Mostly flat areas. A channel that was 0 stays 0 whatever its
-      // result, and one that was 255 only asks whether the result is
-      // below 0: neither waits for the extended evaluation unless its
-      // result is near -1. The rest of the deferred pixels are evaluated
-      // one by one after the group is stored.
-      __m256 still = _mm256_setzero_ps();
+    int deferred = 0;
+    const __m256d below = _mm256_floor_pd(d4);
+    const __m256d above = _mm256_sub_pd(d4, below);  // exact
+    const __m256d far = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(above, farLow, _CMP_GT_OQ),
+                                                    _mm256_cmp_pd(above, farHigh, _CMP_LT_OQ)),
+                                      _mm256_cmp_pd(d4, farFloor, _CMP_GT_OQ));
+    if (_mm256_movemask_pd(far) == 0xF) {
+      // Each of the four sums lies farther from an integer than a pixel's
+      // own share of a result reaches (a channel's result is its old byte,
+      // plus the sum, plus at most k.pixelTerm either way): every channel
+      // truncates to its old byte plus the sum rounded down. Where the
+      // extended result lies between -1 and 0 it truncates to 0 and this
+      // gives -1, and both write 0 but over a 255, which a sum above -255
+      // cannot bring so low.
+      const __m256i whole4 = _mm256_castsi128_si256(_mm256_cvtpd_epi32(below));
+      const __m256i add = _mm256_permutevar8x32_epi32(whole4, pairs);
+      for (int o = 0; o < 3; ++o) t[o] = _mm256_add_epi32(ch[o], add);
+    } else {
+      const __m256 X[3] = {_mm256_cvtepi32_ps(ch[0]), _mm256_cvtepi32_ps(ch[1]), _mm256_cvtepi32_ps(ch[2])};
+      const __m256 d = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(d4)), pairs);
+      const __m256 low = _mm256_add_ps(base, _mm256_mul_ps(scale, _mm256_andnot_ps(signs, d)));
+      __m256 near[3], nearest[3];
       for (int o = 0; o < 3; ++o) {
-        const __m256 settled = _mm256_or_ps(
-            _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch[o], _mm256_setzero_si256())),
-            _mm256_andnot_ps(_mm256_cmp_ps(nearest[o], _mm256_set1_ps(-1.0f), _CMP_EQ_OQ),
-                             _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch[o], _mm256_set1_epi32(255)))));
-        still = _mm256_or_ps(still, _mm256_andnot_ps(settled, near[o]));
+        const __m256 r = _mm256_add_ps(
+            d, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(k.excess[o][0], X[0]), _mm256_mul_ps(k.excess[o][1], X[1])),
+                             _mm256_mul_ps(k.excess[o][2], X[2])));
+        const __m256 n = _mm256_round_ps(r, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const __m256 f = _mm256_sub_ps(r, n);
+        near[o] = _mm256_cmp_ps(_mm256_andnot_ps(signs, f), low, _CMP_LT_OQ);
+        nearest[o] = _mm256_add_ps(X[o], n);
+        const __m256 side = _mm256_or_ps(_mm256_and_ps(signs, f), half);
+        t[o] = _mm256_cvttps_epi32(_mm256_add_ps(nearest[o], side));
       }
-      deferred = _mm256_movemask_ps(still);
+      deferred = _mm256_movemask_ps(_mm256_or_ps(near[0], _mm256_or_ps(near[1], near[2])));
+      if (deferred != 0) {
+        // Mostly flat areas. A channel that was 0 stays 0 whatever its
+        // result, and one that was 255 only asks whether the result is
+        // below 0: neither waits for the extended evaluation unless its
+        // result is near -1. The rest of the deferred pixels are evaluated
+        // one by one after the group is stored.
+        __m256 still = _mm256_setzero_ps();
+        for (int o = 0; o < 3; ++o) {
+          const __m256 settled = _mm256_or_ps(
+              _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch[o], _mm256_setzero_si256())),
+              _mm256_andnot_ps(_mm256_cmp_ps(nearest[o], _mm256_set1_ps(-1.0f), _CMP_EQ_OQ),
+                               _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch[o], _mm256_set1_epi32(255)))));
+          still = _mm256_or_ps(still, _mm256_andnot_ps(settled, near[o]));
+        }
+        deferred = _mm256_movemask_ps(still);
+      }
     }
     alignas(32) int32_t old[3][8];
     if (deferred != 0)
