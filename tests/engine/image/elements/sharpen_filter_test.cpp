@@ -341,6 +341,69 @@ TEST(SharpenFilter, ExtremeStrengthsAgreeWithReference) {
   SharpenFilter::AllowWideLanes(true);
 }
 
+// Rows built to meet every shortcut at its edges, for every width from 1 to
+// 40 and some wider ones (groups of eight pixels with every kind of tail):
+// flat fields with edges across and down, channels at and next to 0 and
+// 255, bars whose dark and light samples put the sums anywhere on the
+// number line (and just below -255 under the larger strengths, over bytes
+// of 255 in the rows that are never sampled), noise, and gray ramps whose
+// sums sit on integers. Both lane widths against the reference, every row of the
+// page compared, the rows never filtered included.
+TEST(SharpenFilter, AdversarialRowsOfEveryWidthAgreeWithReference) {
+  const uint32_t strengths[] = {5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 20, 40};
+  const uint8_t edges[] = {0, 1, 254, 255};
+  for (bool wide : {true, false}) {
+    SharpenFilter::AllowWideLanes(wide);
+    std::mt19937 rng(wide ? 4646 : 6464);
+    std::vector<uint32_t> widths;
+    for (uint32_t w = 1; w <= 40; ++w) widths.push_back(w);
+    for (uint32_t w : {41u, 45u, 63u, 97u, 130u}) widths.push_back(w);
+    int iter = 0;
+    for (uint32_t width : widths) {
+      for (int style = 0; style < 5; ++style, ++iter) {
+        const uint32_t strength = strengths[iter % 15];
+        Image img = Uniform(1 + rng() % 7, width, 9 + rng() % 12, 0);
+        const uint32_t rows = uint32_t(img.rows.size());
+        uint8_t a[3], b[3];
+        for (int ch = 0; ch < 3; ++ch) a[ch] = uint8_t(rng()), b[ch] = uint8_t(rng());
+        if (rng() % 2) a[1] = a[2] = a[0], b[1] = b[2] = b[0];
+        const uint32_t edgeX = rng() % (width + 1), edgeY = rng() % rows;
+        // Bars: with white sample rows four apart and dark (0) and light
+        // (level) samples taking turns between them, the sums of the even
+        // columns of every fourth pair of rows are strength / 100 *
+        // (8 level - 2550); the aimed level puts them just below -255.
+        const bool aimed = strength > 10 && rng() % 2;
+        const uint32_t level = aimed ? (2550 - 25550 / strength + 4) / 8 : rng() % 64;
+        std::vector<bool> whiteRow(rows);
+        for (uint32_t r = 0; r < rows; ++r) whiteRow[r] = aimed ? (r / 2) % 4 == 0 : rng() % 2;
+        for (uint32_t r = 0; r < rows; ++r)
+          for (uint32_t x = 0; x < width; ++x) {
+            uint8_t v[3];
+            for (int ch = 0; ch < 3; ++ch) {
+              switch (style) {
+                case 0: v[ch] = (x < edgeX) == (r < edgeY) ? a[ch] : b[ch]; break;
+                case 1: v[ch] = rng() % 3 ? edges[rng() % 4] : uint8_t(rng()); break;
+                case 2:
+                  if (r % 2) v[ch] = rng() % 2 ? edges[rng() % 4] : uint8_t(rng());
+                  else v[ch] = whiteRow[r] ? 255 : (x / 2) % 2 ? uint8_t(level) : 0;
+                  break;
+                case 3: v[ch] = uint8_t(rng()); break;
+                default: v[ch] = uint8_t(std::min<uint32_t>(255, x * 3 + r)); break;
+              }
+            }
+            SetPixel(img, r, x, v[0], v[1], v[2]);
+          }
+        for (auto& span : img.spans)
+          if (rng() % 4 == 0) span = {rng() % (width + 1), rng() % (width + 1)};
+        ASSERT_EQ(Reference(img, strength), RunFilter(img, strength))
+            << "wide " << wide << " width " << width << " style " << style << " format " << img.format
+            << " strength " << strength;
+      }
+    }
+  }
+  SharpenFilter::AllowWideLanes(true);
+}
+
 TEST(SharpenFilter, ShortOrMissingRowsAreCompletedWithWhite) {
   SharpenFilter f;
   ASSERT_EQ(1, f.Start(SharpenFilter::Layout::kA, 4, 5));
