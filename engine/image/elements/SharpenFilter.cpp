@@ -561,17 +561,127 @@ __attribute__((target("avx2"))) inline __m256i WriteBackTwentyFour(const __m256i
 // (n the integer nearest r) or X + n - 1/2, on the side of n where r lies.
 constexpr double kSingleReach = 1024;
 
+// What the four blocks of a group share between the two rows of a step:
+// whether their sums lie clear of integers, and then the sums rounded down
+// for each pixel lane; otherwise the sums and the deferral bounds in single
+// precision for each pixel lane.
+struct GroupSums {
+  bool far;
+  __m256i add;
+  __m256 d;
+  __m256 low;
+};
+
+// The byte shuffles of a layout in both halves of a register.
+struct WideMasks {
+  __m256i load[3];
+  __m256i store;
+  __m256i keep;
+};
+
 // Eight pixels of one row (blocks c to c + 3) at a time in single-precision
 // lanes, for processors with AVX2. A pixel deferred here lies so near an
 // integer that the double lanes would defer it too (in flat areas, on the
-// integer itself): it goes straight to the extended evaluation. A group
+// integer itself): it goes straight to the extended evaluation.
+template <class L>
+__attribute__((target("avx2"), always_inline)) inline void SharpenGroupWide(uint8_t* row, std::size_t w, int64_t c,
+                                                                            const GroupSums& g,
+                                                                            const WideConstants<L>& k,
+                                                                            const WideMasks& m, ExactMemo& exact) {
+  const __m256 signs = _mm256_set1_ps(-0.0f), half = _mm256_set1_ps(0.5f);
+  const std::size_t x = std::size_t(c) * 2;
+  __m256i ch[3];
+  __m256i whole = _mm256_setzero_si256();
+  if (L::kPlanar) {
+    const uint32_t plane[3] = {L::kR, L::kG, L::kB};
+    for (int j = 0; j < 3; ++j)
+      ch[j] = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x + plane[j] * w)));
+  } else {
+    // Pixels x to x + 3 in the low half and x + 4 to x + 7 in the high.
+    const uint8_t* at = row + x * L::kBpp;
+    whole = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * L::kBpp)), 1);
+    for (int j = 0; j < 3; ++j) ch[j] = _mm256_shuffle_epi8(whole, m.load[j]);
+  }
+  __m256i t[3];
+  int deferred = 0;
+  if (g.far) {
+    for (int o = 0; o < 3; ++o) t[o] = _mm256_add_epi32(ch[o], g.add);
+  } else {
+    const __m256 X[3] = {_mm256_cvtepi32_ps(ch[0]), _mm256_cvtepi32_ps(ch[1]), _mm256_cvtepi32_ps(ch[2])};
+    __m256 near[3], nearest[3];
+    for (int o = 0; o < 3; ++o) {
+      const __m256 r = _mm256_add_ps(
+          g.d, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(k.excess[o][0], X[0]), _mm256_mul_ps(k.excess[o][1], X[1])),
+                           _mm256_mul_ps(k.excess[o][2], X[2])));
+      const __m256 n = _mm256_round_ps(r, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      const __m256 f = _mm256_sub_ps(r, n);
+      near[o] = _mm256_cmp_ps(_mm256_andnot_ps(signs, f), g.low, _CMP_LT_OQ);
+      nearest[o] = _mm256_add_ps(X[o], n);
+      const __m256 side = _mm256_or_ps(_mm256_and_ps(signs, f), half);
+      t[o] = _mm256_cvttps_epi32(_mm256_add_ps(nearest[o], side));
+    }
+    deferred = _mm256_movemask_ps(_mm256_or_ps(near[0], _mm256_or_ps(near[1], near[2])));
+    if (deferred != 0) {
+      // Mostly flat areas. A channel that was 0 stays 0 whatever its
+      // result, and one that was 255 only asks whether the result is
+      // below 0: neither waits for the extended evaluation unless its
+      // result is near -1. The rest of the deferred pixels are evaluated
+      // one by one after the group is stored.
+      __m256 still = _mm256_setzero_ps();
+      for (int o = 0; o < 3; ++o) {
+        const __m256 settled = _mm256_or_ps(
+            _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch[o], _mm256_setzero_si256())),
+            _mm256_andnot_ps(_mm256_cmp_ps(nearest[o], _mm256_set1_ps(-1.0f), _CMP_EQ_OQ),
+                             _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch[o], _mm256_set1_epi32(255)))));
+        still = _mm256_or_ps(still, _mm256_andnot_ps(settled, near[o]));
+      }
+      deferred = _mm256_movemask_ps(still);
+    }
+  }
+  alignas(32) int32_t old[3][8];
+  if (deferred != 0)
+    for (int o = 0; o < 3; ++o) _mm256_store_si256(reinterpret_cast<__m256i*>(old[o]), ch[o]);
+  const __m256i out = WriteBackTwentyFour(t, ch);  // per half: R0..R3 G0..G3 B0..B3
+  if (L::kPlanar) {
+    // R0..R7 G0..G7 | B0..B7.
+    const __m256i planes = _mm256_permutevar8x32_epi32(out, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    const __m128i rg = _mm256_castsi256_si128(planes);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kR * w), rg);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kG * w), _mm_unpackhi_epi64(rg, rg));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kB * w), _mm256_extracti128_si256(planes, 1));
+  } else {
+    const __m256i merged = _mm256_or_si256(_mm256_shuffle_epi8(out, m.store), _mm256_and_si256(whole, m.keep));
+    if (L::kBpp == 4) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x * 4), merged);
+    } else {
+      // The two halves' twelve bytes side by side: 24 bytes, and none
+      // past them, which the next group reads.
+      const __m256i packed = _mm256_permutevar8x32_epi32(merged, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 3), _mm256_castsi256_si128(packed));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x * 3 + 16), _mm256_extracti128_si256(packed, 1));
+    }
+  }
+  for (; deferred != 0; deferred &= deferred - 1) {
+    const int i = __builtin_ctz(unsigned(deferred));
+    uint8_t rgb[3] = {uint8_t(old[0][i]), uint8_t(old[1][i]), uint8_t(old[2][i])};
+    exact.Evaluate(c + i / 2, rgb);
+    row[L::Red(x + i, w)] = rgb[0];
+    row[L::Green(x + i, w)] = rgb[1];
+    row[L::Blue(x + i, w)] = rgb[2];
+  }
+}
+
+// Both rows of a step, a group of eight pixels of each at a time. A group
 // with a sum beyond reach goes through the double lanes, four pixels at a
 // time.
 template <class L>
-__attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w, int64_t cBegin, int64_t cEnd,
-                                                    const double* fast, double tolerance, ExactMemo& exact) {
+__attribute__((target("avx2"))) void SharpenRowsWide(uint8_t* row0, uint8_t* row1, std::size_t w, int64_t cBegin,
+                                                     int64_t cEnd, const double* fast, double tolerance,
+                                                     ExactMemo& exact) {
   static const WideConstants<L> k;
-  const __m256 signs = _mm256_set1_ps(-0.0f), half = _mm256_set1_ps(0.5f);
+  const __m256 signs = _mm256_set1_ps(-0.0f);
   const __m256 base = _mm256_set1_ps(static_cast<float>(tolerance * 2) + 0x1p-21f), scale = _mm256_set1_ps(0x1p-21f);
   const __m256d reach = _mm256_set1_pd(kSingleReach);
   // A sum farther than this from an integer leaves every result of its
@@ -582,42 +692,29 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
   const __m256d farLow = _mm256_set1_pd(margin), farHigh = _mm256_set1_pd(1 - margin);
   const __m256d farFloor = _mm256_set1_pd(-255.0);
   const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-  const __m256i load[3] = {_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[0]))),
-                           _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[1]))),
-                           _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[2])))};
-  const __m256i store = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.store)));
-  const __m256i keep = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.keep)));
+  WideMasks m;
+  for (int j = 0; j < 3; ++j)
+    m.load[j] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[j])));
+  m.store = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.store)));
+  m.keep = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.keep)));
   int64_t c = cBegin;
   for (; c + 4 <= cEnd; c += 4) {
-    const std::size_t x = std::size_t(c) * 2;
     const __m256d d4 = _mm256_loadu_pd(fast + c);
     if (_mm256_movemask_pd(_mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), d4), reach, _CMP_NLE_UQ)) != 0) {
-      SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);
-      SharpenFourWide<L>(row, w, c + 2, fast, tolerance, k, exact);
+      for (uint8_t* row : {row0, row1}) {
+        SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);
+        SharpenFourWide<L>(row, w, c + 2, fast, tolerance, k, exact);
+      }
       continue;
     }
-    __m256i ch[3];
-    __m256i whole = _mm256_setzero_si256();
-    if (L::kPlanar) {
-      const uint32_t plane[3] = {L::kR, L::kG, L::kB};
-      for (int j = 0; j < 3; ++j)
-        ch[j] = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x + plane[j] * w)));
-    } else {
-      // Pixels x to x + 3 in the low half and x + 4 to x + 7 in the high.
-      const uint8_t* at = row + x * L::kBpp;
-      whole = _mm256_inserti128_si256(
-          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * L::kBpp)), 1);
-      for (int j = 0; j < 3; ++j) ch[j] = _mm256_shuffle_epi8(whole, load[j]);
-    }
-    __m256i t[3];
-    int deferred = 0;
+    GroupSums g;
     const __m256d below = _mm256_floor_pd(d4);
     const __m256d above = _mm256_sub_pd(d4, below);  // exact
     const __m256d far = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(above, farLow, _CMP_GT_OQ),
                                                     _mm256_cmp_pd(above, farHigh, _CMP_LT_OQ)),
                                       _mm256_cmp_pd(d4, farFloor, _CMP_GT_OQ));
-    if (_mm256_movemask_pd(far) == 0xF) {
+    g.far = _mm256_movemask_pd(far) == 0xF;
+    if (g.far) {
       // Each of the four sums lies farther from an integer than a pixel's
       // own share of a result reaches (a channel's result is its old byte,
       // plus the sum, plus at most k.pixelTerm either way): every channel
@@ -625,76 +722,16 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
       // extended result lies between -1 and 0 it truncates to 0 and this
       // gives -1, and both write 0 but over a 255, which a sum above -255
       // cannot bring so low.
-      const __m256i whole4 = _mm256_castsi128_si256(_mm256_cvtpd_epi32(below));
-      const __m256i add = _mm256_permutevar8x32_epi32(whole4, pairs);
-      for (int o = 0; o < 3; ++o) t[o] = _mm256_add_epi32(ch[o], add);
+      g.add = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm256_cvtpd_epi32(below)), pairs);
     } else {
-      const __m256 X[3] = {_mm256_cvtepi32_ps(ch[0]), _mm256_cvtepi32_ps(ch[1]), _mm256_cvtepi32_ps(ch[2])};
-      const __m256 d = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(d4)), pairs);
-      const __m256 low = _mm256_add_ps(base, _mm256_mul_ps(scale, _mm256_andnot_ps(signs, d)));
-      __m256 near[3], nearest[3];
-      for (int o = 0; o < 3; ++o) {
-        const __m256 r = _mm256_add_ps(
-            d, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(k.excess[o][0], X[0]), _mm256_mul_ps(k.excess[o][1], X[1])),
-                             _mm256_mul_ps(k.excess[o][2], X[2])));
-        const __m256 n = _mm256_round_ps(r, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-        const __m256 f = _mm256_sub_ps(r, n);
-        near[o] = _mm256_cmp_ps(_mm256_andnot_ps(signs, f), low, _CMP_LT_OQ);
-        nearest[o] = _mm256_add_ps(X[o], n);
-        const __m256 side = _mm256_or_ps(_mm256_and_ps(signs, f), half);
-        t[o] = _mm256_cvttps_epi32(_mm256_add_ps(nearest[o], side));
-      }
-      deferred = _mm256_movemask_ps(_mm256_or_ps(near[0], _mm256_or_ps(near[1], near[2])));
-      if (deferred != 0) {
-        // Mostly flat areas. A channel that was 0 stays 0 whatever its
-        // result, and one that was 255 only asks whether the result is
-        // below 0: neither waits for the extended evaluation unless its
-        // result is near -1. The rest of the deferred pixels are evaluated
-        // one by one after the group is stored.
-        __m256 still = _mm256_setzero_ps();
-        for (int o = 0; o < 3; ++o) {
-          const __m256 settled = _mm256_or_ps(
-              _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch[o], _mm256_setzero_si256())),
-              _mm256_andnot_ps(_mm256_cmp_ps(nearest[o], _mm256_set1_ps(-1.0f), _CMP_EQ_OQ),
-                               _mm256_castsi256_ps(_mm256_cmpeq_epi32(ch[o], _mm256_set1_epi32(255)))));
-          still = _mm256_or_ps(still, _mm256_andnot_ps(settled, near[o]));
-        }
-        deferred = _mm256_movemask_ps(still);
-      }
+      g.d = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(d4)), pairs);
+      g.low = _mm256_add_ps(base, _mm256_mul_ps(scale, _mm256_andnot_ps(signs, g.d)));
     }
-    alignas(32) int32_t old[3][8];
-    if (deferred != 0)
-      for (int o = 0; o < 3; ++o) _mm256_store_si256(reinterpret_cast<__m256i*>(old[o]), ch[o]);
-    const __m256i out = WriteBackTwentyFour(t, ch);  // per half: R0..R3 G0..G3 B0..B3
-    if (L::kPlanar) {
-      // R0..R7 G0..G7 | B0..B7.
-      const __m256i planes = _mm256_permutevar8x32_epi32(out, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-      const __m128i rg = _mm256_castsi256_si128(planes);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kR * w), rg);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kG * w), _mm_unpackhi_epi64(rg, rg));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kB * w), _mm256_extracti128_si256(planes, 1));
-    } else {
-      const __m256i merged = _mm256_or_si256(_mm256_shuffle_epi8(out, store), _mm256_and_si256(whole, keep));
-      if (L::kBpp == 4) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x * 4), merged);
-      } else {
-        // The two halves' twelve bytes side by side: 24 bytes, and none
-        // past them, which the next group reads.
-        const __m256i packed = _mm256_permutevar8x32_epi32(merged, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 3), _mm256_castsi256_si128(packed));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x * 3 + 16), _mm256_extracti128_si256(packed, 1));
-      }
-    }
-    for (; deferred != 0; deferred &= deferred - 1) {
-      const int i = __builtin_ctz(unsigned(deferred));
-      uint8_t rgb[3] = {uint8_t(old[0][i]), uint8_t(old[1][i]), uint8_t(old[2][i])};
-      exact.Evaluate(c + i / 2, rgb);
-      row[L::Red(x + i, w)] = rgb[0];
-      row[L::Green(x + i, w)] = rgb[1];
-      row[L::Blue(x + i, w)] = rgb[2];
-    }
+    SharpenGroupWide<L>(row0, w, c, g, k, m, exact);
+    SharpenGroupWide<L>(row1, w, c, g, k, m, exact);
   }
-  if (c + 2 <= cEnd) SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);
+  if (c + 2 <= cEnd)
+    for (uint8_t* row : {row0, row1}) SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);
 }
 
 // The fast sums of blocks cBegin to cEnd - 1, four blocks at a time, each
@@ -872,17 +909,12 @@ void SharpenFilter::FilterE(uint32_t n) { Step<LayoutE>(n); }
 
 namespace {
 
-// The pixels of blocks cBegin to cEnd - 1 of one row, two blocks (four
-// pixels) at a time; a pixel the double evaluation cannot decide is
+// The pixels of blocks c to cEnd - 1 of one row, two blocks (four pixels)
+// at a time in double lanes; a pixel the double evaluation cannot decide is
 // evaluated again from its block's extended sum.
 template <class L>
-void SharpenRow(uint8_t* row, std::size_t w, int64_t cBegin, int64_t cEnd, const double* fast, double tolerance,
+void SharpenRow(uint8_t* row, std::size_t w, int64_t c, int64_t cEnd, const double* fast, double tolerance,
                 ExactMemo& exact) {
-  int64_t c = cBegin;
-  if (kHaveAvx2 && g_allowWide) {
-    SharpenRowWide<L>(row, w, cBegin, cEnd, fast, tolerance, exact);
-    c += (cEnd - cBegin) & ~int64_t(1);
-  }
   for (; c + 2 <= cEnd; c += 2) {
     const std::size_t x = std::size_t(c) * 2;
     __m128i ch[3];
@@ -966,6 +998,11 @@ void SharpenFilter::Step(uint32_t n) {
     m_step = 1;
   }
   ExactMemo exact(kw, k, m_blocks.get(), m_step);
-  SharpenRow<L>(SlotData(t), m_width, cBegin, cEnd, fast, m_tolerance, exact);
-  SharpenRow<L>(SlotData(t + 1), m_width, cBegin, cEnd, fast, m_tolerance, exact);
+  int64_t c = cBegin;
+  if (kHaveAvx2 && g_allowWide) {
+    SharpenRowsWide<L>(SlotData(t), SlotData(t + 1), m_width, cBegin, cEnd, fast, m_tolerance, exact);
+    c += (cEnd - cBegin) & ~int64_t(1);
+  }
+  SharpenRow<L>(SlotData(t), m_width, c, cEnd, fast, m_tolerance, exact);
+  SharpenRow<L>(SlotData(t + 1), m_width, c, cEnd, fast, m_tolerance, exact);
 }
