@@ -673,6 +673,44 @@ __attribute__((target("avx2"), always_inline)) inline void SharpenGroupWide(uint
   }
 }
 
+// Whether the eight pixels of blocks c to c + 3 hold the same bytes in both
+// rows (for three-byte layouts, and the bytes up to the next group's second
+// pixel as well: the loads of SharpenGroupWide).
+template <class L>
+__attribute__((target("avx2"))) inline bool SameGroup(const uint8_t* row0, const uint8_t* row1, std::size_t w,
+                                                      int64_t c) {
+  const std::size_t x = std::size_t(c) * 2;
+  if (L::kPlanar) {
+    uint64_t differ = 0;
+    for (uint32_t plane : {L::kR, L::kG, L::kB}) {
+      uint64_t a, b;
+      std::memcpy(&a, row0 + x + plane * w, 8);
+      std::memcpy(&b, row1 + x + plane * w, 8);
+      differ |= a ^ b;
+    }
+    return differ == 0;
+  }
+  const uint8_t* a = row0 + x * L::kBpp;
+  const uint8_t* b = row1 + x * L::kBpp;
+  const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * L::kBpp));
+  const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * L::kBpp));
+  return _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a0, b0), _mm_cmpeq_epi8(a1, b1))) == 0xFFFF;
+}
+
+// The eight pixels of blocks c to c + 3 of row0 into row1, the bytes a
+// group writes and no others.
+template <class L>
+inline void CopyGroup(const uint8_t* row0, uint8_t* row1, std::size_t w, int64_t c) {
+  const std::size_t x = std::size_t(c) * 2;
+  if (L::kPlanar) {
+    for (uint32_t plane : {L::kR, L::kG, L::kB}) std::memcpy(row1 + x + plane * w, row0 + x + plane * w, 8);
+  } else {
+    std::memcpy(row1 + x * L::kBpp, row0 + x * L::kBpp, 8 * L::kBpp);
+  }
+}
+
 // Both rows of a step, a group of eight pixels of each at a time. A group
 // with a sum beyond reach goes through the double lanes, four pixels at a
 // time.
@@ -727,8 +765,16 @@ __attribute__((target("avx2"))) void SharpenRowsWide(uint8_t* row0, uint8_t* row
       g.d = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(d4)), pairs);
       g.low = _mm256_add_ps(base, _mm256_mul_ps(scale, _mm256_andnot_ps(signs, g.d)));
     }
+    // Where the second row's group holds the first row's bytes, it gets
+    // the first row's results: a pixel's bytes come from its own bytes and
+    // its block's sum alone, and the two rows share the sums.
+    const bool same = SameGroup<L>(row0, row1, w, c);
     SharpenGroupWide<L>(row0, w, c, g, k, m, exact);
-    SharpenGroupWide<L>(row1, w, c, g, k, m, exact);
+    if (same) {
+      CopyGroup<L>(row0, row1, w, c);
+    } else {
+      SharpenGroupWide<L>(row1, w, c, g, k, m, exact);
+    }
   }
   if (c + 2 <= cEnd)
     for (uint8_t* row : {row0, row1}) SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);

@@ -346,8 +346,9 @@ TEST(SharpenFilter, ExtremeStrengthsAgreeWithReference) {
 // flat fields with edges across and down, channels at and next to 0 and
 // 255, bars whose dark and light samples put the sums anywhere on the
 // number line (and just below -255 under the larger strengths, over bytes
-// of 255 in the rows that are never sampled), noise, and gray ramps whose
-// sums sit on integers. Both lane widths against the reference, every row of the
+// of 255 in the rows that are never sampled), noise, gray ramps whose sums
+// sit on integers, and rows repeated in pairs with a byte changed here and
+// there (a spare byte of the four-byte layouts among them). Both lane widths against the reference, every row of the
 // page compared, the rows never filtered included.
 TEST(SharpenFilter, AdversarialRowsOfEveryWidthAgreeWithReference) {
   const uint32_t strengths[] = {5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 20, 40};
@@ -360,7 +361,7 @@ TEST(SharpenFilter, AdversarialRowsOfEveryWidthAgreeWithReference) {
     for (uint32_t w : {41u, 45u, 63u, 97u, 130u}) widths.push_back(w);
     int iter = 0;
     for (uint32_t width : widths) {
-      for (int style = 0; style < 5; ++style, ++iter) {
+      for (int style = 0; style < 6; ++style, ++iter) {
         const uint32_t strength = strengths[iter % 15];
         Image img = Uniform(1 + rng() % 7, width, 9 + rng() % 12, 0);
         const uint32_t rows = uint32_t(img.rows.size());
@@ -393,6 +394,19 @@ TEST(SharpenFilter, AdversarialRowsOfEveryWidthAgreeWithReference) {
             }
             SetPixel(img, r, x, v[0], v[1], v[2]);
           }
+        if (style == 5) {
+          // Each odd row repeats the even row above it, every byte (spare
+          // ones too), but now and then one byte of it differs.
+          for (uint32_t r = 0; r < rows; ++r) {
+            auto& row = img.rows[r];
+            if (r % 2 == 0) {
+              for (auto& byte : row) byte = rng() % 3 ? uint8_t(rng()) : edges[rng() % 4];
+            } else {
+              row = img.rows[r - 1];
+              if (rng() % 4) row[rng() % row.size()] ^= uint8_t(1 + rng() % 255);
+            }
+          }
+        }
         for (auto& span : img.spans)
           if (rng() % 4 == 0) span = {rng() % (width + 1), rng() % (width + 1)};
         ASSERT_EQ(Reference(img, strength), RunFilter(img, strength))
