@@ -447,14 +447,16 @@ struct WideConstants {
   __attribute__((target("avx2"))) WideConstants() {
     const FoldedWeights folded;
     for (int o = 0; o < 3; ++o) {
-      double sum = 0;
+      // Bytes of 0 to 255 under weights e: at most 255 times the positive
+      // weights' sum, at least -255 times the negative ones' magnitude.
+      double up = 0, down = 0;
       for (int i = 0; i < 3; ++i) {
         weight[o][i] = _mm256_set1_pd(folded.w[o][i]);
         const double e = folded.w[o][i] - (o == i ? 1.0 : 0.0);
         excess[o][i] = _mm256_set1_ps(static_cast<float>(e));
-        sum += e < 0 ? -e : e;
+        (e < 0 ? down : up) += e < 0 ? -e : e;
       }
-      pixelTerm = std::max(pixelTerm, 255 * sum);
+      pixelTerm = std::max(pixelTerm, 255 * std::max(up, down));
     }
   }
 };
