@@ -341,6 +341,36 @@ TEST(SharpenFilter, ExtremeStrengthsAgreeWithReference) {
   SharpenFilter::AllowWideLanes(true);
 }
 
+// A channel of 255 whose result lies between -1 and -0.5 truncates to 0 and
+// so keeps its 255; rounding to the nearest integer would give -1 and write
+// 0. The window is grey 128 but for one cross sample of luminance exactly
+// 0.001 lower (119, 132, 131), so the block's delta is -strength / 25 *
+// 0.001 = -255.99392 under this strength. The pixel (255, 1, 254) below it
+// then has results of about -0.9895 (red), -255.000006 (green, next to an
+// integer, so the pixel goes to the extended evaluation) and -1.98 (blue):
+// it becomes (255, 0, 0). Under the level's strength of 5 no delta comes
+// near -255; only a configured strength reaches this.
+TEST(SharpenFilter, FullChannelWithResultJustAboveMinusOneKeepsFull) {
+  const uint32_t strength = 6399848;
+  for (bool wide : {true, false}) {
+    SharpenFilter::AllowWideLanes(wide);
+    for (uint32_t format = 1; format <= 7; ++format) {
+      Image img = Uniform(format, 16, 9, 128);
+      SetPixel(img, 2, 6, 119, 132, 131);  // sample 3 of row t - 2: a cross weight of block 3
+      SetPixel(img, 5, 6, 255, 1, 254);  // row t + 1, pixel 2 * 3
+      SetPixel(img, 4, 7, 255, 1, 254);  // row t, pixel 2 * 3 + 1 (not sampled)
+      const auto got = RunFilter(img, strength);
+      for (const auto& at : {std::pair<uint32_t, uint32_t>{5, 6}, {4, 7}}) {
+        EXPECT_EQ(255, Channel(got[at.first], img, at.second, 0)) << "wide " << wide << " format " << format;
+        EXPECT_EQ(0, Channel(got[at.first], img, at.second, 1)) << "wide " << wide << " format " << format;
+        EXPECT_EQ(0, Channel(got[at.first], img, at.second, 2)) << "wide " << wide << " format " << format;
+      }
+      EXPECT_EQ(Reference(img, strength), got) << "wide " << wide << " format " << format;
+    }
+  }
+  SharpenFilter::AllowWideLanes(true);
+}
+
 // Rows built to meet every shortcut at its edges, for every width from 1 to
 // 40 and some wider ones (groups of eight pixels with every kind of tail):
 // flat fields with edges across and down, channels at and next to 0 and
