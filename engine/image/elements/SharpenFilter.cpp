@@ -70,6 +70,24 @@ inline uint8_t WriteBack(long v, uint8_t old) {
   return static_cast<uint8_t>(v);
 }
 
+// Truncation toward zero of an extended value. The plain conversion loads
+// the x87 control word twice around each store, and those loads stall the
+// unit for longer than the whole evaluation of a pixel takes; here the value
+// is stored in the current rounding mode, whatever it is, and the integer is
+// moved one step toward zero when it went past the value (the comparison is
+// exact: the integer converts back without rounding).
+inline long Truncate(long double v) {
+  long long n;
+  __asm__("fistpll %0" : "=m"(n) : "t"(v) : "st");
+  const long double back = static_cast<long double>(n);
+  if (v >= 0) {
+    if (back > v) --n;
+  } else if (back < v) {
+    ++n;
+  }
+  return static_cast<long>(n);
+}
+
 template <class L>
 inline void SharpenPixel(uint8_t* row, std::size_t x, std::size_t w, long double d) {
   uint8_t& r = row[L::Red(x, w)];
@@ -80,9 +98,9 @@ inline void SharpenPixel(uint8_t* row, std::size_t x, std::size_t w, long double
   const long double cb = kCbR * R - kCbG * G + kHalf * B;
   const long double cr = kHalf * R - kCrG * G - kCrB * B;
   const long double y2 = y + d;
-  const long nr = static_cast<long>(y2 + kRCr * cr);
-  const long ng = static_cast<long>((y2 - kGCb * cb) - kGCr * cr);
-  const long nb = static_cast<long>(y2 + kBCb * cb);
+  const long nr = Truncate(y2 + kRCr * cr);
+  const long ng = Truncate((y2 - kGCb * cb) - kGCr * cr);
+  const long nb = Truncate(y2 + kBCb * cb);
   const uint8_t oldR = r, oldG = g, oldB = b;
   r = WriteBack(nr, oldR);
   g = WriteBack(ng, oldG);
@@ -215,6 +233,28 @@ inline int ConvertPair(__m128d R, __m128d G, __m128d B, __m128d d, double tolera
   return _mm_movemask_pd(bad);
 }
 
+// The double sum of a block, the fast paths' starting point. It only has to
+// come within the tolerance of the extended sum, not follow its order, so it
+// is formed from the kernel's shape: one weight on the sixteen samples of
+// the outer ring, one on the four next to the centre, none on the four
+// diagonal neighbours, and the centre's weight of exactly 1 cancelled by the
+// subtracted centre sample. Adding the samples first and weighing the two
+// sums keeps the double result within a few units of 1e-12 times the
+// kernel's absolute weight of the extended one, in any order of addition.
+inline double FastSum(double outer, double neighbour, const double* const* k, int64_t c) {
+  const double* a = k[0] + c - 2;
+  const double* b = k[1] + c - 2;
+  const double* m = k[2] + c - 2;
+  const double* d = k[3] + c - 2;
+  const double* e = k[4] + c - 2;
+  const double ra = ((a[0] + a[1]) + (a[2] + a[3])) + a[4];
+  const double re = ((e[0] + e[1]) + (e[2] + e[3])) + e[4];
+  const double sides = ((b[0] + b[4]) + (d[0] + d[4])) + (m[0] + m[4]);
+  const double ring = (ra + re) + sides;
+  const double cross = (b[2] + d[2]) + (m[1] + m[3]);
+  return outer * ring + neighbour * cross;
+}
+
 // The extended sum of a block, term by term from the left.
 inline long double ExactDelta(const double* kw, const double* const* k, int64_t c) {
   const double* a = k[0] + c - 2;
@@ -250,33 +290,37 @@ inline long double ExactDelta(const double* kw, const double* const* k, int64_t 
 // Where the page is flat the extended evaluation is needed most (results
 // fall on integers) and repeats itself: the same window of luminance
 // samples gives the same extended sum, and the same pixel under the same
-// sum the same bytes. The last window and the last pixel evaluated are
-// kept, compared bit for bit, for the length of one filtering step.
+// sum the same bytes. A block's extended sum is kept for the step, for both
+// of its rows; the last window whose sum was evaluated, and the last pixel
+// with its sum, are kept and compared bit for bit.
 class ExactMemo {
  public:
-  ExactMemo(const double* kw, const double* const* k) : m_kw(kw), m_k(k) {}
-
-  // The extended sum of block c, as ExactDelta gives it. Both pixels of a
-  // block, and both rows of a step, share it.
-  long double Delta(int64_t c) {
-    if (c == m_block) return m_delta;
-    if (m_block < 0 || !SameWindow(c)) {
-      for (int i = 0; i < 5; ++i) std::memcpy(m_window[i], m_k[i] + c - 2, sizeof m_window[i]);
-      m_delta = ExactDelta(m_kw, m_k, c);
-      ++m_generation;
-    }
-    m_block = c;
-    return m_delta;
-  }
+  // blocks holds one entry per block; a block's entry is this step's when
+  // its stamp is step.
+  ExactMemo(const double* kw, const double* const* k, SharpenBlockSum* blocks, uint32_t step)
+      : m_kw(kw), m_k(k), m_blocks(blocks), m_step(step) {}
 
   // The extended evaluation of a pixel of block c, R, G and B in rgb, as
   // SharpenPixel gives it.
   void Evaluate(int64_t c, uint8_t rgb[3]) {
-    const long double delta = Delta(c);
+    SharpenBlockSum& block = m_blocks[c];
+    if (block.stamp != m_step) {
+      // Each evaluation of a sum gets a number of its own, so that the
+      // last pixel's bytes are known to belong to the same sum.
+      if (!m_haveWindow || !SameWindow(c)) {
+        for (int i = 0; i < 5; ++i) std::memcpy(m_window[i], m_k[i] + c - 2, sizeof m_window[i]);
+        m_delta = ExactDelta(m_kw, m_k, c);
+        m_haveWindow = true;
+        ++m_generation;
+      }
+      block.sum = m_delta;
+      block.generation = m_generation;
+      block.stamp = m_step;
+    }
     const uint32_t key = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
-    if (m_pixelGeneration != m_generation || m_pixelRgb != key) {
-      SharpenPixel<LayoutA>(rgb, 0, 0, delta);
-      m_pixelGeneration = m_generation;
+    if (m_pixelGeneration != block.generation || m_pixelRgb != key) {
+      SharpenPixel<LayoutA>(rgb, 0, 0, block.sum);
+      m_pixelGeneration = block.generation;
       m_pixelRgb = key;
       std::memcpy(m_out, rgb, 3);
       return;
@@ -315,11 +359,13 @@ class ExactMemo {
 
   const double* m_kw;
   const double* const* m_k;
+  SharpenBlockSum* m_blocks;
+  uint32_t m_step;
   double m_window[5][5];
-  int64_t m_block = -1;  // the block whose window m_window holds
+  bool m_haveWindow = false;  // whether m_window holds the window of m_delta
   long double m_delta = 0;
-  uint32_t m_generation = 0;
-  uint32_t m_pixelGeneration = 0;
+  uint32_t m_generation = 0;       // numbers the sums evaluated in this step, from 1
+  uint32_t m_pixelGeneration = 0;  // the sum m_out was evaluated under; 0: none
   uint32_t m_pixelRgb = 0;
   uint8_t m_out[3] = {};
 };
@@ -394,14 +440,24 @@ template <class L>
 struct WideConstants {
   __m256d weight[3][3];
   __m256 excess[3][3];
+  // The most that a pixel's own term, the folded weights less the identity
+  // on its bytes, adds to or takes from a channel's result.
+  double pixelTerm = 0;
   ShuffleMasks<L> masks;
   __attribute__((target("avx2"))) WideConstants() {
     const FoldedWeights folded;
-    for (int o = 0; o < 3; ++o)
+    for (int o = 0; o < 3; ++o) {
+      // Bytes of 0 to 255 under weights e: at most 255 times the positive
+      // weights' sum, at least -255 times the negative ones' magnitude.
+      double up = 0, down = 0;
       for (int i = 0; i < 3; ++i) {
         weight[o][i] = _mm256_set1_pd(folded.w[o][i]);
-        excess[o][i] = _mm256_set1_ps(static_cast<float>(folded.w[o][i] - (o == i ? 1.0 : 0.0)));
+        const double e = folded.w[o][i] - (o == i ? 1.0 : 0.0);
+        excess[o][i] = _mm256_set1_ps(static_cast<float>(e));
+        (e < 0 ? down : up) += e < 0 ? -e : e;
       }
+      pixelTerm = std::max(pixelTerm, 255 * std::max(up, down));
+    }
   }
 };
 
@@ -507,65 +563,68 @@ __attribute__((target("avx2"))) inline __m256i WriteBackTwentyFour(const __m256i
 // (n the integer nearest r) or X + n - 1/2, on the side of n where r lies.
 constexpr double kSingleReach = 1024;
 
+// What the four blocks of a group share between the two rows of a step:
+// whether their sums lie clear of integers, and then the sums rounded down
+// for each pixel lane; otherwise the sums and the deferral bounds in single
+// precision for each pixel lane.
+struct GroupSums {
+  bool far;
+  __m256i add;
+  __m256 d;
+  __m256 low;
+};
+
+// The byte shuffles of a layout in both halves of a register.
+struct WideMasks {
+  __m256i load[3];
+  __m256i store;
+  __m256i keep;
+};
+
 // Eight pixels of one row (blocks c to c + 3) at a time in single-precision
 // lanes, for processors with AVX2. A pixel deferred here lies so near an
 // integer that the double lanes would defer it too (in flat areas, on the
-// integer itself): it goes straight to the extended evaluation. A group
-// with a sum beyond reach goes through the double lanes, four pixels at a
-// time.
+// integer itself): it goes straight to the extended evaluation.
 template <class L>
-__attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w, int64_t cBegin, int64_t cEnd,
-                                                    const double* fast, double tolerance, ExactMemo& exact) {
-  static const WideConstants<L> k;
+__attribute__((target("avx2"), always_inline)) inline void SharpenGroupWide(uint8_t* row, std::size_t w, int64_t c,
+                                                                            const GroupSums& g,
+                                                                            const WideConstants<L>& k,
+                                                                            const WideMasks& m, ExactMemo& exact) {
   const __m256 signs = _mm256_set1_ps(-0.0f), half = _mm256_set1_ps(0.5f);
-  const __m256 base = _mm256_set1_ps(static_cast<float>(tolerance * 2) + 0x1p-21f), scale = _mm256_set1_ps(0x1p-21f);
-  const __m256d reach = _mm256_set1_pd(kSingleReach);
-  const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-  const __m256i load[3] = {_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[0]))),
-                           _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[1]))),
-                           _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[2])))};
-  const __m256i store = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.store)));
-  const __m256i keep = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.keep)));
-  int64_t c = cBegin;
-  for (; c + 4 <= cEnd; c += 4) {
-    const std::size_t x = std::size_t(c) * 2;
-    const __m256d d4 = _mm256_loadu_pd(fast + c);
-    if (_mm256_movemask_pd(_mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), d4), reach, _CMP_NLE_UQ)) != 0) {
-      SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);
-      SharpenFourWide<L>(row, w, c + 2, fast, tolerance, k, exact);
-      continue;
-    }
-    __m256i ch[3];
-    __m256i whole = _mm256_setzero_si256();
-    if (L::kPlanar) {
-      const uint32_t plane[3] = {L::kR, L::kG, L::kB};
-      for (int j = 0; j < 3; ++j)
-        ch[j] = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x + plane[j] * w)));
-    } else {
-      // Pixels x to x + 3 in the low half and x + 4 to x + 7 in the high.
-      const uint8_t* at = row + x * L::kBpp;
-      whole = _mm256_inserti128_si256(
-          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * L::kBpp)), 1);
-      for (int j = 0; j < 3; ++j) ch[j] = _mm256_shuffle_epi8(whole, load[j]);
-    }
+  const std::size_t x = std::size_t(c) * 2;
+  __m256i ch[3];
+  __m256i whole = _mm256_setzero_si256();
+  if (L::kPlanar) {
+    const uint32_t plane[3] = {L::kR, L::kG, L::kB};
+    for (int j = 0; j < 3; ++j)
+      ch[j] = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x + plane[j] * w)));
+  } else {
+    // Pixels x to x + 3 in the low half and x + 4 to x + 7 in the high.
+    const uint8_t* at = row + x * L::kBpp;
+    whole = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * L::kBpp)), 1);
+    for (int j = 0; j < 3; ++j) ch[j] = _mm256_shuffle_epi8(whole, m.load[j]);
+  }
+  __m256i t[3];
+  int deferred = 0;
+  if (g.far) {
+    for (int o = 0; o < 3; ++o) t[o] = _mm256_add_epi32(ch[o], g.add);
+  } else {
     const __m256 X[3] = {_mm256_cvtepi32_ps(ch[0]), _mm256_cvtepi32_ps(ch[1]), _mm256_cvtepi32_ps(ch[2])};
-    const __m256 d = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(d4)), pairs);
-    const __m256 low = _mm256_add_ps(base, _mm256_mul_ps(scale, _mm256_andnot_ps(signs, d)));
     __m256 near[3], nearest[3];
-    __m256i t[3];
     for (int o = 0; o < 3; ++o) {
       const __m256 r = _mm256_add_ps(
-          d, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(k.excess[o][0], X[0]), _mm256_mul_ps(k.excess[o][1], X[1])),
+          g.d, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(k.excess[o][0], X[0]), _mm256_mul_ps(k.excess[o][1], X[1])),
                            _mm256_mul_ps(k.excess[o][2], X[2])));
       const __m256 n = _mm256_round_ps(r, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
       const __m256 f = _mm256_sub_ps(r, n);
-      near[o] = _mm256_cmp_ps(_mm256_andnot_ps(signs, f), low, _CMP_LT_OQ);
+      near[o] = _mm256_cmp_ps(_mm256_andnot_ps(signs, f), g.low, _CMP_LT_OQ);
       nearest[o] = _mm256_add_ps(X[o], n);
       const __m256 side = _mm256_or_ps(_mm256_and_ps(signs, f), half);
       t[o] = _mm256_cvttps_epi32(_mm256_add_ps(nearest[o], side));
     }
-    int deferred = _mm256_movemask_ps(_mm256_or_ps(near[0], _mm256_or_ps(near[1], near[2])));
+    deferred = _mm256_movemask_ps(_mm256_or_ps(near[0], _mm256_or_ps(near[1], near[2])));
     if (deferred != 0) {
       // Mostly flat areas. A channel that was 0 stays 0 whatever its
       // result, and one that was 255 only asks whether the result is
@@ -582,66 +641,166 @@ __attribute__((target("avx2"))) void SharpenRowWide(uint8_t* row, std::size_t w,
       }
       deferred = _mm256_movemask_ps(still);
     }
-    alignas(32) int32_t old[3][8];
-    if (deferred != 0)
-      for (int o = 0; o < 3; ++o) _mm256_store_si256(reinterpret_cast<__m256i*>(old[o]), ch[o]);
-    const __m256i out = WriteBackTwentyFour(t, ch);  // per half: R0..R3 G0..G3 B0..B3
-    if (L::kPlanar) {
-      // R0..R7 G0..G7 | B0..B7.
-      const __m256i planes = _mm256_permutevar8x32_epi32(out, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-      const __m128i rg = _mm256_castsi256_si128(planes);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kR * w), rg);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kG * w), _mm_unpackhi_epi64(rg, rg));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kB * w), _mm256_extracti128_si256(planes, 1));
+  }
+  alignas(32) int32_t old[3][8];
+  if (deferred != 0)
+    for (int o = 0; o < 3; ++o) _mm256_store_si256(reinterpret_cast<__m256i*>(old[o]), ch[o]);
+  const __m256i out = WriteBackTwentyFour(t, ch);  // per half: R0..R3 G0..G3 B0..B3
+  if (L::kPlanar) {
+    // R0..R7 G0..G7 | B0..B7.
+    const __m256i planes = _mm256_permutevar8x32_epi32(out, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    const __m128i rg = _mm256_castsi256_si128(planes);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kR * w), rg);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kG * w), _mm_unpackhi_epi64(rg, rg));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + L::kB * w), _mm256_extracti128_si256(planes, 1));
+  } else {
+    const __m256i merged = _mm256_or_si256(_mm256_shuffle_epi8(out, m.store), _mm256_and_si256(whole, m.keep));
+    if (L::kBpp == 4) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x * 4), merged);
     } else {
-      const __m256i merged = _mm256_or_si256(_mm256_shuffle_epi8(out, store), _mm256_and_si256(whole, keep));
-      if (L::kBpp == 4) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x * 4), merged);
-      } else {
-        // The two halves' twelve bytes side by side: 24 bytes, and none
-        // past them, which the next group reads.
-        const __m256i packed = _mm256_permutevar8x32_epi32(merged, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 3), _mm256_castsi256_si128(packed));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x * 3 + 16), _mm256_extracti128_si256(packed, 1));
-      }
-    }
-    for (; deferred != 0; deferred &= deferred - 1) {
-      const int i = __builtin_ctz(unsigned(deferred));
-      uint8_t rgb[3] = {uint8_t(old[0][i]), uint8_t(old[1][i]), uint8_t(old[2][i])};
-      exact.Evaluate(c + i / 2, rgb);
-      row[L::Red(x + i, w)] = rgb[0];
-      row[L::Green(x + i, w)] = rgb[1];
-      row[L::Blue(x + i, w)] = rgb[2];
+      // The two halves' twelve bytes side by side: 24 bytes, and none
+      // past them, which the next group reads.
+      const __m256i packed = _mm256_permutevar8x32_epi32(merged, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 3), _mm256_castsi256_si128(packed));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x * 3 + 16), _mm256_extracti128_si256(packed, 1));
     }
   }
-  if (c + 2 <= cEnd) SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);
+  for (; deferred != 0; deferred &= deferred - 1) {
+    const int i = __builtin_ctz(unsigned(deferred));
+    uint8_t rgb[3] = {uint8_t(old[0][i]), uint8_t(old[1][i]), uint8_t(old[2][i])};
+    exact.Evaluate(c + i / 2, rgb);
+    row[L::Red(x + i, w)] = rgb[0];
+    row[L::Green(x + i, w)] = rgb[1];
+    row[L::Blue(x + i, w)] = rgb[2];
+  }
+}
+
+// Whether the eight pixels of blocks c to c + 3 hold the same bytes in both
+// rows (for three-byte layouts, and the bytes up to the next group's second
+// pixel as well: the loads of SharpenGroupWide).
+template <class L>
+__attribute__((target("avx2"))) inline bool SameGroup(const uint8_t* row0, const uint8_t* row1, std::size_t w,
+                                                      int64_t c) {
+  const std::size_t x = std::size_t(c) * 2;
+  if (L::kPlanar) {
+    uint64_t differ = 0;
+    for (uint32_t plane : {L::kR, L::kG, L::kB}) {
+      uint64_t a, b;
+      std::memcpy(&a, row0 + x + plane * w, 8);
+      std::memcpy(&b, row1 + x + plane * w, 8);
+      differ |= a ^ b;
+    }
+    return differ == 0;
+  }
+  const uint8_t* a = row0 + x * L::kBpp;
+  const uint8_t* b = row1 + x * L::kBpp;
+  const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * L::kBpp));
+  const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * L::kBpp));
+  return _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a0, b0), _mm_cmpeq_epi8(a1, b1))) == 0xFFFF;
+}
+
+// The eight pixels of blocks c to c + 3 of row0 into row1, the bytes a
+// group writes and no others.
+template <class L>
+inline void CopyGroup(const uint8_t* row0, uint8_t* row1, std::size_t w, int64_t c) {
+  const std::size_t x = std::size_t(c) * 2;
+  if (L::kPlanar) {
+    for (uint32_t plane : {L::kR, L::kG, L::kB}) std::memcpy(row1 + x + plane * w, row0 + x + plane * w, 8);
+  } else {
+    std::memcpy(row1 + x * L::kBpp, row0 + x * L::kBpp, 8 * L::kBpp);
+  }
+}
+
+// Both rows of a step, a group of eight pixels of each at a time. A group
+// with a sum beyond reach goes through the double lanes, four pixels at a
+// time.
+template <class L>
+__attribute__((target("avx2"))) void SharpenRowsWide(uint8_t* row0, uint8_t* row1, std::size_t w, int64_t cBegin,
+                                                     int64_t cEnd, const double* fast, double tolerance,
+                                                     ExactMemo& exact) {
+  static const WideConstants<L> k;
+  const __m256 signs = _mm256_set1_ps(-0.0f);
+  const __m256 base = _mm256_set1_ps(static_cast<float>(tolerance * 2) + 0x1p-21f), scale = _mm256_set1_ps(0x1p-21f);
+  const __m256d reach = _mm256_set1_pd(kSingleReach);
+  // A sum farther than this from an integer leaves every result of its
+  // block on the same side of one: the pixel's own term, the tolerance, and
+  // a millionth for the rounding of the folded weights and of the extended
+  // evaluation, both far smaller.
+  const double margin = k.pixelTerm + tolerance + 1e-6;
+  const __m256d farLow = _mm256_set1_pd(margin), farHigh = _mm256_set1_pd(1 - margin);
+  const __m256d farFloor = _mm256_set1_pd(-255.0);
+  const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  WideMasks m;
+  for (int j = 0; j < 3; ++j)
+    m.load[j] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.load[j])));
+  m.store = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.store)));
+  m.keep = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.masks.keep)));
+  int64_t c = cBegin;
+  for (; c + 4 <= cEnd; c += 4) {
+    const __m256d d4 = _mm256_loadu_pd(fast + c);
+    if (_mm256_movemask_pd(_mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), d4), reach, _CMP_NLE_UQ)) != 0) {
+      for (uint8_t* row : {row0, row1}) {
+        SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);
+        SharpenFourWide<L>(row, w, c + 2, fast, tolerance, k, exact);
+      }
+      continue;
+    }
+    GroupSums g;
+    const __m256d below = _mm256_floor_pd(d4);
+    const __m256d above = _mm256_sub_pd(d4, below);  // exact
+    const __m256d far = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(above, farLow, _CMP_GT_OQ),
+                                                    _mm256_cmp_pd(above, farHigh, _CMP_LT_OQ)),
+                                      _mm256_cmp_pd(d4, farFloor, _CMP_GT_OQ));
+    g.far = _mm256_movemask_pd(far) == 0xF;
+    if (g.far) {
+      // Each of the four sums lies farther from an integer than a pixel's
+      // own share of a result reaches (a channel's result is its old byte,
+      // plus the sum, plus at most k.pixelTerm either way): every channel
+      // truncates to its old byte plus the sum rounded down. Where the
+      // extended result lies between -1 and 0 it truncates to 0 and this
+      // gives -1, and both write 0 but over a 255, which a sum above -255
+      // cannot bring so low.
+      g.add = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm256_cvtpd_epi32(below)), pairs);
+    } else {
+      g.d = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(d4)), pairs);
+      g.low = _mm256_add_ps(base, _mm256_mul_ps(scale, _mm256_andnot_ps(signs, g.d)));
+    }
+    // Where the second row's group holds the first row's bytes, it gets
+    // the first row's results: a pixel's bytes come from its own bytes and
+    // its block's sum alone, and the two rows share the sums.
+    const bool same = SameGroup<L>(row0, row1, w, c);
+    SharpenGroupWide<L>(row0, w, c, g, k, m, exact);
+    if (same) {
+      CopyGroup<L>(row0, row1, w, c);
+    } else {
+      SharpenGroupWide<L>(row1, w, c, g, k, m, exact);
+    }
+  }
+  if (c + 2 <= cEnd)
+    for (uint8_t* row : {row0, row1}) SharpenFourWide<L>(row, w, c, fast, tolerance, k, exact);
 }
 
 // The fast sums of blocks cBegin to cEnd - 1, four blocks at a time, each
-// lane formed exactly as the scalar sum in Step.
-__attribute__((target("avx2"))) inline __m256d Term(__m256d weight, const double* at) {
-  return _mm256_mul_pd(weight, _mm256_loadu_pd(at));
-}
+// lane formed exactly as FastSum forms it.
+__attribute__((target("avx2"))) inline __m256d Load(const double* at) { return _mm256_loadu_pd(at); }
 
-__attribute__((target("avx2"))) int64_t FastSumsWide(const double* kw, const double* const* k, int64_t cBegin,
-                                                     int64_t cEnd, double* fast) {
-  __m256d w[25];
-  for (int i = 0; i < 25; ++i) w[i] = _mm256_set1_pd(i == 12 ? kw[12] - 1.0 : kw[i]);
+__attribute__((target("avx2"))) int64_t FastSumsWide(double outer, double neighbour, const double* const* k,
+                                                     int64_t cBegin, int64_t cEnd, double* fast) {
+  const __m256d wo = _mm256_set1_pd(outer), wn = _mm256_set1_pd(neighbour);
   int64_t c = cBegin;
   for (; c + 4 <= cEnd; c += 4) {
-    const int64_t o = c - 2;
-    const __m256d ra = _mm256_add_pd(_mm256_add_pd(Term(w[0], k[0] + o), Term(w[1], k[0] + o + 1)),
-                                     _mm256_add_pd(Term(w[2], k[0] + o + 2), _mm256_add_pd(Term(w[3], k[0] + o + 3),
-                                                                                       Term(w[4], k[0] + o + 4))));
-    const __m256d rb = _mm256_add_pd(Term(w[5], k[1] + o), _mm256_add_pd(Term(w[7], k[1] + o + 2), Term(w[9], k[1] + o + 4)));
-    const __m256d rm = _mm256_add_pd(_mm256_add_pd(Term(w[10], k[2] + o), Term(w[11], k[2] + o + 1)),
-                                     _mm256_add_pd(Term(w[12], k[2] + o + 2), _mm256_add_pd(Term(w[13], k[2] + o + 3),
-                                                                                        Term(w[14], k[2] + o + 4))));
-    const __m256d rd = _mm256_add_pd(Term(w[15], k[3] + o), _mm256_add_pd(Term(w[17], k[3] + o + 2), Term(w[19], k[3] + o + 4)));
-    const __m256d re = _mm256_add_pd(_mm256_add_pd(Term(w[20], k[4] + o), Term(w[21], k[4] + o + 1)),
-                                     _mm256_add_pd(Term(w[22], k[4] + o + 2), _mm256_add_pd(Term(w[23], k[4] + o + 3),
-                                                                                        Term(w[24], k[4] + o + 4))));
-    _mm256_storeu_pd(fast + c, _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(ra, rb), _mm256_add_pd(rd, re)), rm));
+    const double *a = k[0] + c - 2, *b = k[1] + c - 2, *m = k[2] + c - 2, *d = k[3] + c - 2, *e = k[4] + c - 2;
+    const __m256d ra = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(Load(a), Load(a + 1)), _mm256_add_pd(Load(a + 2), Load(a + 3))),
+                                     Load(a + 4));
+    const __m256d re = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(Load(e), Load(e + 1)), _mm256_add_pd(Load(e + 2), Load(e + 3))),
+                                     Load(e + 4));
+    const __m256d sides = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(Load(b), Load(b + 4)), _mm256_add_pd(Load(d), Load(d + 4))),
+                                        _mm256_add_pd(Load(m), Load(m + 4)));
+    const __m256d ring = _mm256_add_pd(_mm256_add_pd(ra, re), sides);
+    const __m256d cross = _mm256_add_pd(_mm256_add_pd(Load(b + 2), Load(d + 2)), _mm256_add_pd(Load(m + 1), Load(m + 3)));
+    _mm256_storeu_pd(fast + c, _mm256_add_pd(_mm256_mul_pd(wo, ring), _mm256_mul_pd(wn, cross)));
   }
   return c;
 }
@@ -743,7 +902,8 @@ int SharpenFilter::Start(Layout layout, uint32_t printableWidth, uint32_t streng
   m_ring.reset(new (std::nothrow) uint8_t[std::size_t(rowBytes) * kRingRows]);
   m_luma.reset(new (std::nothrow) double[std::size_t(samples) * kLumaRows]);
   m_fast.reset(new (std::nothrow) double[samples]);
-  if (!m_ring || !m_luma || !m_fast) {
+  m_blocks.reset(new (std::nothrow) SharpenBlockSum[samples]);
+  if (!m_ring || !m_luma || !m_fast || !m_blocks) {
     Stop();
     return 0;
   }
@@ -751,6 +911,7 @@ int SharpenFilter::Start(Layout layout, uint32_t printableWidth, uint32_t streng
   m_width = printableWidth;
   m_rowBytes = static_cast<uint32_t>(rowBytes);
   m_samples = samples;
+  m_step = 0;
   MakeKernel(strength, m_kernel);
   // The double and extended evaluations of a pixel differ by less than
   // 1e-12 times (1 + the kernel's absolute weight), in whatever order the
@@ -773,6 +934,7 @@ void SharpenFilter::Stop() {
   m_ring.reset();
   m_luma.reset();
   m_fast.reset();
+  m_blocks.reset();
   m_layout = Layout::kNone;
   m_width = m_rowBytes = m_samples = 0;
 }
@@ -795,17 +957,12 @@ void SharpenFilter::FilterE(uint32_t n) { Step<LayoutE>(n); }
 
 namespace {
 
-// The pixels of blocks cBegin to cEnd - 1 of one row, two blocks (four
-// pixels) at a time; a pixel the double evaluation cannot decide is
+// The pixels of blocks c to cEnd - 1 of one row, two blocks (four pixels)
+// at a time in double lanes; a pixel the double evaluation cannot decide is
 // evaluated again from its block's extended sum.
 template <class L>
-void SharpenRow(uint8_t* row, std::size_t w, int64_t cBegin, int64_t cEnd, const double* fast, double tolerance,
+void SharpenRow(uint8_t* row, std::size_t w, int64_t c, int64_t cEnd, const double* fast, double tolerance,
                 ExactMemo& exact) {
-  int64_t c = cBegin;
-  if (kHaveAvx2 && g_allowWide) {
-    SharpenRowWide<L>(row, w, cBegin, cEnd, fast, tolerance, exact);
-    c += (cEnd - cBegin) & ~int64_t(1);
-  }
   for (; c + 2 <= cEnd; c += 2) {
     const std::size_t x = std::size_t(c) * 2;
     __m128i ch[3];
@@ -880,26 +1037,20 @@ void SharpenFilter::Step(uint32_t n) {
   if (cBegin >= cEnd) return;
 
   const double* kw = m_kernel;
-  // The four diagonal neighbours of the centre weigh exactly 0: leaving
-  // their terms out of the sum changes no bit of it. The fast sum need not
-  // follow the exact order: it only has to come within the tolerance, so it
-  // is formed as a shallow tree.
   double* fast = m_fast.get();
-  const int64_t rest = kHaveAvx2 && g_allowWide ? FastSumsWide(kw, k, cBegin, cEnd, fast) : cBegin;
-  for (int64_t c = rest; c < cEnd; ++c) {
-    const double* a = k[0] + c - 2;
-    const double* b = k[1] + c - 2;
-    const double* m = k[2] + c - 2;
-    const double* d = k[3] + c - 2;
-    const double* e = k[4] + c - 2;
-    const double ra = (kw[0] * a[0] + kw[1] * a[1]) + (kw[2] * a[2] + (kw[3] * a[3] + kw[4] * a[4]));
-    const double rb = kw[5] * b[0] + (kw[7] * b[2] + kw[9] * b[4]);
-    const double rm = (kw[10] * m[0] + kw[11] * m[1]) + ((kw[12] - 1.0) * m[2] + (kw[13] * m[3] + kw[14] * m[4]));
-    const double rd = kw[15] * d[0] + (kw[17] * d[2] + kw[19] * d[4]);
-    const double re = (kw[20] * e[0] + kw[21] * e[1]) + (kw[22] * e[2] + (kw[23] * e[3] + kw[24] * e[4]));
-    fast[c] = ((ra + rb) + (rd + re)) + rm;
+  const double outer = kw[0], neighbour = kw[7];
+  const int64_t rest = kHaveAvx2 && g_allowWide ? FastSumsWide(outer, neighbour, k, cBegin, cEnd, fast) : cBegin;
+  for (int64_t c = rest; c < cEnd; ++c) fast[c] = FastSum(outer, neighbour, k, c);
+  if (++m_step == 0) {
+    std::fill(m_blocks.get(), m_blocks.get() + m_samples, SharpenBlockSum());
+    m_step = 1;
   }
-  ExactMemo exact(kw, k);
-  SharpenRow<L>(SlotData(t), m_width, cBegin, cEnd, fast, m_tolerance, exact);
-  SharpenRow<L>(SlotData(t + 1), m_width, cBegin, cEnd, fast, m_tolerance, exact);
+  ExactMemo exact(kw, k, m_blocks.get(), m_step);
+  int64_t c = cBegin;
+  if (kHaveAvx2 && g_allowWide) {
+    SharpenRowsWide<L>(SlotData(t), SlotData(t + 1), m_width, cBegin, cEnd, fast, m_tolerance, exact);
+    c += (cEnd - cBegin) & ~int64_t(1);
+  }
+  SharpenRow<L>(SlotData(t), m_width, c, cEnd, fast, m_tolerance, exact);
+  SharpenRow<L>(SlotData(t + 1), m_width, c, cEnd, fast, m_tolerance, exact);
 }

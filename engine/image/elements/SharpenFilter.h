@@ -16,15 +16,21 @@
 // -ffp-contract=off and without FMA so that no multiply-add is fused.
 //
 // Speed: each block is first evaluated in double, a whole step's blocks at
-// once; then each row's pixels are converted eight at a time in single
-// precision where the processor has AVX2 (four at a time in double where a
-// block's sum is large, two at a time without AVX2). A pixel whose three
-// results all lie clearly away from an integer truncates exactly as the
-// extended evaluation would, so only the rare pixel whose result lies near
-// an integer is evaluated again in long double. Such
-// pixels crowd where the page is flat, and there the extended evaluation
-// repeats itself: the last block's extended sum and the last pixel's bytes
-// are reused while the luminance window and the pixel are the same.
+// once, from the kernel's shape (one weight on the outer ring, one on the
+// cross next to the centre). Both rows of the step are then converted
+// together, eight pixels of each at a time in single precision where the
+// processor has AVX2 (four at a time in double where a block's sum is
+// large, two at a time without AVX2). Where all four sums of such a group
+// lie clear of integers by more than any pixel's own term reaches, each
+// byte just takes the sum rounded down; where the second row's group holds
+// the first row's bytes it takes the first row's results. A pixel whose
+// three results all lie clearly away from an integer truncates exactly as
+// the extended evaluation would, so only the rare pixel whose result lies
+// near an integer is evaluated again in long double. Such pixels crowd
+// where the page is flat, and there the extended evaluation repeats itself:
+// a block's extended sum serves both rows of its step, and the last
+// window's sum and the last pixel's bytes are reused while the luminance
+// window and the pixel are the same.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +46,14 @@ struct SharpenRowFields {
   uint32_t xEndOffsetPixel = 0;
   uint32_t pixelsPerRaster = 0;
   uint32_t bytesPerRaster = 0;
+};
+
+// A block's extended sum, evaluated once in the step whose number is stamp
+// and shared by the block's four pixels.
+struct SharpenBlockSum {
+  long double sum = 0;
+  uint32_t stamp = 0;       // 0: never evaluated
+  uint32_t generation = 0;  // which of its step's evaluations gave sum
 };
 
 class SharpenFilter {
@@ -110,5 +124,7 @@ class SharpenFilter {
   std::unique_ptr<uint8_t[]> m_ring;
   std::unique_ptr<double[]> m_luma;
   std::unique_ptr<double[]> m_fast;  // the double sum of each block of the step
+  std::unique_ptr<SharpenBlockSum[]> m_blocks;  // extended sums of the blocks, by step
+  uint32_t m_step = 0;                          // numbers the page's filtering steps, from 1
   SharpenRowFields m_fields[kRingRows];
 };

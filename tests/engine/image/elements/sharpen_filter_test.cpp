@@ -341,6 +341,113 @@ TEST(SharpenFilter, ExtremeStrengthsAgreeWithReference) {
   SharpenFilter::AllowWideLanes(true);
 }
 
+// A channel of 255 whose result lies between -1 and -0.5 truncates to 0 and
+// so keeps its 255; rounding to the nearest integer would give -1 and write
+// 0. The window is grey 128 but for one cross sample of luminance exactly
+// 0.001 lower (119, 132, 131), so the block's delta is -strength / 25 *
+// 0.001 = -255.99392 under this strength. The pixel (255, 1, 254) below it
+// then has results of about -0.9895 (red), -255.000006 (green, next to an
+// integer, so the pixel goes to the extended evaluation) and -1.98 (blue):
+// it becomes (255, 0, 0). Under the level's strength of 5 no delta comes
+// near -255; only a configured strength reaches this.
+TEST(SharpenFilter, FullChannelWithResultJustAboveMinusOneKeepsFull) {
+  const uint32_t strength = 6399848;
+  for (bool wide : {true, false}) {
+    SharpenFilter::AllowWideLanes(wide);
+    for (uint32_t format = 1; format <= 7; ++format) {
+      Image img = Uniform(format, 16, 9, 128);
+      SetPixel(img, 2, 6, 119, 132, 131);  // sample 3 of row t - 2: a cross weight of block 3
+      SetPixel(img, 5, 6, 255, 1, 254);  // row t + 1, pixel 2 * 3
+      SetPixel(img, 4, 7, 255, 1, 254);  // row t, pixel 2 * 3 + 1 (not sampled)
+      const auto got = RunFilter(img, strength);
+      for (const auto& at : {std::pair<uint32_t, uint32_t>{5, 6}, {4, 7}}) {
+        EXPECT_EQ(255, Channel(got[at.first], img, at.second, 0)) << "wide " << wide << " format " << format;
+        EXPECT_EQ(0, Channel(got[at.first], img, at.second, 1)) << "wide " << wide << " format " << format;
+        EXPECT_EQ(0, Channel(got[at.first], img, at.second, 2)) << "wide " << wide << " format " << format;
+      }
+      EXPECT_EQ(Reference(img, strength), got) << "wide " << wide << " format " << format;
+    }
+  }
+  SharpenFilter::AllowWideLanes(true);
+}
+
+// Rows built to meet every shortcut at its edges, for every width from 1 to
+// 40 and some wider ones (groups of eight pixels with every kind of tail):
+// flat fields with edges across and down, channels at and next to 0 and
+// 255, bars whose dark and light samples put the sums anywhere on the
+// number line (and just below -255 under the larger strengths, over bytes
+// of 255 in the rows that are never sampled), noise, gray ramps whose sums
+// sit on integers, and rows repeated in pairs with a byte changed here and
+// there (a spare byte of the four-byte layouts among them). Both lane widths against the reference, every row of the
+// page compared, the rows never filtered included.
+TEST(SharpenFilter, AdversarialRowsOfEveryWidthAgreeWithReference) {
+  const uint32_t strengths[] = {5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 20, 40};
+  const uint8_t edges[] = {0, 1, 254, 255};
+  for (bool wide : {true, false}) {
+    SharpenFilter::AllowWideLanes(wide);
+    std::mt19937 rng(wide ? 4646 : 6464);
+    std::vector<uint32_t> widths;
+    for (uint32_t w = 1; w <= 40; ++w) widths.push_back(w);
+    for (uint32_t w : {41u, 45u, 63u, 97u, 130u}) widths.push_back(w);
+    int iter = 0;
+    for (uint32_t width : widths) {
+      for (int style = 0; style < 6; ++style, ++iter) {
+        const uint32_t strength = strengths[iter % 15];
+        Image img = Uniform(1 + rng() % 7, width, 9 + rng() % 12, 0);
+        const uint32_t rows = uint32_t(img.rows.size());
+        uint8_t a[3], b[3];
+        for (int ch = 0; ch < 3; ++ch) a[ch] = uint8_t(rng()), b[ch] = uint8_t(rng());
+        if (rng() % 2) a[1] = a[2] = a[0], b[1] = b[2] = b[0];
+        const uint32_t edgeX = rng() % (width + 1), edgeY = rng() % rows;
+        // Bars: with white sample rows four apart and dark (0) and light
+        // (level) samples taking turns between them, the sums of the even
+        // columns of every fourth pair of rows are strength / 100 *
+        // (8 level - 2550); the aimed level puts them just below -255.
+        const bool aimed = strength > 10 && rng() % 2;
+        const uint32_t level = aimed ? (2550 - 25550 / strength + 4) / 8 : rng() % 64;
+        std::vector<bool> whiteRow(rows);
+        for (uint32_t r = 0; r < rows; ++r) whiteRow[r] = aimed ? (r / 2) % 4 == 0 : rng() % 2;
+        for (uint32_t r = 0; r < rows; ++r)
+          for (uint32_t x = 0; x < width; ++x) {
+            uint8_t v[3];
+            for (int ch = 0; ch < 3; ++ch) {
+              switch (style) {
+                case 0: v[ch] = (x < edgeX) == (r < edgeY) ? a[ch] : b[ch]; break;
+                case 1: v[ch] = rng() % 3 ? edges[rng() % 4] : uint8_t(rng()); break;
+                case 2:
+                  if (r % 2) v[ch] = rng() % 2 ? edges[rng() % 4] : uint8_t(rng());
+                  else v[ch] = whiteRow[r] ? 255 : (x / 2) % 2 ? uint8_t(level) : 0;
+                  break;
+                case 3: v[ch] = uint8_t(rng()); break;
+                default: v[ch] = uint8_t(std::min<uint32_t>(255, x * 3 + r)); break;
+              }
+            }
+            SetPixel(img, r, x, v[0], v[1], v[2]);
+          }
+        if (style == 5) {
+          // Each odd row repeats the even row above it, every byte (spare
+          // ones too), but now and then one byte of it differs.
+          for (uint32_t r = 0; r < rows; ++r) {
+            auto& row = img.rows[r];
+            if (r % 2 == 0) {
+              for (auto& byte : row) byte = rng() % 3 ? uint8_t(rng()) : edges[rng() % 4];
+            } else {
+              row = img.rows[r - 1];
+              if (rng() % 4) row[rng() % row.size()] ^= uint8_t(1 + rng() % 255);
+            }
+          }
+        }
+        for (auto& span : img.spans)
+          if (rng() % 4 == 0) span = {rng() % (width + 1), rng() % (width + 1)};
+        ASSERT_EQ(Reference(img, strength), RunFilter(img, strength))
+            << "wide " << wide << " width " << width << " style " << style << " format " << img.format
+            << " strength " << strength;
+      }
+    }
+  }
+  SharpenFilter::AllowWideLanes(true);
+}
+
 TEST(SharpenFilter, ShortOrMissingRowsAreCompletedWithWhite) {
   SharpenFilter f;
   ASSERT_EQ(1, f.Start(SharpenFilter::Layout::kA, 4, 5));
