@@ -13,6 +13,7 @@
 #include "engine/image/colortable/InputRaster.h"
 #include "engine/image/colortable/PixelKeys.h"
 #include "engine/image/colortable/PlaneSpread.h"
+#include "engine/image/colortable/RankedSpread.h"
 
 namespace {
 
@@ -226,8 +227,7 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     constexpr unsigned kGridBytes = Grid::kPointBytes;
     // Bytes per pixel in the runs.
     constexpr unsigned kBytes = N == 1 ? 1 : N == 9 ? 16 : kGridBytes;
-    alignas(16) unsigned char run[kRun * kBytes];
-    alignas(16) unsigned char fresh[kRun * kBytes];  // one for each new pixel
+    alignas(16) unsigned char fresh[kRun * kBytes + colorconvert::kRankedSlack];  // one for each new pixel
     alignas(32) VCOM::Byte4Type keys[kRun];
     alignas(32) VCOM::Byte4Type newKeys[kRun + 8];  // a flat run's new pixels
     std::uint16_t rank[kRun];  // of each pixel, the new pixel whose bytes it takes
@@ -337,8 +337,7 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
             colorconvert::Spread<N, kBytes>(fresh, count, out + first, stride);
             continue;
         }
-        for (unsigned j = 0; j < count; ++j) std::memcpy(run + j * kBytes, fresh + rank[j] * kBytes, kBytes);
-        colorconvert::Spread<N, kBytes>(run, count, out + first, stride);
+        colorconvert::SpreadRanked<N, kBytes>(fresh, newCount, rank, count, out + first, stride);
     }
     raster->m_pbNext = const_cast<unsigned char*>(px);
 }
