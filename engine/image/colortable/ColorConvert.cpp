@@ -231,6 +231,8 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     alignas(32) VCOM::Byte4Type keys[kRun];
     alignas(32) VCOM::Byte4Type newKeys[kRun + 8];  // a flat run's new pixels
     std::uint16_t rank[kRun];  // of each pixel, the new pixel whose bytes it takes
+    std::uint64_t newMask[colorconvert::kMaskWords];  // or the new pixels as a bit set
+    const bool wideRuns = colorconvert::WideRuns();
     alignas(32) colorconvert::GridRun cells;
     // The re-laid bin of the last selector: most lines use one.
     unsigned lastSelector = 256;
@@ -264,7 +266,14 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         // with many (flat fills) are first cut down to their new pixels.
         VCOM::Byte4Type* news = keys;
         unsigned newCount = count;
-        if (colorconvert::CountRepeats(keys, count) * 8 > count) {
+        if (wideRuns) {
+            const unsigned found = colorconvert::NewPixelMask(keys, count, newMask);
+            if ((count - found) * 8 > count) {
+                news = newKeys;
+                newCount = found;
+                colorconvert::KeysOfNewPixels(keys, newMask, newKeys);
+            }
+        } else if (colorconvert::CountRepeats(keys, count) * 8 > count) {
             news = newKeys;
             newCount = colorconvert::NewPixels(keys, count, newKeys, rank);
         }
@@ -337,7 +346,10 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
             colorconvert::Spread<N, kBytes>(fresh, count, out + first, stride);
             continue;
         }
-        colorconvert::SpreadRanked<N, kBytes>(fresh, newCount, rank, count, out + first, stride);
+        if (wideRuns)
+            colorconvert::SpreadMaskedWide<N, kBytes>(fresh, newCount, newMask, count, out + first, stride);
+        else
+            colorconvert::SpreadRankedNarrow<N, kBytes>(fresh, rank, count, out + first, stride);
     }
     raster->m_pbNext = const_cast<unsigned char*>(px);
 }

@@ -204,13 +204,23 @@ void Check(char letter, std::mt19937& rng, bool editMidPage) {
 }  // namespace
 
 TEST(ConvertFastPaths, EveryKindMatchesTheModelOutputAndCache) {
-    std::mt19937 rng(2026);
-    for (char letter : {'A', 'C', 'D', 'E', 'F', 'G', 'T', 'U', 'V', 'W', 'X', 'Y'}) {
-        const bool editMidPage = PlanesOf(letter) == 1;
-        Check<RGBInputRaster>(letter, rng, editMidPage);
-        Check<RGBMInputRaster>(letter, rng, editMidPage);
-        Check<GRAYInputRaster>(letter, rng, editMidPage);
+    // Each way of cutting runs down to their new pixels (the second only
+    // where the processor has AVX2).
+    const bool wide = colorconvert::WideRuns();
+    for (bool wideRuns : {false, true}) {
+        if (wideRuns && !colorconvert::HasWideLocate()) continue;
+        SCOPED_TRACE(wideRuns ? "runs cut by bit sets" : "runs cut by ranks");
+        colorconvert::SetWideRuns(wideRuns);
+        ASSERT_EQ(wideRuns, colorconvert::WideRuns());
+        std::mt19937 rng(2026);
+        for (char letter : {'A', 'C', 'D', 'E', 'F', 'G', 'T', 'U', 'V', 'W', 'X', 'Y'}) {
+            const bool editMidPage = PlanesOf(letter) == 1;
+            Check<RGBInputRaster>(letter, rng, editMidPage);
+            Check<RGBMInputRaster>(letter, rng, editMidPage);
+            Check<GRAYInputRaster>(letter, rng, editMidPage);
+        }
     }
+    colorconvert::SetWideRuns(wide);
 }
 
 TEST(ConvertFastPaths, BothWaysOfLocatingMatchTheFormulas) {
@@ -298,8 +308,9 @@ TEST(ConvertFastPaths, PixelKeysAndIndicesBothWaysFromEveryLayout) {
 TEST(ConvertFastPaths, NewPixelsOfARunBothWays) {
     // Runs of every length up to a little over sixteen and whole runs, of
     // flat stretches of random lengths (one pixel to most of a run) and of
-    // few keys; the new pixels and ranks must be those found one by one
-    // from the definition, whatever the keys past the run hold.
+    // few keys; the new pixels and ranks (and the bit set of new pixels) must
+    // be those found one by one from the definition, whatever the keys past
+    // the run hold.
     std::mt19937 rng(41);
     for (int trial = 0; trial < 400; ++trial) {
         const unsigned count = trial < 40 ? static_cast<unsigned>(trial % 20) : 1 + rng() % colorconvert::kRun;
@@ -316,6 +327,20 @@ TEST(ConvertFastPaths, NewPixelsOfARunBothWays) {
             if (j == 0 || keys[j] != keys[j - 1]) expectNews.push_back(keys[j]);
             expectRank.push_back(static_cast<std::uint16_t>(expectNews.size() - 1));
         }
+        // As a bit set, both ways, and the keys it picks.
+        std::uint64_t masks[2][colorconvert::kMaskWords];
+        const unsigned found[2] = {colorconvert::NewPixelMask(keys, count, masks[0]),
+                                   colorconvert::NewPixelMaskNarrow(keys, count, masks[1])};
+        for (int way = 0; way < 2; ++way) {
+            ASSERT_EQ(expectNews.size(), found[way]) << "trial " << trial;
+            for (unsigned b = 0; b < 64 * colorconvert::kMaskWords; ++b) {
+                const bool isNew = b < count && (b == 0 || keys[b] != keys[b - 1]);
+                ASSERT_EQ(isNew, (masks[way][b / 64] >> (b % 64) & 1) != 0) << "trial " << trial << " bit " << b;
+            }
+        }
+        std::uint32_t picked[colorconvert::kRun];
+        colorconvert::KeysOfNewPixels(keys, masks[0], picked);
+        ASSERT_EQ(expectNews, std::vector<std::uint32_t>(picked, picked + found[0])) << "trial " << trial;
         for (bool wide : {true, false}) {
             std::uint32_t news[colorconvert::kRun + 8];
             std::uint16_t rank[colorconvert::kRun];
@@ -330,8 +355,9 @@ TEST(ConvertFastPaths, NewPixelsOfARunBothWays) {
 
 namespace {
 
-// Runs cut down to their new pixels, spread back one pixel at a time (the
-// portable way) and by shuffles (where the processor has AVX2), against
+// Runs cut down to their new pixels, spread back one pixel at a time by
+// ranks (the portable way) and by shuffles from the bit set of new pixels
+// (where the processor has AVX2), against
 // the definition: plane p of pixel j is byte p of new pixel rank[j]. Runs of
 // every length up to past two shuffle steps and near a whole run, stretches
 // of repeats from one pixel to the whole run, into planes of a stride that
@@ -362,8 +388,12 @@ void CheckRankedSpread(std::mt19937& rng) {
             colorconvert::SpreadRankedNarrow<N, Point>(fresh.data(), rank, count, narrow.data() + lead, stride);
             ASSERT_EQ(expect, narrow) << count << " pixels, " << newCount << " new (one at a time)";
             if (!colorconvert::HasWideLocate()) continue;
+            // The bit set of the same run, with the spare word.
+            std::uint64_t mask[colorconvert::kMaskWords] = {};
+            for (unsigned j = 0; j < count; ++j)
+                if (j == 0 || rank[j] != rank[j - 1]) mask[j / 64] |= std::uint64_t(1) << (j % 64);
             Bytes wide(expect.size(), 0xEE);
-            colorconvert::SpreadRankedWide<N, Point>(fresh.data(), newCount, rank, count, wide.data() + lead, stride);
+            colorconvert::SpreadMaskedWide<N, Point>(fresh.data(), newCount, mask, count, wide.data() + lead, stride);
             ASSERT_EQ(expect, wide) << count << " pixels, " << newCount << " new (by shuffles)";
         }
     }
