@@ -70,26 +70,47 @@ void KeysOfNewPixels(const std::uint32_t* keys, const std::uint64_t* mask, std::
 #if defined(__x86_64__)
 namespace {
 
-// Eight pixels a step, each key compared with the one before; the bits of
-// a word gathered in a register.
+// Thirty-two pixels a step: each key compared with the one before (loaded
+// one key back; the first key of the run is taken to differ from the key
+// before it), the four comparisons packed to one byte a pixel and their
+// signs gathered into a word of repeats.
+__attribute__((target("avx2"))) inline std::uint32_t RepeatsOfThirtyTwo(const std::uint32_t* keys, unsigned j) {
+    const __m256i* at = reinterpret_cast<const __m256i*>(keys + j);
+    __m256i before0;
+    if (j == 0) {
+        const __m256i here = _mm256_loadu_si256(at);
+        before0 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(here, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)),
+                                     _mm256_xor_si256(here, _mm256_set1_epi32(-1)), 1);
+    } else {
+        before0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j - 1));
+    }
+    const __m256i e0 = _mm256_cmpeq_epi32(_mm256_loadu_si256(at), before0);
+    const __m256i e1 = _mm256_cmpeq_epi32(_mm256_loadu_si256(at + 1),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j + 7)));
+    const __m256i e2 = _mm256_cmpeq_epi32(_mm256_loadu_si256(at + 2),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j + 15)));
+    const __m256i e3 = _mm256_cmpeq_epi32(_mm256_loadu_si256(at + 3),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j + 23)));
+    // Packing leaves pixels 0-3, 8-11, 16-19, 24-27 in the low lane and
+    // 4-7, 12-15, 20-23, 28-31 in the high one.
+    const __m256i packed = _mm256_packs_epi16(_mm256_packs_epi32(e0, e1), _mm256_packs_epi32(e2, e3));
+    const __m256i ordered = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(ordered));
+}
+
 __attribute__((target("avx2,popcnt"))) unsigned NewPixelMaskWide(const std::uint32_t* keys, unsigned count,
                                                                   std::uint64_t* mask) {
     unsigned newCount = 0;
     for (unsigned w = 0; w < kMaskWords; ++w) {
         std::uint64_t bits = 0;
-        for (unsigned j = w * 64; j < count && j < w * 64 + 64; j += 8) {
-            const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j));
-            // Key j - 1 in lane 0 of the first step is taken to differ.
-            const __m256i before =
-                j == 0 ? _mm256_blend_epi32(_mm256_permutevar8x32_epi32(here, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)),
-                                            _mm256_xor_si256(here, _mm256_set1_epi32(-1)), 1)
-                       : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j - 1));
-            const unsigned same =
-                static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(here, before))));
-            bits |= std::uint64_t(~same & 0xFFu) << (j % 64);
+        if (w * 64 < count) {
+            // Keys past count are read (keys holds kRun); their bits are
+            // cleared below.
+            const std::uint64_t repeats = RepeatsOfThirtyTwo(keys, w * 64) |
+                                          std::uint64_t(RepeatsOfThirtyTwo(keys, w * 64 + 32)) << 32;
+            bits = ~repeats;
+            if (count < w * 64 + 64) bits &= ~std::uint64_t(0) >> (64 - (count - w * 64));
         }
-        // Pixels past count.
-        if (count < w * 64 + 64) bits &= count <= w * 64 ? 0 : ~std::uint64_t(0) >> (64 - (count - w * 64));
         mask[w] = bits;
         newCount += static_cast<unsigned>(__builtin_popcountll(bits));
     }
