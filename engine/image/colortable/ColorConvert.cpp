@@ -227,7 +227,9 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     constexpr unsigned kGridBytes = Grid::kPointBytes;
     // Bytes per pixel in the runs.
     constexpr unsigned kBytes = N == 1 ? 1 : N == 9 ? 16 : kGridBytes;
-    alignas(16) unsigned char fresh[kRun * kBytes + colorconvert::kRankedSlack];  // one for each new pixel
+    // One for each new pixel; one byte a pixel is also the plane that the
+    // shuffles of a cut run read, past its last new pixel.
+    alignas(16) unsigned char fresh[kRun * kBytes + (kBytes == 1 ? colorconvert::kRankedSlack : 0)];
     alignas(32) VCOM::Byte4Type keys[kRun];
     alignas(32) VCOM::Byte4Type newKeys[kRun + 8];  // a flat run's new pixels
     std::uint16_t rank[kRun];  // of each pixel, the new pixel whose bytes it takes

@@ -36,8 +36,8 @@ inline void SpreadRankedNarrow(const unsigned char* fresh, const std::uint16_t* 
 }
 
 // The same by shuffles from the run's bit set of new pixels (NewPixelMask),
-// only where HasWideLocate() is true; fresh is readable for
-// kRun * Bytes + kRankedSlack bytes. For the converters' planes and point
+// only where HasWideLocate() is true; with one byte a point fresh is
+// readable for kRun + kRankedSlack bytes. For the converters' planes and point
 // sizes (1 and 1, 3 or 4 and 4, 6 or 7 and 8, 9 and 16).
 void SpreadMaskedWide(unsigned planes, unsigned pointBytes, const unsigned char* fresh, unsigned newCount,
                       const std::uint64_t* mask, unsigned count, unsigned char* o, std::size_t stride);
