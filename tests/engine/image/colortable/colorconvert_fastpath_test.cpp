@@ -378,7 +378,9 @@ void CheckRankedSpread(std::mt19937& rng) {
                 for (unsigned n = 1 + rng() % longest; n > 0 && j < count; --n)
                     rank[j++] = static_cast<std::uint16_t>(newCount - 1);
             }
-            Bytes fresh(kRun * Point + colorconvert::kRankedSlack);
+            // As much of it as the converters hold: a read past that is
+            // caught.
+            Bytes fresh(kRun * Point + (Point == 1 ? colorconvert::kRankedSlack : 0));
             for (auto& v : fresh) v = static_cast<std::uint8_t>(rng());
             const std::size_t stride = count + 3 + rng() % 9, lead = 5;
             Bytes expect(N * stride + 2 * lead, 0xEE);
