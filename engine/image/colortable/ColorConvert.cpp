@@ -13,6 +13,7 @@
 #include "engine/image/colortable/InputRaster.h"
 #include "engine/image/colortable/PixelKeys.h"
 #include "engine/image/colortable/PlaneSpread.h"
+#include "engine/image/colortable/RankedSpread.h"
 
 namespace {
 
@@ -200,6 +201,74 @@ void ColorConvert1D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
 }
 
 template <class T, unsigned N>
+void ColorConvert3D<T, N>::InterpolateRun(const VCOM::Byte4Type* news, unsigned newCount,
+                                          const colorconvert::GridRun& cells, unsigned char* fresh,
+                                          unsigned& lastSelectorIo, const unsigned char*& gridIo, bool& planarReadIo,
+                                          bool staleSlots) {
+    using Grid = PointMajorBins<N, kGridPoints>;
+    constexpr unsigned kGridBytes = Grid::kPointBytes;
+    constexpr unsigned kBytes = N == 1 ? 1 : N == 9 ? 16 : kGridBytes;
+    constexpr bool kOneBin = T::kBytesPerPixel != 4;
+    // Kept in locals while the cache's byte stores go on.
+    unsigned lastSelector = lastSelectorIo;
+    const unsigned char* grid = gridIo;
+    bool planarRead = planarReadIo;
+    // The bin of entry 0, read once: the cache's stores below could
+    // otherwise be taken to change the bin list.
+    const unsigned char* const firstBin = this->m_pbBinList[0];
+    for (unsigned u = 0; u < newCount; ++u) {
+        unsigned char* v = fresh + u * kBytes;
+        const VCOM::Byte4Type key = news[u];
+        const unsigned selector = kOneBin ? 0 : key >> 24;
+        const unsigned origin = cells.origin[u];
+        if (N > 1 && !kOneBin && selector != lastSelector) {
+            grid = m_bins.For(this->m_pbBinList, static_cast<unsigned char>(selector));
+            lastSelector = selector;
+        }
+        if (N > 1 && grid != nullptr) {
+            WeighPoints<kGridBytes>(grid + origin * kGridBytes, cells.c1[u] * kGridBytes,
+                                    cells.c2[u] * kGridBytes, cells.w01[u], cells.w23[u], v);
+            if (Grid::kNinthApart)
+                v[8] = WeighPlane(grid + Grid::kNinthAt + origin, cells.c1[u], cells.c2[u], cells.w01[u],
+                                  cells.w23[u]);
+        } else {
+            // A planar bin (a converter of one plane, or no re-laid bin
+            // to be had), with zeros after the planes as a re-laid bin
+            // gives.
+            if (N > 1) {
+                std::memset(v, 0, kBytes);
+                planarRead = true;
+            }
+            const unsigned char* plane = (kOneBin ? firstBin : this->m_pbBinList[selector]) + origin;
+            for (unsigned p = 0; p < N; ++p, plane += kGridPoints)
+                v[p] = WeighPlane(plane, cells.c1[u], cells.c2[u], cells.w01[u], cells.w23[u]);
+        }
+        const unsigned slot = cells.slot[u];
+        unsigned char* cached = this->m_bCacheValue[slot];
+        if ((N == 1 && staleSlots) || planarRead) {
+            // All ones on a hit.
+            const std::uint64_t hit = -static_cast<std::uint64_t>(this->m_b4CacheKey[slot] == key);
+            for (unsigned p = 0; p < N; ++p)
+                v[p] = static_cast<unsigned char>((cached[p] & hit) | (v[p] & ~hit));
+        }
+        this->m_b4CacheKey[slot] = key;
+        // Past the N planes a slot's bytes are zero, as are those of
+        // every interpolated point: whole words are stored.
+        if (N == 1) {
+            cached[0] = v[0];
+        } else if (N <= 4) {
+            std::memcpy(cached, v, 4);
+        } else {
+            std::memcpy(cached, v, 8);
+            if (N == 9) cached[8] = v[8];
+        }
+    }
+    lastSelectorIo = lastSelector;
+    gridIo = grid;
+    planarReadIo = planarRead;
+}
+
+template <class T, unsigned N>
 void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int start, unsigned int end,
                                    unsigned int stride) {
     raster->T::Offset(start);
@@ -226,11 +295,14 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     constexpr unsigned kGridBytes = Grid::kPointBytes;
     // Bytes per pixel in the runs.
     constexpr unsigned kBytes = N == 1 ? 1 : N == 9 ? 16 : kGridBytes;
-    alignas(16) unsigned char run[kRun * kBytes];
-    alignas(16) unsigned char fresh[kRun * kBytes];  // one for each new pixel
+    // One for each new pixel; one byte a pixel is also the plane that the
+    // shuffles of a cut run read, past its last new pixel.
+    alignas(16) unsigned char fresh[kRun * kBytes + (kBytes == 1 ? colorconvert::kRankedSlack : 0)];
     alignas(32) VCOM::Byte4Type keys[kRun];
     alignas(32) VCOM::Byte4Type newKeys[kRun + 8];  // a flat run's new pixels
     std::uint16_t rank[kRun];  // of each pixel, the new pixel whose bytes it takes
+    std::uint64_t newMask[colorconvert::kMaskWords];  // or the new pixels as a bit set
+    const bool wideRuns = colorconvert::WideRuns();
     alignas(32) colorconvert::GridRun cells;
     // The re-laid bin of the last selector: most lines use one.
     unsigned lastSelector = 256;
@@ -264,7 +336,14 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         // with many (flat fills) are first cut down to their new pixels.
         VCOM::Byte4Type* news = keys;
         unsigned newCount = count;
-        if (colorconvert::CountRepeats(keys, count) * 8 > count) {
+        if (wideRuns) {
+            const unsigned found = colorconvert::NewPixelMask(keys, count, newMask);
+            if ((count - found) * 8 > count) {
+                news = newKeys;
+                newCount = found;
+                colorconvert::KeysOfNewPixels(keys, newMask, newKeys);
+            }
+        } else if (colorconvert::CountRepeats(keys, count) * 8 > count) {
             news = newKeys;
             newCount = colorconvert::NewPixels(keys, count, newKeys, rank);
         }
@@ -281,64 +360,17 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
             grid = m_bins.For(this->m_pbBinList, 0);
             lastSelector = 0;
         }
-        // The bin of entry 0, read once: the cache's stores below could
-        // otherwise be taken to change the bin list.
-        const unsigned char* const firstBin = this->m_pbBinList[0];
-        for (unsigned u = 0; u < newCount; ++u) {
-            unsigned char* v = fresh + u * kBytes;
-            const VCOM::Byte4Type key = news[u];
-            const unsigned selector = kOneBin ? 0 : key >> 24;
-            const unsigned origin = cells.origin[u];
-            if (N > 1 && !kOneBin && selector != lastSelector) {
-                grid = m_bins.For(this->m_pbBinList, static_cast<unsigned char>(selector));
-                lastSelector = selector;
-            }
-            if (N > 1 && grid != nullptr) {
-                WeighPoints<kGridBytes>(grid + origin * kGridBytes, cells.c1[u] * kGridBytes,
-                                        cells.c2[u] * kGridBytes, cells.w01[u], cells.w23[u], v);
-                if (Grid::kNinthApart)
-                    v[8] = WeighPlane(grid + Grid::kNinthAt + origin, cells.c1[u], cells.c2[u], cells.w01[u],
-                                      cells.w23[u]);
-            } else {
-                // A planar bin (a converter of one plane, or no re-laid bin
-                // to be had), with zeros after the planes as a re-laid bin
-                // gives.
-                if (N > 1) {
-                    std::memset(v, 0, kBytes);
-                    planarRead = true;
-                }
-                const unsigned char* plane = (kOneBin ? firstBin : this->m_pbBinList[selector]) + origin;
-                for (unsigned p = 0; p < N; ++p, plane += kGridPoints)
-                    v[p] = WeighPlane(plane, cells.c1[u], cells.c2[u], cells.w01[u], cells.w23[u]);
-            }
-            const unsigned slot = cells.slot[u];
-            unsigned char* cached = this->m_bCacheValue[slot];
-            if ((N == 1 && staleSlots) || planarRead) {
-                // All ones on a hit.
-                const std::uint64_t hit = -static_cast<std::uint64_t>(this->m_b4CacheKey[slot] == key);
-                for (unsigned p = 0; p < N; ++p)
-                    v[p] = static_cast<unsigned char>((cached[p] & hit) | (v[p] & ~hit));
-            }
-            this->m_b4CacheKey[slot] = key;
-            // Past the N planes a slot's bytes are zero, as are those of
-            // every interpolated point: whole words are stored.
-            if (N == 1) {
-                cached[0] = v[0];
-            } else if (N <= 4) {
-                std::memcpy(cached, v, 4);
-            } else {
-                std::memcpy(cached, v, 8);
-                if (N == 9) cached[8] = v[8];
-            }
-        }
+        InterpolateRun(news, newCount, cells, fresh, lastSelector, grid, planarRead, staleSlots);
         m_fPlanarRead = planarRead;
 
         if (newCount == count) {
             colorconvert::Spread<N, kBytes>(fresh, count, out + first, stride);
             continue;
         }
-        for (unsigned j = 0; j < count; ++j) std::memcpy(run + j * kBytes, fresh + rank[j] * kBytes, kBytes);
-        colorconvert::Spread<N, kBytes>(run, count, out + first, stride);
+        if (wideRuns)
+            colorconvert::SpreadMaskedWide<N, kBytes>(fresh, newCount, newMask, count, out + first, stride);
+        else
+            colorconvert::SpreadRankedNarrow<N, kBytes>(fresh, rank, count, out + first, stride);
     }
     raster->m_pbNext = const_cast<unsigned char*>(px);
 }

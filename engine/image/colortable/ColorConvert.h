@@ -20,6 +20,10 @@
 #include "engine/image/colortable/ColorTableTypes.h"
 #include "framework/base/Types.h"
 
+namespace colorconvert {
+struct GridRun;
+}
+
 template <class T>
 class ColorConvert {
 public:
@@ -87,6 +91,11 @@ public:
     void Convert(T* raster, unsigned char* out, unsigned int start, unsigned int end, unsigned int stride) override;
 
 private:
+    // The located new pixels of a run through the cache into fresh, a point
+    // each; the run's bin selection and planar-read state carried on.
+    void InterpolateRun(const VCOM::Byte4Type* news, unsigned newCount, const colorconvert::GridRun& cells,
+                        unsigned char* fresh, unsigned& lastSelector, const unsigned char*& grid, bool& planarRead,
+                        bool staleSlots);
     PointMajorBins<N, 4913> m_bins;
     // Set once a planar bin has been read for want of a re-laid one: from
     // then on a cache hit takes the slot's bytes.

@@ -10,8 +10,10 @@
 
 namespace colorconvert {
 
-// Pixels per run of the converters.
+// Pixels per run of the converters, and the words of a bit set of a run's
+// pixels with one to spare.
 constexpr unsigned kRun = 256;
+constexpr unsigned kRunMaskWords = kRun / 64 + 1;
 
 // Offsets are in grid points: c000 of the cell, and c1 and c2 counted from
 // c000 (c111 is always 307 points on). The weights of c000, c1, c2 and c111

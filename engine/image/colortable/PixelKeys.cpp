@@ -1,6 +1,7 @@
 // Cache keys of a run of pixels; see PixelKeys.h.
 #include "engine/image/colortable/PixelKeys.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/image/colortable/GridRun.h"
@@ -49,8 +50,72 @@ unsigned NewPixelsNarrow(const std::uint32_t* keys, unsigned count, std::uint32_
     return newCount;
 }
 
+unsigned NewPixelMaskNarrow(const std::uint32_t* keys, unsigned count, std::uint64_t* mask) {
+    for (unsigned w = 0; w < kMaskWords; ++w) mask[w] = 0;
+    unsigned newCount = 0;
+    for (unsigned j = 0; j < count; ++j) {
+        const bool isNew = j == 0 || keys[j] != keys[j - 1];
+        mask[j / 64] |= std::uint64_t(isNew ? 1 : 0) << (j % 64);
+        newCount += isNew ? 1u : 0u;
+    }
+    return newCount;
+}
+
+void KeysOfNewPixels(const std::uint32_t* keys, const std::uint64_t* mask, std::uint32_t* news) {
+    for (unsigned w = 0; w + 1 < kMaskWords; ++w) {
+        for (std::uint64_t m = mask[w]; m != 0; m &= m - 1) *news++ = keys[w * 64 + unsigned(__builtin_ctzll(m))];
+    }
+}
+
 #if defined(__x86_64__)
 namespace {
+
+// Thirty-two pixels a step: each key compared with the one before (loaded
+// one key back; the first key of the run is taken to differ from the key
+// before it), the four comparisons packed to one byte a pixel and their
+// signs gathered into a word of repeats.
+__attribute__((target("avx2"))) inline std::uint32_t RepeatsOfThirtyTwo(const std::uint32_t* keys, unsigned j) {
+    const __m256i* at = reinterpret_cast<const __m256i*>(keys + j);
+    __m256i before0;
+    if (j == 0) {
+        const __m256i here = _mm256_loadu_si256(at);
+        before0 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(here, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)),
+                                     _mm256_xor_si256(here, _mm256_set1_epi32(-1)), 1);
+    } else {
+        before0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j - 1));
+    }
+    const __m256i e0 = _mm256_cmpeq_epi32(_mm256_loadu_si256(at), before0);
+    const __m256i e1 = _mm256_cmpeq_epi32(_mm256_loadu_si256(at + 1),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j + 7)));
+    const __m256i e2 = _mm256_cmpeq_epi32(_mm256_loadu_si256(at + 2),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j + 15)));
+    const __m256i e3 = _mm256_cmpeq_epi32(_mm256_loadu_si256(at + 3),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + j + 23)));
+    // Packing leaves pixels 0-3, 8-11, 16-19, 24-27 in the low lane and
+    // 4-7, 12-15, 20-23, 28-31 in the high one.
+    const __m256i packed = _mm256_packs_epi16(_mm256_packs_epi32(e0, e1), _mm256_packs_epi32(e2, e3));
+    const __m256i ordered = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(ordered));
+}
+
+__attribute__((target("avx2,popcnt"))) unsigned NewPixelMaskWide(const std::uint32_t* keys, unsigned count,
+                                                                  std::uint64_t* mask) {
+    unsigned newCount = 0;
+    for (unsigned w = 0; w < kMaskWords; ++w) {
+        std::uint64_t bits = 0;
+        if (w * 64 < count) {
+            // Keys past count are read (keys holds kRun); their bits are
+            // cleared below.
+            const std::uint64_t repeats = RepeatsOfThirtyTwo(keys, w * 64) |
+                                          std::uint64_t(RepeatsOfThirtyTwo(keys, w * 64 + 32)) << 32;
+            bits = ~repeats;
+            if (count < w * 64 + 64) bits &= ~std::uint64_t(0) >> (64 - (count - w * 64));
+        }
+        mask[w] = bits;
+        newCount += static_cast<unsigned>(__builtin_popcountll(bits));
+    }
+    return newCount;
+}
 
 // For each pattern of new pixels among eight (bit i for pixel i): the
 // lanes of the new ones in order (to gather their keys to the front), and
@@ -179,6 +244,26 @@ unsigned CountRepeats(const std::uint32_t* keys, unsigned count) {
     if (wide) return CountRepeatsWide(keys, count);
 #endif
     return CountRepeatsNarrow(keys, count);
+}
+
+unsigned NewPixelMask(const std::uint32_t* keys, unsigned count, std::uint64_t* mask) {
+#if defined(__x86_64__)
+    static const bool wide = HasWideLocate();
+    if (wide) return NewPixelMaskWide(keys, count, mask);
+#endif
+    return NewPixelMaskNarrow(keys, count, mask);
+}
+
+namespace {
+std::atomic<bool> g_wideRuns{HasWideLocate()};
+}  // namespace
+
+bool WideRuns() {
+    return g_wideRuns.load(std::memory_order_relaxed);
+}
+
+void SetWideRuns(bool on) {
+    g_wideRuns.store(on && HasWideLocate(), std::memory_order_relaxed);
 }
 
 unsigned NewPixels(const std::uint32_t* keys, unsigned count, std::uint32_t* news, std::uint16_t* rank) {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/image/colortable/GridRun.h"
+
 namespace colorconvert {
 
 // Keys of the count pixels at line; reads no byte past the last pixel.
@@ -26,6 +28,26 @@ unsigned CountRepeatsNarrow(const std::uint32_t* keys, unsigned count);
 // (a step may write eight past the last new one) and rank kRun entries.
 unsigned NewPixels(const std::uint32_t* keys, unsigned count, std::uint32_t* news, std::uint16_t* rank);
 unsigned NewPixelsNarrow(const std::uint32_t* keys, unsigned count, std::uint32_t* news, std::uint16_t* rank);
+
+// The new pixels of a run as a bit set: bit j % 64 of mask[j / 64] is set
+// for each of the count pixels whose key differs from the key before it
+// (pixel 0 is always new); every other bit of the kMaskWords words is
+// clear, the last word always (it is there for reads of 64 bits from any
+// pixel). Keys past count are read (keys holds kRun) and not used. Returns
+// how many are new.
+constexpr unsigned kMaskWords = kRunMaskWords;
+unsigned NewPixelMask(const std::uint32_t* keys, unsigned count, std::uint64_t* mask);
+unsigned NewPixelMaskNarrow(const std::uint32_t* keys, unsigned count, std::uint64_t* mask);
+
+// The keys of the pixels set in mask, in order, into news.
+void KeysOfNewPixels(const std::uint32_t* keys, const std::uint64_t* mask, std::uint32_t* news);
+
+// How the 3D converters cut a run down to its new pixels and spread it back:
+// by the bit set and byte shuffles (RankedSpread.h), where the processor
+// has AVX2, or by NewPixels and ranks. Tests turn the first off to hold the
+// two ways to the same bytes; it cannot be turned on without AVX2.
+bool WideRuns();
+void SetWideRuns(bool on);
 
 // The 1D converters' index (3 R + 4 G + B) >> 3 of count keys, times
 // scale; count is at most kRun (GridRun.h) and both arrays hold kRun.

@@ -1,7 +1,10 @@
 // Colour conversion speed: megapixels per second of every converter kind on
 // a photo-like image, on flat business graphics and on noise (with the cache hit rate of the 3D
 // converters' direct-mapped cache on that image), and the time to open a
-// colour table and expand the bins of one page.
+// colour table and expand the bins of one page. The seven- and four-plane
+// grids also convert the package's sample photo page, a whole 600-dpi
+// Letter page (made once before timing), as the page benchmark's colour
+// stage does: milliseconds per page.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -17,6 +20,7 @@
 #include "engine/image/colortable/ColorConvert.h"
 #include "engine/image/colortable/InputRaster.h"
 #include "engine/image/colortable/ReadLUT.h"
+#include "SamplePage.h"
 #include "tools/make-colortable/ColorTableWriter.h"
 
 namespace {
@@ -65,10 +69,23 @@ Bytes NoiseImage() {
     return img;
 }
 
-enum Kind { kPhoto, kFlat, kNoise };
-const char* const kKindNames[] = {"photo", "flat", "noise"};
+enum Kind { kPhoto, kFlat, kNoise, kLetterPage };
+const char* const kKindNames[] = {"photo", "flat", "noise", "letterpage"};
+
+// The sample photo page at 600 dpi: 5100 x 6600 pixels, about 100 MB.
+constexpr unsigned kPageWidth = 5100, kPageLines = 6600;
+Bytes LetterPage() {
+    Bytes img(std::size_t(kPageWidth) * kPageLines * 3);
+    for (unsigned y = 0; y < kPageLines; ++y)
+        samplepage::PhotoLine(kPageWidth, kPageLines, y, &img[std::size_t(y) * kPageWidth * 3]);
+    return img;
+}
 
 const Bytes& Image(Kind kind) {
+    if (kind == kLetterPage) {
+        static const Bytes page = LetterPage();
+        return page;
+    }
     static const Bytes images[] = {PhotoImage(), FlatImage(), NoiseImage()};
     return images[kind];
 }
@@ -93,20 +110,22 @@ void Convert(benchmark::State& state, char letter, Kind kind) {
         vsd::colortable::DefaultSeparation(r, g, b, planes == 1 ? 1 : planes, false, false, out);
     });
     const Bytes& img = Image(kind);
+    const unsigned width = kind == kLetterPage ? kPageWidth : kWidth;
+    const unsigned lines = kind == kLetterPage ? kPageLines : kLines;
     const unsigned planes = vsd::colortable::PlanesOfLetter(letter);
-    Bytes out(planes * kWidth);
+    Bytes out(planes * width);
     for (auto _ : state) {
         // A page's input raster: a fresh converter and cache per page.
         RGBInputRaster raster;
         raster.SetupColorConvert(static_cast<tagColorAlgorithmType>(letter));
         for (auto& e : raster.m_pColorConvert->m_pbBinList) e = const_cast<std::uint8_t*>(bin.data());
-        for (unsigned y = 0; y < kLines; ++y) {
-            raster.Convert(const_cast<std::uint8_t*>(&img[y * kWidth * 3]), out.data(), 0, kWidth, kWidth);
+        for (unsigned y = 0; y < lines; ++y) {
+            raster.Convert(const_cast<std::uint8_t*>(&img[std::size_t(y) * width * 3]), out.data(), 0, width, width);
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    const double pixels = double(kWidth) * kLines * static_cast<double>(state.iterations());
+    const double pixels = double(width) * lines * static_cast<double>(state.iterations());
     state.counters["MPix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
     if (vsd::colortable::IsGridLetter(letter)) state.counters["cache_hit_rate"] = HitRate(img);
 }
@@ -155,6 +174,12 @@ void Register() {
             benchmark::RegisterBenchmark(name.c_str(), [letter, kind](benchmark::State& s) { Convert(s, letter, kind); })
                 ->Unit(benchmark::kMillisecond);
         }
+    }
+    for (char letter : {'X', 'V'}) {
+        const std::string name = std::string("Convert/") + letter + "/" + kKindNames[kLetterPage];
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [letter](benchmark::State& s) { Convert(s, letter, kLetterPage); })
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("OpenAndExpandPage/LUT3",
                                  [](benchmark::State& s) { OpenAndExpand(s, vsd::colortable::TableFormat::Lut3); })

@@ -18,6 +18,7 @@
 #include "engine/image/colortable/GridRun.h"
 #include "engine/image/colortable/PixelKeys.h"
 #include "engine/image/colortable/InputRaster.h"
+#include "engine/image/colortable/RankedSpread.h"
 
 using colourtest::Bytes;
 
@@ -87,10 +88,12 @@ struct Layout<GRAYInputRaster> {
     static constexpr unsigned kBytes = 1;
 };
 
-// A line of one of four kinds: noise, flat runs, a few colours (the cache
-// hits and evicts), a smooth ramp with grain. RGBM selectors pick among the
-// four bins, and now and then the pixel 0, 0, 0 with selector 255, whose key
-// is the initial key of the cache.
+// A line of one of five kinds: noise, flat runs, a few colours (the cache
+// hits and evicts), a smooth ramp with grain, and runs of the grid's edge
+// values (0, 1, 254, 255) whose lengths step through those around the
+// vector widths. RGBM selectors pick among the four bins, and now and then
+// the pixel 0, 0, 0 with selector 255, whose key is the initial key of the
+// cache.
 Bytes MakeLine(unsigned width, unsigned bytesPerPixel, int kind, std::mt19937& rng) {
     std::uniform_int_distribution<int> byte(0, 255);
     Bytes line(width * bytesPerPixel);
@@ -113,15 +116,25 @@ Bytes MakeLine(unsigned width, unsigned bytesPerPixel, int kind, std::mt19937& r
             case 2:
                 std::memcpy(px.data(), &palette[(byte(rng) % 8) * bytesPerPixel], bytesPerPixel);
                 break;
-            default:
+            case 3:
                 for (unsigned k = 0; k < bytesPerPixel; ++k)
                     px[k] = static_cast<std::uint8_t>((i * (k + 1)) / 3 + byte(rng) % 3);
                 break;
+            default: {
+                static const unsigned kLengths[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 3, 63, 64, 65};
+                static const std::uint8_t kEdges[] = {0, 1, 254, 255};
+                if (left == 0) {
+                    for (auto& v : px) v = kEdges[byte(rng) % 4];
+                    left = kLengths[byte(rng) % 15];
+                }
+                --left;
+                break;
+            }
         }
         std::memcpy(&line[i * bytesPerPixel], px.data(), bytesPerPixel);
         if (bytesPerPixel == 4) {
             std::uint8_t& s = line[i * 4 + 3];
-            if (kind != 1) s = static_cast<std::uint8_t>(s % 4);
+            if (kind != 1 && kind != 4) s = static_cast<std::uint8_t>(s % 4);
             if (byte(rng) < 4) {
                 line[i * 4] = line[i * 4 + 1] = line[i * 4 + 2] = 0;
                 s = 255;
@@ -151,7 +164,7 @@ void Check(char letter, std::mt19937& rng, bool editMidPage) {
     Model model(letter, *c);
 
     for (unsigned width : {1u, 15u, 17u, 255u, 257u, 600u, 1001u}) {
-        for (int kind = 0; kind < 4; ++kind) {
+        for (int kind = 0; kind < 5; ++kind) {
             SCOPED_TRACE("width " + std::to_string(width) + " kind " + std::to_string(kind));
             Bytes line = MakeLine(width, bpp, kind, rng);
             const unsigned stride = width + 5;
@@ -191,13 +204,23 @@ void Check(char letter, std::mt19937& rng, bool editMidPage) {
 }  // namespace
 
 TEST(ConvertFastPaths, EveryKindMatchesTheModelOutputAndCache) {
-    std::mt19937 rng(2026);
-    for (char letter : {'A', 'C', 'D', 'E', 'F', 'G', 'T', 'U', 'V', 'W', 'X', 'Y'}) {
-        const bool editMidPage = PlanesOf(letter) == 1;
-        Check<RGBInputRaster>(letter, rng, editMidPage);
-        Check<RGBMInputRaster>(letter, rng, editMidPage);
-        Check<GRAYInputRaster>(letter, rng, editMidPage);
+    // Each way of cutting runs down to their new pixels (the second only
+    // where the processor has AVX2).
+    const bool wide = colorconvert::WideRuns();
+    for (bool wideRuns : {false, true}) {
+        if (wideRuns && !colorconvert::HasWideLocate()) continue;
+        SCOPED_TRACE(wideRuns ? "runs cut by bit sets" : "runs cut by ranks");
+        colorconvert::SetWideRuns(wideRuns);
+        ASSERT_EQ(wideRuns, colorconvert::WideRuns());
+        std::mt19937 rng(2026);
+        for (char letter : {'A', 'C', 'D', 'E', 'F', 'G', 'T', 'U', 'V', 'W', 'X', 'Y'}) {
+            const bool editMidPage = PlanesOf(letter) == 1;
+            Check<RGBInputRaster>(letter, rng, editMidPage);
+            Check<RGBMInputRaster>(letter, rng, editMidPage);
+            Check<GRAYInputRaster>(letter, rng, editMidPage);
+        }
     }
+    colorconvert::SetWideRuns(wide);
 }
 
 TEST(ConvertFastPaths, BothWaysOfLocatingMatchTheFormulas) {
@@ -285,8 +308,9 @@ TEST(ConvertFastPaths, PixelKeysAndIndicesBothWaysFromEveryLayout) {
 TEST(ConvertFastPaths, NewPixelsOfARunBothWays) {
     // Runs of every length up to a little over sixteen and whole runs, of
     // flat stretches of random lengths (one pixel to most of a run) and of
-    // few keys; the new pixels and ranks must be those found one by one
-    // from the definition, whatever the keys past the run hold.
+    // few keys; the new pixels and ranks (and the bit set of new pixels) must
+    // be those found one by one from the definition, whatever the keys past
+    // the run hold.
     std::mt19937 rng(41);
     for (int trial = 0; trial < 400; ++trial) {
         const unsigned count = trial < 40 ? static_cast<unsigned>(trial % 20) : 1 + rng() % colorconvert::kRun;
@@ -303,6 +327,20 @@ TEST(ConvertFastPaths, NewPixelsOfARunBothWays) {
             if (j == 0 || keys[j] != keys[j - 1]) expectNews.push_back(keys[j]);
             expectRank.push_back(static_cast<std::uint16_t>(expectNews.size() - 1));
         }
+        // As a bit set, both ways, and the keys it picks.
+        std::uint64_t masks[2][colorconvert::kMaskWords];
+        const unsigned found[2] = {colorconvert::NewPixelMask(keys, count, masks[0]),
+                                   colorconvert::NewPixelMaskNarrow(keys, count, masks[1])};
+        for (int way = 0; way < 2; ++way) {
+            ASSERT_EQ(expectNews.size(), found[way]) << "trial " << trial;
+            for (unsigned b = 0; b < 64 * colorconvert::kMaskWords; ++b) {
+                const bool isNew = b < count && (b == 0 || keys[b] != keys[b - 1]);
+                ASSERT_EQ(isNew, (masks[way][b / 64] >> (b % 64) & 1) != 0) << "trial " << trial << " bit " << b;
+            }
+        }
+        std::uint32_t picked[colorconvert::kRun];
+        colorconvert::KeysOfNewPixels(keys, masks[0], picked);
+        ASSERT_EQ(expectNews, std::vector<std::uint32_t>(picked, picked + found[0])) << "trial " << trial;
         for (bool wide : {true, false}) {
             std::uint32_t news[colorconvert::kRun + 8];
             std::uint16_t rank[colorconvert::kRun];
@@ -313,4 +351,64 @@ TEST(ConvertFastPaths, NewPixelsOfARunBothWays) {
             ASSERT_EQ(expectRank, std::vector<std::uint16_t>(rank, rank + count)) << "trial " << trial;
         }
     }
+}
+
+namespace {
+
+// Runs cut down to their new pixels, spread back one pixel at a time by
+// ranks (the portable way) and by shuffles from the bit set of new pixels
+// (where the processor has AVX2), against
+// the definition: plane p of pixel j is byte p of new pixel rank[j]. Runs of
+// every length up to past two shuffle steps and near a whole run, stretches
+// of repeats from one pixel to the whole run, into planes of a stride that
+// is not a multiple of eight, with guard bytes around each plane.
+template <unsigned N, unsigned Point>
+void CheckRankedSpread(std::mt19937& rng) {
+    SCOPED_TRACE(std::to_string(N) + " planes, " + std::to_string(Point) + " bytes a point");
+    using colorconvert::kRun;
+    std::vector<unsigned> counts;
+    for (unsigned c = 0; c <= 70; ++c) counts.push_back(c);
+    for (unsigned c : {95u, 96u, 97u, 127u, 128u, 129u, 200u, 240u, 241u, 254u, 255u, 256u}) counts.push_back(c);
+    for (unsigned count : counts) {
+        for (unsigned longest : {1u, 2u, 5u, 16u, 17u, 40u, kRun}) {
+            std::uint16_t rank[kRun];
+            unsigned newCount = 0;
+            for (unsigned j = 0; j < count;) {
+                ++newCount;
+                for (unsigned n = 1 + rng() % longest; n > 0 && j < count; --n)
+                    rank[j++] = static_cast<std::uint16_t>(newCount - 1);
+            }
+            // As much of it as the converters hold: a read past that is
+            // caught.
+            Bytes fresh(kRun * Point + (Point == 1 ? colorconvert::kRankedSlack : 0));
+            for (auto& v : fresh) v = static_cast<std::uint8_t>(rng());
+            const std::size_t stride = count + 3 + rng() % 9, lead = 5;
+            Bytes expect(N * stride + 2 * lead, 0xEE);
+            for (unsigned p = 0; p < N; ++p)
+                for (unsigned j = 0; j < count; ++j) expect[lead + p * stride + j] = fresh[rank[j] * Point + p];
+            Bytes narrow(expect.size(), 0xEE);
+            colorconvert::SpreadRankedNarrow<N, Point>(fresh.data(), rank, count, narrow.data() + lead, stride);
+            ASSERT_EQ(expect, narrow) << count << " pixels, " << newCount << " new (one at a time)";
+            if (!colorconvert::HasWideLocate()) continue;
+            // The bit set of the same run, with the spare word.
+            std::uint64_t mask[colorconvert::kMaskWords] = {};
+            for (unsigned j = 0; j < count; ++j)
+                if (j == 0 || rank[j] != rank[j - 1]) mask[j / 64] |= std::uint64_t(1) << (j % 64);
+            Bytes wide(expect.size(), 0xEE);
+            colorconvert::SpreadMaskedWide<N, Point>(fresh.data(), newCount, mask, count, wide.data() + lead, stride);
+            ASSERT_EQ(expect, wide) << count << " pixels, " << newCount << " new (by shuffles)";
+        }
+    }
+}
+
+}  // namespace
+
+TEST(ConvertFastPaths, RunsOfRepeatsSpreadBothWays) {
+    std::mt19937 rng(53);
+    CheckRankedSpread<1, 1>(rng);
+    CheckRankedSpread<3, 4>(rng);
+    CheckRankedSpread<4, 4>(rng);
+    CheckRankedSpread<6, 8>(rng);
+    CheckRankedSpread<7, 8>(rng);
+    CheckRankedSpread<9, 16>(rng);
 }
