@@ -72,6 +72,18 @@ class FamilyRRig : public ::testing::Test {
 
   // One page, lines sent in bands of 16, colour cartridge and `job.slot2`.
   void Print(const Job& job, uint32_t width, uint32_t height, uint32_t rowBytes, const Bytes& page) {
+    PrintDocument(job, {{width, height, rowBytes, &page}});
+  }
+
+  // One page of a document: its size and lines.
+  struct Sheet {
+    uint32_t width, height, rowBytes;
+    const Bytes* lines;
+  };
+
+  // The sheets one after the other in one document, each with the job's
+  // settings and its own size; the drop counts are the last page's.
+  void PrintDocument(const Job& job, const std::vector<Sheet>& sheets) {
     const std::string table = folder_.dir + "/colors.lut";
     ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(table));
     HPEHandle h = CreateHostPrintEngine();
@@ -89,32 +101,41 @@ class FamilyRRig : public ::testing::Test {
     ASSERT_EQ(SetOutputPrintQuality(h, job.quality), HPE_SUCCESS);
     ASSERT_EQ(SetMediaType(h, job.media), HPE_SUCCESS);
     ASSERT_EQ(SetPaperTray(h, PT_TRAY1), HPE_SUCCESS);
-    ASSERT_EQ(SetPrintableWidth(h, width), HPE_SUCCESS);
-    ASSERT_EQ(SetPrintableHeight(h, height), HPE_SUCCESS);
-    ASSERT_EQ(SetPhysicalWidth(h, width), HPE_SUCCESS);
     ASSERT_EQ(SetLeftMargin(h, 0), HPE_SUCCESS);
     ASSERT_EQ(SetTopMargin(h, 0), HPE_SUCCESS);
     ASSERT_EQ(SetInstalledCartridge(h, CL_SLOT1, job.colour ? CT_CMY : CT_NONE, job.colour ? 1 : 0), HPE_SUCCESS);
     ASSERT_EQ(SetInstalledCartridge(h, CL_SLOT2, job.slot2, 1), HPE_SUCCESS);
-    ASSERT_EQ(HPEStartPage(h), HPE_SUCCESS);
-    for (uint32_t y = 0; y < height; y += 16) {
-      const uint32_t lines = std::min(16u, height - y);
-      ASSERT_EQ(HPESendBand(h, 0, y, lines, width, rowBytes, page.data() + uint64_t{y} * rowBytes), HPE_SUCCESS);
+    for (const Sheet& s : sheets) {
+      ASSERT_EQ(SetPrintableWidth(h, s.width), HPE_SUCCESS);
+      ASSERT_EQ(SetPrintableHeight(h, s.height), HPE_SUCCESS);
+      ASSERT_EQ(SetPhysicalWidth(h, s.width), HPE_SUCCESS);
+      ASSERT_EQ(HPEStartPage(h), HPE_SUCCESS);
+      for (uint32_t y = 0; y < s.height; y += 16) {
+        const uint32_t lines = std::min(16u, s.height - y);
+        ASSERT_EQ(HPESendBand(h, 0, y, lines, s.width, s.rowBytes, s.lines->data() + uint64_t{y} * s.rowBytes),
+                  HPE_SUCCESS);
+      }
+      ASSERT_EQ(HPEEndPage(h, 0), HPE_SUCCESS);
+      ASSERT_EQ(GetDropCounts(h, &drops_), HPE_SUCCESS);
     }
-    ASSERT_EQ(HPEEndPage(h, 0), HPE_SUCCESS);
-    ASSERT_EQ(GetDropCounts(h, &drops_), HPE_SUCCESS);
     ASSERT_EQ(HPEEndDoc(h, 0), HPE_SUCCESS);
   }
 
   // The printed file read back: its one page.
   hpedecode::Page Decode() {
+    const std::vector<hpedecode::Page> pages = DecodeAll();
+    EXPECT_EQ(pages.size(), 1u);
+    return pages.empty() ? hpedecode::Page{} : pages[0];
+  }
+
+  // The printed file read back: all its pages.
+  std::vector<hpedecode::Page> DecodeAll() {
     std::vector<hpedecode::Command> commands;
     std::vector<hpedecode::Page> pages;
     std::string error;
     EXPECT_TRUE(hpedecode::ReadCommands(out_.data(), out_.size(), commands, error)) << error;
     EXPECT_TRUE(hpedecode::DecodePages(commands, pages, error)) << error;
-    EXPECT_EQ(pages.size(), 1u);
-    return pages.empty() ? hpedecode::Page{} : pages[0];
+    return pages;
   }
 
   PluginFolder folder_;
