@@ -219,76 +219,76 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
       start = width;
       end = 0;
       anyData = false;
-        for (Byte4Type k = 0; k < 8; ++k) {
-          const Byte2Type nozzle = static_cast<Byte2Type>(map[g * 8 + k] - 1);
-          const std::int32_t row = (static_cast<std::int32_t>(m_b4CurrentRow) - v) +
-                                   (static_cast<std::int32_t>(head->MapNozzleNumToRLN(nozzle)) - maxN - delays[c]) * n +
-                                   adjust;
-          ByteType* rowPointer[2] = {blank, blank};
-          Byte4Type firstCol[2] = {width, width};
-          Byte4Type endCol[2] = {0, 0};
-          bool has[2] = {false, false};
-          ColorLayer clones[2];
-          if (!head->IsNozzleNotInRange(nozzle) && row >= 0) {
-            const Byte4Type r = static_cast<Byte4Type>(row);
-            std::int16_t shift = static_cast<std::int16_t>(head->GetNozzleHorzShiftAmt(static_cast<ByteType>(c), nozzle, job.b2FiringRes));
-            const ByteType plane = mode.CalculateHorizontalShift(segment, static_cast<ByteType>(c), nozzle, &shift, slot);
+      for (Byte4Type k = 0; k < 8; ++k) {
+        const Byte2Type nozzle = static_cast<Byte2Type>(map[g * 8 + k] - 1);
+        const std::int32_t row = (static_cast<std::int32_t>(m_b4CurrentRow) - v) +
+                                 (static_cast<std::int32_t>(head->MapNozzleNumToRLN(nozzle)) - maxN - delays[c]) * n +
+                                 adjust;
+        ByteType* rowPointer[2] = {blank, blank};
+        Byte4Type firstCol[2] = {width, width};
+        Byte4Type endCol[2] = {0, 0};
+        bool has[2] = {false, false};
+        ColorLayer clones[2];
+        if (!head->IsNozzleNotInRange(nozzle) && row >= 0) {
+          const Byte4Type r = static_cast<Byte4Type>(row);
+          std::int16_t shift = static_cast<std::int16_t>(head->GetNozzleHorzShiftAmt(static_cast<ByteType>(c), nozzle, job.b2FiringRes));
+          const ByteType plane = mode.CalculateHorizontalShift(segment, static_cast<ByteType>(c), nozzle, &shift, slot);
+          for (Byte4Type d = 0; d < drops; ++d) {
+            const Byte2Type qd = mode.GetColorLayerQueueNumber(head, nozzle, static_cast<ByteType>(c),
+                                                               static_cast<Byte2Type>(d + 1));
+            // A queue number beyond the head's queues has no data to give.
+            if (qd >= queueCount || qd >= kSwathDotCounters) continue;
+            ColorLayerQueue* queue = headQueues[qd];
+            // Cloning leaves the stored layer where it is: one look-up serves
+            // both mask steps.
+            ColorLayer* stored = queue->GetColorLayer(r);
+            stored->InitializeShingleMask(count, nozzle, r, plane);
+            queue->CloneLayer(stored, plane, 1, clones[d]);
+            if (!clones[d].IsEmpty()) {
+              clones[d].Shingle(count, nozzle, &dotCounts[qd], plane);
+              clones[d].Shift(shift);
+              ByteType* base;
+              ByteType* first;
+              ByteType* last;
+              ByteType* limit;
+              clones[d].GetData(&base, &first, &last, &limit);
+              rowPointer[d] = base - overflow;
+              firstCol[d] = static_cast<Byte4Type>(first - base) + overflow;
+              endCol[d] = static_cast<Byte4Type>(last - base) + overflow;
+              has[d] = true;
+              anyData = true;
+            }
+            stored->IncrementShingleMask(plane);
+          }
+          if (drops == 2) {
+            if (has[0] && has[1]) {
+              clones[0].OrWith(clones[1]);
+              firstCol[0] = std::min(firstCol[0], firstCol[1]);
+              endCol[0] = std::max(endCol[0], endCol[1]);
+            } else if (has[1]) {
+              rowPointer[0] = rowPointer[1];
+              firstCol[0] = firstCol[1];
+              endCol[0] = endCol[1];
+            }
+          }
+          // The clones are written no more (the rotator only reads them).
+          for (Byte4Type d = 0; d < drops; ++d) clones[d].NoteWrittenSpan(m_DataHeap);
+          if (head->CombineRasters2To2()) {
+            const Byte4Type partner = (r % 2 == 0) ? r + 1 : r - 1;
             for (Byte4Type d = 0; d < drops; ++d) {
               const Byte2Type qd = mode.GetColorLayerQueueNumber(head, nozzle, static_cast<ByteType>(c),
                                                                  static_cast<Byte2Type>(d + 1));
-              // A queue number beyond the head's queues has no data to give.
-              if (qd >= queueCount || qd >= kSwathDotCounters) continue;
-              ColorLayerQueue* queue = headQueues[qd];
-              // Cloning leaves the stored layer where it is: one look-up serves
-              // both mask steps.
-              ColorLayer* stored = queue->GetColorLayer(r);
-              stored->InitializeShingleMask(count, nozzle, r, plane);
-              queue->CloneLayer(stored, plane, 1, clones[d]);
-              if (!clones[d].IsEmpty()) {
-                clones[d].Shingle(count, nozzle, &dotCounts[qd], plane);
-                clones[d].Shift(shift);
-                ByteType* base;
-                ByteType* first;
-                ByteType* last;
-                ByteType* limit;
-                clones[d].GetData(&base, &first, &last, &limit);
-                rowPointer[d] = base - overflow;
-                firstCol[d] = static_cast<Byte4Type>(first - base) + overflow;
-                endCol[d] = static_cast<Byte4Type>(last - base) + overflow;
-                has[d] = true;
-                anyData = true;
-              }
-              stored->IncrementShingleMask(plane);
-            }
-            if (drops == 2) {
-              if (has[0] && has[1]) {
-                clones[0].OrWith(clones[1]);
-                firstCol[0] = std::min(firstCol[0], firstCol[1]);
-                endCol[0] = std::max(endCol[0], endCol[1]);
-              } else if (has[1]) {
-                rowPointer[0] = rowPointer[1];
-                firstCol[0] = firstCol[1];
-                endCol[0] = endCol[1];
-              }
-            }
-            // The clones are written no more (the rotator only reads them).
-            for (Byte4Type d = 0; d < drops; ++d) clones[d].NoteWrittenSpan(m_DataHeap);
-            if (head->CombineRasters2To2()) {
-              const Byte4Type partner = (r % 2 == 0) ? r + 1 : r - 1;
-              for (Byte4Type d = 0; d < drops; ++d) {
-                const Byte2Type qd = mode.GetColorLayerQueueNumber(head, nozzle, static_cast<ByteType>(c),
-                                                                   static_cast<Byte2Type>(d + 1));
-                if (qd >= queueCount) continue;
-                ColorLayer* layer = headQueues[qd]->GetColorLayer(partner);
-                layer->InitializeShingleMask(count, nozzle, r, plane);
-                layer->IncrementShingleMask(plane);
-              }
+              if (qd >= queueCount) continue;
+              ColorLayer* layer = headQueues[qd]->GetColorLayer(partner);
+              layer->InitializeShingleMask(count, nozzle, r, plane);
+              layer->IncrementShingleMask(plane);
             }
           }
-          rows[k] = rowPointer[0];
-          start = std::min(start, firstCol[0]);
-          end = std::max(end, endCol[0]);
         }
+        rows[k] = rowPointer[0];
+        start = std::min(start, firstCol[0]);
+        end = std::max(end, endCol[0]);
+      }
     };
     // Where group g's bytes go: `at` its first, whole rotator columns (eight
     // output bytes) of `columns` pixels up to `lastByte`; false when they do
