@@ -621,6 +621,67 @@ TEST(ColorLayer, MergingSplitRowsFollowsTheTwoPlaneRule) {
   }
 }
 
+// The wide two-plane merge against the byte-by-byte one on page-long split
+// rows: spans that start and end anywhere, rows of a width that is not a
+// multiple of sixteen, blank and dense stretches, carries across every
+// sixteen-byte step, and a row merged with its own repeat (one shared
+// block). Both rows' planes, spans and the bytes around them must agree.
+TEST(ColorLayer, WideTwoPlaneMergeGivesTheByteMergesBytes) {
+  std::mt19937 random(1200);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int rowBytes = 20 + static_cast<int>(random() % 300);
+    const int lineBytes = 2 * rowBytes;
+    const bool shared = trial % 5 == 0;
+    auto line = [&]() {
+      Bytes l(lineBytes, 0);
+      const std::size_t from = random() % 3 == 0 ? 0 : random() % lineBytes;
+      const std::size_t to = random() % 3 == 0 ? lineBytes : from + random() % (lineBytes - from + 1);
+      for (std::size_t i = from; i < to; ++i) {
+        const unsigned kind = (i / 24 + trial) % 3;  // blank, sparse, dense
+        l[i] = kind == 0 ? 0 : kind == 1 ? static_cast<ByteType>(random() & random() & random()) : static_cast<ByteType>(random());
+      }
+      return l;
+    };
+    const Bytes odd = line(), even = line();
+    struct Result {
+      std::vector<Bytes> blocks;
+      long firstA, endA, firstB, endB;
+    };
+    auto merge = [&](bool byBytes) {
+      EXPECT_TRUE(ColorLayer::UseByteMerge(byBytes));
+      ColorLayerDataHeap heap;
+      EXPECT_EQ(heap.InitializePool(static_cast<Byte2Type>(lineBytes), 2, 3), 1u);
+      ColorLayer a, b;
+      Bytes la = odd, lb = even;
+      EXPECT_EQ(Store(a, heap, 2, rowBytes, la, 0, la.size(), 5), 1u);
+      if (shared) {
+        b = a;
+        b.SetRasterLineNumber(4);
+      } else {
+        EXPECT_EQ(Store(b, heap, 2, rowBytes, lb, 0, lb.size(), 4), 1u);
+      }
+      a.CombineColorLayer(b, static_cast<Byte2Type>(rowBytes));
+      Result r;
+      for (ColorLayer* layer : {&a, &b}) {
+        if (layer->m_pbBlockLow != nullptr) r.blocks.emplace_back(layer->m_pbBlockLow, layer->m_pbBlockHigh);
+      }
+      r.firstA = FirstOffset(a);
+      r.endA = EndOffset(a);
+      r.firstB = FirstOffset(b);
+      r.endB = EndOffset(b);
+      return r;
+    };
+    const Result byBytes = merge(true);
+    const Result wide = merge(false);
+    ColorLayer::UseByteMerge(false);
+    ASSERT_EQ(wide.blocks, byBytes.blocks) << "trial " << trial;
+    EXPECT_EQ(wide.firstA, byBytes.firstA) << "trial " << trial;
+    EXPECT_EQ(wide.endA, byBytes.endA) << "trial " << trial;
+    EXPECT_EQ(wide.firstB, byBytes.firstB) << "trial " << trial;
+    EXPECT_EQ(wide.endB, byBytes.endB) << "trial " << trial;
+  }
+}
+
 TEST(ColorLayer, MergingSplitRowsTrimsOnlyBytesThatAreBlankInEveryPlane) {
   // The span is trimmed back after the merge where its edge byte holds no
   // dot. With several planes that byte must be blank in all of them: a line
