@@ -69,7 +69,33 @@ void SplitGroupsGeneric(int planes, const ByteType* src, std::size_t groups, Byt
 void SplitGroups2(const ByteType* src, std::size_t groups, ByteType* out, std::size_t rowBytes) {
   ByteType* p0 = out;
   ByteType* p1 = out + rowBytes;
-  for (std::size_t g = 0; g < groups; ++g, src += 2) {
+  std::size_t g = 0;
+#if defined(__SSE2__)
+  // Sixteen groups a step: each group as a 16-bit word (first byte high)
+  // has its bits unshuffled in three swaps, the even columns gathering in
+  // the high byte (plane 0) and the odd ones in the low byte (plane 1).
+  for (; g + 16 <= groups; g += 16, src += 32) {
+    __m128i half[2];
+    for (int h = 0; h < 2; ++h) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * h));
+      x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+      __m128i t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi16(x, 1)), _mm_set1_epi16(0x2222));
+      x = _mm_xor_si128(_mm_xor_si128(x, t), _mm_slli_epi16(t, 1));
+      t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi16(x, 2)), _mm_set1_epi16(0x0C0C));
+      x = _mm_xor_si128(_mm_xor_si128(x, t), _mm_slli_epi16(t, 2));
+      t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi16(x, 4)), _mm_set1_epi16(0x00F0));
+      half[h] = _mm_xor_si128(_mm_xor_si128(x, t), _mm_slli_epi16(t, 4));
+    }
+    const __m128i even = _mm_packus_epi16(_mm_srli_epi16(half[0], 8), _mm_srli_epi16(half[1], 8));
+    const __m128i lowByte = _mm_set1_epi16(0x00FF);
+    const __m128i odd = _mm_packus_epi16(_mm_and_si128(half[0], lowByte), _mm_and_si128(half[1], lowByte));
+    __m128i* q0 = reinterpret_cast<__m128i*>(p0 + g);
+    __m128i* q1 = reinterpret_cast<__m128i*>(p1 + g);
+    _mm_storeu_si128(q0, _mm_or_si128(_mm_loadu_si128(q0), even));
+    _mm_storeu_si128(q1, _mm_or_si128(_mm_loadu_si128(q1), odd));
+  }
+#endif
+  for (; g < groups; ++g, src += 2) {
     const ByteType b0 = src[0];
     const ByteType b1 = src[1];
     p0[g] |= kSplit2.bits[0][0][b0] | kSplit2.bits[1][0][b1];

@@ -231,6 +231,29 @@ TEST(ColorLayer, EveryPlaneCountSplitsRandomLinesAsThePixelRuleSays) {
   }
 }
 
+// Two planes on page-long lines, where pixel groups are split sixteen at a
+// time: spans that start and end inside such a step, against the pixel rule.
+TEST(ColorLayer, LongLinesSplitInTwoAsThePixelRuleSays) {
+  std::mt19937 rng(2400);
+  for (int round = 0; round < 200; ++round) {
+    const int width = 2 + static_cast<int>(rng() % 1400);
+    const int rowBytes = (width + 1) / 2;
+    Bytes line(width, 0);
+    const std::size_t from = rng() % 3 == 0 ? 0 : rng() % width;
+    const std::size_t to = rng() % 3 == 0 ? width : from + rng() % (width - from + 1);
+    for (std::size_t i = from; i < to; ++i) line[i] = static_cast<ByteType>(rng() % 4 == 0 ? 0 : rng());
+    ColorLayerDataHeap heap;
+    ASSERT_EQ(heap.InitializePool(static_cast<Byte2Type>(2 * rowBytes), 1, 3), 1u);
+    ColorLayer layer;
+    ASSERT_EQ(Store(layer, heap, 2, rowBytes, line, from, to), 1u);
+    const std::vector<Bytes> expected = PixelSplit(line, 2, rowBytes);
+    for (int p = 0; p < 2; ++p) {
+      ASSERT_EQ(PlaneBytes(layer, p, rowBytes, 0, rowBytes), expected[p])
+          << "width " << width << ", data " << from << ".." << to << ", plane " << p;
+    }
+  }
+}
+
 TEST(ColorLayer, LastGroupRunningPastTheLineReadsNothingBeyondIt) {
   // Six bytes, four planes: the group from byte 4 would need bytes 6 and 7.
   // The line is exactly six bytes long, so reading on would be caught.
