@@ -5,6 +5,7 @@
 // swath's record is closed and the record before it, which now knows the
 // positions, direction and paper move of its successor, goes to the sender.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/heads/Printhead.h"
@@ -253,8 +254,16 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
               ByteType* limit;
               clones[d].GetData(&base, &first, &last, &limit);
               rowPointer[d] = base - overflow;
-              firstCol[d] = static_cast<Byte4Type>(first - base) + overflow;
-              endCol[d] = static_cast<Byte4Type>(last - base) + overflow;
+              // A shift to the left past the margin moves the row's first
+              // bytes before the swath's first column, where the buffer has
+              // no place for them: they are dropped, and a row with nothing
+              // left from that column on spans no column.
+              const std::ptrdiff_t from = (first - base) + static_cast<std::ptrdiff_t>(overflow);
+              const std::ptrdiff_t to = (last - base) + static_cast<std::ptrdiff_t>(overflow);
+              if (to > 0) {
+                firstCol[d] = static_cast<Byte4Type>(std::max<std::ptrdiff_t>(from, 0));
+                endCol[d] = static_cast<Byte4Type>(to);
+              }
               has[d] = true;
               anyData = true;
             }
