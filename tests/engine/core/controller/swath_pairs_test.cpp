@@ -1,7 +1,8 @@
 // Neighbouring groups rotated together against every group rotated alone:
 // random pages through the controller under a table of modes - small and
-// platform-sized heads, the mono head's layout (whose rotator takes no
-// pairs), two heads, two drops, split layers, two passes, both directions,
+// platform-sized heads, an odd number of groups, the mono head's layout
+// (whose rotator takes no pairs), two heads, two drops, split layers, two
+// passes, both directions, rows shifted left and right,
 // rows whose width is not a multiple of 8 pixels, a page wider than the one
 // before on the same controller - must send the same records with the
 // same swath buffers.
@@ -39,6 +40,14 @@ StandInMode ColourHead(int passes, VCOM::Byte4Type direction) {
 std::vector<PairCase> Cases() {
   std::vector<PairCase> cases;
   cases.push_back({"small head, one pass", StandInMode::OnePassColour(16), 3, 0, {100, 100}, 64});
+  // Three groups: the last has no partner and is rotated alone.
+  cases.push_back({"odd group count", StandInMode::OnePassColour(24), 3, 0, {141, 64}, 96});
+  for (std::int16_t shift : {std::int16_t(-13), std::int16_t(21), std::int16_t(-45)}) {
+    StandInMode m = ColourHead(2, 0);
+    m.slot[0].horizontalShift = shift;
+    cases.push_back({shift == -13 ? "shifted left" : shift == 21 ? "shifted right" : "shifted left past the margin", m,
+                     3, 0, {203, 150}, 330});
+  }
   cases.push_back({"colour head, two passes, alternating", ColourHead(2, 0), 3, 0, {203, 333}, 420});
   cases.push_back({"colour head, one pass, right to left", ColourHead(1, 2), 3, 0, {77, 77}, 330});
   {
