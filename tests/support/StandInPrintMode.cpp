@@ -323,8 +323,9 @@ Byte4Type StandInPrintMode::GetDirectionType(tagHPECartridgeLocationType slot) {
   return m_mode.slot[slot & 1].directionType;
 }
 
-ByteType StandInPrintMode::CalculateHorizontalShift(ByteType, ByteType, Byte2Type, std::int16_t*,
-                                                    tagHPECartridgeLocationType) {
+ByteType StandInPrintMode::CalculateHorizontalShift(ByteType, ByteType, Byte2Type, std::int16_t* shift,
+                                                    tagHPECartridgeLocationType slot) {
+  if (shift != nullptr) *shift = static_cast<std::int16_t>(*shift + m_mode.slot[slot & 1].horizontalShift);
   return 0;
 }
 

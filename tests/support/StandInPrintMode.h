@@ -95,6 +95,9 @@ struct StandInSlotMode {
   std::int32_t swathOffset = 0;  // CalculateSwathOffset for every segment
   VCOM::Byte4Type alignmentFlag = 0;
   VCOM::ByteType segments = 1;  // segment order 0, 1, ..., segments - 1
+  // Added to every nozzle's horizontal shift (in pixels), as a print
+  // mode's alignment correction adds its whole-step shift.
+  std::int16_t horizontalShift = 0;
 };
 
 struct StandInMode {

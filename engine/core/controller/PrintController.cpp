@@ -126,15 +126,16 @@ Byte4Type PrintController::StartPage(tagPrinterCntlPageInfo* page, tagBinaryDesc
   m_abOffsetShift[0] = m_abOffsetShift[1] = 0;
   std::fill(std::begin(m_ab4PageDotCount), std::end(m_ab4PageDotCount), 0u);
   m_ab2SwathCount[0] = m_ab2SwathCount[1] = 0;
-  // The clone pool: one block per nozzle row and drop of a rotator call. Its
-  // blocks are as wide as the widest split row when a page is wider than
-  // the usual 4800 bytes, so that no column of such a page is lost.
+  // The clone pool: one block per nozzle row and drop of the two groups
+  // that are rotated together. Its blocks are as wide as the widest split
+  // row when a page is wider than the usual 4800 bytes, so that no column
+  // of such a page is lost.
   {
     Byte4Type widest = kWidestRow;
     for (const PrintModeInfo::JobInfo& j : m_JobInfo) {
       if (j.b2BytesPerUnit != 0) widest = std::max<Byte4Type>(widest, j.b2BytesPerRow / j.b2BytesPerUnit);
     }
-    ResizeScratchArea(16, static_cast<Byte2Type>(widest), m_JobInfo[0].bMarginUnits);
+    ResizeScratchArea(32, static_cast<Byte2Type>(widest), m_JobInfo[0].bMarginUnits);
     if (m_DataHeap.m_fOutOfMemory) return OutOfMemory();
     if (m_DataHeap.m_pbPool == nullptr || m_DataHeap.m_b2BlockCount == 0) return 0;
   }

@@ -5,9 +5,11 @@
 // swath's record is closed and the record before it, which now knows the
 // positions, direction and paper move of its successor, goes to the sender.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/heads/Printhead.h"
+#include "engine/core/heads/Rotator8.h"
 #include "engine/core/layers/ColorLayer.h"
 #include "engine/core/layers/ColorLayerQueue.h"
 #include "engine/core/swath/PrintController.h"
@@ -191,6 +193,16 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
   Byte4Type dots = 0;
   if (rotator == nullptr || map == nullptr || multiplier == 0) return;
   ByteType* blank = m_pbBlankRow.get();
+  // Group pairs need the eight-pixel rotator's one-column-per-pixel layout
+  // and two neighbouring bytes of each fire group.
+  const bool pairs = m_fPairedRotation && multiplier == 1 && perGroup == 1 && fireBytes >= 2 &&
+                     dynamic_cast<Rotator8*>(rotator) != nullptr;
+  struct GroupRows {
+    ByteType* rows[8];
+    Byte4Type start;
+    Byte4Type end;
+    bool anyData;
+  };
 
   for (Byte4Type c = 0; c < colours; ++c) {
     const std::int32_t maxN = head->GetMaxNozzleForTheMode(static_cast<ByteType>(c));
@@ -198,11 +210,16 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
     Byte4Type colourEnd = 0;
     const Byte4Type colourOffset = mode.CalculateSwathStart(head, static_cast<ByteType>(c));
     const std::int32_t adjust = static_cast<std::int8_t>(mode.AdjustRLN(static_cast<ByteType>(c), slot));
-    for (Byte4Type g = 0; g < groups; ++g) {
-      Byte4Type start = width;
-      Byte4Type end = 0;
-      bool anyData = false;
-      ByteType* rows[8];
+    // The rows under group g's eight nozzles, cloned, masked and shifted
+    // for this pass, and the byte columns they span.
+    auto prepare = [&](Byte4Type g, GroupRows& group) {
+      Byte4Type& start = group.start;
+      Byte4Type& end = group.end;
+      bool& anyData = group.anyData;
+      ByteType** rows = group.rows;
+      start = width;
+      end = 0;
+      anyData = false;
       for (Byte4Type k = 0; k < 8; ++k) {
         const Byte2Type nozzle = static_cast<Byte2Type>(map[g * 8 + k] - 1);
         const std::int32_t row = (static_cast<std::int32_t>(m_b4CurrentRow) - v) +
@@ -237,8 +254,16 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
               ByteType* limit;
               clones[d].GetData(&base, &first, &last, &limit);
               rowPointer[d] = base - overflow;
-              firstCol[d] = static_cast<Byte4Type>(first - base) + overflow;
-              endCol[d] = static_cast<Byte4Type>(last - base) + overflow;
+              // A shift to the left past the margin moves the row's first
+              // bytes before the swath's first column, where the buffer has
+              // no place for them: they are dropped, and a row with nothing
+              // left from that column on spans no column.
+              const std::ptrdiff_t from = (first - base) + static_cast<std::ptrdiff_t>(overflow);
+              const std::ptrdiff_t to = (last - base) + static_cast<std::ptrdiff_t>(overflow);
+              if (to > 0) {
+                firstCol[d] = static_cast<Byte4Type>(std::max<std::ptrdiff_t>(from, 0));
+                endCol[d] = static_cast<Byte4Type>(to);
+              }
               has[d] = true;
               anyData = true;
             }
@@ -273,20 +298,76 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
         start = std::min(start, firstCol[0]);
         end = std::max(end, endCol[0]);
       }
-      // A row whose layer still owes another plane gives an empty span at
-      // its column: it rotates nothing but still widens the colour's range.
-      if (anyData) {
-        const Byte4Type columns = end > start ? (end - start) * 8 / multiplier : 0;
-        const Byte4Type at = colourOffset + (start * 8 / multiplier) * fireBytes + g;
-        // Whole rotator columns (eight output bytes) land in the buffer, or
-        // none of the group does.
-        const Byte4Type lastByte = at + ((columns + 7) / 8 * 8) * fireBytes;
-        if (lastByte <= m_b4SwathBufferSize) {
-          MarkSwathBytes(at, lastByte);
-          dots += rotator->Rotate(rows, 0, buffer + at, start, static_cast<Byte2Type>(fireBytes), columns);
-        }
-        colourStart = std::min(colourStart, start);
-        colourEnd = std::max(colourEnd, end);
+    };
+    // Where group g's bytes go: `at` its first, whole rotator columns (eight
+    // output bytes) of `columns` pixels up to `lastByte`; false when they do
+    // not all land in the buffer, and then none of the group does.
+    auto place = [&](Byte4Type g, const GroupRows& group, Byte4Type* at, Byte4Type* columns) {
+      *columns = group.end > group.start ? (group.end - group.start) * 8 / multiplier : 0;
+      *at = colourOffset + (group.start * 8 / multiplier) * fireBytes + g;
+      const Byte4Type lastByte = *at + ((*columns + 7) / 8 * 8) * fireBytes;
+      if (lastByte > m_b4SwathBufferSize) return false;
+      MarkSwathBytes(*at, lastByte);
+      return true;
+    };
+    // A row whose layer still owes another plane gives an empty span at its
+    // column: it rotates nothing but still widens the colour's range.
+    auto widen = [&](const GroupRows& group) {
+      colourStart = std::min(colourStart, group.start);
+      colourEnd = std::max(colourEnd, group.end);
+    };
+    auto emit = [&](Byte4Type g, GroupRows& group) {
+      if (!group.anyData) return;
+      Byte4Type at = 0;
+      Byte4Type columns = 0;
+      if (place(g, group, &at, &columns)) {
+        dots += rotator->Rotate(group.rows, 0, buffer + at, group.start, static_cast<Byte2Type>(fireBytes), columns);
+      }
+      widen(group);
+    };
+    // Neighbouring groups are rotated together over the byte columns both
+    // span, each alone over the rest of its own; the bytes are the same.
+    auto emitPair = [&](Byte4Type g, GroupRows& a, GroupRows& b) {
+      Byte4Type atA = 0, atB = 0, columnsA = 0, columnsB = 0;
+      const Byte4Type from = std::max(a.start, b.start);
+      const Byte4Type to = std::min(a.end, b.end);
+      if (!a.anyData || !b.anyData || from >= to || !place(g, a, &atA, &columnsA)) {
+        emit(g, a);
+        emit(g + 1, b);
+        return;
+      }
+      if (!place(g + 1, b, &atB, &columnsB)) {
+        dots += rotator->Rotate(a.rows, 0, buffer + atA, a.start, static_cast<Byte2Type>(fireBytes), columnsA);
+        widen(a);
+        widen(b);
+        return;
+      }
+      const std::size_t column = std::size_t{8} * fireBytes;
+      auto alone = [&](GroupRows& group, Byte4Type at, Byte4Type first, Byte4Type end) {
+        if (first >= end) return;
+        dots += rotator->Rotate(group.rows, 0, buffer + at + (first - group.start) * column, first,
+                                static_cast<Byte2Type>(fireBytes), (end - first) * 8);
+      };
+      alone(a, atA, a.start, from);
+      alone(b, atB, b.start, from);
+      dots += Rotator8::RotatePair(a.rows, b.rows, buffer + atA + (from - a.start) * column, from,
+                                   static_cast<Byte2Type>(fireBytes), (to - from) * 8);
+      alone(a, atA, to, a.end);
+      alone(b, atB, to, b.end);
+      widen(a);
+      widen(b);
+    };
+    for (Byte4Type g = 0; g < groups;) {
+      GroupRows a;
+      prepare(g, a);
+      if (pairs && g + 1 < groups) {
+        GroupRows b;
+        prepare(g + 1, b);
+        emitPair(g, a, b);
+        g += 2;
+      } else {
+        emit(g, a);
+        ++g;
       }
     }
     if (dots != 0) m_fSwathEmpty = 0;

@@ -4,7 +4,8 @@
 // print-mode object owns the rotators and hands one to each print head
 // (Printhead::AssignRotator); the print controller calls Rotate through the
 // head while it fills a swath, once per byte column, so Rotate must not
-// allocate.
+// allocate. (Heads with the eight-pixel rotator have two neighbouring groups
+// rotated at once by Rotator8::RotatePair.)
 #pragma once
 
 #include "framework/base/Types.h"

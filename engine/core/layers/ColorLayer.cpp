@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 
 #include "engine/core/layers/ColorLayerDataHeap.h"
 #include "engine/core/shingling/Shingler.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using VCOM::Byte2Type;
 using VCOM::Byte4Type;
@@ -64,7 +69,33 @@ void SplitGroupsGeneric(int planes, const ByteType* src, std::size_t groups, Byt
 void SplitGroups2(const ByteType* src, std::size_t groups, ByteType* out, std::size_t rowBytes) {
   ByteType* p0 = out;
   ByteType* p1 = out + rowBytes;
-  for (std::size_t g = 0; g < groups; ++g, src += 2) {
+  std::size_t g = 0;
+#if defined(__SSE2__)
+  // Sixteen groups a step: each group as a 16-bit word (first byte high)
+  // has its bits unshuffled in three swaps, the even columns gathering in
+  // the high byte (plane 0) and the odd ones in the low byte (plane 1).
+  for (; g + 16 <= groups; g += 16, src += 32) {
+    __m128i half[2];
+    for (int h = 0; h < 2; ++h) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * h));
+      x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+      __m128i t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi16(x, 1)), _mm_set1_epi16(0x2222));
+      x = _mm_xor_si128(_mm_xor_si128(x, t), _mm_slli_epi16(t, 1));
+      t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi16(x, 2)), _mm_set1_epi16(0x0C0C));
+      x = _mm_xor_si128(_mm_xor_si128(x, t), _mm_slli_epi16(t, 2));
+      t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi16(x, 4)), _mm_set1_epi16(0x00F0));
+      half[h] = _mm_xor_si128(_mm_xor_si128(x, t), _mm_slli_epi16(t, 4));
+    }
+    const __m128i even = _mm_packus_epi16(_mm_srli_epi16(half[0], 8), _mm_srli_epi16(half[1], 8));
+    const __m128i lowByte = _mm_set1_epi16(0x00FF);
+    const __m128i odd = _mm_packus_epi16(_mm_and_si128(half[0], lowByte), _mm_and_si128(half[1], lowByte));
+    __m128i* q0 = reinterpret_cast<__m128i*>(p0 + g);
+    __m128i* q1 = reinterpret_cast<__m128i*>(p1 + g);
+    _mm_storeu_si128(q0, _mm_or_si128(_mm_loadu_si128(q0), even));
+    _mm_storeu_si128(q1, _mm_or_si128(_mm_loadu_si128(q1), odd));
+  }
+#endif
+  for (; g < groups; ++g, src += 2) {
     const ByteType b0 = src[0];
     const ByteType b1 = src[1];
     p0[g] |= kSplit2.bits[0][0][b0] | kSplit2.bits[1][0][b1];
@@ -546,6 +577,63 @@ void ColorLayer::ShiftLeft(ByteType bits) {
 
 namespace {
 
+#if defined(__SSE2__)
+std::atomic<bool> g_plainTwoPlaneMerge{false};
+
+// The two-plane merge of byte k as 16-bit lane arithmetic: byte k in the high
+// half of each word, byte k + 1 in the low half, the carry (bit 0 of plane
+// 1's byte k - 1 in both rows) in bit 15 of row B's plane-0 word. Handles
+// bytes [k, stop) sixteen at a time while k + 16 <= stop, reading byte
+// k + 16 of every row; returns where it stopped, with *carry as the byte
+// loop expects it there. Bytes from `stop` on are left to the byte loop:
+// the caller passes the span end or the last byte whose successor is still
+// in both rows, whichever comes first.
+std::ptrdiff_t MergeTwoPlanesWide(ByteType* a0, ByteType* a1, ByteType* b0, ByteType* b1, std::ptrdiff_t k,
+                                  std::ptrdiff_t stop, unsigned* carry) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bit8 = _mm_set1_epi16(0x0100);
+  unsigned last = (*carry & 128u) != 0 ? 1u : 0u;  // bit 0 of a1 & b1 at k - 1
+  for (; k + 16 <= stop; k += 16) {
+    auto load = [](const ByteType* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i ca0 = load(a0 + k), na0 = load(a0 + k + 1);
+    const __m128i cb0 = load(b0 + k), nb0 = load(b0 + k + 1);
+    const __m128i ca1 = load(a1 + k), na1 = load(a1 + k + 1);
+    const __m128i cb1 = load(b1 + k), nb1 = load(b1 + k + 1);
+    // Bit 0 of a1 & b1 one byte back, the first from the step before.
+    const __m128i both1 = _mm_and_si128(ca1, cb1);
+    const __m128i back = _mm_or_si128(_mm_slli_si128(both1, 1), _mm_cvtsi32_si128(static_cast<int>(last)));
+    last = static_cast<unsigned>(a1[k + 15] & b1[k + 15] & 1u);
+    __m128i r0[2];
+    __m128i r1[2];
+    for (int h = 0; h < 2; ++h) {
+      auto words = [&](__m128i next, __m128i current) {
+        return h == 0 ? _mm_unpacklo_epi8(next, current) : _mm_unpackhi_epi8(next, current);
+      };
+      const __m128i carryBits =
+          _mm_slli_epi16(_mm_and_si128(h == 0 ? _mm_unpacklo_epi8(zero, back) : _mm_unpackhi_epi8(zero, back), bit8), 7);
+      const __m128i wa0 = _mm_or_si128(words(nb0, cb0), carryBits);
+      const __m128i wb0 = words(na0, ca0);
+      const __m128i wa1 = words(nb1, cb1);
+      const __m128i wb1 = words(na1, ca1);
+      const __m128i t1 = _mm_srli_epi16(_mm_and_si128(wa1, wb1), 1);
+      const __m128i or0 = _mm_or_si128(wa0, wb0);
+      const __m128i or1 = _mm_or_si128(wa1, wb1);
+      const __m128i d0 = _mm_and_si128(wa0, wb0);
+      r0[h] = _mm_srli_epi16(_mm_or_si128(_mm_or_si128(or0, t1), _mm_slli_epi16(_mm_and_si128(or0, t1), 1)), 8);
+      r1[h] = _mm_srli_epi16(_mm_or_si128(_mm_or_si128(or1, d0), _mm_slli_epi16(_mm_and_si128(d0, or1), 1)), 8);
+    }
+    const __m128i out0 = _mm_packus_epi16(r0[0], r0[1]);
+    const __m128i out1 = _mm_packus_epi16(r1[0], r1[1]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(a0 + k), out0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b0 + k), out0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(a1 + k), out1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b1 + k), out1);
+  }
+  *carry = last << 7;
+  return k;
+}
+#endif
+
 // Steps shared by both merge forms. Returns false when one side was empty
 // and the merge is done by copying. Otherwise leaves both spans on the same
 // offsets, widened by one byte on each side where the line has room.
@@ -666,7 +754,16 @@ void ColorLayer::CombineColorLayer(ColorLayer& other, Byte2Type planeRowBytes) {
   ByteType* a1 = a.m_pbBase + planeRowBytes;
   ByteType* b1 = b.m_pbBase + planeRowBytes;
   unsigned carry = 0;
-  for (std::ptrdiff_t k = start; k < end; ++k) {
+  std::ptrdiff_t k = start;
+#if defined(__SSE2__)
+  // Sixteen bytes a step while every byte after them is still in both rows:
+  // the same words in 16-bit lanes, each from the bytes as they were before
+  // the step (a row merged with its own repeat shares the block).
+  if (!g_plainTwoPlaneMerge.load(std::memory_order_relaxed)) {
+    k = MergeTwoPlanesWide(a0, a1, b0, b1, start, std::min(end, std::min(aLimit, bLimit) - 1), &carry);
+  }
+#endif
+  for (; k < end; ++k) {
     const unsigned wa0 = ((b0[k] << 8) | RowByte(b0, k + 1, bLimit) | ((carry & 128u) << 8)) & 0xFFFFu;
     const unsigned wb0 = ((a0[k] << 8) | RowByte(a0, k + 1, aLimit)) & 0xFFFFu;
     const unsigned wa1 = ((b1[k] << 8) | RowByte(b1, k + 1, bLimit)) & 0xFFFFu;
@@ -682,6 +779,15 @@ void ColorLayer::CombineColorLayer(ColorLayer& other, Byte2Type planeRowBytes) {
     carry = t1;
   }
   TrimAfterMerge(a, b, planeRowBytes);
+}
+
+bool ColorLayer::UseByteMerge(bool byBytes) {
+#if defined(__SSE2__)
+  g_plainTwoPlaneMerge.store(byBytes, std::memory_order_relaxed);
+  return true;
+#else
+  return byBytes;
+#endif
 }
 
 // --- OR operations ---------------------------------------------------------

@@ -114,6 +114,11 @@ class ColorLayer {
   // The first form for one-plane layers, the second works on planes 0 and 1.
   void CombineColorLayer(ColorLayer& other);
   void CombineColorLayer(ColorLayer& other, VCOM::Byte2Type planeRowBytes);
+  // The two-plane merge has a byte-by-byte form and, where the processor
+  // has SSE2, one that takes sixteen bytes a step; both write the same
+  // bytes. Tests pick one: true selects the byte form, false the wide one;
+  // returns false when the form asked for is not available.
+  static bool UseByteMerge(bool byBytes);
 
   // ORs other's plane-0 span into this layer's block at the same offsets.
   // Only offsets inside this layer's block are written: a wider row of

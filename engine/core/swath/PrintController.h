@@ -161,6 +161,10 @@ class PrintController {
   // Greatest common divisor of values[0] and values[1] (both non-zero).
   static VCOM::Byte4Type EuclidsAlgorithm(const VCOM::Byte4Type* values);
   VCOM::Byte4Type TestInvariant(char*, int) { return 1; }
+  // Neighbouring eight-nozzle groups are rotated into the swath buffer
+  // together where the head's layout allows, unless this is set to false;
+  // both ways give the same bytes (tests compare them).
+  void SetPairedRotation(bool paired) { m_fPairedRotation = paired; }
 
   // --- raster intake ----------------------------------------------------------
   // One input raster line: the planes of the slot-1 head followed by those of
@@ -281,6 +285,7 @@ class PrintController {
   // whole buffer (low above high: nothing written).
   VCOM::Byte4Type m_ab4SwathDirtyLow[2] = {};
   VCOM::Byte4Type m_ab4SwathDirtyHigh[2] = {};
+  bool m_fPairedRotation = true;
   // 1 between a successful StartPage and the next one.
   VCOM::Byte4Type m_fPageReady = 0;
   VCOM::Byte4Type m_b4SetUpError = 0;

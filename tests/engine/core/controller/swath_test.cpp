@@ -283,6 +283,42 @@ TEST(SwathBuild, EmptySwathsSendNoRecord) {
   }
 }
 
+// An alignment shift to the left of more than the row's margin (here 60
+// pixels against 32) moves a row's first dots before the swath's first
+// column. Those dots are dropped; the rest of the row prints where the same
+// shift puts it, exactly as when the row never had the dropped dots, with
+// groups rotated alone and in pairs. Even rows hold dots on both sides,
+// odd rows only ones that fall before the first column.
+TEST(SwathBuild, LeftShiftPastTheMarginDropsOnlyTheDotsBeforeTheFirstColumn) {
+  auto run = [](bool edgeDots, bool paired) {
+    StandInMode m = StandInMode::OnePassColour(16);
+    m.slot[0].horizontalShift = -60;
+    ControllerRig rig(m);
+    rig.controller.SetPairedRotation(paired);
+    EXPECT_EQ(rig.Begin(), 1u);
+    for (VCOM::Byte4Type row = 0; row < 48; ++row) {
+      if (!edgeDots) {
+        if (row % 2 == 0) rig.Line(row, {{9, 0x3C}, {16 + 9, 0x81}, {32 + 9, 0x42}});
+        else rig.Line(row, {});
+      } else if (row % 2 == 0) {
+        rig.Line(row, {{0, 0xA5}, {9, 0x3C}, {16, 0xFF}, {16 + 9, 0x81}, {32 + 1, 0x11}, {32 + 9, 0x42}});
+      } else {
+        rig.Line(row, {{0, 0xFF}, {16 + 1, 0x81}, {32, 0x01}, {32 + 2, 0xF0}});
+      }
+    }
+    rig.controller.EndPage(0);
+    std::vector<std::vector<VCOM::ByteType>> buffers;
+    for (const SentSwath& s : rig.sent) buffers.push_back(s.buffer);
+    return buffers;
+  };
+  for (bool paired : {false, true}) {
+    const auto expected = run(false, paired);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_FALSE(NonZero(expected[0]).empty());
+    EXPECT_EQ(run(true, paired), expected) << (paired ? "paired" : "alone");
+  }
+}
+
 // Descriptor 20 in one-pass printing: the black head waits while the mode
 // lets it (no record), and prints at page end. Edge-to-edge keeps the blank
 // rows from being skipped so the rows stay where the trace puts them.

@@ -231,6 +231,29 @@ TEST(ColorLayer, EveryPlaneCountSplitsRandomLinesAsThePixelRuleSays) {
   }
 }
 
+// Two planes on page-long lines, where pixel groups are split sixteen at a
+// time: spans that start and end inside such a step, against the pixel rule.
+TEST(ColorLayer, LongLinesSplitInTwoAsThePixelRuleSays) {
+  std::mt19937 rng(2400);
+  for (int round = 0; round < 200; ++round) {
+    const int width = 2 + static_cast<int>(rng() % 1400);
+    const int rowBytes = (width + 1) / 2;
+    Bytes line(width, 0);
+    const std::size_t from = rng() % 3 == 0 ? 0 : rng() % width;
+    const std::size_t to = rng() % 3 == 0 ? width : from + rng() % (width - from + 1);
+    for (std::size_t i = from; i < to; ++i) line[i] = static_cast<ByteType>(rng() % 4 == 0 ? 0 : rng());
+    ColorLayerDataHeap heap;
+    ASSERT_EQ(heap.InitializePool(static_cast<Byte2Type>(2 * rowBytes), 1, 3), 1u);
+    ColorLayer layer;
+    ASSERT_EQ(Store(layer, heap, 2, rowBytes, line, from, to), 1u);
+    const std::vector<Bytes> expected = PixelSplit(line, 2, rowBytes);
+    for (int p = 0; p < 2; ++p) {
+      ASSERT_EQ(PlaneBytes(layer, p, rowBytes, 0, rowBytes), expected[p])
+          << "width " << width << ", data " << from << ".." << to << ", plane " << p;
+    }
+  }
+}
+
 TEST(ColorLayer, LastGroupRunningPastTheLineReadsNothingBeyondIt) {
   // Six bytes, four planes: the group from byte 4 would need bytes 6 and 7.
   // The line is exactly six bytes long, so reading on would be caught.
@@ -618,6 +641,67 @@ TEST(ColorLayer, MergingSplitRowsFollowsTheTwoPlaneRule) {
         }
       }
     }
+  }
+}
+
+// The wide two-plane merge against the byte-by-byte one on page-long split
+// rows: spans that start and end anywhere, rows of a width that is not a
+// multiple of sixteen, blank and dense stretches, carries across every
+// sixteen-byte step, and a row merged with its own repeat (one shared
+// block). Both rows' planes, spans and the bytes around them must agree.
+TEST(ColorLayer, WideTwoPlaneMergeGivesTheByteMergesBytes) {
+  std::mt19937 random(1200);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int rowBytes = 20 + static_cast<int>(random() % 300);
+    const int lineBytes = 2 * rowBytes;
+    const bool shared = trial % 5 == 0;
+    auto line = [&]() {
+      Bytes l(lineBytes, 0);
+      const std::size_t from = random() % 3 == 0 ? 0 : random() % lineBytes;
+      const std::size_t to = random() % 3 == 0 ? lineBytes : from + random() % (lineBytes - from + 1);
+      for (std::size_t i = from; i < to; ++i) {
+        const unsigned kind = (i / 24 + trial) % 3;  // blank, sparse, dense
+        l[i] = kind == 0 ? 0 : kind == 1 ? static_cast<ByteType>(random() & random() & random()) : static_cast<ByteType>(random());
+      }
+      return l;
+    };
+    const Bytes odd = line(), even = line();
+    struct Result {
+      std::vector<Bytes> blocks;
+      long firstA, endA, firstB, endB;
+    };
+    auto merge = [&](bool byBytes) {
+      EXPECT_TRUE(ColorLayer::UseByteMerge(byBytes));
+      ColorLayerDataHeap heap;
+      EXPECT_EQ(heap.InitializePool(static_cast<Byte2Type>(lineBytes), 2, 3), 1u);
+      ColorLayer a, b;
+      Bytes la = odd, lb = even;
+      EXPECT_EQ(Store(a, heap, 2, rowBytes, la, 0, la.size(), 5), 1u);
+      if (shared) {
+        b = a;
+        b.SetRasterLineNumber(4);
+      } else {
+        EXPECT_EQ(Store(b, heap, 2, rowBytes, lb, 0, lb.size(), 4), 1u);
+      }
+      a.CombineColorLayer(b, static_cast<Byte2Type>(rowBytes));
+      Result r;
+      for (ColorLayer* layer : {&a, &b}) {
+        if (layer->m_pbBlockLow != nullptr) r.blocks.emplace_back(layer->m_pbBlockLow, layer->m_pbBlockHigh);
+      }
+      r.firstA = FirstOffset(a);
+      r.endA = EndOffset(a);
+      r.firstB = FirstOffset(b);
+      r.endB = EndOffset(b);
+      return r;
+    };
+    const Result byBytes = merge(true);
+    const Result wide = merge(false);
+    ColorLayer::UseByteMerge(false);
+    ASSERT_EQ(wide.blocks, byBytes.blocks) << "trial " << trial;
+    EXPECT_EQ(wide.firstA, byBytes.firstA) << "trial " << trial;
+    EXPECT_EQ(wide.endA, byBytes.endA) << "trial " << trial;
+    EXPECT_EQ(wide.firstB, byBytes.firstB) << "trial " << trial;
+    EXPECT_EQ(wide.endB, byBytes.endB) << "trial " << trial;
   }
 }
 
