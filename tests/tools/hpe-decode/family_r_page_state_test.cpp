@@ -147,7 +147,9 @@ TEST_F(FamilyRPageState, PageAfterAnotherGoesOutAsAloneAndDecodesToItsOwnDots) {
       EXPECT_EQ(hpedecode::Be16(both[k].bytes, 14), heldLines);
       EXPECT_EQ(both[k].bytes, aloneA[tailA + k - infoB - 1].bytes) << "command " << k;
     }
-    if (heldLines != 0) EXPECT_GT(endA, infoB + 1);
+    if (heldLines != 0) {
+      EXPECT_GT(endA, infoB + 1);
+    }
 
     // Each page decodes to its own dots.
     ASSERT_EQ(alonePagesA.size(), 1u);

@@ -248,7 +248,9 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
         SCOPED_TRACE(ink.name);
         EXPECT_EQ(RasterDotsEvery(got, ink.plane, c.columnStep), swathDots[i]);
         // The columns the swaths leave out do hold dots of the page.
-        if (c.columnStep > 1) EXPECT_GT(got.RasterDots(ink.plane), swathDots[i]);
+        if (c.columnStep > 1) {
+          EXPECT_GT(got.RasterDots(ink.plane), swathDots[i]);
+        }
         if (!ink.everyBand) continue;
         const std::vector<uint8_t>& plane = got.planes[ink.plane];
         EXPECT_EQ(BlankBands(rows, [&](uint32_t y) {
