@@ -13,9 +13,13 @@
 // and seconds.
 #include <dlfcn.h>
 #include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -276,6 +280,16 @@ bool ReadCoCoBlock(CoCoBlock& block, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // One page, then the process ends and the system takes back its memory
+  // at once. The engine's page buffers (each more than the allocator would
+  // otherwise map from the system on its own) come from the heap instead,
+  // and nothing freed is handed back before the end: unmapping each of
+  // them as the engine lets go of it costs the system more than printing
+  // a small page.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+#endif
   Options o;
   if (!ParseOptions(argc, argv, o)) {
     std::fputs(kUsage, stderr);
@@ -395,6 +409,9 @@ int main(int argc, char** argv) {
     ::dlclose(e.library);
     return 1;
   }
+  // Pages run to megabytes of commands: written in 64 KiB pieces rather
+  // than the stream's default few kilobytes, each one a system call.
+  std::setvbuf(output.file(), nullptr, _IOFBF, 64u << 10);
   Sink sink;
   sink.file = output.file();
   const auto start = std::chrono::steady_clock::now();
