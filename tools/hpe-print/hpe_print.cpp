@@ -57,7 +57,7 @@ const char kUsage[] =
     "--resolution sets the input resolution across and, unless --vertical-resolution\n"
     "gives another, down the page.\n"
     "--band-lines sets how many lines go to the engine at a time (by default 64, fewer\n"
-    "when 64 lines would pass 256 KiB).\n"
+    "when 64 lines would pass 64 KiB).\n"
     "--sharpening, --color-preference, --page-intent, --edge-to-edge, --tray and\n"
     "--paper-characteristics are passed to the engine only when given.\n"
     "--coco-file names the colour-correction file the engine reads instead of the\n"
@@ -382,11 +382,11 @@ int main(int argc, char** argv) {
   const uint32_t height = binary ? binaryPage.height : image.height;
   const uint32_t rowBytes = binary ? binaryPage.lineBytes : image.width * image.channels;
   // One band's lines, never more than a few megabytes; without --band-lines
-  // no more than the engine reads while they are still in the cache. The
-  // buffer is reused for every band and only ever holds lines read into
-  // it, so it is not cleared: a wide page's band would otherwise fault in
-  // every page of it a second time, most of a narrow strip's start-up.
-  constexpr uint64_t kBandBufferBytes = 16u << 20, kDefaultBandBytes = 256u << 10;
+  // no more than the engine reads while they are still in the cache, and
+  // few pages of memory for a short job to touch. The buffer is reused for
+  // every band and only ever holds lines read into it, so it is not
+  // cleared first.
+  constexpr uint64_t kBandBufferBytes = 16u << 20, kDefaultBandBytes = 64u << 10;
   const uint64_t bandBytes = o.haveBandLines ? kBandBufferBytes : kDefaultBandBytes;
   uint32_t bandLines = o.bandLines < height ? o.bandLines : height;
   while (bandLines > 1 && uint64_t{bandLines} * rowBytes > bandBytes) bandLines /= 2;

@@ -97,9 +97,9 @@ TEST_F(HpePrintRun, WritesEveryCommandByteOfAGrayPage) {
 }
 
 // Without --band-lines a band holds 64 lines, or as many halvings of that
-// as keep it within 256 KiB; the lines reach the engine the same either way.
+// as keep it within 64 KiB; the lines reach the engine the same either way.
 TEST_F(HpePrintRun, WideLinesGoInSmallerBandsUnlessBandLinesAreGiven) {
-  // 5000 x 120 gray: 64 lines are 320000 bytes, 32 lines 160000.
+  // 5000 x 120 gray: 64 lines are 320000 bytes, 8 lines 40000.
   std::string page = "P5\n5000 120\n255\n";
   for (uint32_t y = 0; y < 120; ++y)
     for (uint32_t x = 0; x < 5000; ++x) page += static_cast<char>((x * 7 + y * 13) % 251);
@@ -109,7 +109,7 @@ TEST_F(HpePrintRun, WideLinesGoInSmallerBandsUnlessBandLinesAreGiven) {
     int bands;
   };
   std::string first;
-  for (const Case& c : {Case{"", 4}, Case{"--band-lines 64", 2}, Case{"--band-lines 7", 18}}) {
+  for (const Case& c : {Case{"", 15}, Case{"--band-lines 64", 2}, Case{"--band-lines 7", 18}}) {
     SCOPED_TRACE(c.extra);
     ASSERT_EQ(Run(std::string("--printer-id 1 ") + c.extra), 0) << Read("summary");
     const std::string out = Read("out.prn");
