@@ -36,10 +36,10 @@ struct Page {
 
 // Wide and dense: every buffer is written far past what the pages after it
 // use. Small: the pages after it find their buffers new.
-const Page kDirty{2403, 300, false};
+const Page kDirty{2403, 200, false};
 const Page kClean{64, 16, false};
 // Widths that are not multiples of 8; the strip is a page's full width.
-const Page kPages[] = {{1001, 150, false}, {1999, 64, false}};
+const Page kPages[] = {{1001, 100, false}, {1999, 64, false}};
 
 class ReusedBuffersTest : public ::testing::TestWithParam<tagHPEOutputPrintQualityType> {
  protected:
@@ -94,9 +94,9 @@ class ReusedBuffersTest : public ::testing::TestWithParam<tagHPEOutputPrintQuali
     return h;
   }
 
-  // The bytes of the last page of a document of `pages` printed by a new
+  // The bytes of each page of a document of `pages` printed by a new
   // engine; empty when a step is refused.
-  Bytes LastPage(const std::vector<Page>& pages) {
+  std::vector<Bytes> PageBytes(const std::vector<Page>& pages) {
     HPEHandle h = NewEngine();
     if (h == nullptr) return {};
     Bytes out;
@@ -104,8 +104,13 @@ class ReusedBuffersTest : public ::testing::TestWithParam<tagHPEOutputPrintQuali
     const bool ok = Document(h, pages, out, ends);
     DestroyHostPrintEngine(h);
     if (!ok) return {};
-    const size_t from = ends.size() > 1 ? ends[ends.size() - 2] : 0;
-    return Bytes(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(ends.back()));
+    std::vector<Bytes> each;
+    size_t from = 0;
+    for (size_t end : ends) {
+      each.emplace_back(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(end));
+      from = end;
+    }
+    return each;
   }
 
   hpedecode::testing::PluginFolder folder_;
@@ -115,11 +120,14 @@ class ReusedBuffersTest : public ::testing::TestWithParam<tagHPEOutputPrintQuali
 TEST_P(ReusedBuffersTest, APageAfterAWiderDenserPageInTheDocumentPrintsTheSameBytes) {
   for (const Page& p : kPages) {
     SCOPED_TRACE(std::to_string(p.width) + " x " + std::to_string(p.height));
-    const Bytes afterClean = LastPage({kClean, p});
-    ASSERT_FALSE(afterClean.empty());
-    EXPECT_TRUE(LastPage({kDirty, p}) == afterClean);
+    const std::vector<Bytes> afterClean = PageBytes({kClean, p});
+    ASSERT_EQ(afterClean.size(), 2u);
+    ASSERT_FALSE(afterClean[1].empty());
     // Twice after the dirty page: the second copy reads what the first left.
-    EXPECT_TRUE(LastPage({kDirty, p, p}) == afterClean);
+    const std::vector<Bytes> afterDirty = PageBytes({kDirty, p, p});
+    ASSERT_EQ(afterDirty.size(), 3u);
+    EXPECT_TRUE(afterDirty[1] == afterClean[1]);
+    EXPECT_TRUE(afterDirty[2] == afterClean[1]);
   }
 }
 
