@@ -189,3 +189,37 @@ TEST(ColorLayerDataHeap, ANewArrayReadsAsZeroWhereverTheRingHands) {
     EXPECT_LT(low, high);
   }
 }
+
+// A page of other blocks keeps the array of a page whose ring stopped
+// early: the bytes no user has written since the array was allocated still
+// read as zero wherever the new blocks fall, and what the earlier users
+// wrote is not wiped when the new ring reaches it.
+TEST(ColorLayerDataHeap, AKeptArrayReadsAsZeroPastWhatEarlierPagesWrote) {
+  constexpr VCOM::Byte4Type kSlack = ColorLayerDataHeap::kSlack;
+  {
+    std::unique_ptr<ByteType[]> earlier(new ByteType[48 * 64 + 2 * kSlack]);
+    std::memset(earlier.get(), 0xA5, 48 * 64 + 2 * kSlack);
+  }
+  ColorLayerDataHeap heap;
+  // Stride 40 + 2 * 4 = 48 bytes, 64 blocks; the first page takes three.
+  ASSERT_EQ(heap.InitializePool(40, 64, 4), 1u);
+  ByteType* const pool = heap.m_pbPool;
+  for (int b = 0; b < 3; ++b) std::memset(heap.GetAvailableMemoryUncleared() - 4, 0x3C, 48);
+  const ByteType* const written = pool + 3 * 48;
+  // Stride 90 + 2 * 5 = 100 bytes, 30 blocks: 3000 bytes, the same array.
+  ASSERT_EQ(heap.InitializePool(90, 30, 5), 1u);
+  ASSERT_EQ(heap.m_pbPool, pool);
+  const ByteType* const arrayEnd = pool + 48 * 64 + kSlack;
+  for (int b = 0; b < 30; ++b) {
+    SCOPED_TRACE(b);
+    ByteType* const low = heap.GetAvailableMemoryUncleared() - 5;
+    ASSERT_EQ(low, pool + 100 * b);
+    for (const ByteType* p = std::max<const ByteType*>(low, written); p < std::min<const ByteType*>(low + 100 + kSlack, arrayEnd); ++p) {
+      ASSERT_EQ(*p, 0) << "byte " << (p - pool);
+    }
+    // Every other user writes only the first half of its block.
+    if (b % 2 == 0) std::memset(low, 0x5A, 50);
+  }
+  // The first page's bytes that no user of the second overwrote.
+  for (const ByteType* p = pool + 50; p < written; ++p) ASSERT_EQ(*p, 0x3C) << "byte " << (p - pool);
+}
