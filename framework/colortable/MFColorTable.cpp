@@ -108,7 +108,8 @@ int MFColorTable::GetData(int offset, int count, int size, ByteType** data) {
     if (buffer == nullptr) {
         return 0;
     }
-    fwmemset(buffer, 0, size);
+    // The read fills the buffer's end; only the bytes before it are cleared.
+    fwmemset(buffer, 0, size - count);
     if (!GetBlock(buffer + (size - count), count)) {
         fwfree(buffer);
         return 0;

@@ -13,13 +13,18 @@
 // and seconds.
 #include <dlfcn.h>
 #include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +56,8 @@ const char kUsage[] =
     "multiple of 8 is printed as the next multiple of 8, the added pixels blank.\n"
     "--resolution sets the input resolution across and, unless --vertical-resolution\n"
     "gives another, down the page.\n"
+    "--band-lines sets how many lines go to the engine at a time (by default 64, fewer\n"
+    "when 64 lines would pass 64 KiB).\n"
     "--sharpening, --color-preference, --page-intent, --edge-to-edge, --tray and\n"
     "--paper-characteristics are passed to the engine only when given.\n"
     "--coco-file names the colour-correction file the engine reads instead of the\n"
@@ -72,6 +79,7 @@ struct CoCoBlock {
 struct Options {
   std::string engine, mechanism, printhead, common, colorTable, input, output;
   uint32_t printerId = 0, media = 1, quality = 2, resolution = 300, format = 0, bandLines = 64;
+  bool haveBandLines = false;
   uint32_t verticalResolution = 0;  // 0: the same as across
   int32_t leftMargin = 0, topMargin = 0;
   bool havePrinterId = false;
@@ -130,7 +138,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (name == "--resolution") { if (!number(1, 0xFFFFFFFFll)) return false; o.resolution = static_cast<uint32_t>(n); }
     else if (name == "--vertical-resolution") { if (!number(1, 0xFFFFFFFFll)) return false; o.verticalResolution = static_cast<uint32_t>(n); }
     else if (name == "--format") { if (!number(1, 0xFFFFFFFFll)) return false; o.format = static_cast<uint32_t>(n); }
-    else if (name == "--band-lines") { if (!number(1, 65535)) return false; o.bandLines = static_cast<uint32_t>(n); }
+    else if (name == "--band-lines") { if (!number(1, 65535)) return false; o.bandLines = static_cast<uint32_t>(n); o.haveBandLines = true; }
     else if (name == "--left-margin") { if (!number(INT32_MIN, INT32_MAX)) return false; o.leftMargin = static_cast<int32_t>(n); }
     else if (name == "--top-margin") { if (!number(INT32_MIN, INT32_MAX)) return false; o.topMargin = static_cast<int32_t>(n); }
     else if (name == "--width") { if (!number(1, hpeprint::kMaxSide)) return false; o.width = static_cast<uint32_t>(n); o.haveShape = true; }
@@ -272,6 +280,16 @@ bool ReadCoCoBlock(CoCoBlock& block, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // One page, then the process ends and the system takes back its memory
+  // at once. The engine's page buffers (each more than the allocator would
+  // otherwise map from the system on its own) come from the heap instead,
+  // and nothing freed is handed back before the end: unmapping each of
+  // them as the engine lets go of it costs the system more than printing
+  // a small page.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+#endif
   Options o;
   if (!ParseOptions(argc, argv, o)) {
     std::fputs(kUsage, stderr);
@@ -363,14 +381,19 @@ int main(int argc, char** argv) {
   const uint32_t width = binary ? binaryPage.lineWidth : image.width;
   const uint32_t height = binary ? binaryPage.height : image.height;
   const uint32_t rowBytes = binary ? binaryPage.lineBytes : image.width * image.channels;
-  // One band's lines, never more than a few megabytes.
-  constexpr uint64_t kBandBufferBytes = 16u << 20;
+  // One band's lines, never more than a few megabytes; without --band-lines
+  // no more than the engine reads while they are still in the cache, and
+  // few pages of memory for a short job to touch. The buffer is reused for
+  // every band and only ever holds lines read into it, so it is not
+  // cleared first.
+  constexpr uint64_t kBandBufferBytes = 16u << 20, kDefaultBandBytes = 64u << 10;
+  const uint64_t bandBytes = o.haveBandLines ? kBandBufferBytes : kDefaultBandBytes;
   uint32_t bandLines = o.bandLines < height ? o.bandLines : height;
-  while (bandLines > 1 && uint64_t{bandLines} * rowBytes > kBandBufferBytes) bandLines /= 2;
-  std::vector<uint8_t> band(static_cast<size_t>(bandLines) * rowBytes);
+  while (bandLines > 1 && uint64_t{bandLines} * rowBytes > bandBytes) bandLines /= 2;
+  std::unique_ptr<uint8_t[]> band(new uint8_t[static_cast<size_t>(bandLines) * rowBytes]);
   auto readBand = [&](uint32_t lines) {
-    return binary ? hpeprint::ReadBinaryLines(in, binaryPage, lines, band.data(), error)
-                  : hpeprint::ReadPnmRows(in, image, lines, band.data(), error);
+    return binary ? hpeprint::ReadBinaryLines(in, binaryPage, lines, band.get(), error)
+                  : hpeprint::ReadPnmRows(in, image, lines, band.get(), error);
   };
 
   Engine e;
@@ -386,6 +409,9 @@ int main(int argc, char** argv) {
     ::dlclose(e.library);
     return 1;
   }
+  // Pages run to megabytes of commands: written in 64 KiB pieces rather
+  // than the stream's default few kilobytes, each one a system call.
+  std::setvbuf(output.file(), nullptr, _IOFBF, 64u << 10);
   Sink sink;
   sink.file = output.file();
   const auto start = std::chrono::steady_clock::now();
@@ -455,7 +481,7 @@ int main(int argc, char** argv) {
       inputFailed = true;
       break;
     }
-    run("HPESendBand", [&] { return e.HPESendBand(h, 0, y, lines, width, rowBytes, band.data()); });
+    run("HPESendBand", [&] { return e.HPESendBand(h, 0, y, lines, width, rowBytes, band.get()); });
     if (s == HPE_SUCCESS) ++bands;
   }
   if (binary && s == HPE_SUCCESS && !inputFailed && !hpeprint::BinaryPageEnds(in, binaryPage, error)) {

@@ -1,11 +1,10 @@
 // The ring of cleared, guarded blocks behind the colour layers.
 #include "engine/core/layers/ColorLayerDataHeap.h"
 
-#include "engine/core/layers/ZeroedBytes.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 using VCOM::Byte2Type;
 using VCOM::Byte4Type;
@@ -14,10 +13,19 @@ using VCOM::ByteType;
 ColorLayerDataHeap::~ColorLayerDataHeap() { FreePool(); }
 
 void ColorLayerDataHeap::FreePool() {
-  // The array came from AllocateZeroedBytes: hand it back the same way.
-  if (m_pbPool != nullptr) FreeBytes()(m_pbPool - kSlack);
+  // The array starts kSlack bytes before the first block.
+  delete[] (m_pbPool != nullptr ? m_pbPool - kSlack : nullptr);
   m_pbPool = nullptr;
   m_b4AllocatedSize = 0;
+  m_pbCleared = nullptr;
+}
+
+void ColorLayerDataHeap::ClearThrough(ByteType* end) {
+  ByteType* const arrayEnd = m_pbPool + m_b4AllocatedSize + kSlack;
+  if (end > arrayEnd) end = arrayEnd;
+  if (end <= m_pbCleared) return;
+  std::memset(m_pbCleared, 0, static_cast<std::size_t>(end - m_pbCleared));
+  m_pbCleared = end;
 }
 
 Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type blockCount, Byte2Type guard) {
@@ -36,11 +44,12 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
     return 0;
   }
 
-  // A new array is zero throughout; a kept one may hold anything.
+  // A new array reads as zero throughout; a kept one may hold anything.
   const bool fresh = size > m_b4AllocatedSize;
   if (fresh) {
     FreePool();
-    ByteType* array = AllocateZeroedBytes(size + 2u * kSlack).release();
+    // Not cleared here: ClearThrough clears it as the ring reaches it.
+    ByteType* array = new (std::nothrow) ByteType[size + 2u * kSlack];
     if (array == nullptr) {
       m_fOutOfMemory = 1;
       m_b2Guard = 0;
@@ -52,6 +61,7 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
     }
     m_pbPool = array + kSlack;
     m_b4AllocatedSize = static_cast<Byte4Type>(size);
+    m_pbCleared = array;
   }
 
   m_pbNext = m_pbPool;
@@ -118,6 +128,8 @@ ByteType* ColorLayerDataHeap::GetAvailableMemoryUncleared() {
   }
   const Byte4Type stride = Stride();
   ByteType* block = m_pbNext;
+  // What the block's user may read: the block and the slack past it.
+  ClearThrough(block + stride + kSlack);
   MarkWrittenWhole(BlockIndex(block));
   m_pbNext += stride;
   if (m_pbNext >= m_pbPoolEnd) {

@@ -10,6 +10,12 @@
 // the block itself learns which bytes earlier users may have left non-zero
 // (GetAvailableMemoryWritten, NoteWritten) and clears only those.
 //
+// A new array reads as zero, but it is not cleared when it is allocated:
+// the ring clears it block by block as it first reaches each one (with the
+// slack a shift may reach past it), so the blocks a short or narrow page
+// never reaches are never touched and cost the document's start-up no
+// memory. No user reads further than that from its block.
+//
 // A colour-layer queue owns one heap for its stored lines; the print
 // controller owns another for the per-pass clones and lends it to its queues.
 #pragma once
@@ -66,6 +72,9 @@ class ColorLayerDataHeap {
   // 1 when the last InitializePool failed for want of memory (not for its
   // sizes).
   VCOM::Byte4Type m_fOutOfMemory = 0;
+  // The array is cleared from its start up to here; past it nothing has
+  // been written since it was allocated, and nothing is read.
+  VCOM::ByteType* m_pbCleared = nullptr;
 
   // Bytes a single shift can move a line by (255 bits) plus the byte a
   // bit shift appends.
@@ -76,6 +85,8 @@ class ColorLayerDataHeap {
 
  private:
   void FreePool();
+  // Clears the array from m_pbCleared up to `end` (at most its end).
+  void ClearThrough(VCOM::ByteType* end);
   VCOM::Byte4Type Stride() const { return VCOM::Byte4Type(m_b2BlockSize) + 2u * VCOM::Byte4Type(m_b2Guard); }
   // Index of the block starting at blockLow (guards included), or kNoBlock
   // when no block of the pool starts there.

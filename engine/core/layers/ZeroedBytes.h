@@ -1,11 +1,11 @@
 // ZeroedBytes: an owned byte array that starts out all zero.
 //
-// The swath builder's large buffers (the colour layers' pools, the swath
-// buffers) must read as zero before their first use. Taking them from
-// calloc rather than clearing a new[] array leaves a large array's pages
-// untouched until something is written there: the system hands out zeroed
-// pages, so a page that a small or narrow page never reaches costs nothing,
-// and the document's start-up does not fault in every page of every pool.
+// The swath buffers must read as zero before their first use. Taking them
+// from calloc rather than clearing a new[] array leaves a large array's
+// pages untouched until something is written there: the system hands out
+// zeroed pages, so a page that a small or narrow page never reaches costs
+// nothing, and the document's start-up does not fault in every page of
+// every buffer.
 #pragma once
 
 #include <cstdlib>

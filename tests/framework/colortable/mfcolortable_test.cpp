@@ -90,6 +90,7 @@ TEST(MFColorTable, RefusedReadsLeaveNoBuffer) {
         {"count past the end", 10, 7, 7},
         {"size smaller than count", 0, 4, 3},
         {"negative offset", -1, 1, 1},
+        {"negative count", 0, -4, 4},
         {"huge count", 0, 0x7FFFFFFF, 0x7FFFFFFF},
     };
     for (const Case& c : cases) {

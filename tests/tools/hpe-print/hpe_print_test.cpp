@@ -96,6 +96,32 @@ TEST_F(HpePrintRun, WritesEveryCommandByteOfAGrayPage) {
   EXPECT_EQ(summary.rfind("pages 1 bands 2 bytes " + std::to_string(want.size()) + " seconds ", 0), 0u) << summary;
 }
 
+// Without --band-lines a band holds 64 lines, or as many halvings of that
+// as keep it within 64 KiB; the lines reach the engine the same either way.
+TEST_F(HpePrintRun, WideLinesGoInSmallerBandsUnlessBandLinesAreGiven) {
+  // 5000 x 120 gray: 64 lines are 320000 bytes, 8 lines 40000.
+  std::string page = "P5\n5000 120\n255\n";
+  for (uint32_t y = 0; y < 120; ++y)
+    for (uint32_t x = 0; x < 5000; ++x) page += static_cast<char>((x * 7 + y * 13) % 251);
+  std::ofstream(dir_ + "/in.pnm", std::ios::binary) << page;
+  struct Case {
+    const char* extra;
+    int bands;
+  };
+  std::string first;
+  for (const Case& c : {Case{"", 15}, Case{"--band-lines 64", 2}, Case{"--band-lines 7", 18}}) {
+    SCOPED_TRACE(c.extra);
+    ASSERT_EQ(Run(std::string("--printer-id 1 ") + c.extra), 0) << Read("summary");
+    const std::string out = Read("out.prn");
+    EXPECT_EQ(out.rfind("DOC\nPAGE 5000 8\nROW 0 0 5000 5000\n", 0), 0u) << out.substr(0, 40);
+    if (first.empty()) first = out;
+    EXPECT_TRUE(out == first);
+    const std::string summary = Read("summary");
+    EXPECT_EQ(summary.rfind("pages 1 bands " + std::to_string(c.bands) + " bytes " + std::to_string(out.size()), 0), 0u)
+        << summary;
+  }
+}
+
 TEST_F(HpePrintRun, ReportsAnEngineRefusalByName) {
   std::ofstream(dir_ + "/in.pnm", std::ios::binary) << std::string("P6\n1 1\n255\n") + "\x01\x02\x03";
   EXPECT_NE(Run("--printer-id 9"), 0);

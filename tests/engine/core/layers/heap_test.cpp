@@ -2,8 +2,10 @@
 // set-ups it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "engine/core/layers/ColorLayerDataHeap.h"
@@ -138,4 +140,86 @@ TEST(ColorLayerDataHeap, UnclearedHandOutsTellWhatEarlierUsersMayHaveLeft) {
   heap.GetAvailableMemory();
   EXPECT_EQ(take(heap), Range(0, 100));
   EXPECT_EQ(take(heap), Range(0, 100));
+}
+
+// A new array is not cleared when it is allocated, but every byte a block's
+// user may reach (the block, its guards and the slack past it, and before
+// the first block) reads as zero when the ring hands the block out, on each
+// hand-out path, even where the allocator hands over memory it had given
+// out before full of other bytes.
+TEST(ColorLayerDataHeap, ANewArrayReadsAsZeroWhereverTheRingHands) {
+  constexpr VCOM::Byte4Type kSlack = ColorLayerDataHeap::kSlack;
+  // Stride 40 + 2 * 4 = 48 bytes, 64 blocks.
+  const std::size_t arrayBytes = 48 * 64 + 2 * kSlack;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    {
+      // Memory the allocator is likely to hand to the pool next.
+      std::unique_ptr<ByteType[]> earlier(new ByteType[arrayBytes]);
+      std::memset(earlier.get(), 0xA5, arrayBytes);
+    }
+    ColorLayerDataHeap heap;
+    ASSERT_EQ(heap.InitializePool(40, 64, 4), 1u);
+    ByteType* const pool = heap.m_pbPool;
+    for (int b = 0; b < 64; ++b) {
+      SCOPED_TRACE(b);
+      ByteType* block = nullptr;
+      if (b % 3 == 0) {
+        block = heap.GetAvailableMemoryUncleared();
+      } else if (b % 3 == 1) {
+        VCOM::Byte4Type low = 1, high = 1;
+        block = heap.GetAvailableMemoryWritten(&low, &high);
+        if (b < static_cast<int>(ColorLayerDataHeap::kTrackedBlocks)) {
+          EXPECT_GE(low, high) << "a new block holds nothing";
+        }
+      } else {
+        block = heap.GetAvailableMemory();
+      }
+      ASSERT_EQ(block, pool + 48 * b + 4);
+      const ByteType* from = block - 4 - (b == 0 ? kSlack : 0);
+      const ByteType* to = std::min(block + 44 + kSlack, pool + 48 * 64 + kSlack);
+      for (const ByteType* p = from; p < to; ++p) ASSERT_EQ(*p, 0) << "byte " << (p - pool);
+      // The user writes its block whole, guards included.
+      std::memset(block - 4, 0x3C, 48);
+    }
+    // Round the ring again: the blocks hold what their users left.
+    VCOM::Byte4Type low = 0, high = 0;
+    ByteType* again = heap.GetAvailableMemoryWritten(&low, &high);
+    EXPECT_EQ(again, pool + 4);
+    EXPECT_LT(low, high);
+  }
+}
+
+// A page of other blocks keeps the array of a page whose ring stopped
+// early: the bytes no user has written since the array was allocated still
+// read as zero wherever the new blocks fall, and what the earlier users
+// wrote is not wiped when the new ring reaches it.
+TEST(ColorLayerDataHeap, AKeptArrayReadsAsZeroPastWhatEarlierPagesWrote) {
+  constexpr VCOM::Byte4Type kSlack = ColorLayerDataHeap::kSlack;
+  {
+    std::unique_ptr<ByteType[]> earlier(new ByteType[48 * 64 + 2 * kSlack]);
+    std::memset(earlier.get(), 0xA5, 48 * 64 + 2 * kSlack);
+  }
+  ColorLayerDataHeap heap;
+  // Stride 40 + 2 * 4 = 48 bytes, 64 blocks; the first page takes three.
+  ASSERT_EQ(heap.InitializePool(40, 64, 4), 1u);
+  ByteType* const pool = heap.m_pbPool;
+  for (int b = 0; b < 3; ++b) std::memset(heap.GetAvailableMemoryUncleared() - 4, 0x3C, 48);
+  const ByteType* const written = pool + 3 * 48;
+  // Stride 90 + 2 * 5 = 100 bytes, 30 blocks: 3000 bytes, the same array.
+  ASSERT_EQ(heap.InitializePool(90, 30, 5), 1u);
+  ASSERT_EQ(heap.m_pbPool, pool);
+  const ByteType* const arrayEnd = pool + 48 * 64 + kSlack;
+  for (int b = 0; b < 30; ++b) {
+    SCOPED_TRACE(b);
+    ByteType* const low = heap.GetAvailableMemoryUncleared() - 5;
+    ASSERT_EQ(low, pool + 100 * b);
+    for (const ByteType* p = std::max<const ByteType*>(low, written); p < std::min<const ByteType*>(low + 100 + kSlack, arrayEnd); ++p) {
+      ASSERT_EQ(*p, 0) << "byte " << (p - pool);
+    }
+    // Every other user writes only the first half of its block.
+    if (b % 2 == 0) std::memset(low, 0x5A, 50);
+  }
+  // The first page's bytes that no user of the second overwrote.
+  for (const ByteType* p = pool + 50; p < written; ++p) ASSERT_EQ(*p, 0x3C) << "byte " << (p - pool);
 }
