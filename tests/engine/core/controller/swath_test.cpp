@@ -365,6 +365,48 @@ TEST(SwathBuild, RightShiftPastTheColourAreaDropsOnlyTheDotsPastItsEnd) {
   }
 }
 
+// The right end of a colour's area is where the next colour's area starts
+// (the row's 16 columns plus 8 spare on each side, 256 pixels): a shift that
+// puts a row's last dot on the area's last pixel keeps every dot, one pixel
+// more loses just that dot. The black head counts two fire-group columns per
+// byte column, so its area holds twice the pixels and even the largest shift
+// a line can take (255 pixels) keeps every dot.
+TEST(SwathBuild, RightShiftKeepsEveryDotInsideTheColourArea) {
+  struct Case {
+    bool black;
+    std::int16_t shift;
+    int lost;  // dots past the area
+  };
+  auto dots = [](bool black, std::int16_t shift) {
+    StandInMode m = black ? StandInMode::TwoHeads() : StandInMode::OnePassColour(16);
+    if (black) m.shape[1] = StandInHeadShape::SmallMono(8);
+    m.slot[black ? 1 : 0].horizontalShift = shift;
+    ControllerRig rig(m);
+    if (black) rig.descriptor.Slot2NumberOfPlanes = 1;
+    EXPECT_EQ(rig.Begin(), 1u);
+    for (VCOM::Byte4Type row = 0; row < 16; ++row) {
+      if (black) rig.Line(row, {{48, 0x80}, {48 + 15, 0x82}});
+      else rig.Line(row, {{0, 0x80}, {15, 0x81}, {32, 0x80}, {32 + 15, 0x81}});
+    }
+    rig.controller.EndPage(0);
+    int count = 0;
+    for (const SentSwath& s : rig.sent) {
+      for (VCOM::ByteType b : s.buffer) count += __builtin_popcount(b);
+    }
+    return count;
+  };
+  const int colour = dots(false, 0);
+  const int black = dots(true, 0);
+  ASSERT_GT(colour, 0);
+  ASSERT_GT(black, 0);
+  // 96 pixels take the last dot (pixel 159 of the swath) to pixel 255; at 97
+  // the last dot of each of the 16 rows in both colours is lost.
+  for (const Case& c : {Case{false, 96, 0}, Case{false, 97, 16 * 2}, Case{true, 254, 0}}) {
+    const int all = c.black ? black : colour;
+    EXPECT_EQ(dots(c.black, c.shift), all - c.lost) << c.black << " " << c.shift;
+  }
+}
+
 // Rows as wide as a clone block (4800 bytes), the even nozzles shifted 150
 // pixels to the right and the odd ones not at all: moving an even nozzle's
 // row that far must not clear the last bytes of the odd row cloned just
