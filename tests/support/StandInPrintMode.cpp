@@ -323,9 +323,11 @@ Byte4Type StandInPrintMode::GetDirectionType(tagHPECartridgeLocationType slot) {
   return m_mode.slot[slot & 1].directionType;
 }
 
-ByteType StandInPrintMode::CalculateHorizontalShift(ByteType, ByteType, Byte2Type, std::int16_t* shift,
+ByteType StandInPrintMode::CalculateHorizontalShift(ByteType, ByteType, Byte2Type nozzle, std::int16_t* shift,
                                                     tagHPECartridgeLocationType slot) {
-  if (shift != nullptr) *shift = static_cast<std::int16_t>(*shift + m_mode.slot[slot & 1].horizontalShift);
+  if (shift == nullptr) return 0;
+  const StandInSlotMode& s = m_mode.slot[slot & 1];
+  *shift = static_cast<std::int16_t>(*shift + s.horizontalShift + (nozzle % 2 == 0 ? s.evenNozzleShift : 0));
   return 0;
 }
 

@@ -98,6 +98,9 @@ struct StandInSlotMode {
   // Added to every nozzle's horizontal shift (in pixels), as a print
   // mode's alignment correction adds its whole-step shift.
   std::int16_t horizontalShift = 0;
+  // Added to the even nozzles' shift only, as a mode whose alignment moves
+  // one nozzle column against the other.
+  std::int16_t evenNozzleShift = 0;
 };
 
 struct StandInMode {

@@ -129,13 +129,20 @@ Byte4Type PrintController::StartPage(tagPrinterCntlPageInfo* page, tagBinaryDesc
   // The clone pool: one block per nozzle row and drop of the two groups
   // that are rotated together. Its blocks are as wide as the widest split
   // row when a page is wider than the usual 4800 bytes, so that no column
-  // of such a page is lost.
+  // of such a page is lost. A clone is shifted by as much as a shift can
+  // move a line, whatever the printer's alignment values, and is read over
+  // its group's columns, at most the row and twice its margin: the guard
+  // bytes hold both, so that a clone shifted far neither clears nor reads
+  // the clone in the block beside it.
   {
     Byte4Type widest = kWidestRow;
+    Byte4Type margin = 0;
     for (const PrintModeInfo::JobInfo& j : m_JobInfo) {
       if (j.b2BytesPerUnit != 0) widest = std::max<Byte4Type>(widest, j.b2BytesPerRow / j.b2BytesPerUnit);
+      margin = std::max<Byte4Type>(margin, j.bMarginUnits);
     }
-    ResizeScratchArea(32, static_cast<Byte2Type>(widest), m_JobInfo[0].bMarginUnits);
+    ResizeScratchArea(32, static_cast<Byte2Type>(widest),
+                      static_cast<Byte2Type>(2 * margin + ColorLayerDataHeap::kSlack));
     if (m_DataHeap.m_fOutOfMemory) return OutOfMemory();
     if (m_DataHeap.m_pbPool == nullptr || m_DataHeap.m_b2BlockCount == 0) return 0;
   }

@@ -171,6 +171,12 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
   const Byte4Type drops = std::min<Byte4Type>(head->GetDrops(), 2);
   const Byte4Type multiplier = head->GetFiregroupResolutionMultiplier();
   const Byte4Type overflow = job.bMarginUnits / 2;
+  // The byte columns of a colour's plane in the swath buffer: the row with
+  // its spare bytes on both sides, as the record's nozzle byte size and
+  // overflow tell the printer where the next plane begins.
+  const std::ptrdiff_t areaColumns =
+      (static_cast<std::ptrdiff_t>(job.b2UnitsPerRow) + 2 * static_cast<std::ptrdiff_t>(job.bMarginUnits)) *
+      static_cast<std::ptrdiff_t>(multiplier);
   const Byte4Type queueCount = head->GetNumberOfQueuesNeeded();
   Rotator* rotator = head->GetRotator();
 
@@ -254,15 +260,16 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
               ByteType* limit;
               clones[d].GetData(&base, &first, &last, &limit);
               rowPointer[d] = base - overflow;
-              // A shift to the left past the margin moves the row's first
-              // bytes before the swath's first column, where the buffer has
-              // no place for them: they are dropped, and a row with nothing
-              // left from that column on spans no column.
+              // A shift past the margin moves some of the row's bytes
+              // outside the colour's plane, before its first column or
+              // beyond its last, where the buffer has no place for them (or
+              // holds the next colour): they are dropped, and a row with
+              // nothing left inside spans no column.
               const std::ptrdiff_t from = (first - base) + static_cast<std::ptrdiff_t>(overflow);
               const std::ptrdiff_t to = (last - base) + static_cast<std::ptrdiff_t>(overflow);
-              if (to > 0) {
+              if (to > 0 && from < areaColumns) {
                 firstCol[d] = static_cast<Byte4Type>(std::max<std::ptrdiff_t>(from, 0));
-                endCol[d] = static_cast<Byte4Type>(to);
+                endCol[d] = static_cast<Byte4Type>(std::min(to, areaColumns));
               }
               has[d] = true;
               anyData = true;
@@ -300,12 +307,14 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
       }
     };
     // Where group g's bytes go: `at` its first, whole rotator columns (eight
-    // output bytes) of `columns` pixels up to `lastByte`; false when they do
-    // not all land in the buffer, and then none of the group does.
+    // output bytes, F bytes apart) of `columns` pixels, the last one before
+    // `lastByte`; false when they do not all land in the buffer, and then
+    // none of the group does.
     auto place = [&](Byte4Type g, const GroupRows& group, Byte4Type* at, Byte4Type* columns) {
       *columns = group.end > group.start ? (group.end - group.start) * 8 / multiplier : 0;
       *at = colourOffset + (group.start * 8 / multiplier) * fireBytes + g;
-      const Byte4Type lastByte = *at + ((*columns + 7) / 8 * 8) * fireBytes;
+      const Byte4Type written = (*columns + 7) / 8 * 8;
+      const Byte4Type lastByte = *at + (written != 0 ? (written - 1) * fireBytes + 1 : 0);
       if (lastByte > m_b4SwathBufferSize) return false;
       MarkSwathBytes(*at, lastByte);
       return true;

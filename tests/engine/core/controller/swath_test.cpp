@@ -319,6 +319,141 @@ TEST(SwathBuild, LeftShiftPastTheMarginDropsOnlyTheDotsBeforeTheFirstColumn) {
   }
 }
 
+// An alignment shift to the right of 100 pixels moves the low half of each
+// row's last byte past the colour's area (16 columns of row plus 8 spare on
+// each side, the row starting 4 columns in). Those dots are dropped; they
+// neither spill into the next colour's area nor, for the last colour where
+// the swath buffer ends with its area, take the rest of their fire group
+// with them. The rest of the row prints exactly as when the row never had
+// the dropped dots, with groups rotated alone and in pairs.
+TEST(SwathBuild, RightShiftPastTheColourAreaDropsOnlyTheDotsPastItsEnd) {
+  auto run = [](bool edgeDots, bool paired, VCOM::Byte2Type rowGroups) {
+    StandInMode m = StandInMode::OnePassColour(16);
+    m.slot[0].horizontalShift = 100;
+    m.printer.b2ColumnByteSize = rowGroups;
+    ControllerRig rig(m);
+    rig.controller.SetPairedRotation(paired);
+    EXPECT_EQ(rig.Begin(), 1u);
+    const VCOM::ByteType last = edgeDots ? 0x3F : 0x30;
+    for (VCOM::Byte4Type row = 0; row < 48; ++row) {
+      if (row % 3 == 2) {
+        rig.Line(row, {});
+      } else {
+        rig.Line(row, {{9, 0x3C}, {15, last}, {16 + 9, 0x81}, {16 + 15, last}, {32 + 2, 0x42}, {32 + 15, last}});
+      }
+    }
+    rig.controller.EndPage(0);
+    std::vector<std::vector<VCOM::ByteType>> buffers;
+    for (const SentSwath& s : rig.sent) buffers.push_back(s.buffer);
+    return buffers;
+  };
+  // 80 row groups leave room after the last colour's area; 6 (three colours
+  // of two fire-group bytes) end the buffer with it.
+  for (VCOM::Byte2Type rowGroups : {VCOM::Byte2Type(80), VCOM::Byte2Type(6)}) {
+    for (bool paired : {false, true}) {
+      const auto expected = run(false, paired, rowGroups);
+      ASSERT_FALSE(expected.empty());
+      // Both fire groups of the last colour print.
+      const std::size_t yellow = 2 * 32 * 8 * 2;
+      bool group[2] = {false, false};
+      for (const auto& b : NonZero(expected[0])) {
+        if (b.first >= yellow) group[b.first % 2] = true;
+      }
+      EXPECT_TRUE(group[0] && group[1]) << rowGroups;
+      EXPECT_TRUE(run(true, paired, rowGroups) == expected) << (paired ? "paired " : "alone ") << rowGroups;
+    }
+  }
+}
+
+// The right end of a colour's area is where the next colour's area starts
+// (the row's 16 columns plus 8 spare on each side, 256 pixels): a shift that
+// puts a row's last dot on the area's last pixel keeps every dot, one pixel
+// more loses just that dot. The black head counts two fire-group columns per
+// byte column, so its area holds twice the pixels and even the largest shift
+// a line can take (255 pixels) keeps every dot.
+TEST(SwathBuild, RightShiftKeepsEveryDotInsideTheColourArea) {
+  struct Case {
+    bool black;
+    std::int16_t shift;
+    int lost;  // dots past the area
+  };
+  auto dots = [](bool black, std::int16_t shift) {
+    StandInMode m = black ? StandInMode::TwoHeads() : StandInMode::OnePassColour(16);
+    if (black) m.shape[1] = StandInHeadShape::SmallMono(8);
+    m.slot[black ? 1 : 0].horizontalShift = shift;
+    ControllerRig rig(m);
+    if (black) rig.descriptor.Slot2NumberOfPlanes = 1;
+    EXPECT_EQ(rig.Begin(), 1u);
+    for (VCOM::Byte4Type row = 0; row < 16; ++row) {
+      if (black) rig.Line(row, {{48, 0x80}, {48 + 15, 0x82}});
+      else rig.Line(row, {{0, 0x80}, {15, 0x81}, {32, 0x80}, {32 + 15, 0x81}});
+    }
+    rig.controller.EndPage(0);
+    int count = 0;
+    for (const SentSwath& s : rig.sent) {
+      for (VCOM::ByteType b : s.buffer) count += __builtin_popcount(b);
+    }
+    return count;
+  };
+  const int colour = dots(false, 0);
+  const int black = dots(true, 0);
+  ASSERT_GT(colour, 0);
+  ASSERT_GT(black, 0);
+  // 96 pixels take the last dot (pixel 159 of the swath) to pixel 255; at 97
+  // the last dot of each of the 16 rows in both colours is lost.
+  for (const Case& c : {Case{false, 96, 0}, Case{false, 97, 16 * 2}, Case{true, 254, 0}}) {
+    const int all = c.black ? black : colour;
+    EXPECT_EQ(dots(c.black, c.shift), all - c.lost) << c.black << " " << c.shift;
+  }
+}
+
+// Rows as wide as a clone block (4800 bytes), the even nozzles shifted 150
+// pixels to the right and the odd ones not at all: moving an even nozzle's
+// row that far must not clear the last bytes of the odd row cloned just
+// before it. Dots print independently of each other, so the swaths of the
+// whole page are those of its odd rows ORed with those of its even rows
+// (whose dots past the colour's area are dropped either way).
+TEST(SwathBuild, ANozzleShiftedFarRightLeavesTheRowBeforeItWhole) {
+  constexpr std::size_t kRow = 4800;
+  auto run = [&](bool odd, bool even, bool paired) {
+    StandInMode m = StandInMode::OnePassColour(16);
+    m.slot[0].evenNozzleShift = 150;
+    ControllerRig rig(m);
+    rig.page.b4Slot1RowPixels = rig.page.b4Slot2RowPixels = kRow * 8;
+    rig.bytesPerRow[0] = rig.bytesPerRow[1] = kRow;
+    rig.controller.SetPairedRotation(paired);
+    EXPECT_EQ(rig.Begin(), 1u);
+    for (VCOM::Byte4Type row = 0; row < 48; ++row) {
+      if (row % 2 == 1 && odd) {
+        rig.Line(row, {{100, 0x18}, {kRow - 2, 0x80}, {kRow - 1, 0x01}, {2 * kRow + kRow - 1, 0xFF}});
+      } else if (row % 2 == 0 && even) {
+        rig.Line(row, {{100, 0x24}, {kRow - 10, 0xFF}, {kRow - 1, 0x0F}, {2 * kRow + 7, 0x81}});
+      } else {
+        rig.Line(row, {});
+      }
+    }
+    rig.controller.EndPage(0);
+    std::vector<std::vector<VCOM::ByteType>> buffers;
+    for (const SentSwath& s : rig.sent) buffers.push_back(s.buffer);
+    return buffers;
+  };
+  for (bool paired : {false, true}) {
+    const auto odd = run(true, false, paired);
+    const auto even = run(false, true, paired);
+    ASSERT_EQ(odd.size(), 3u);
+    ASSERT_EQ(even.size(), odd.size());
+    auto expected = odd;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(even[i].size(), expected[i].size());
+      for (std::size_t k = 0; k < expected[i].size(); ++k) expected[i][k] |= even[i][k];
+    }
+    // The odd nozzles' last dot: rows 1, 3, 5, 7 in bits 6, 4, 2, 0 at
+    // pixel 7 of column 4799 + 4.
+    EXPECT_EQ(expected[0][((kRow - 1 + 4) * 8 + 7) * 2], 0x55);
+    EXPECT_TRUE(run(true, true, paired) == expected) << (paired ? "paired" : "alone");
+  }
+}
+
 // Descriptor 20 in one-pass printing: the black head waits while the mode
 // lets it (no record), and prints at page end. Edge-to-edge keeps the blank
 // rows from being skipped so the rows stay where the trace puts them.
