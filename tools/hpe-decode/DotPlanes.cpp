@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "RowCodes.h"
 
@@ -224,14 +225,17 @@ class PageBuilder {
       for (uint32_t k = 0; k < n; ++k) lines.emplace_back(b.begin() + 23 + k * bytes, b.begin() + 23 + (k + 1) * bytes);
     }
     for (uint32_t k = 0; k < lines.size(); ++k) {
+      // A line without bytes is no line, however wide the padding. Each
+      // padded line becomes the previous one at once: held beside the
+      // page, padded copies of a band of short lines would double it.
+      if (lines[k].empty()) return Fail(c, "raster line not whole planes", error);
       if (lines[k].size() < padded) lines[k].resize(padded, 0);
-      previous_ = lines[k];
-      if (lines[k].empty() || lines[k].size() % planes != 0) {
-        return Fail(c, "raster line not whole planes", error);
-      }
-      const uint64_t planeBytes = lines[k].size() / planes;
+      previous_ = std::move(lines[k]);
+      const std::vector<uint8_t>& line = previous_;
+      if (line.size() % planes != 0) return Fail(c, "raster line not whole planes", error);
+      const uint64_t planeBytes = line.size() / planes;
       for (uint32_t p = 0; p < planes; ++p) {
-        std::vector<uint8_t> part(lines[k].begin() + p * planeBytes, lines[k].begin() + (p + 1) * planeBytes);
+        std::vector<uint8_t> part(line.begin() + p * planeBytes, line.begin() + (p + 1) * planeBytes);
         if (!Line(p, uint64_t{row} + k, part, false, why)) return Fail(c, why, error);
       }
     }

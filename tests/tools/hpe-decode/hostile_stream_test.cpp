@@ -163,6 +163,11 @@ TEST(HostileStream, SizesComeFromThePageAndTheBytesNotFromAField) {
        "job information declares 112 planes, more than the 32 a page may have"},
       {"raw lines of no bytes", Join({JobInformation(7, 208, 96), RasterStart(), Plane(0, 1, 0, 0, 0, {}), EndOfJob()}),
        "raster line without bytes"},
+      // Padding a line to the page's widest planes must not turn no bytes
+      // into blank lines, each as large as a line may be.
+      {"whole lines of no bytes on a page with a narrow black plane",
+       Join({JobInformation(32, 65535, 65535), RasterStart(47, 65535), Data(0, 65535, 65535, 0, {}), EndOfJob()}),
+       "raster line not whole planes"},
       {"raster planes before the raster start page",
        Join({JobInformation(7, 208, 96), Plane(0, 1, 208, 0, 0, Bytes(26, 0xFF)), EndOfJob()}),
        "raster lines without a raster start page"},
