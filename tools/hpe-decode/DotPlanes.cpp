@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "RowCodes.h"
 
@@ -183,15 +184,38 @@ class PageBuilder {
     return true;
   }
 
+  // The raster start page: the raster width (item 21) and whether the
+  // page's black plane is narrower than its colour planes (item 1, the file
+  // type code 47 of a page whose two heads print at different horizontal
+  // resolutions).
+  void StartPage(const Command& c) {
+    const auto& b = c.bytes;
+    for (size_t at = 10; at + 5 <= b.size(); at += 5) {
+      const uint32_t number = Be16(b, at), value = Be16(b, at + 3);
+      if (number == 1) narrowBlack_ = value == 47;
+      if (number == 21) rasterWidth_ = value;
+    }
+  }
+
+  // Bytes a whole line of a page with a narrow black plane is padded to:
+  // every plane as long as a colour plane, the black plane's blank end
+  // added; 0 on any other page. A line of such a page is coded against
+  // the line before it at its own length, which no command states: this
+  // padded length holds every line of the page.
+  uint64_t PaddedLineBytes() const {
+    return narrowBlack_ ? (uint64_t{rasterWidth_} + 7) / 8 * (page_.planeCount ? page_.planeCount : 1) : 0;
+  }
+
   // Whole lines of P planes, raw, or one line coded against the previous.
   bool Data(const Command& c, std::string& error) {
     const auto& b = c.bytes;
     const uint32_t row = Be16(b, 10) | (Be16(b, 8) << 16), n = Be16(b, 14), pixels = Be16(b, 16);
     const uint32_t planes = page_.planeCount ? page_.planeCount : 1;
+    const uint64_t padded = PaddedLineBytes();
     const char* why = nullptr;
     std::vector<std::vector<uint8_t>> lines;
     if (b[22] == 3) {
-      if (previous_.empty()) previous_.assign(uint64_t{(pixels + 7) / 8} * planes, 0);
+      if (previous_.empty()) previous_.assign(padded != 0 ? padded : uint64_t{(pixels + 7) / 8} * planes, 0);
       std::vector<uint8_t> line;
       if (!DecodeRowCode(b.data() + 23, b.size() - 23, previous_, line)) return Fail(c, "bad row code", error);
       lines.push_back(line);
@@ -201,13 +225,17 @@ class PageBuilder {
       for (uint32_t k = 0; k < n; ++k) lines.emplace_back(b.begin() + 23 + k * bytes, b.begin() + 23 + (k + 1) * bytes);
     }
     for (uint32_t k = 0; k < lines.size(); ++k) {
-      previous_ = lines[k];
-      if (lines[k].empty() || lines[k].size() % planes != 0) {
-        return Fail(c, "raster line not whole planes", error);
-      }
-      const uint64_t planeBytes = lines[k].size() / planes;
+      // A line without bytes is no line, however wide the padding. Each
+      // padded line becomes the previous one at once: held beside the
+      // page, padded copies of a band of short lines would double it.
+      if (lines[k].empty()) return Fail(c, "raster line not whole planes", error);
+      if (lines[k].size() < padded) lines[k].resize(padded, 0);
+      previous_ = std::move(lines[k]);
+      const std::vector<uint8_t>& line = previous_;
+      if (line.size() % planes != 0) return Fail(c, "raster line not whole planes", error);
+      const uint64_t planeBytes = line.size() / planes;
       for (uint32_t p = 0; p < planes; ++p) {
-        std::vector<uint8_t> part(lines[k].begin() + p * planeBytes, lines[k].begin() + (p + 1) * planeBytes);
+        std::vector<uint8_t> part(line.begin() + p * planeBytes, line.begin() + (p + 1) * planeBytes);
         if (!Line(p, uint64_t{row} + k, part, false, why)) return Fail(c, why, error);
       }
     }
@@ -264,6 +292,8 @@ class PageBuilder {
   uint32_t pendingMove_ = 0;
   bool lengthFromPixels_ = false;
   int widened_ = 0;
+  bool narrowBlack_ = false;
+  uint32_t rasterWidth_ = 0;
 };
 
 }  // namespace
@@ -312,6 +342,7 @@ bool DecodePages(const std::vector<Command>& commands, std::vector<Page>& pages,
       case CommandKind::kRasterStartPage:
         pages.back().raster = true;
         openRaster = builders.size() - 1;
+        b.StartPage(c);
         break;
       case CommandKind::kRasterPlane: ok = b.Plane(c, error); break;
       case CommandKind::kRasterData: ok = b.Data(c, error); break;

@@ -7,6 +7,7 @@
 // cut short at a command boundary, with exit status 1 and the reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -50,6 +51,34 @@ Bytes JobInformation(uint32_t planes, uint32_t width, uint32_t height) {
 }
 
 Bytes RasterStart() { return {0x1B, 0x23, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00}; }
+
+// A raster start page of two items: the file type code (item 1) and the
+// raster width in pixels (item 21).
+Bytes RasterStart(uint32_t fileTypeCode, uint32_t width) {
+  Bytes b = {0x1B, 0x23, 0x01, 0x00, 0x00, 0x00, 0x00, 0x14, 0x00, 0x02};
+  for (const uint32_t item : {1u, 21u}) {
+    Put16(b, item);
+    b.push_back(2);
+    Put16(b, item == 1 ? fileTypeCode : width);
+  }
+  return b;
+}
+
+// A raster data command: n whole lines from `row`, raw (coding 0), or one
+// line row-coded against the line before (coding 3).
+Bytes Data(uint32_t row, uint32_t n, uint32_t pixels, uint8_t coding, const Bytes& data) {
+  Bytes b = {0x1B, 0x23, 0x01, 0x01};
+  Put32(b, 23 + static_cast<uint32_t>(data.size()));
+  Put32(b, row);
+  Put16(b, 0);
+  Put16(b, n);
+  Put16(b, pixels);
+  Put16(b, 0);
+  Put16(b, pixels);
+  b.push_back(coding);
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
 
 // A plane command: n lines from `row`, `data` after the n dot counts (an
 // empty plane when data is empty and `empty` is set).
@@ -134,6 +163,11 @@ TEST(HostileStream, SizesComeFromThePageAndTheBytesNotFromAField) {
        "job information declares 112 planes, more than the 32 a page may have"},
       {"raw lines of no bytes", Join({JobInformation(7, 208, 96), RasterStart(), Plane(0, 1, 0, 0, 0, {}), EndOfJob()}),
        "raster line without bytes"},
+      // Padding a line to the page's widest planes must not turn no bytes
+      // into blank lines, each as large as a line may be.
+      {"whole lines of no bytes on a page with a narrow black plane",
+       Join({JobInformation(32, 65535, 65535), RasterStart(47, 65535), Data(0, 65535, 65535, 0, {}), EndOfJob()}),
+       "raster line not whole planes"},
       {"raster planes before the raster start page",
        Join({JobInformation(7, 208, 96), Plane(0, 1, 208, 0, 0, Bytes(26, 0xFF)), EndOfJob()}),
        "raster lines without a raster start page"},
@@ -170,10 +204,35 @@ TEST(HostileStream, LegitimatePagesAreNotRefused) {
 
   const Bytes wide0 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   const Bytes narrow3 = {0xA1, 0xA2, 0xA3, 0xA4, 0xB1, 0xB2, 0xB3, 0xB4};
+  // The same two lines as whole lines of a page whose black plane (4
+  // bytes) is half as wide as its three colour planes (8 bytes): 28 bytes
+  // a line, the black plane last.
+  Bytes lines(56, 0);
+  for (int k = 0; k < 2; ++k) {
+    std::copy(wide0.begin() + 8 * k, wide0.begin() + 8 * k + 8, lines.begin() + 28 * k);
+    std::copy(narrow3.begin() + 4 * k, narrow3.begin() + 4 * k + 4, lines.begin() + 28 * k + 24);
+  }
+  // Each line coded against the one before (the first against a blank
+  // line): its first eight bytes replaced (count 7 + 0 + 1), then, sixteen
+  // bytes on (offset 15 + 1), its last four (count 3 + 1).
+  auto code = [&](int k) {
+    Bytes c = {0x07, 0x00};
+    c.insert(c.end(), wide0.begin() + 8 * k, wide0.begin() + 8 * k + 8);
+    c.insert(c.end(), {0x7B, 0x01});
+    c.insert(c.end(), narrow3.begin() + 4 * k, narrow3.begin() + 4 * k + 4);
+    return c;
+  };
   const struct Case {
     const char* name;
     Bytes stream;
   } cases[] = {
+      // The line's own pixels (the black plane's) would give a line of 16
+      // bytes, shorter than the codes reach.
+      {"narrow black plane, lines coded one by one",
+       Join({JobInformation(4, 64, 96), RasterStart(47, 64), Data(0, 1, 32, 3, code(0)), Data(1, 1, 32, 3, code(1)),
+             EndOfJob()})},
+      {"narrow black plane, a band of whole lines",
+       Join({JobInformation(4, 64, 96), RasterStart(47, 64), Data(0, 2, 64, 0, lines), EndOfJob()})},
       {"the wide plane first",
        Join({JobInformation(4, 64, 96), RasterStart(), Plane(0, 2, 64, 0, 0, wide0), Plane(0, 2, 64, 0, 3, narrow3),
              EndOfJob()})},
