@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include <cerrno>
@@ -277,6 +279,38 @@ bool ReadCoCoBlock(CoCoBlock& block, std::string& error) {
   return error.empty();
 }
 
+#if defined(__GLIBC__)
+// The engine touches a few megabytes of fresh heap for its page buffers,
+// one small page at a time; each first touch is a fault the system answers
+// on its own, and these faults cost more than printing a small page. The
+// heap is grown once, far enough for a page's buffers, and the system may
+// back its whole 2 MiB stretches with large pages: a few faults instead of
+// hundreds. The break is first moved to one small page short of a
+// large-page boundary (the allocator carries on past a break moved by
+// someone else; the bytes skipped are never touched), so that the
+// allocator's own first writes land below the boundary: a stretch already
+// touched in small pages keeps them. Where the system has no large page to
+// give, or offers none, the heap is as before.
+void UseLargePagesForHeap() {
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  constexpr std::size_t kHeapReserve = std::size_t{16} << 20;
+  const auto small = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto brk = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  if (brk == static_cast<std::uintptr_t>(-1) || small == 0 || small >= kLargePage) return;
+  const std::uintptr_t from = (brk + small + kLargePage - 1) & ~(kLargePage - 1);
+  if (::sbrk(static_cast<intptr_t>(from - small - brk)) == reinterpret_cast<void*>(-1)) return;
+  mallopt(M_TOP_PAD, static_cast<int>(kHeapReserve));
+  // The block and the top pad stay with the heap once freed (the trim
+  // threshold keeps them); only the block's first bytes are touched. It is
+  // held through a volatile pointer, as a block freed unused might
+  // otherwise never be asked for.
+  void* volatile block = std::malloc(kHeapReserve / 2);
+  std::free(block);
+  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(::sbrk(0)) & ~(kLargePage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -289,6 +323,7 @@ int main(int argc, char** argv) {
   // a small page.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  UseLargePagesForHeap();
 #endif
   Options o;
   if (!ParseOptions(argc, argv, o)) {
