@@ -285,29 +285,30 @@ bool ReadCoCoBlock(CoCoBlock& block, std::string& error) {
 // on its own, and these faults cost more than printing a small page. The
 // heap is grown once, far enough for a page's buffers, and the system may
 // back its whole 2 MiB stretches with large pages: a few faults instead of
-// hundreds. The break is first moved to one small page short of a
-// large-page boundary (the allocator carries on past a break moved by
-// someone else; the bytes skipped are never touched), so that the
-// allocator's own first writes land below the boundary: a stretch already
-// touched in small pages keeps them. Where the system has no large page to
-// give, or offers none, the heap is as before.
+// hundreds. A stretch touched before it was marked keeps its small pages,
+// so the heap is grown by one block that begins one small page short of a
+// large-page boundary (the break is moved there; the allocator carries on
+// past a break moved by someone else, and the bytes skipped are never
+// touched) and ends just past the marked stretch: the allocator writes its
+// own records at the block's two ends only, outside the stretch. Where the
+// system has no large page to give, or offers none, the heap is as before.
 void UseLargePagesForHeap() {
   constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-  constexpr std::size_t kHeapReserve = std::size_t{16} << 20;
-  const auto small = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  constexpr std::size_t kLargePageHeap = std::size_t{24} << 20;
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
   const auto brk = reinterpret_cast<std::uintptr_t>(::sbrk(0));
-  if (brk == static_cast<std::uintptr_t>(-1) || small == 0 || small >= kLargePage) return;
+  if (brk == static_cast<std::uintptr_t>(-1) || pageSize <= 0 || static_cast<std::uintptr_t>(pageSize) >= kLargePage) return;
+  const auto small = static_cast<std::uintptr_t>(pageSize);
   const std::uintptr_t from = (brk + small + kLargePage - 1) & ~(kLargePage - 1);
   if (::sbrk(static_cast<intptr_t>(from - small - brk)) == reinterpret_cast<void*>(-1)) return;
-  mallopt(M_TOP_PAD, static_cast<int>(kHeapReserve));
-  // The block and the top pad stay with the heap once freed (the trim
-  // threshold keeps them); only the block's first bytes are touched. It is
-  // held through a volatile pointer, as a block freed unused might
-  // otherwise never be asked for.
-  void* volatile block = std::malloc(kHeapReserve / 2);
+  // Freed, the block goes back to the heap's top and stays (the trim
+  // threshold keeps it). It is held through a volatile pointer, as a block
+  // freed unused might otherwise never be asked for.
+  void* volatile block = std::malloc(kLargePageHeap + small);
+  if (block == nullptr) return;
+  const bool fromHeapStart = reinterpret_cast<std::uintptr_t>(block) < from;
   std::free(block);
-  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(::sbrk(0)) & ~(kLargePage - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  if (fromHeapStart) ::madvise(reinterpret_cast<void*>(from), kLargePageHeap, MADV_HUGEPAGE);
 }
 #endif
 
