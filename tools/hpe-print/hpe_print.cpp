@@ -306,7 +306,10 @@ void UseLargePagesForHeap() {
   // freed unused might otherwise never be asked for.
   void* volatile block = std::malloc(kLargePageHeap + small);
   if (block == nullptr) return;
-  const bool fromHeapStart = reinterpret_cast<std::uintptr_t>(block) < from;
+  // A block the allocator had to find elsewhere (a heap that cannot grow
+  // where the break is) leaves the heap as it was.
+  const auto at = reinterpret_cast<std::uintptr_t>(block);
+  const bool fromHeapStart = at >= from - small && at < from;
   std::free(block);
   if (fromHeapStart) ::madvise(reinterpret_cast<void*>(from), kLargePageHeap, MADV_HUGEPAGE);
 }
