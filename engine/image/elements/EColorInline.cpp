@@ -274,7 +274,9 @@ int EColorInline::AllocateMemory() {
   const VCOM::Byte2Type planes = PlanesForInkSet(row->value);
   const std::uint64_t size = std::uint64_t(planes) * m_b4PrintableWidth;
   if (size > UINT32_MAX) return 1;  // no buffer: reported by the caller
-  m_pbBuffer.reset(new (std::nothrow) VCOM::ByteType[size]());
+  // Not cleared here: the page start clears the planes the page uses, all
+  // of a new buffer.
+  m_pbBuffer.reset(new (std::nothrow) VCOM::ByteType[size]);
   if (m_pbBuffer) {
     m_b8BufferSize = size;
     m_b2Planes = planes;
