@@ -297,8 +297,8 @@ void UseLargePagesForHeap() {
   constexpr std::size_t kLargePageHeap = std::size_t{24} << 20;
   const long pageSize = ::sysconf(_SC_PAGESIZE);
   const auto brk = reinterpret_cast<std::uintptr_t>(::sbrk(0));
-  if (brk == static_cast<std::uintptr_t>(-1) || pageSize <= 0 || static_cast<std::uintptr_t>(pageSize) >= kLargePage) return;
-  const auto small = static_cast<std::uintptr_t>(pageSize);
+  const auto small = static_cast<std::uintptr_t>(pageSize > 0 ? pageSize : 0);
+  if (brk == static_cast<std::uintptr_t>(-1) || small == 0 || small >= kLargePage) return;
   const std::uintptr_t from = (brk + small + kLargePage - 1) & ~(kLargePage - 1);
   if (::sbrk(static_cast<intptr_t>(from - small - brk)) == reinterpret_cast<void*>(-1)) return;
   // Freed, the block goes back to the heap's top and stays (the trim

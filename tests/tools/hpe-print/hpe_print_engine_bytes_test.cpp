@@ -71,7 +71,9 @@ class HpePrintEngineBytes : public ::testing::TestWithParam<Page> {
 
   static Bytes Image(const Page& p) {
     Bytes rgb(uint64_t{p.width} * 3 * p.height);
-    for (uint32_t y = 0; y < p.height; ++y) samplepage::PhotoLine(p.width, p.height, y, &rgb[uint64_t{y} * p.width * 3]);
+    for (uint32_t y = 0; y < p.height; ++y) {
+      samplepage::PhotoLine(p.width, p.height, y, &rgb[uint64_t{y} * p.width * 3]);
+    }
     return rgb;
   }
 
@@ -86,9 +88,11 @@ class HpePrintEngineBytes : public ::testing::TestWithParam<Page> {
     bool ok = HPEInitialize(h, prefix.c_str(), prefix.c_str(), common.c_str()) == HPE_SUCCESS &&
               HPEStartDoc(h, reinterpret_cast<void*>(&Collect), table.c_str(), nullptr, 0, kPrinterId, &out) ==
                   HPE_SUCCESS &&
-              SetHPERasterFormat(h, RF_RGBCONTONE_RGBRGB) == HPE_SUCCESS && SetPrintableWidth(h, p.width) == HPE_SUCCESS &&
+              SetHPERasterFormat(h, RF_RGBCONTONE_RGBRGB) == HPE_SUCCESS &&
+              SetPrintableWidth(h, p.width) == HPE_SUCCESS &&
               SetPrintableHeight(h, p.height) == HPE_SUCCESS && SetPhysicalWidth(h, p.width) == HPE_SUCCESS &&
-              SetMediaType(h, kMedia) == HPE_SUCCESS && SetOutputPrintQuality(h, static_cast<tagHPEOutputPrintQualityType>(p.quality)) == HPE_SUCCESS &&
+              SetMediaType(h, kMedia) == HPE_SUCCESS &&
+              SetOutputPrintQuality(h, static_cast<tagHPEOutputPrintQualityType>(p.quality)) == HPE_SUCCESS &&
               SetInputResolution(h, IR_HORIZONTAL, kDpi) == HPE_SUCCESS &&
               SetInputResolution(h, IR_VERTICAL, kDpi) == HPE_SUCCESS && SetLeftMargin(h, 0) == HPE_SUCCESS &&
               SetTopMargin(h, 0) == HPE_SUCCESS && SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1) == HPE_SUCCESS &&
@@ -118,8 +122,8 @@ class HpePrintEngineBytes : public ::testing::TestWithParam<Page> {
     std::vector<std::string> args = {program, "--engine", lib_ + "/libvsd" + f + "hpec.so", "--mechanism", prefix,
                                      "--printhead", prefix, "--common", lib_ + "/libvsd" + f, "--color-table",
                                      dir_ + "/colors.lut", "--printer-id", std::to_string(kPrinterId), "--media", "1",
-                                     "--quality", std::to_string(p.quality), "--resolution", std::to_string(kDpi), "--tray", "2",
-                                     "--input", input, "--output", output};
+                                     "--quality", std::to_string(p.quality), "--resolution", std::to_string(kDpi),
+                                     "--tray", "2", "--input", input, "--output", output};
     if (p.bandLines != 0) {
       args.push_back("--band-lines");
       args.push_back(std::to_string(p.bandLines));
