@@ -305,13 +305,19 @@ void UseLargePagesForHeap() {
   // threshold keeps it). It is held through a volatile pointer, as a block
   // freed unused might otherwise never be asked for.
   void* volatile block = std::malloc(kLargePageHeap + small);
-  if (block == nullptr) return;
   // A block the allocator had to find elsewhere (a heap that cannot grow
-  // where the break is) leaves the heap as it was.
+  // where the break is, under a data limit, say) or could not find at all
+  // leaves the heap as it was: the skipped bytes are given back while the
+  // break still stands where it was moved, as they count against the
+  // process's data limit and might be the bytes the page needs.
   const auto at = reinterpret_cast<std::uintptr_t>(block);
-  const bool fromHeapStart = at >= from - small && at < from;
+  const bool fromHeapStart = block != nullptr && at >= from - small && at < from;
   std::free(block);
-  if (fromHeapStart) ::madvise(reinterpret_cast<void*>(from), kLargePageHeap, MADV_HUGEPAGE);
+  if (fromHeapStart) {
+    ::madvise(reinterpret_cast<void*>(from), kLargePageHeap, MADV_HUGEPAGE);
+  } else if (reinterpret_cast<std::uintptr_t>(::sbrk(0)) == from - small) {
+    ::sbrk(-static_cast<intptr_t>(from - small - brk));
+  }
 }
 #endif
 

@@ -7,11 +7,13 @@
 // strip as wide as a Letter page (buffers spread over several megabytes of
 // heap), and a wide page at best quality sent in one large band, whose
 // band buffer and engine buffers together need more heap than hpe-print
-// grows at the start.
+// grows at the start. A data limit counts the heap hpe-print skips on its
+// way to a large-page boundary too: under the smallest limit it prints a
+// small page in, it prints it every time.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,8 +110,9 @@ class HpePrintEngineBytes : public ::testing::TestWithParam<Page> {
     return out;
   }
 
-  // hpe-print's output file for the image, or empty when it failed.
-  static Bytes ThroughFilter(const Page& p, const Bytes& rgb) {
+  // hpe-print's output file for the image, or empty when it failed; with a
+  // data limit, hpe-print runs under it.
+  static Bytes ThroughFilter(const Page& p, const Bytes& rgb, rlim_t dataLimit = RLIM_INFINITY) {
     const char* program = std::getenv("HPE_PRINT");
     if (program == nullptr) return {};
     const std::string input = dir_ + "/" + p.name + ".ppm", output = dir_ + "/" + p.name + ".prn";
@@ -131,15 +134,22 @@ class HpePrintEngineBytes : public ::testing::TestWithParam<Page> {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
+    ::unlink(output.c_str());
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 1);
+      if (dataLimit != RLIM_INFINITY) {
+        // Its refusals are expected here.
+        ::dup2(quiet, 2);
+        const struct rlimit limit = {dataLimit, dataLimit};
+        if (::setrlimit(RLIMIT_DATA, &limit) != 0) ::_exit(126);
+      }
+      ::execve(argv[0], argv.data(), environ);
+      ::_exit(127);
+    }
     int status = 0;
-    const bool ran = ::posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ) == 0 &&
-                     ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    posix_spawn_file_actions_destroy(&quiet);
-    if (!ran) return {};
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
     std::ifstream in(output, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
@@ -166,13 +176,43 @@ TEST_P(HpePrintEngineBytes, ThePageIsTheStreamANewEngineWrites) {
 
 // The wide page's one band is 5100 x 1000 RGB pixels, about 15 MB; at best
 // quality the engine's buffers for it are larger than at normal quality.
+const Page kSmall = {"small", 64, 64, 0, 2};
 const Page kPages[] = {
-    {"small", 64, 64, 0, 2},
+    kSmall,
     {"strip", 5100, 64, 0, 2},
     {"wide_one_band_best", 5100, 1000, 1000, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, HpePrintEngineBytes, ::testing::ValuesIn(kPages),
                          [](const ::testing::TestParamInfo<Page>& info) { return std::string(info.param.name); });
+
+class HpePrintDataLimit : public HpePrintEngineBytes {};
+
+// The limit is found by halving, then every further print under it must
+// succeed: bytes of heap skipped and kept where the large block could not
+// be had would make the bytes the program needs differ from run to run.
+// Sanitizer builds reserve far more address space than any such limit.
+TEST_F(HpePrintDataLimit, PrintsEveryTimeUnderTheSmallestLimitItPrintedUnder) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer builds cannot run under a data limit";
+#endif
+  const Bytes rgb = Image(kSmall);
+  const Bytes expected = ThroughFilter(kSmall, rgb);
+  ASSERT_FALSE(expected.empty());
+  constexpr rlim_t kStep = 4096;
+  rlim_t fails = 0, prints = rlim_t{64} << 20;
+  ASSERT_EQ(ThroughFilter(kSmall, rgb, prints), expected);
+  while (prints - fails > kStep) {
+    const rlim_t limit = (fails + prints) / 2 / kStep * kStep;
+    if (ThroughFilter(kSmall, rgb, limit) == expected) {
+      prints = limit;
+    } else {
+      fails = limit;
+    }
+  }
+  for (int run = 0; run < 8; ++run) {
+    EXPECT_EQ(ThroughFilter(kSmall, rgb, prints), expected) << "run " << run << " under " << prints << " bytes";
+  }
+}
 
 }  // namespace
