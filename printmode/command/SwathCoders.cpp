@@ -112,11 +112,11 @@ std::uint32_t CodeUnitsPlain(std::uint8_t* out, const std::uint8_t* in, std::uin
 
 #if defined(VSD_UNIT_CODER_SHUFFLE)
 
-// Shuffle controls that gather, in the order the coder examines them, the
-// non-zero bytes of eight unit bytes (mask bit i: unit byte i is not zero)
-// to the front, and their counts. Left to right the eight are examined as
-// 3 2 1 0 7 6 5 4, right to left as 7 6 5 4 3 2 1 0; a mask of four bytes
-// takes the same controls.
+// Shuffle controls that gather the kept bytes of eight examined bytes to
+// the front, in examined order, and their counts; indexed by eight header
+// bits (bit 7 - k: examined byte k of the eight is kept). Left to right
+// examined byte k lies in lane k ^ 3 of the group's register, right to
+// left in lane 7 - k.
 struct CompactTable {
   std::uint64_t forward[256];
   std::uint64_t backward[256];
@@ -125,92 +125,88 @@ struct CompactTable {
 
 constexpr CompactTable MakeCompactTable() {
   CompactTable t{};
-  constexpr unsigned kForward[8] = {3, 2, 1, 0, 7, 6, 5, 4};
   for (unsigned m = 0; m < 256; ++m) {
     std::uint64_t f = 0, b = 0;
-    unsigned nf = 0, nb = 0;
+    unsigned n = 0;
     for (unsigned k = 0; k < 8; ++k) {
-      if (m & (1u << kForward[k])) f |= static_cast<std::uint64_t>(kForward[k]) << (8 * nf++);
-      if (m & (1u << (7 - k))) b |= static_cast<std::uint64_t>(7 - k) << (8 * nb++);
+      if (!(m & (1u << (7 - k)))) continue;
+      f |= static_cast<std::uint64_t>(k ^ 3u) << (8 * n);
+      b |= static_cast<std::uint64_t>(7 - k) << (8 * n);
+      ++n;
     }
-    for (unsigned k = nf; k < 8; ++k) f |= std::uint64_t{0x80} << (8 * k);
-    for (unsigned k = nb; k < 8; ++k) b |= std::uint64_t{0x80} << (8 * k);
+    for (unsigned k = n; k < 8; ++k) {
+      f |= std::uint64_t{0x80} << (8 * k);
+      b |= std::uint64_t{0x80} << (8 * k);
+    }
     t.forward[m] = f;
     t.backward[m] = b;
-    t.count[m] = static_cast<std::uint8_t>(nf);
+    t.count[m] = static_cast<std::uint8_t>(n);
   }
   return t;
 }
 
 constexpr CompactTable kCompact = MakeCompactTable();
 
-// Writes the header and the kept bytes of one unit whose non-zero mask is
-// m (bit j: unit byte j); `first` holds unit bytes 0-15, `last` bytes 4-19.
-// The three groups of the unit (8, 8 and 4 examined bytes) are compacted
-// by one shuffle each straight from the loaded bytes and stored whole; the
-// stores run past the bytes kept, but never past the 23 bytes the unit may
-// take at most (the worst case the callers size `out` for), and the next
-// unit overwrites them.
-template <bool kLeftToRight>
-__attribute__((target("ssse3"))) inline std::uint8_t* PutUnitShuffled(std::uint8_t* o, std::uint32_t top,
-                                                                      std::uint32_t m, std::uint32_t bits,
-                                                                      __m128i first, __m128i last) {
-  const std::uint32_t header = __builtin_bswap32(((top << 16) | bits) << 8);
-  std::memcpy(o, &header, 4);
-  o += 3;
-  const std::uint64_t* table = kLeftToRight ? kCompact.forward : kCompact.backward;
-  // Examined groups: left to right unit bytes 0-7, 8-15, 16-19; right to
-  // left 19-12, 11-4, 3-0.
-  const std::uint32_t m0 = kLeftToRight ? m & 0xFFu : (m >> 12) & 0xFFu;
-  const std::uint32_t m1 = kLeftToRight ? (m >> 8) & 0xFFu : (m >> 4) & 0xFFu;
-  const std::uint32_t m2 = kLeftToRight ? m >> 16 : m & 0xFu;
-  const __m128i g0 = kLeftToRight ? first : _mm_srli_si128(last, 8);
-  const __m128i g1 = kLeftToRight ? _mm_srli_si128(first, 8) : last;
-  const __m128i g2 = kLeftToRight ? _mm_srli_si128(last, 12) : first;
-  const __m128i c0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[m0]));
-  const __m128i c1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[m1]));
-  const __m128i c2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[m2]));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(g0, c0));
-  o += kCompact.count[m0];
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(g1, c1));
-  o += kCompact.count[m1];
-  const std::uint32_t four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi8(g2, c2)));
-  std::memcpy(o, &four, 4);
-  return o + kCompact.count[m2];
-}
-
 // The same coding as CodeUnitsPlain with every unit, blank, full or in
 // between, taking the same steps: no branch on the data, whose units
 // change kind from one to the next too often for a branch to be guessed.
+// A unit's header is read off the zero flags of its bytes; its examined
+// bytes fall in three groups (8, 8 and 4: header bits 19-12, 11-4, 3-0),
+// each compacted by one shuffle straight from the loaded bytes and stored
+// whole. The stores run past the bytes kept, but never past the 23 bytes
+// the unit may take at most (the worst case the callers size `out` for),
+// and the next unit overwrites them.
 template <bool kLeftToRight>
 __attribute__((target("ssse3"))) std::uint32_t CodeUnitsShuffledIn(std::uint8_t* out, const std::uint8_t* in,
                                                                     std::uint32_t inSize, std::uint32_t units,
                                                                     bool wide, std::uint32_t* lastHeader) {
   std::uint8_t* o = out;
-  const std::uint32_t top = wide ? 0x80u : 0x00u;
+  const std::uint32_t top = wide ? 0x80000000u : 0u;
   const __m128i zero = _mm_setzero_si128();
+  const std::uint64_t* const table = kLeftToRight ? kCompact.forward : kCompact.backward;
   const std::uint8_t* unit = kLeftToRight ? in : in + inSize - kUnitBytes;
   const std::ptrdiff_t step = kLeftToRight ? std::ptrdiff_t{kUnitBytes} : -std::ptrdiff_t{kUnitBytes};
-  std::uint8_t* header = out;
   // Left to right, header bits 15-0 belong to unit bytes 16 17 18 19 12 13
-  // 14 15 ... 4 5 6 7 (see HeaderBits): bytes 4-19 of the unit, whose zero
-  // flags one shuffle puts in header order.
+  // 14 15 ... 4 5 6 7 and bits 19-16 to bytes 0-3 (see HeaderBits): one
+  // shuffle puts the zero flags of bytes 4-19 in header order.
   const __m128i headerOrder = _mm_setr_epi8(12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
+  std::uint8_t* header = out;
   for (std::uint32_t u = 0; u < units; ++u, unit += step) {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit));
     const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit + 4));
     const __m128i lastZero = _mm_cmpeq_epi8(last, zero);
-    const std::uint32_t zeroLow = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, zero)));
-    const std::uint32_t zeroHigh = static_cast<std::uint32_t>(_mm_movemask_epi8(lastZero));
-    const std::uint32_t m = ~(zeroLow | ((zeroHigh >> 12) << 16)) & 0xFFFFFu;
-    std::uint32_t bits = m;
+    const std::uint32_t zeroFirst = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, zero)));
+    std::uint32_t bits;
+    __m128i g0, g1, g2;
     if (kLeftToRight) {
       const std::uint32_t zeroOrdered =
           static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_shuffle_epi8(lastZero, headerOrder)));
-      bits = ((m & 0xFu) << 16) | (~zeroOrdered & 0xFFFFu);
+      bits = (~((zeroFirst << 16) | zeroOrdered)) & 0xFFFFFu;
+      g0 = first;
+      g1 = _mm_srli_si128(first, 8);
+      g2 = _mm_srli_si128(last, 12);
+    } else {
+      const std::uint32_t zeroLast = static_cast<std::uint32_t>(_mm_movemask_epi8(lastZero));
+      bits = ~(zeroFirst | ((zeroLast >> 12) << 16)) & 0xFFFFFu;
+      g0 = _mm_srli_si128(last, 8);
+      g1 = last;
+      g2 = _mm_slli_si128(first, 4);
     }
+    const std::uint32_t m0 = bits >> 12, m1 = (bits >> 4) & 0xFFu, m2 = (bits & 0xFu) << 4;
     header = o;
-    o = PutUnitShuffled<kLeftToRight>(o, top, m, bits, first, last);
+    const std::uint32_t headerBytes = __builtin_bswap32(top | (bits << 8));
+    std::memcpy(o, &headerBytes, 4);
+    o += 3;
+    const __m128i c0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[m0]));
+    const __m128i c1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[m1]));
+    const __m128i c2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[m2]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(g0, c0));
+    o += kCompact.count[m0];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(g1, c1));
+    o += kCompact.count[m1];
+    const std::uint32_t four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi8(g2, c2)));
+    std::memcpy(o, &four, 4);
+    o += kCompact.count[m2];
   }
   if (units != 0) *lastHeader = static_cast<std::uint32_t>(header - out);
   return static_cast<std::uint32_t>(o - out);
