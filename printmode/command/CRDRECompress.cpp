@@ -202,6 +202,24 @@ VSD_ALWAYS_INLINE Word Window(const Word* m, std::uint32_t p) {
   return m[w] >> s | (m[w + 1] << 1) << (63 - s);
 }
 
+// The set bits of the change mask inside a stretch of `count` bytes from
+// i, the stretch's first byte left out. The wide forms (x86-64 only, so the
+// mask words lie in memory least significant byte first) read the bits of
+// most stretches with one load of the eight mask bytes that hold bit i + 1,
+// which the masks always have (they reach a word past bit `bytes`).
+template <bool kBitCountInstruction>
+VSD_ALWAYS_INLINE std::uint32_t ChangesInside(const Word* change, std::uint32_t i, std::uint32_t count) {
+#if defined(__x86_64__)
+  if (kBitCountInstruction && count <= 57) {
+    Word w;
+    std::memcpy(&w, reinterpret_cast<const std::uint8_t*>(change) + (i + 1) / 8, sizeof w);
+    return CountBits<kBitCountInstruction>((w >> ((i + 1) % 8)) & ((Word{1} << (count - 1)) - 1));
+  }
+#endif
+  return count <= 64 ? CountBits<kBitCountInstruction>(Window(change, i + 1) & ((Word{1} << (count - 1)) - 1))
+                     : CountBitsBetween<kBitCountInstruction>(change, i + 1, i + count);
+}
+
 // Copies a stretch's bytes: from a row with 64 bytes left, the first 64
 // move whole whatever the count (the code buffer has the slack).
 VSD_ALWAYS_INLINE std::uint8_t* PutBytes(std::uint8_t* o, const std::uint8_t* data, std::uint32_t count,
@@ -229,9 +247,7 @@ VSD_ALWAYS_INLINE bool PutStretch(std::uint8_t* code, std::uint32_t* codeBytes, 
   // of value inside the stretch starts a pair; runs longer than 256, which
   // are split, only in stretches longer than that.
   if (change != nullptr && count > 1) {
-    const std::uint32_t changes =
-        count <= 64 ? CountBits<kBitCountInstruction>(Window(change, i + 1) & ((Word{1} << (count - 1)) - 1))
-                    : CountBitsBetween<kBitCountInstruction>(change, i + 1, i + count);
+    const std::uint32_t changes = ChangesInside<kBitCountInstruction>(change, i, count);
     if (changes < count / 2) pairs = count <= 256 ? changes + 1 : RunPairs(row + i, count, count / 2);
   }
   std::uint8_t* o = code + *codeBytes;
@@ -335,9 +351,7 @@ VSD_ALWAYS_INLINE std::uint32_t CodeRowFromMasks(const std::uint8_t* row, std::u
     // take more than one extension byte.
     bool general = offset >= kReplaceOffsetLimit || countMinusOne >= kReplaceCountLimit + 255;
     if (kRunPairs) {
-      const std::uint32_t changes =
-          count <= 64 ? CountBits<kBitCountInstruction>(Window(change, i + 1) & ((Word{1} << countMinusOne) - 1))
-                      : CountBitsBetween<kBitCountInstruction>(change, i + 1, j);
+      const std::uint32_t changes = ChangesInside<kBitCountInstruction>(change, i, count);
       general = general || changes < count / 2;
     }
     if (general) {
