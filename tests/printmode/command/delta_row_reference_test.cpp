@@ -459,16 +459,18 @@ void InEachScanForm(Check check) {
   row_scans::UsePlainRowScans(!wide);
 }
 
-// One stretch of every length around 16, 32 and 64 bytes (the compares and
-// the mask words), 255 to 258, starting at and around every multiple of 16
-// up to 129, in rows whose widths sit around those multiples; filled with
+// One stretch of every length around 16, 32, 57 and 64 bytes (the
+// compares, the mask bytes read at once and the mask words), 255 to 258,
+// starting at every byte of the first mask word's first bytes and at and
+// around every multiple of 16 up to 129, in rows whose widths sit around those multiples; filled with
 // distinct bytes, one value, and pairs, against seeds that are zero or
 // random; the seed and row off word boundaries.
 TEST(DeltaRowReference, EveryStretchAroundTheVectorWidthsInBothForms) {
   static const std::size_t kRowWidths[] = {15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 130, 191, 192, 193, 320};
-  static const std::size_t kLengths[] = {1,  2,  3,  7,  8,  9,  15, 16, 17,  31,  32,  33,
-                                         63, 64, 65, 66, 96, 127, 128, 129, 255, 256, 257, 258};
-  static const std::size_t kStarts[] = {0, 1, 15, 16, 17, 31, 32, 33, 47, 48, 62, 63, 64, 65, 127, 128, 129};
+  static const std::size_t kLengths[] = {1,  2,  3,  7,  8,  9,  15, 16,  17,  31,  32,  33,  56,  57,
+                                         58, 59, 63, 64, 65, 66, 96, 127, 128, 129, 255, 256, 257, 258};
+  static const std::size_t kStarts[] = {0,  1,  2,  3,  4,  5,  6,  7,  15,  16,  17,
+                                        31, 32, 33, 47, 48, 62, 63, 64, 65, 127, 128, 129};
   InEachScanForm([] {
     std::mt19937 rng(41);
     CRDRECompress z;
