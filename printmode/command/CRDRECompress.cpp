@@ -224,6 +224,37 @@ VSD_ALWAYS_INLINE std::uint32_t ChangesInside(const Word* change, std::uint32_t 
                      : CountBitsBetween<kBitCountInstruction>(change, i + 1, i + count);
 }
 
+// Stretches of up to this many bytes are coded in the coder's own loop,
+// longer ones by PutStretch (few: most stretches of a halftoned row are
+// short). The loop copies at most 64 bytes; the eight mask bytes it reads
+// for a stretch hold the change bits of 57.
+constexpr std::uint32_t kShortStretch = 57;
+static_assert(kShortStretch <= 57, "the change bits of a short stretch come from one 8-byte read");
+
+// ChangesInside for a stretch of at most kShortStretch bytes, with no
+// branch on the data; for a longer stretch a number that means nothing
+// (its mask bits are read all the same, so no read goes past the masks).
+template <bool kBitCountInstruction>
+VSD_ALWAYS_INLINE std::uint32_t ChangesInsideShort(const Word* change, std::uint32_t i, std::uint32_t count) {
+  const Word inside = (Word{1} << std::min(count - 1, 63u)) - 1;
+#if defined(__x86_64__)
+  if (kBitCountInstruction) {
+    Word w;
+    std::memcpy(&w, reinterpret_cast<const std::uint8_t*>(change) + (i + 1) / 8, sizeof w);
+    return CountBits<kBitCountInstruction>((w >> ((i + 1) % 8)) & inside);
+  }
+#endif
+  return CountBits<kBitCountInstruction>(Window(change, i + 1) & inside);
+}
+
+// Copies the bytes of a stretch of at most 64: from a row with 64 bytes
+// left, 64 move whole whatever the count (the code buffer has the slack).
+VSD_ALWAYS_INLINE void PutShortBytes(std::uint8_t* o, const std::uint8_t* data, std::uint32_t count,
+                                     std::uint32_t rowLeft) {
+  if (rowLeft >= 64) std::memcpy(o, data, 64);
+  else std::memcpy(o, data, count);
+}
+
 // Copies a stretch's bytes: from a row with 64 bytes left, the first 64
 // move whole whatever the count (the code buffer has the slack).
 VSD_ALWAYS_INLINE std::uint8_t* PutBytes(std::uint8_t* o, const std::uint8_t* data, std::uint32_t count,
@@ -407,13 +438,11 @@ VSD_ALWAYS_INLINE std::uint32_t CodeRowFromMasks(const std::uint8_t* row, std::u
     last = j;
     // Every change of value inside the stretch starts a run pair; where
     // they take fewer bytes than the data (never for a single byte), the
-    // general form codes the stretch, as it does offsets and counts that
-    // take more than one extension byte.
-    bool general = offset >= kReplaceOffsetLimit || countMinusOne >= kReplaceCountLimit + 255;
-    if (kRunPairs) {
-      const std::uint32_t changes = ChangesInside<kBitCountInstruction>(change, i, count);
-      general = general || changes < count / 2;
-    }
+    // general form codes the stretch, as it does long stretches and offsets
+    // that take an extension byte. Decided without a branch but the one
+    // on the outcome, which is seldom taken.
+    bool general = (offset >= kReplaceOffsetLimit) | (count > kShortStretch);
+    if (kRunPairs) general = general | (ChangesInsideShort<kBitCountInstruction>(change, i, count) < count / 2);
     if (general) {
       if (!PutStretch<kBitCountInstruction>(code, &position, offset, row, rowBytes, i, count, change, limit)) {
         fits = false;
@@ -423,7 +452,7 @@ VSD_ALWAYS_INLINE std::uint32_t CodeRowFromMasks(const std::uint8_t* row, std::u
     }
     // The usual command: a short offset and at most one count byte more,
     // written without a branch (a byte not needed is overwritten), then the
-    // bytes.
+    // bytes of a short stretch.
     const std::uint32_t extension = countMinusOne >= kReplaceCountLimit ? 1 : 0;
     const std::uint32_t length = 1 + extension + count;
     if (position + length >= limit) {
@@ -433,7 +462,7 @@ VSD_ALWAYS_INLINE std::uint32_t CodeRowFromMasks(const std::uint8_t* row, std::u
     std::uint8_t* o = code + position;
     o[0] = static_cast<std::uint8_t>(offset << 3 | std::min(countMinusOne, kReplaceCountLimit));
     o[1] = static_cast<std::uint8_t>(countMinusOne - kReplaceCountLimit);
-    PutBytes(o + 1 + extension, row + i, count, rowBytes - i);
+    PutShortBytes(o + 1 + extension, row + i, count, rowBytes - i);
     position += length;
   }
   *codeBytes = position;
