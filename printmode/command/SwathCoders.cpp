@@ -1,6 +1,7 @@
 // Swath data coders (see SwathCoders.h). These run for every plane of every
-// swath: no allocation, one pass over the input, blank stretches skipped a
-// unit or a block at a time.
+// swath: no allocation, one pass over the input; the plain unit coder and
+// the word coder skip blank stretches a unit or a block at a time, the
+// vectorised unit coder takes every unit the same way.
 #include "printmode/command/SwathCoders.h"
 
 #include <cstddef>
