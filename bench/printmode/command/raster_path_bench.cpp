@@ -44,21 +44,28 @@ std::vector<std::uint8_t> RandomBytes(std::size_t n, int percent, unsigned seed)
   return v;
 }
 
-void BM_DeltaRowBand(benchmark::State& state) {
-  const auto rows = RandomBytes(kPlaneBytes * kBand, static_cast<int>(state.range(0)), 1);
+// Codes the kBand rows from `rows` as one band, each round against a seed
+// row that starts as `first` (zeros when null).
+void CodeBand(benchmark::State& state, const std::uint8_t* rows, const std::uint8_t* first) {
   CRDRECompress z;
   z.Initialize(kPlaneBytes);
   std::vector<std::uint8_t> seed(kPlaneBytes), out((kPlaneBytes + 20) * kBand);
   z.SetSeedRowPointer(seed.data(), kPlaneBytes);
   int n = 0;
   for (auto _ : state) {
-    std::fill(seed.begin(), seed.end(), 0);
-    z.CompressRasterDataBand(const_cast<std::uint8_t*>(rows.data()), kPlaneBytes, kBand, out.data(),
+    if (first != nullptr) std::copy(first, first + kPlaneBytes, seed.begin());
+    else std::fill(seed.begin(), seed.end(), 0);
+    z.CompressRasterDataBand(const_cast<std::uint8_t*>(rows), kPlaneBytes, kBand, out.data(),
                              static_cast<int>(out.size()), &n, 1);
     benchmark::DoNotOptimize(n);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * rows.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPlaneBytes * kBand);
   state.counters["out_bytes"] = n;
+}
+
+void BM_DeltaRowBand(benchmark::State& state) {
+  const auto rows = RandomBytes(kPlaneBytes * kBand, static_cast<int>(state.range(0)), 1);
+  CodeBand(state, rows.data(), nullptr);
 }
 
 // Rows like those of a halftoned photo: each row differs from the one
@@ -85,19 +92,7 @@ std::vector<std::uint8_t> StretchedRows(unsigned rows, unsigned meanStretch, uns
 
 void BM_DeltaRowStretches(benchmark::State& state) {
   const auto rows = StretchedRows(kBand, static_cast<unsigned>(state.range(0)), 3);
-  CRDRECompress z;
-  z.Initialize(kPlaneBytes);
-  std::vector<std::uint8_t> seed(kPlaneBytes), out((kPlaneBytes + 20) * kBand);
-  z.SetSeedRowPointer(seed.data(), kPlaneBytes);
-  int n = 0;
-  for (auto _ : state) {
-    std::copy(rows.begin(), rows.begin() + kPlaneBytes, seed.begin());
-    z.CompressRasterDataBand(const_cast<std::uint8_t*>(rows.data()) + kPlaneBytes, kPlaneBytes, kBand, out.data(),
-                             static_cast<int>(out.size()), &n, 1);
-    benchmark::DoNotOptimize(n);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPlaneBytes * kBand);
-  state.counters["out_bytes"] = n;
+  CodeBand(state, rows.data() + kPlaneBytes, rows.data());
 }
 
 class CountingSink : public VCOM::EObject {
