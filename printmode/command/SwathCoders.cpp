@@ -165,14 +165,18 @@ __attribute__((target("ssse3"))) std::uint32_t CodeUnitsShuffledIn(std::uint8_t*
   const std::uint32_t top = wide ? 0x80000000u : 0u;
   const __m128i zero = _mm_setzero_si128();
   const std::uint64_t* const table = kLeftToRight ? kCompact.forward : kCompact.backward;
-  const std::uint8_t* unit = kLeftToRight ? in : in + inSize - kUnitBytes;
+  // The unit's place in `in`, kept as a number: right to left it steps to
+  // before the plane's first byte once the last unit is done, where no
+  // pointer may point.
+  std::ptrdiff_t at = kLeftToRight ? 0 : std::ptrdiff_t{inSize} - std::ptrdiff_t{kUnitBytes};
   const std::ptrdiff_t step = kLeftToRight ? std::ptrdiff_t{kUnitBytes} : -std::ptrdiff_t{kUnitBytes};
   // Left to right, header bits 15-0 belong to unit bytes 16 17 18 19 12 13
   // 14 15 ... 4 5 6 7 and bits 19-16 to bytes 0-3 (see HeaderBits): one
   // shuffle puts the zero flags of bytes 4-19 in header order.
   const __m128i headerOrder = _mm_setr_epi8(12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
   std::uint8_t* header = out;
-  for (std::uint32_t u = 0; u < units; ++u, unit += step) {
+  for (std::uint32_t u = 0; u < units; ++u, at += step) {
+    const std::uint8_t* const unit = in + at;
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit));
     const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit + 4));
     const __m128i lastZero = _mm_cmpeq_epi8(last, zero);
