@@ -6,6 +6,10 @@
 #include <new>
 #include <type_traits>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include "CommandSettings.h"
 #include "printmode/command/RowScans.h"
 
@@ -29,10 +33,10 @@ std::uint8_t* PutExtension(std::uint8_t* o, std::uint32_t v, std::uint32_t limit
   return o;
 }
 
-// Entries of the lists of where the stretches of a row start and end: a
-// row of n bytes has at most (n + 1) / 2, and the lists are written 16
-// entries past their end.
-std::uint32_t StretchRoom(std::uint32_t rowBytes) { return rowBytes / 2 + 1 + 16; }
+// Entries of the list of where the stretches of a row start and end (see
+// ListEdges): a row of n bytes has at most (n + 1) / 2 stretches, each with
+// its start and its end, and the list is written 8 entries past its end.
+std::uint32_t EdgeRoom(std::uint32_t rowBytes) { return rowBytes + 1 + 16; }
 
 // A code buffer that also holds the whole-row command of the longest row.
 std::uint64_t CodeCapacity(std::uint32_t rowBytes) { return std::uint64_t{rowBytes} + 16 + rowBytes / 255 + 2; }
@@ -202,6 +206,55 @@ VSD_ALWAYS_INLINE Word Window(const Word* m, std::uint32_t p) {
   return m[w] >> s | (m[w + 1] << 1) << (63 - s);
 }
 
+// The set bits of the change mask inside a stretch of `count` bytes from
+// i, the stretch's first byte left out. The wide forms (x86-64 only, so the
+// mask words lie in memory least significant byte first) read the bits of
+// most stretches with one load of the eight mask bytes that hold bit i + 1,
+// which the masks always have (they reach a word past bit `bytes`).
+template <bool kBitCountInstruction>
+VSD_ALWAYS_INLINE std::uint32_t ChangesInside(const Word* change, std::uint32_t i, std::uint32_t count) {
+#if defined(__x86_64__)
+  if (kBitCountInstruction && count <= 57) {
+    Word w;
+    std::memcpy(&w, reinterpret_cast<const std::uint8_t*>(change) + (i + 1) / 8, sizeof w);
+    return CountBits<kBitCountInstruction>((w >> ((i + 1) % 8)) & ((Word{1} << (count - 1)) - 1));
+  }
+#endif
+  return count <= 64 ? CountBits<kBitCountInstruction>(Window(change, i + 1) & ((Word{1} << (count - 1)) - 1))
+                     : CountBitsBetween<kBitCountInstruction>(change, i + 1, i + count);
+}
+
+// Stretches of up to this many bytes are coded in the coder's own loop,
+// longer ones by PutStretch (few: most stretches of a halftoned row are
+// short). The loop copies at most 64 bytes; the eight mask bytes it reads
+// for a stretch hold the change bits of 57.
+constexpr std::uint32_t kShortStretch = 57;
+static_assert(kShortStretch <= 57, "the change bits of a short stretch come from one 8-byte read");
+
+// ChangesInside for a stretch of at most kShortStretch bytes, with no
+// branch on the data; for a longer stretch a number that means nothing
+// (its mask bits are read all the same, so no read goes past the masks).
+template <bool kBitCountInstruction>
+VSD_ALWAYS_INLINE std::uint32_t ChangesInsideShort(const Word* change, std::uint32_t i, std::uint32_t count) {
+  const Word inside = (Word{1} << std::min(count - 1, 63u)) - 1;
+#if defined(__x86_64__)
+  if (kBitCountInstruction) {
+    Word w;
+    std::memcpy(&w, reinterpret_cast<const std::uint8_t*>(change) + (i + 1) / 8, sizeof w);
+    return CountBits<kBitCountInstruction>((w >> ((i + 1) % 8)) & inside);
+  }
+#endif
+  return CountBits<kBitCountInstruction>(Window(change, i + 1) & inside);
+}
+
+// Copies the bytes of a stretch of at most 64: from a row with 64 bytes
+// left, 64 move whole whatever the count (the code buffer has the slack).
+VSD_ALWAYS_INLINE void PutShortBytes(std::uint8_t* o, const std::uint8_t* data, std::uint32_t count,
+                                     std::uint32_t rowLeft) {
+  if (rowLeft >= 64) std::memcpy(o, data, 64);
+  else std::memcpy(o, data, count);
+}
+
 // Copies a stretch's bytes: from a row with 64 bytes left, the first 64
 // move whole whatever the count (the code buffer has the slack).
 VSD_ALWAYS_INLINE std::uint8_t* PutBytes(std::uint8_t* o, const std::uint8_t* data, std::uint32_t count,
@@ -229,9 +282,7 @@ VSD_ALWAYS_INLINE bool PutStretch(std::uint8_t* code, std::uint32_t* codeBytes, 
   // of value inside the stretch starts a pair; runs longer than 256, which
   // are split, only in stretches longer than that.
   if (change != nullptr && count > 1) {
-    const std::uint32_t changes =
-        count <= 64 ? CountBits<kBitCountInstruction>(Window(change, i + 1) & ((Word{1} << (count - 1)) - 1))
-                    : CountBitsBetween<kBitCountInstruction>(change, i + 1, i + count);
+    const std::uint32_t changes = ChangesInside<kBitCountInstruction>(change, i, count);
     if (changes < count / 2) pairs = count <= 256 ? changes + 1 : RunPairs(row + i, count, count / 2);
   }
   std::uint8_t* o = code + *codeBytes;
@@ -282,7 +333,7 @@ VSD_ALWAYS_INLINE bool PutStretch(std::uint8_t* code, std::uint32_t* codeBytes, 
 
 // The positions of the set bits of `bits` (bit 0 standing for `base`) into
 // out, eight at a time whatever their number, so that the number of bits
-// decides no branch in most words (out has 16 entries of room past them);
+// decides no branch in most words (out has 8 entries of room past them);
 // their number.
 template <bool kBitCountInstruction>
 VSD_ALWAYS_INLINE std::uint32_t PutPositions(std::uint32_t* out, Word bits, std::uint32_t base) {
@@ -300,46 +351,98 @@ VSD_ALWAYS_INLINE std::uint32_t PutPositions(std::uint32_t* out, Word bits, std:
   return n;
 }
 
+// The edges of the stretches of differing bytes over the first `scan`
+// bytes, in row order: where each stretch starts, then where it ends (the
+// next equal byte, or scan), so that entry 2k is the start of stretch k and
+// entry 2k + 1 its end. An edge is a byte whose differ bit is not the bit
+// before it; the bits from scan on are clear, so the last stretch ends at
+// scan at the latest. Returns the number of edges.
+VSD_ALWAYS_INLINE std::uint32_t ListEdgesPlain(const Word* differ, std::uint32_t scan, std::uint32_t* edges) {
+  std::uint32_t n = 0;
+  Word carry = 0;
+  for (std::uint32_t w = 0; w <= scan / 64; ++w) {
+    const Word d = differ[w];
+    n += PutPositions<false>(edges + n, d ^ (d << 1 | carry), 64 * w);
+    carry = d >> 63;
+  }
+  return n;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+// Positions 0-7 of the set bits of each byte value, in order, as 32-bit
+// entries (unused entries 0).
+struct BytePositions {
+  std::uint32_t v[256][8];
+  constexpr BytePositions() : v() {
+    for (unsigned b = 0; b < 256; ++b) {
+      unsigned n = 0;
+      for (unsigned k = 0; k < 8; ++k)
+        if (b & (1u << k)) v[b][n++] = k;
+    }
+  }
+};
+alignas(32) constexpr BytePositions kBytePositions;
+
+// ListEdgesPlain a byte of the mask at a time: each byte's positions come
+// whole from the table, eight stored at once whatever their number, with no
+// branch on the data. Called once a row by the wide coder.
+__attribute__((target("avx2,popcnt,bmi,bmi2"))) std::uint32_t ListEdgesWide(const Word* differ, std::uint32_t scan,
+                                                                            std::uint32_t* edges) {
+  std::uint32_t n = 0;
+  Word carry = 0;
+  const __m256i eight = _mm256_set1_epi32(8);
+  __m256i base = _mm256_setzero_si256();
+  for (std::uint32_t w = 0; w <= scan / 64; ++w) {
+    const Word d = differ[w];
+    Word e = d ^ (d << 1 | carry);
+    carry = d >> 63;
+    for (int b = 0; b < 8; ++b, e >>= 8) {
+      const unsigned byte = static_cast<unsigned>(e & 0xFFu);
+      const __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i*>(kBytePositions.v[byte]));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(edges + n), _mm256_add_epi32(at, base));
+      n += static_cast<std::uint32_t>(__builtin_popcount(byte));
+      base = _mm256_add_epi32(base, eight);
+    }
+  }
+  return n;
+}
+
+#endif
+
 // Codes a row from its masks (the change mask only where run pairs are
 // allowed): by its differences from the seed over the first `scan` bytes,
 // each command below rowBytes + 16 (1), else as one whole-row command below
 // `capacity` (0; codeBytes 0 when even that does not fit). code has room
-// for capacity + kCodeSlack bytes; starts and ends room for scan / 2 + 17
-// positions each.
+// for capacity + kCodeSlack bytes; edges room for EdgeRoom(scan) entries.
 template <bool kBitCountInstruction, bool kRunPairs>
 VSD_ALWAYS_INLINE std::uint32_t CodeRowFromMasks(const std::uint8_t* row, std::uint32_t rowBytes, std::uint32_t scan,
-                                                 const Word* differ, const Word* change, std::uint32_t* starts,
-                                                 std::uint32_t* ends, std::uint8_t* code, std::uint32_t capacity,
+                                                 const Word* differ, const Word* change, std::uint32_t* edges,
+                                                 std::uint8_t* code, std::uint32_t capacity,
                                                  std::uint32_t* codeBytes) {
-  // Where the stretches of differing bytes start and where they end (the
-  // next equal byte, or scan), all listed first: the coding below then
-  // follows no chain of searches.
-  std::uint32_t stretches = 0, ended = 0;
-  Word carry = 0;
-  for (std::uint32_t w = 0; w <= scan / 64; ++w) {
-    const Word d = differ[w], before = d << 1 | carry;
-    carry = d >> 63;
-    stretches += PutPositions<kBitCountInstruction>(starts + stretches, d & ~before, 64 * w);
-    ended += PutPositions<kBitCountInstruction>(ends + ended, ~d & before, 64 * w);
-  }
+  // Where the stretches of differing bytes start and where they end, all
+  // listed first: the coding below then follows no chain of searches.
+  std::uint32_t edgeCount;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if constexpr (kBitCountInstruction) edgeCount = ListEdgesWide(differ, scan, edges);
+  else
+#endif
+    edgeCount = ListEdgesPlain(differ, scan, edges);
+  const std::uint32_t stretches = edgeCount / 2;
 
   const std::uint32_t limit = rowBytes + 16;
   std::uint32_t position = 0, last = 0;
   bool fits = true;
   for (std::uint32_t k = 0; k < stretches; ++k) {
-    const std::uint32_t i = starts[k], j = ends[k], count = j - i, countMinusOne = count - 1, offset = i - last;
+    const std::uint32_t i = edges[2 * k], j = edges[2 * k + 1], count = j - i, countMinusOne = count - 1, offset = i - last;
     last = j;
     // Every change of value inside the stretch starts a run pair; where
     // they take fewer bytes than the data (never for a single byte), the
-    // general form codes the stretch, as it does offsets and counts that
-    // take more than one extension byte.
-    bool general = offset >= kReplaceOffsetLimit || countMinusOne >= kReplaceCountLimit + 255;
-    if (kRunPairs) {
-      const std::uint32_t changes =
-          count <= 64 ? CountBits<kBitCountInstruction>(Window(change, i + 1) & ((Word{1} << countMinusOne) - 1))
-                      : CountBitsBetween<kBitCountInstruction>(change, i + 1, j);
-      general = general || changes < count / 2;
-    }
+    // general form codes the stretch, as it does long stretches and offsets
+    // that take an extension byte. Decided without a branch but the one
+    // on the outcome, which is seldom taken.
+    bool general = (offset >= kReplaceOffsetLimit) | (count > kShortStretch);
+    if (kRunPairs) general = general | (ChangesInsideShort<kBitCountInstruction>(change, i, count) < count / 2);
     if (general) {
       if (!PutStretch<kBitCountInstruction>(code, &position, offset, row, rowBytes, i, count, change, limit)) {
         fits = false;
@@ -349,7 +452,7 @@ VSD_ALWAYS_INLINE std::uint32_t CodeRowFromMasks(const std::uint8_t* row, std::u
     }
     // The usual command: a short offset and at most one count byte more,
     // written without a branch (a byte not needed is overwritten), then the
-    // bytes.
+    // bytes of a short stretch.
     const std::uint32_t extension = countMinusOne >= kReplaceCountLimit ? 1 : 0;
     const std::uint32_t length = 1 + extension + count;
     if (position + length >= limit) {
@@ -359,7 +462,7 @@ VSD_ALWAYS_INLINE std::uint32_t CodeRowFromMasks(const std::uint8_t* row, std::u
     std::uint8_t* o = code + position;
     o[0] = static_cast<std::uint8_t>(offset << 3 | std::min(countMinusOne, kReplaceCountLimit));
     o[1] = static_cast<std::uint8_t>(countMinusOne - kReplaceCountLimit);
-    PutBytes(o + 1 + extension, row + i, count, rowBytes - i);
+    PutShortBytes(o + 1 + extension, row + i, count, rowBytes - i);
     position += length;
   }
   *codeBytes = position;
@@ -375,33 +478,33 @@ VSD_ALWAYS_INLINE std::uint32_t CodeRowFromMasks(const std::uint8_t* row, std::u
 
 template <bool kBitCountInstruction>
 VSD_ALWAYS_INLINE std::uint32_t CodeRowWith(const std::uint8_t* row, std::uint32_t rowBytes, std::uint32_t scan,
-                                            const Word* differ, const Word* change, std::uint32_t* starts,
-                                            std::uint32_t* ends, std::uint8_t* code, std::uint32_t capacity,
+                                            const Word* differ, const Word* change, std::uint32_t* edges,
+                                            std::uint8_t* code, std::uint32_t capacity,
                                             std::uint32_t* codeBytes) {
   if (change != nullptr)
-    return CodeRowFromMasks<kBitCountInstruction, true>(row, rowBytes, scan, differ, change, starts, ends, code,
+    return CodeRowFromMasks<kBitCountInstruction, true>(row, rowBytes, scan, differ, change, edges, code,
                                                         capacity, codeBytes);
-  return CodeRowFromMasks<kBitCountInstruction, false>(row, rowBytes, scan, differ, change, starts, ends, code,
+  return CodeRowFromMasks<kBitCountInstruction, false>(row, rowBytes, scan, differ, change, edges, code,
                                                        capacity, codeBytes);
 }
 
 std::uint32_t CodeRowPlain(const std::uint8_t* row, std::uint32_t rowBytes, std::uint32_t scan, const Word* differ,
-                           const Word* change, std::uint32_t* starts, std::uint32_t* ends, std::uint8_t* code,
+                           const Word* change, std::uint32_t* edges, std::uint8_t* code,
                            std::uint32_t capacity, std::uint32_t* codeBytes) {
-  return CodeRowWith<false>(row, rowBytes, scan, differ, change, starts, ends, code, capacity, codeBytes);
+  return CodeRowWith<false>(row, rowBytes, scan, differ, change, edges, code, capacity, codeBytes);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 __attribute__((target("avx2,popcnt,bmi,bmi2"))) std::uint32_t CodeRowWide(
     const std::uint8_t* row, std::uint32_t rowBytes, std::uint32_t scan, const Word* differ, const Word* change,
-    std::uint32_t* starts, std::uint32_t* ends, std::uint8_t* code, std::uint32_t capacity, std::uint32_t* codeBytes) {
-  return CodeRowWith<true>(row, rowBytes, scan, differ, change, starts, ends, code, capacity, codeBytes);
+    std::uint32_t* edges, std::uint8_t* code, std::uint32_t capacity, std::uint32_t* codeBytes) {
+  return CodeRowWith<true>(row, rowBytes, scan, differ, change, edges, code, capacity, codeBytes);
 }
 #else
 std::uint32_t CodeRowWide(const std::uint8_t* row, std::uint32_t rowBytes, std::uint32_t scan, const Word* differ,
-                          const Word* change, std::uint32_t* starts, std::uint32_t* ends, std::uint8_t* code,
+                          const Word* change, std::uint32_t* edges, std::uint8_t* code,
                           std::uint32_t capacity, std::uint32_t* codeBytes) {
-  return CodeRowPlain(row, rowBytes, scan, differ, change, starts, ends, code, capacity, codeBytes);
+  return CodeRowPlain(row, rowBytes, scan, differ, change, edges, code, capacity, codeBytes);
 }
 #endif
 
@@ -432,7 +535,7 @@ std::uint32_t CRDRECompress::Initialize(std::uint32_t rowBytes) {
   m_b4CodeLimit = rowBytes + 16;
   m_pbCode.reset(new (std::nothrow) std::uint8_t[capacity + kCodeSlack]());
   m_pMasks.reset(new (std::nothrow) Word[2 * std::size_t{row_scans::MaskWords(rowBytes)}]());
-  m_pStretches.reset(new (std::nothrow) std::uint32_t[2 * std::size_t{StretchRoom(rowBytes)}]());
+  m_pStretches.reset(new (std::nothrow) std::uint32_t[std::size_t{EdgeRoom(rowBytes)}]());
   if (!m_pbCode || !m_pMasks || !m_pStretches) {
     // Without all of them no row is coded (the code buffer decides).
     m_pbCode.reset();
@@ -499,10 +602,9 @@ std::uint32_t CRDRECompress::CodeRow(const std::uint8_t* seedRow, const std::uin
     row_scans::BuildMasks(row, seedRow, scan, differ, nullptr);
     row_scans::BuildMasks(row, nullptr, rowBytes, nullptr, change);
   }
-  std::uint32_t* const starts = m_pStretches.get();
-  std::uint32_t* const ends = starts + StretchRoom(m_b4RowCapacity);
+  std::uint32_t* const edges = m_pStretches.get();
   const bool wide = row_scans::WideScans();
-  return (wide ? CodeRowWide : CodeRowPlain)(row, rowBytes, scan, differ, change, starts, ends, code,
+  return (wide ? CodeRowWide : CodeRowPlain)(row, rowBytes, scan, differ, change, edges, code,
                                              m_b4CodeCapacity, &codeBytes);
 }
 

@@ -1,8 +1,10 @@
 // Swath data coders (see SwathCoders.h). These run for every plane of every
-// swath: no allocation, one pass over the input, blank stretches skipped a
-// unit or a block at a time.
+// swath: no allocation, one pass over the input; the plain unit coder and
+// the word coder skip blank stretches a unit or a block at a time, the
+// vectorised unit coder takes every unit the same way.
 #include "printmode/command/SwathCoders.h"
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -111,23 +113,34 @@ std::uint32_t CodeUnitsPlain(std::uint8_t* out, const std::uint8_t* in, std::uin
 
 #if defined(VSD_UNIT_CODER_SHUFFLE)
 
-// Shuffle controls that gather the non-zero bytes of eight (mask bit i:
-// byte i is not zero) to the front, and their counts.
+// Shuffle controls that gather the kept bytes of eight examined bytes to
+// the front, in examined order, and their counts; indexed by eight header
+// bits (bit 7 - k: examined byte k of the eight is kept). Left to right
+// examined byte k lies in lane k ^ 3 of the group's register, right to
+// left in lane 7 - k.
 struct CompactTable {
-  std::uint64_t control[256];
+  std::uint64_t forward[256];
+  std::uint64_t backward[256];
   std::uint8_t count[256];
 };
 
 constexpr CompactTable MakeCompactTable() {
   CompactTable t{};
   for (unsigned m = 0; m < 256; ++m) {
-    std::uint64_t c = 0;
+    std::uint64_t f = 0, b = 0;
     unsigned n = 0;
-    for (unsigned i = 0; i < 8; ++i) {
-      if (m & (1u << i)) c |= static_cast<std::uint64_t>(i) << (8 * n++);
+    for (unsigned k = 0; k < 8; ++k) {
+      if (!(m & (1u << (7 - k)))) continue;
+      f |= static_cast<std::uint64_t>(k ^ 3u) << (8 * n);
+      b |= static_cast<std::uint64_t>(7 - k) << (8 * n);
+      ++n;
     }
-    for (unsigned k = n; k < 8; ++k) c |= std::uint64_t{0x80} << (8 * k);
-    t.control[m] = c;
+    for (unsigned k = n; k < 8; ++k) {
+      f |= std::uint64_t{0x80} << (8 * k);
+      b |= std::uint64_t{0x80} << (8 * k);
+    }
+    t.forward[m] = f;
+    t.backward[m] = b;
     t.count[m] = static_cast<std::uint8_t>(n);
   }
   return t;
@@ -135,58 +148,79 @@ constexpr CompactTable MakeCompactTable() {
 
 constexpr CompactTable kCompact = MakeCompactTable();
 
-// The same coding with the non-zero bytes of a partly filled unit gathered
-// by byte shuffles: the unit in examined order as sixteen bytes and four,
-// each eight (or four) compacted and stored whole. The stores run past the
-// bytes kept, but never past the 23 bytes the unit may take at most (the
-// worst case the callers size `out` for); later units overwrite them.
-__attribute__((target("ssse3"))) std::uint32_t CodeUnitsShuffled(std::uint8_t* out, const std::uint8_t* in,
-                                                                  std::uint32_t inSize, std::uint32_t units,
-                                                                  std::uint8_t direction, bool wide,
-                                                                  std::uint32_t* lastHeader) {
+// The same coding as CodeUnitsPlain with every unit, blank, full or in
+// between, taking the same steps: no branch on the data, whose units
+// change kind from one to the next too often for a branch to be guessed.
+// A unit's header is read off the zero flags of its bytes; its examined
+// bytes fall in three groups (8, 8 and 4: header bits 19-12, 11-4, 3-0),
+// each compacted by one shuffle straight from the loaded bytes and stored
+// whole. The stores run past the bytes kept, but never past the 23 bytes
+// the unit may take at most (the worst case the callers size `out` for),
+// and the next unit overwrites them.
+template <bool kLeftToRight>
+__attribute__((target("ssse3"))) std::uint32_t CodeUnitsShuffledIn(std::uint8_t* out, const std::uint8_t* in,
+                                                                    std::uint32_t inSize, std::uint32_t units,
+                                                                    bool wide, std::uint32_t* lastHeader) {
   std::uint8_t* o = out;
-  const std::uint8_t top = wide ? 0x80 : 0x00;
-  const bool leftToRight = direction == 1;
+  const std::uint32_t top = wide ? 0x80000000u : 0u;
   const __m128i zero = _mm_setzero_si128();
-  // Examined bytes 0-15 from the unit's first sixteen bytes (left to right)
-  // or from bytes 4-19 (right to left); examined bytes 16-19 the other way.
-  const __m128i order16 = leftToRight ? _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12)
-                                      : _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  const __m128i order4 = leftToRight ? _mm_setr_epi8(15, 14, 13, 12, -128, -128, -128, -128, -128, -128, -128, -128,
-                                                     -128, -128, -128, -128)
-                                     : _mm_setr_epi8(3, 2, 1, 0, -128, -128, -128, -128, -128, -128, -128, -128, -128,
-                                                     -128, -128, -128);
+  const std::uint64_t* const table = kLeftToRight ? kCompact.forward : kCompact.backward;
+  // The unit's place in `in`, kept as a number: right to left it steps to
+  // before the plane's first byte once the last unit is done, where no
+  // pointer may point.
+  std::ptrdiff_t at = kLeftToRight ? 0 : std::ptrdiff_t{inSize} - std::ptrdiff_t{kUnitBytes};
+  const std::ptrdiff_t step = kLeftToRight ? std::ptrdiff_t{kUnitBytes} : -std::ptrdiff_t{kUnitBytes};
+  // Left to right, header bits 15-0 belong to unit bytes 16 17 18 19 12 13
+  // 14 15 ... 4 5 6 7 and bits 19-16 to bytes 0-3 (see HeaderBits): one
+  // shuffle puts the zero flags of bytes 4-19 in header order.
+  const __m128i headerOrder = _mm_setr_epi8(12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
   std::uint8_t* header = out;
-  for (std::uint32_t u = 0; u < units; ++u) {
-    const std::uint8_t* unit = leftToRight ? in + u * kUnitBytes : in + inSize - (u + 1) * kUnitBytes;
-    const std::uint32_t bits = HeaderBits(NonZeroBytes(unit), leftToRight);
-    header = o;
-    o = PutHeader(o, top, bits);
-    if (bits == 0) continue;
-    if (bits == 0xFFFFFu) {
-      o = PutDenseUnit(o, unit, leftToRight);
-      continue;
-    }
+  for (std::uint32_t u = 0; u < units; ++u, at += step) {
+    const std::uint8_t* const unit = in + at;
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit));
     const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit + 4));
-    const __m128i head = _mm_shuffle_epi8(leftToRight ? first : last, order16);
-    const __m128i tail = _mm_shuffle_epi8(leftToRight ? last : first, order4);
-    const unsigned headMask = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, zero))) & 0xFFFFu;
-    const unsigned tailMask = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(tail, zero))) & 0xFu;
-    const unsigned m0 = headMask & 0xFFu, m1 = headMask >> 8;
-    const __m128i c0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kCompact.control[m0]));
-    const __m128i c1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kCompact.control[m1]));
-    const __m128i c2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kCompact.control[tailMask]));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(head, c0));
+    const __m128i lastZero = _mm_cmpeq_epi8(last, zero);
+    const std::uint32_t zeroFirst = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, zero)));
+    std::uint32_t bits;
+    __m128i g0, g1, g2;
+    if (kLeftToRight) {
+      const std::uint32_t zeroOrdered =
+          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_shuffle_epi8(lastZero, headerOrder)));
+      bits = (~((zeroFirst << 16) | zeroOrdered)) & 0xFFFFFu;
+      g0 = first;
+      g1 = _mm_srli_si128(first, 8);
+      g2 = _mm_srli_si128(last, 12);
+    } else {
+      const std::uint32_t zeroLast = static_cast<std::uint32_t>(_mm_movemask_epi8(lastZero));
+      bits = ~(zeroFirst | ((zeroLast >> 12) << 16)) & 0xFFFFFu;
+      g0 = _mm_srli_si128(last, 8);
+      g1 = last;
+      g2 = _mm_slli_si128(first, 4);
+    }
+    const std::uint32_t m0 = bits >> 12, m1 = (bits >> 4) & 0xFFu, m2 = (bits & 0xFu) << 4;
+    header = o;
+    const std::uint32_t headerBytes = __builtin_bswap32(top | (bits << 8));
+    std::memcpy(o, &headerBytes, 4);
+    o += 3;
+    const __m128i c0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[m0]));
+    const __m128i c1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[m1]));
+    const __m128i c2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[m2]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(g0, c0));
     o += kCompact.count[m0];
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(_mm_srli_si128(head, 8), c1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(g1, c1));
     o += kCompact.count[m1];
-    const std::uint32_t four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi8(tail, c2)));
+    const std::uint32_t four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi8(g2, c2)));
     std::memcpy(o, &four, 4);
-    o += kCompact.count[tailMask];
+    o += kCompact.count[m2];
   }
   if (units != 0) *lastHeader = static_cast<std::uint32_t>(header - out);
   return static_cast<std::uint32_t>(o - out);
+}
+
+std::uint32_t CodeUnitsShuffled(std::uint8_t* out, const std::uint8_t* in, std::uint32_t inSize, std::uint32_t units,
+                                std::uint8_t direction, bool wide, std::uint32_t* lastHeader) {
+  return direction == 1 ? CodeUnitsShuffledIn<true>(out, in, inSize, units, wide, lastHeader)
+                        : CodeUnitsShuffledIn<false>(out, in, inSize, units, wide, lastHeader);
 }
 
 std::atomic<bool> g_shuffle{[] {

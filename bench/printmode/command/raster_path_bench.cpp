@@ -4,6 +4,9 @@
 // of seeded random dots at 5 %, 30 % and 80 % coverage, coded against the
 // row before; bytes in per second and the coded size.
 //
+// Stretches: bands of rows that differ from the row before in many short
+// stretches, as halftoned photos do.
+//
 // Page: a letter page (5100 x 6600 pixels, cyan, magenta, yellow and black
 // planes) of such lines through AmbrillPrinterCommand in bands of 16 lines
 // sent per plane and coded, into a sink that adds up the command bytes:
@@ -41,21 +44,55 @@ std::vector<std::uint8_t> RandomBytes(std::size_t n, int percent, unsigned seed)
   return v;
 }
 
-void BM_DeltaRowBand(benchmark::State& state) {
-  const auto rows = RandomBytes(kPlaneBytes * kBand, static_cast<int>(state.range(0)), 1);
+// Codes the kBand rows from `rows` as one band, each round against a seed
+// row that starts as `first` (zeros when null).
+void CodeBand(benchmark::State& state, const std::uint8_t* rows, const std::uint8_t* first) {
   CRDRECompress z;
   z.Initialize(kPlaneBytes);
   std::vector<std::uint8_t> seed(kPlaneBytes), out((kPlaneBytes + 20) * kBand);
   z.SetSeedRowPointer(seed.data(), kPlaneBytes);
   int n = 0;
   for (auto _ : state) {
-    std::fill(seed.begin(), seed.end(), 0);
-    z.CompressRasterDataBand(const_cast<std::uint8_t*>(rows.data()), kPlaneBytes, kBand, out.data(),
+    if (first != nullptr) std::copy(first, first + kPlaneBytes, seed.begin());
+    else std::fill(seed.begin(), seed.end(), 0);
+    z.CompressRasterDataBand(const_cast<std::uint8_t*>(rows), kPlaneBytes, kBand, out.data(),
                              static_cast<int>(out.size()), &n, 1);
     benchmark::DoNotOptimize(n);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * rows.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPlaneBytes * kBand);
   state.counters["out_bytes"] = n;
+}
+
+void BM_DeltaRowBand(benchmark::State& state) {
+  const auto rows = RandomBytes(kPlaneBytes * kBand, static_cast<int>(state.range(0)), 1);
+  CodeBand(state, rows.data(), nullptr);
+}
+
+// Rows like those of a halftoned photo: each row differs from the one
+// before in stretches of about range(0) bytes, a byte or two apart, so
+// that a row codes into many short commands and some rows do not fit
+// their difference limit.
+std::vector<std::uint8_t> StretchedRows(unsigned rows, unsigned meanStretch, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::geometric_distribution<unsigned> stretch(1.0 / meanStretch), gap(0.45);
+  std::uniform_int_distribution<unsigned> value(0, 255);
+  std::vector<std::uint8_t> v(static_cast<std::size_t>(kPlaneBytes) * (rows + 1));
+  for (unsigned k = 0; k < kPlaneBytes; ++k) v[k] = static_cast<std::uint8_t>(value(rng));
+  for (unsigned r = 1; r <= rows; ++r) {
+    std::uint8_t* row = v.data() + static_cast<std::size_t>(r) * kPlaneBytes;
+    const std::uint8_t* before = row - kPlaneBytes;
+    std::copy(before, before + kPlaneBytes, row);
+    for (unsigned k = gap(rng); k < kPlaneBytes; k += 1 + gap(rng)) {
+      for (unsigned n = 1 + stretch(rng); n > 0 && k < kPlaneBytes; --n, ++k)
+        row[k] = static_cast<std::uint8_t>(before[k] + 1 + value(rng) % 255);
+    }
+  }
+  return v;
+}
+
+void BM_DeltaRowStretches(benchmark::State& state) {
+  const auto rows = StretchedRows(kBand, static_cast<unsigned>(state.range(0)), 3);
+  CodeBand(state, rows.data() + kPlaneBytes, rows.data());
 }
 
 class CountingSink : public VCOM::EObject {
@@ -114,6 +151,7 @@ void BM_RasterLetterPage(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DeltaRowBand)->Arg(5)->Arg(30)->Arg(80);
+BENCHMARK(BM_DeltaRowStretches)->Arg(4)->Arg(12);
 BENCHMARK(BM_RasterLetterPage)->Arg(5)->Arg(30)->Arg(80)->Unit(benchmark::kMillisecond);
 
 }  // namespace

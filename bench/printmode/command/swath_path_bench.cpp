@@ -3,7 +3,8 @@
 // Coders: unit coder A, unit coder B and the word coder on one plane of a
 // 600-dpi letter-wide swath (5100 fire groups of 20 bytes) of seeded random
 // dots at 5 %, 30 % and 80 % coverage, left to right; bytes in per second
-// (items: planes) and the coded size.
+// (items: planes) and the coded size; unit coder A on a plane whose units
+// change kind as a photo's do, in both directions.
 //
 // Page: a letter page of 84 colour swaths (cyan, magenta, yellow) and 84
 // black swaths, family 4 unit coding, through AmbrillPrinterCommand into a
@@ -57,6 +58,7 @@ constexpr unsigned kPlane = kFireGroups * kBytesPerGroup;
 constexpr unsigned kRowBytes = (kFireGroups + 7) / 8;           // nozzle bytes of the swath
 constexpr unsigned kPlaneDistance = kRowBytes * 8 * kBytesPerGroup;
 constexpr unsigned kSwathsPerHead = 84;
+constexpr std::size_t kUnitBytesBench = swath_coders::kUnitBytes;
 
 std::vector<std::uint8_t> RandomBytes(std::size_t n, int percent, unsigned seed) {
   std::mt19937 rng(seed);
@@ -89,6 +91,37 @@ void BM_UnitCoderB(benchmark::State& state) {
   for (auto _ : state) {
     std::uint16_t count = kFireGroups;
     n = swath_coders::UnitCodeB(out.data(), plane.data(), count, kBytesPerGroup, 0);
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPlane);
+  state.counters["out_bytes"] = n;
+}
+
+// A plane whose units change kind from one to the next as those of a
+// photo's swaths do: blank (42 %), full (5 %) or partly filled, each kind
+// drawn afresh for every unit.
+std::vector<std::uint8_t> MixedUnits(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> kind(0, 99), value(1, 255);
+  std::vector<std::uint8_t> v(n, 0);
+  for (std::size_t u = 0; u + kUnitBytesBench <= n; u += kUnitBytesBench) {
+    const int k = kind(rng);
+    if (k < 42) continue;
+    for (std::size_t j = 0; j < kUnitBytesBench; ++j)
+      if (k < 47 || rng() % 2 == 0) v[u + j] = static_cast<std::uint8_t>(value(rng));
+  }
+  return v;
+}
+
+// Unit coder A on such a plane in either direction (range(0): 1 left to
+// right, 0 right to left).
+void BM_UnitCoderMixedUnits(benchmark::State& state) {
+  const auto plane = MixedUnits(kPlane, 5);
+  std::vector<std::uint8_t> out(swath_coders::UnitCodeAWorstCase(kPlane, kBytesPerGroup));
+  std::uint32_t n = 0;
+  for (auto _ : state) {
+    n = swath_coders::UnitCodeA(out.data(), plane.data(), kPlane, static_cast<std::uint8_t>(state.range(0)),
+                                kBytesPerGroup);
     benchmark::DoNotOptimize(n);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPlane);
@@ -186,6 +219,7 @@ void BM_LetterPageOfSwaths(benchmark::State& state) {
 
 BENCHMARK(BM_UnitCoderA)->Arg(5)->Arg(30)->Arg(80);
 BENCHMARK(BM_UnitCoderB)->Arg(5)->Arg(30)->Arg(80);
+BENCHMARK(BM_UnitCoderMixedUnits)->Arg(1)->Arg(0);
 BENCHMARK(BM_WordCoder)->Arg(5)->Arg(30)->Arg(80);
 BENCHMARK(BM_LetterPageOfSwaths)->Arg(5)->Arg(30)->Arg(80)->Unit(benchmark::kMillisecond);
 

@@ -217,6 +217,11 @@ const RowMaker kRowMakers[] = {
        for (std::size_t i = 0; i < row.size(); ++i)
          if (i % 9 != 0) row[i] = Other(rng, seed[i]);
      }},
+    {"every other byte different (every byte starts or ends a stretch)",
+     [](std::mt19937& rng, const Bytes& seed, Bytes& row) {
+       row = seed;
+       for (std::size_t i = rng() % 2; i < row.size(); i += 2) row[i] = Other(rng, seed[i]);
+     }},
     {"random bytes",
      [](std::mt19937& rng, const Bytes& seed, Bytes& row) {
        row.resize(seed.size());
@@ -497,6 +502,39 @@ TEST(DeltaRowReference, EveryStretchAroundTheVectorWidthsInBothForms) {
                                               << ", fill " << fill << ", run-length " << allow);
               ASSERT_NO_FATAL_FAILURE(ExpectRowAsReference(z, seed, row, width, allow));
             }
+          }
+        }
+      }
+    }
+  });
+}
+
+// The wide coder counts the value changes inside a stretch of up to 57
+// bytes from the eight mask bytes that hold it: stretches of 55 to 60
+// bytes starting at every bit of a mask byte and across a mask word, with
+// as many changes as make run pairs pay or just not (pairs of equal bytes,
+// a single byte among them or not), in both forms.
+TEST(DeltaRowReference, StretchesAroundTheMaskBytesReadAtOnceInBothForms) {
+  InEachScanForm([] {
+    std::mt19937 rng(43);
+    CRDRECompress z;
+    ASSERT_EQ(z.Initialize(140), 1u);
+    Bytes seed(140), row(140);
+    for (std::size_t length = 55; length <= 60; ++length) {
+      for (std::size_t start : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 15u, 60u, 61u, 62u, 63u, 64u, 65u, 71u}) {
+        for (int single = 0; single < 3; ++single) {
+          for (auto& b : seed) b = static_cast<std::uint8_t>(rng() % 2);
+          row = seed;
+          std::uint8_t v = 9;
+          for (std::size_t k = 0; k < length; ++k) {
+            // Pairs of equal bytes, with `single` single bytes at the start.
+            if (k < static_cast<std::size_t>(single) || (k - single) % 2 == 0) v = static_cast<std::uint8_t>(v + 3);
+            row[start + k] = v;
+          }
+          for (std::uint32_t allow : {0u, 1u}) {
+            SCOPED_TRACE(testing::Message() << "stretch " << start << "+" << length << ", singles " << single
+                                            << ", run-length " << allow);
+            ASSERT_NO_FATAL_FAILURE(ExpectRowAsReference(z, seed.data(), row.data(), row.size(), allow));
           }
         }
       }

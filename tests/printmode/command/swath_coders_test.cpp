@@ -271,6 +271,105 @@ TEST(UnitCoders, PlainAndVectorisedFormsWriteTheSameBytes) {
   swath_coders::UsePlainUnitCoder(!vectorised);
 }
 
+// Units whose non-zero bytes follow every eight-bit pattern in each
+// stretch of eight unit bytes that starts on a multiple of four (the
+// vectorised coder gathers a unit's bytes in groups of eight and four,
+// from either end), each unit between its neighbours unchanged: blank,
+// full and partly filled units follow one another in every order.
+Bytes EveryPatternPlane(std::mt19937& rng, std::size_t minimum) {
+  std::vector<std::uint32_t> patterns;
+  for (unsigned shift : {0u, 4u, 8u, 12u})
+    for (std::uint32_t i = 0; i < 256; ++i) patterns.push_back(i << shift);
+  for (std::uint32_t p : {0u, 0xFFFFFu, 0u, 0u, 0xFFFFFu, 0xFFFFFu, 0x80001u, 0x7FFFEu}) patterns.push_back(p);
+  std::uniform_int_distribution<int> value(1, 255);
+  Bytes plane;
+  while (plane.size() < minimum || plane.size() < patterns.size() * 20) {
+    const std::uint32_t p = patterns[(plane.size() / 20) % patterns.size()];
+    for (int j = 0; j < 20; ++j) plane.push_back((p >> j) & 1u ? static_cast<std::uint8_t>(value(rng)) : 0);
+  }
+  return plane;
+}
+
+// Every pattern of every group, in both directions, for both coders: the
+// vectorised form writes the plain form's bytes, from input at every
+// alignment, into output of exactly the worst-case size, and the decoder
+// written from the coding rules rebuilds the plane. Coder A also gets
+// planes whose size is not a whole number of fire groups (right to left it
+// codes from the end of the size it is given).
+TEST(UnitCoders, EveryGroupPatternAtEveryAlignment) {
+  std::mt19937 rng(4711);
+  const bool vectorised = swath_coders::UsePlainUnitCoder(false);
+  const Bytes source = EveryPatternPlane(rng, 0);
+  struct Case {
+    std::uint8_t b;
+    std::size_t extra;   // bytes past the last whole fire group (coder A)
+    std::size_t offset;  // alignment of the input
+  };
+  std::vector<Case> cases;
+  for (std::uint8_t b : {20, 40, 80})
+    for (std::size_t extra : {0, 7, 19}) cases.push_back({b, extra, 0});
+  for (std::size_t offset = 1; offset < 16; ++offset) cases.push_back({20, offset % 3 == 0 ? 5u : 0u, offset});
+  for (const Case& c : cases) {
+    for (std::uint8_t direction : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "b " << int(c.b) << " extra " << c.extra << " offset " << c.offset
+                                      << " direction " << int(direction));
+      const std::uint16_t groups = static_cast<std::uint16_t>(source.size() / c.b);
+      const std::size_t size = groups * c.b + c.extra;
+      Bytes buffer(c.offset + size);
+      std::copy_n(source.begin(), std::min(size, source.size()), buffer.begin() + c.offset);
+      const std::uint8_t* in = buffer.data() + c.offset;
+      Bytes coded[2][2];
+      for (int form = 0; form < 2; ++form) {
+        if (form == 1 && !vectorised) break;
+        swath_coders::UsePlainUnitCoder(form == 0);
+        Bytes a(swath_coders::UnitCodeAWorstCase(size, c.b));
+        a.resize(swath_coders::UnitCodeA(a.data(), in, size, direction, c.b));
+        std::uint16_t count = groups;
+        Bytes bb(swath_coders::UnitCodeBWorstCase(groups, c.b));
+        bb.resize(swath_coders::UnitCodeB(bb.data(), in, count, c.b, direction));
+        coded[form][0] = std::move(a);
+        coded[form][1] = std::move(bb);
+      }
+      if (vectorised) {
+        EXPECT_EQ(coded[1][0], coded[0][0]);
+        EXPECT_EQ(coded[1][1], coded[0][1]);
+      }
+      // Coder A codes the units of the whole fire groups, taken from the
+      // start left to right and from the end of `size` right to left.
+      const std::size_t units = std::size_t{groups} * (c.b / 20);
+      const Bytes plane(in, in + size);
+      std::size_t pos = 0;
+      std::uint32_t last = 0;
+      const Bytes decoded = DecodeUnits(coded[0][0], pos, units, size, direction, c.b == 80, &last);
+      const std::size_t from = direction == 1 ? 0 : size - units * 20;
+      EXPECT_TRUE(std::equal(decoded.begin() + from, decoded.begin() + from + units * 20, plane.begin() + from));
+      pos = 0;
+      const Bytes decodedB = DecodeUnits(coded[0][1], pos, groups * c.b / 20, groups * c.b, direction, c.b == 80, &last);
+      EXPECT_TRUE(std::equal(decodedB.begin(), decodedB.end(), plane.begin()));
+    }
+  }
+  // Planes of full units only take their whole worst case but the three
+  // bytes of room kept for a last header: nothing may be stored past it.
+  for (std::uint8_t b : {20, 40, 80}) {
+    for (std::uint8_t direction : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "full, b " << int(b) << " direction " << int(direction));
+      const Bytes full(7 * b, 0xA5);
+      Bytes results[2];
+      for (int form = 0; form < 2; ++form) {
+        if (form == 1 && !vectorised) break;
+        swath_coders::UsePlainUnitCoder(form == 0);
+        Bytes a(swath_coders::UnitCodeAWorstCase(full.size(), b));
+        a.resize(swath_coders::UnitCodeA(a.data(), full.data(), full.size(), direction, b));
+        results[form] = a;
+      }
+      const std::size_t units = 7u * b / 20;
+      EXPECT_EQ(results[0].size(), (units * 23 + 3) / 4 * 4);
+      if (vectorised) EXPECT_EQ(results[1], results[0]);
+    }
+  }
+  swath_coders::UsePlainUnitCoder(!vectorised);
+}
+
 TEST(WordCoder, RandomPlanesDecodeInBothDirections) {
   std::mt19937 rng(99);
   for (const Density& density : kDensities) {
