@@ -250,10 +250,9 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
             // both mask steps.
             ColorLayer* stored = queue->GetColorLayer(r);
             stored->InitializeShingleMask(count, nozzle, r, plane);
-            queue->CloneLayer(stored, plane, 1, clones[d]);
+            // Cloned, masked for this pass and shifted into place.
+            queue->ClonePass(stored, plane, clones[d], count, nozzle, &dotCounts[qd], shift);
             if (!clones[d].IsEmpty()) {
-              clones[d].Shingle(count, nozzle, &dotCounts[qd], plane);
-              clones[d].Shift(shift);
               ByteType* base;
               ByteType* first;
               ByteType* last;

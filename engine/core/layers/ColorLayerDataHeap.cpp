@@ -65,6 +65,7 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
   }
 
   m_pbNext = m_pbPool;
+  m_b4NextIndex = 0;
   m_pbPoolEnd = m_pbPool + size;
   m_b2Guard = guard;
   m_b2BlockSize = blockSize;
@@ -79,8 +80,11 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
 Byte4Type ColorLayerDataHeap::BlockIndex(const ByteType* blockLow) const {
   const Byte4Type stride = Stride();
   if (m_pbPool == nullptr || stride == 0 || blockLow < m_pbPool || blockLow >= m_pbPoolEnd) return kNoBlock;
-  const std::uint64_t offset = static_cast<std::uint64_t>(blockLow - m_pbPool);
-  return offset % stride == 0 ? static_cast<Byte4Type>(offset / stride) : kNoBlock;
+  // The pool is smaller than 4 GiB (InitializePool), so 32 bits hold the
+  // offset and the cheaper division serves.
+  const Byte4Type offset = static_cast<Byte4Type>(blockLow - m_pbPool);
+  const Byte4Type index = offset / stride;
+  return index * stride == offset ? index : kNoBlock;
 }
 
 void ColorLayerDataHeap::MarkWrittenWhole(Byte4Type index) {
@@ -93,7 +97,7 @@ ByteType* ColorLayerDataHeap::GetAvailableMemoryWritten(Byte4Type* low, Byte4Typ
   *low = 0;
   *high = 0;
   if (m_pbNext == nullptr) return nullptr;
-  const Byte4Type index = BlockIndex(m_pbNext);
+  const Byte4Type index = m_b4NextIndex;
   *low = index < kTrackedBlocks ? m_ab4WrittenLow[index] : 0;
   *high = index < kTrackedBlocks ? std::min(m_ab4WrittenHigh[index], Stride()) : Stride();
   // Whatever the new user writes counts until it says otherwise.
@@ -130,10 +134,12 @@ ByteType* ColorLayerDataHeap::GetAvailableMemoryUncleared() {
   ByteType* block = m_pbNext;
   // What the block's user may read: the block and the slack past it.
   ClearThrough(block + stride + kSlack);
-  MarkWrittenWhole(BlockIndex(block));
+  MarkWrittenWhole(m_b4NextIndex);
   m_pbNext += stride;
+  ++m_b4NextIndex;
   if (m_pbNext >= m_pbPoolEnd) {
     m_pbNext = m_pbPool;
+    m_b4NextIndex = 0;
   }
   return block + m_b2Guard;
 }

@@ -84,6 +84,9 @@ class ColorLayerDataHeap {
   static constexpr VCOM::Byte4Type kTrackedBlocks = 32;
 
  private:
+  // The index of the block at m_pbNext, kept beside it so that handing out
+  // a block divides nothing.
+  VCOM::Byte4Type m_b4NextIndex = 0;
   void FreePool();
   // Clears the array from m_pbCleared up to `end` (at most its end).
   void ClearThrough(VCOM::ByteType* end);
