@@ -1,11 +1,15 @@
-// Neighbouring groups rotated together against every group rotated alone:
-// random pages through the controller under a table of modes - small and
+// The swath builder's fast paths against its plain steps: neighbouring
+// groups rotated together and each row's pass cloned, masked and shifted in
+// one sweep, against every group rotated alone and the three steps taken
+// one by one. Random pages through the controller under a table of modes -
+// small and
 // platform-sized heads, an odd number of groups, the mono head's layout
 // (whose rotator takes no pairs), two heads, two drops, split layers, two
 // passes, both directions, rows shifted left and right,
 // rows whose width is not a multiple of 8 pixels, a page wider than the one
 // before on the same controller - must send the same records with the
-// same swath buffers.
+// same swath buffers; so must shinglers of every kind (rotating masks, mask
+// sets, 16-bit pair masks that the sweep leaves to the plain steps).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/layers/ColorLayer.h"
 #include "tests/engine/core/controller/ControllerRig.h"
 
 namespace vsd::test {
@@ -74,6 +79,20 @@ std::vector<PairCase> Cases() {
     m.slot[0].job.b2BytesPerUnit = 2;
     cases.push_back({"split layers", m, 3, 0, {180, 250}, 330});
   }
+  {
+    // Four passes of mask sets (one table per ink), shifted right by bits.
+    StandInMode m = ColourHead(4, 0);
+    for (auto& d : m.slot[0].shingleMode) std::fill(std::begin(d), std::end(d), VCOM::ByteType(20));
+    m.slot[0].horizontalShift = 11;
+    cases.push_back({"mask-set shingling, shifted right", m, 3, 0, {203, 190}, 330});
+  }
+  {
+    // Pair masks change from byte to byte: the plain steps do these rows.
+    StandInMode m = ColourHead(8, 0);
+    for (auto& d : m.slot[0].shingleMode) std::fill(std::begin(d), std::end(d), VCOM::ByteType(14));
+    m.slot[0].horizontalShift = -5;
+    cases.push_back({"pair-mask shingling, shifted left", m, 3, 0, {150, 150}, 330});
+  }
   return cases;
 }
 
@@ -82,6 +101,7 @@ std::vector<PairCase> Cases() {
 std::vector<SentSwath> RunPages(const PairCase& c, bool alone, std::uint32_t seed) {
   ControllerRig rig(c.mode);
   rig.controller.SetPairedRotation(!alone);
+  ColorLayer::UsePlainPasses(alone);
   rig.descriptor.Slot1NumberOfPlanes = c.slot1Planes;
   rig.descriptor.Slot2NumberOfPlanes = c.slot2Planes;
   EXPECT_EQ(rig.StartDocument(), 1u);
@@ -114,6 +134,7 @@ std::vector<SentSwath> RunPages(const PairCase& c, bool alone, std::uint32_t see
     rig.controller.EndPage(0);
   }
   rig.controller.EndDocument(0);
+  ColorLayer::UsePlainPasses(false);
   return rig.sent;
 }
 
