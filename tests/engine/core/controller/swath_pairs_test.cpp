@@ -1,7 +1,8 @@
 // The swath builder's fast paths against its plain steps: neighbouring
-// groups rotated together and each row's pass cloned, masked and shifted in
-// one sweep, against every group rotated alone and the three steps taken
-// one by one. Random pages through the controller under a table of modes -
+// groups rotated together, each row's pass cloned, masked and shifted in
+// one sweep, and a swath buffer cleared group by group where its last swath
+// had the same layout, against every group rotated alone, the three steps
+// taken one by one and the whole written range cleared before each swath. Random pages through the controller under a table of modes -
 // small and
 // platform-sized heads, an odd number of groups, the mono head's layout
 // (whose rotator takes no pairs), two heads, two drops, split layers, two
@@ -101,6 +102,7 @@ std::vector<PairCase> Cases() {
 std::vector<SentSwath> RunPages(const PairCase& c, bool alone, std::uint32_t seed) {
   ControllerRig rig(c.mode);
   rig.controller.SetPairedRotation(!alone);
+  rig.controller.SetGroupClearing(!alone);
   ColorLayer::UsePlainPasses(alone);
   rig.descriptor.Slot1NumberOfPlanes = c.slot1Planes;
   rig.descriptor.Slot2NumberOfPlanes = c.slot2Planes;
