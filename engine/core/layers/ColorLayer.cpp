@@ -308,7 +308,10 @@ Byte4Type ColorLayer::AddData(ColorLayerDataHeap& heap, Byte4Type rasterLine, By
     if (f < dataEnd) l = EndOfNonZero(f, dataEnd);
   }
 
-  TakeBlock(heap);
+  // A one-plane line is copied whole into its span, so its block is
+  // cleared only around it; split planes are ORed into a cleared block.
+  const bool copied = planes < 2 && l != nullptr;
+  TakeBlock(heap, !copied);
   ByteType* base = m_pbBase;
   if (l == nullptr) {
     MakeEmpty(base, base + width);
@@ -321,6 +324,11 @@ Byte4Type ColorLayer::AddData(ColorLayerDataHeap& heap, Byte4Type rasterLine, By
   std::memset(g, 0, static_cast<std::size_t>(f - g));
   const std::size_t spanBytes = static_cast<std::size_t>(l - g);
   const ByteType* h = g + (spanBytes + planes - 1) / planes * planes;
+  if (copied) {
+    ByteType* spanStart = base + (g - lineStart);
+    std::memset(m_pbBlockLow, 0, static_cast<std::size_t>(spanStart - m_pbBlockLow));
+    std::memset(spanStart + spanBytes, 0, static_cast<std::size_t>(m_pbBlockHigh - (spanStart + spanBytes)));
+  }
 
   m_pbBase = base;
   m_pbLimit = base + width / planes;
