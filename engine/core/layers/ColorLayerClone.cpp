@@ -28,13 +28,20 @@ std::atomic<bool> g_plainPasses{false};
 inline Byte4Type BitsIn(unsigned b) { return ColorLayer::kDotsInByte[b & 0xFFu]; }
 
 #if defined(__SSE2__)
-// Set bits of each byte, summed into the two 64-bit halves of `sums`.
-inline __m128i AddBitCounts(__m128i sums, __m128i v) {
+// Set bits of each byte (0 to 8).
+inline __m128i BitCounts(__m128i v) {
   const __m128i ones = _mm_set1_epi8(0x55), twos = _mm_set1_epi8(0x33), fours = _mm_set1_epi8(0x0F);
   __m128i c = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi16(v, 1), ones));
   c = _mm_add_epi8(_mm_and_si128(c, twos), _mm_and_si128(_mm_srli_epi16(c, 2), twos));
-  c = _mm_and_si128(_mm_add_epi8(c, _mm_srli_epi16(c, 4)), fours);
-  return _mm_add_epi64(sums, _mm_sad_epu8(c, _mm_setzero_si128()));
+  return _mm_and_si128(_mm_add_epi8(c, _mm_srli_epi16(c, 4)), fours);
+}
+
+// Per-byte counts are added up in bytes for this many steps (8 * 31 < 256)
+// before they are summed into the 64-bit halves.
+constexpr int kCountSteps = 31;
+
+inline __m128i AddBytes(__m128i sums, __m128i counts) {
+  return _mm_add_epi64(sums, _mm_sad_epu8(counts, _mm_setzero_si128()));
 }
 
 inline Byte4Type Total(__m128i sums) {
@@ -56,10 +63,14 @@ Byte4Type ColorLayer::CopyMaskedShifted(const ByteType* src, std::size_t len, By
 #if defined(__SSE2__)
     const __m128i m = _mm_set1_epi8(static_cast<char>(mask));
     __m128i sums = _mm_setzero_si128();
-    for (; i + 16 <= len; i += 16) {
-      const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), m);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
-      sums = AddBitCounts(sums, v);
+    while (i + 16 <= len) {
+      __m128i counts = _mm_setzero_si128();
+      for (int n = 0; n < kCountSteps && i + 16 <= len; ++n, i += 16) {
+        const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), m);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+        counts = _mm_add_epi8(counts, BitCounts(v));
+      }
+      sums = AddBytes(sums, counts);
     }
     dots += Total(sums);
 #endif
@@ -86,13 +97,17 @@ Byte4Type ColorLayer::CopyMaskedShifted(const ByteType* src, std::size_t len, By
     const __m128i keepLow = _mm_set1_epi8(static_cast<char>(0xFFu >> t));
     const __m128i keepHigh = _mm_set1_epi8(static_cast<char>((0xFFu << (8 - t)) & 0xFFu));
     __m128i sums = _mm_setzero_si128();
-    for (; i + 16 <= len; i += 16) {
-      const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), m);
-      const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i - 1)), m);
-      const __m128i out = _mm_or_si128(_mm_and_si128(_mm_srl_epi16(a, right), keepLow),
-                                       _mm_and_si128(_mm_sll_epi16(b, left), keepHigh));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
-      sums = AddBitCounts(sums, a);
+    while (i + 16 <= len) {
+      __m128i counts = _mm_setzero_si128();
+      for (int n = 0; n < kCountSteps && i + 16 <= len; ++n, i += 16) {
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), m);
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i - 1)), m);
+        const __m128i out = _mm_or_si128(_mm_and_si128(_mm_srl_epi16(a, right), keepLow),
+                                         _mm_and_si128(_mm_sll_epi16(b, left), keepHigh));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+        counts = _mm_add_epi8(counts, BitCounts(a));
+      }
+      sums = AddBytes(sums, counts);
     }
     dots += Total(sums);
     before = src[i - 1] & mask;

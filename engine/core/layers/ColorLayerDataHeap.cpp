@@ -18,6 +18,7 @@ void ColorLayerDataHeap::FreePool() {
   m_pbPool = nullptr;
   m_b4AllocatedSize = 0;
   m_pbCleared = nullptr;
+  m_pbLastBlock = nullptr;
 }
 
 void ColorLayerDataHeap::ClearThrough(ByteType* end) {
@@ -41,6 +42,7 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
     m_b2BlockCount = 0;
     m_pbPoolEnd = nullptr;
     m_pbNext = nullptr;
+    m_pbLastBlock = nullptr;
     return 0;
   }
 
@@ -57,6 +59,7 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
       m_b2BlockCount = 0;
       m_pbPoolEnd = nullptr;
       m_pbNext = nullptr;
+      m_pbLastBlock = nullptr;
       return 0;
     }
     m_pbPool = array + kSlack;
@@ -66,6 +69,7 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
 
   m_pbNext = m_pbPool;
   m_b4NextIndex = 0;
+  m_pbLastBlock = nullptr;
   m_pbPoolEnd = m_pbPool + size;
   m_b2Guard = guard;
   m_b2BlockSize = blockSize;
@@ -105,7 +109,7 @@ ByteType* ColorLayerDataHeap::GetAvailableMemoryWritten(Byte4Type* low, Byte4Typ
 }
 
 void ColorLayerDataHeap::NoteWritten(const ByteType* blockLow, const ByteType* first, const ByteType* end) {
-  const Byte4Type index = BlockIndex(blockLow);
+  const Byte4Type index = blockLow == m_pbLastBlock ? m_b4LastIndex : BlockIndex(blockLow);
   if (index == kNoBlock) return;
   const ByteType* blockHigh = blockLow + Stride();
   if (first < blockLow || end > blockHigh) {
@@ -135,6 +139,8 @@ ByteType* ColorLayerDataHeap::GetAvailableMemoryUncleared() {
   // What the block's user may read: the block and the slack past it.
   ClearThrough(block + stride + kSlack);
   MarkWrittenWhole(m_b4NextIndex);
+  m_pbLastBlock = block;
+  m_b4LastIndex = m_b4NextIndex;
   m_pbNext += stride;
   ++m_b4NextIndex;
   if (m_pbNext >= m_pbPoolEnd) {
