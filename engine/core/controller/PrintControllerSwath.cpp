@@ -248,10 +248,16 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
   Byte4Type dots = 0;
   if (rotator == nullptr || map == nullptr || multiplier == 0) return;
   ByteType* blank = m_pbBlankRow.get();
-  // Group pairs need the eight-pixel rotator's one-column-per-pixel layout
-  // and two neighbouring bytes of each fire group.
-  const bool pairs = m_fPairedRotation && multiplier == 1 && perGroup == 1 && fireBytes >= 2 &&
-                     dynamic_cast<Rotator8*>(rotator) != nullptr;
+  // Group pairs need two neighbouring bytes of each fire group and a
+  // rotator with a pair form: the eight-pixel one on a head that fires
+  // every pixel column, the four-pixel one on a head that fires every other.
+  using PairRotation = Byte4Type (*)(ByteType**, ByteType**, ByteType*, Byte4Type, Byte2Type, Byte4Type);
+  PairRotation rotatePair = nullptr;
+  if (multiplier == 1 && dynamic_cast<Rotator8*>(rotator) != nullptr) rotatePair = &Rotator8::RotatePair;
+  if (multiplier == 2 && dynamic_cast<Rotator4aa*>(rotator) != nullptr) rotatePair = &Rotator4aa::RotatePair;
+  const bool pairs = m_fPairedRotation && perGroup == 1 && fireBytes >= 2 && rotatePair != nullptr;
+  // Output bytes of one byte column of a group's rows.
+  const Byte4Type perColumn = 8 / multiplier;
   struct GroupRows {
     ByteType* rows[8];
     Byte4Type start;
@@ -428,16 +434,16 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
         widen(b);
         return;
       }
-      const std::size_t column = std::size_t{8} * fireBytes;
+      const std::size_t column = std::size_t{perColumn} * fireBytes;
       auto alone = [&](GroupRows& group, Byte4Type at, Byte4Type first, Byte4Type end) {
         if (first >= end) return;
         dots += rotator->Rotate(group.rows, 0, buffer + at + (first - group.start) * column, first,
-                                static_cast<Byte2Type>(fireBytes), (end - first) * 8);
+                                static_cast<Byte2Type>(fireBytes), (end - first) * perColumn);
       };
       alone(a, atA, a.start, from);
       alone(b, atB, b.start, from);
-      dots += Rotator8::RotatePair(a.rows, b.rows, buffer + atA + (from - a.start) * column, from,
-                                   static_cast<Byte2Type>(fireBytes), (to - from) * 8);
+      dots += rotatePair(a.rows, b.rows, buffer + atA + (from - a.start) * column, from,
+                         static_cast<Byte2Type>(fireBytes), (to - from) * perColumn);
       alone(a, atA, to, a.end);
       alone(b, atB, to, b.end);
       // Together the pieces write each group's whole columns.

@@ -2,11 +2,11 @@
 // groups rotated together, each row's pass cloned, masked and shifted in
 // one sweep, and a swath buffer cleared group by group where its last swath
 // had the same layout, against every group rotated alone, the three steps
-// taken one by one and the whole written range cleared before each swath. Random pages through the controller under a table of modes -
-// small and
+// taken one by one and the whole written range cleared before each swath.
+// Random pages through the controller under a table of modes - small and
 // platform-sized heads, an odd number of groups, the mono head's layout
-// (whose rotator takes no pairs), two heads, two drops, split layers, two
-// passes, both directions, rows shifted left and right,
+// (every other pixel column, its own pair form), two heads, two drops,
+// split layers, two passes, both directions, rows shifted left and right,
 // rows whose width is not a multiple of 8 pixels, a page wider than the one
 // before on the same controller - must send the same records with the
 // same swath buffers; so must shinglers of every kind (rotating masks, mask
