@@ -167,9 +167,17 @@ inline unsigned RowByte(const ByteType* row, std::ptrdiff_t off, std::ptrdiff_t 
   return off < limitOff ? row[off] : 0u;
 }
 
+// Whether the 32 bytes from p are all zero.
+inline bool Blank32(const ByteType* p) {
+  std::uint64_t w[4];
+  std::memcpy(w, p, sizeof(w));
+  return (w[0] | w[1] | w[2] | w[3]) == 0;
+}
+
 // The first non-zero byte of [from, end), or end; blank stretches are
-// passed over eight bytes a step.
+// passed over 32 bytes a step, then eight.
 const ByteType* FirstNonZero(const ByteType* from, const ByteType* end) {
+  while (end - from >= 32 && Blank32(from)) from += 32;
   for (; end - from >= 8; from += 8) {
     std::uint64_t w;
     std::memcpy(&w, from, 8);
@@ -181,6 +189,7 @@ const ByteType* FirstNonZero(const ByteType* from, const ByteType* end) {
 
 // One past the last non-zero byte of [from, end); from when all are zero.
 const ByteType* EndOfNonZero(const ByteType* from, const ByteType* end) {
+  while (end - from >= 32 && Blank32(end - 32)) end -= 32;
   for (; end - from >= 8; end -= 8) {
     std::uint64_t w;
     std::memcpy(&w, end - 8, 8);
