@@ -38,7 +38,7 @@ inline __m128i BitCounts(__m128i v) {
 
 // Per-byte counts are added up in bytes for this many steps (8 * 31 < 256)
 // before they are summed into the 64-bit halves.
-constexpr int kCountSteps = 31;
+constexpr std::size_t kCountSteps = 31;
 
 inline __m128i AddBytes(__m128i sums, __m128i counts) {
   return _mm_add_epi64(sums, _mm_sad_epu8(counts, _mm_setzero_si128()));
@@ -65,7 +65,8 @@ Byte4Type ColorLayer::CopyMaskedShifted(const ByteType* src, std::size_t len, By
     __m128i sums = _mm_setzero_si128();
     while (i + 16 <= len) {
       __m128i counts = _mm_setzero_si128();
-      for (int n = 0; n < kCountSteps && i + 16 <= len; ++n, i += 16) {
+      const std::size_t stop = std::min(len, i + 16 * kCountSteps);
+      for (; i + 16 <= stop; i += 16) {
         const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), m);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
         counts = _mm_add_epi8(counts, BitCounts(v));
@@ -99,7 +100,8 @@ Byte4Type ColorLayer::CopyMaskedShifted(const ByteType* src, std::size_t len, By
     __m128i sums = _mm_setzero_si128();
     while (i + 16 <= len) {
       __m128i counts = _mm_setzero_si128();
-      for (int n = 0; n < kCountSteps && i + 16 <= len; ++n, i += 16) {
+      const std::size_t stop = std::min(len, i + 16 * kCountSteps);
+      for (; i + 16 <= stop; i += 16) {
         const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), m);
         const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i - 1)), m);
         const __m128i out = _mm_or_si128(_mm_and_si128(_mm_srl_epi16(a, right), keepLow),
