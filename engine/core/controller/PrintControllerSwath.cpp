@@ -182,6 +182,31 @@ void PrintController::ClearSwathBuffer() {
   m_ab4SwathDirtyHigh[b] = 0;
 }
 
+void PrintController::ClearKnownColumns() {
+  const int b = m_bCurrentRecord;
+  GroupColumns& known = m_aGroupColumns[b];
+  ByteType* buffer = SwathBuffer();
+  // Every non-zero byte lies in the groups' columns: each colour's bytes
+  // from its groups' first column to their last are cleared.
+  for (Byte4Type c = 0; c < known.colours; ++c) {
+    Byte4Type low = 0xFFFFFFFFu;
+    Byte4Type high = 0;
+    for (Byte4Type g = 0; g < known.groups; ++g) {
+      if (known.low[c][g] >= known.high[c][g]) continue;
+      low = std::min(low, known.low[c][g]);
+      high = std::max(high, known.high[c][g]);
+    }
+    // The last column's bytes of groups past the last one may lie beyond
+    // the buffer; none of them was written.
+    const std::size_t from = known.offset[c] + std::size_t{low} * known.fireBytes;
+    const std::size_t to = std::min<std::size_t>(known.offset[c] + std::size_t{high} * known.fireBytes,
+                                                 m_ab4SwathBufferBytes[b]);
+    if (buffer != nullptr && low < high && from < to) std::memset(buffer + from, 0, to - from);
+  }
+  m_ab4SwathDirtyLow[b] = m_ab4SwathBufferBytes[b];
+  m_ab4SwathDirtyHigh[b] = 0;
+}
+
 void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, Byte4Type* dotCounts) {
   PrintModeInfo& mode = *m_pPrintModeInfo;
   const tagHPECartridgeLocationType slot = head->GetSlotType();
@@ -232,7 +257,11 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
                           known.groups == groups && known.multiplier == multiplier && known.unit == unit &&
                           std::equal(offsets, offsets + colours, known.offset);
   if (!sameLayout) {
-    ClearSwathBuffer();
+    if (known.colours != 0) {
+      ClearKnownColumns();
+    } else {
+      ClearSwathBuffer();
+    }
     known = GroupColumns{};
     if (trackable) {
       known.colours = colours;

@@ -333,6 +333,9 @@ class PrintController {
   VCOM::ByteType* SwathBuffer() { return m_apbSwathBuffer[m_bCurrentRecord].get(); }
   // Clears what the current swath buffer holds from earlier swaths.
   void ClearSwathBuffer();
+  // The same for a buffer whose bytes are known group by group
+  // (GroupColumns): only the colours' columns that groups wrote.
+  void ClearKnownColumns();
   // Notes that bytes [from, to) of the current swath buffer are written.
   void MarkSwathBytes(VCOM::Byte4Type from, VCOM::Byte4Type to) {
     m_ab4SwathDirtyLow[m_bCurrentRecord] = std::min(m_ab4SwathDirtyLow[m_bCurrentRecord], from);
