@@ -8,8 +8,9 @@
 // (every other pixel column, its own pair form), two heads, two drops,
 // split layers, two passes, both directions, rows shifted left and right,
 // rows whose width is not a multiple of 8 pixels, a page wider than the one
-// before on the same controller - must send the same records with the
-// same swath buffers; so must shinglers of every kind (rotating masks, mask
+// before on the same controller, a narrower page in a new document after
+// an aborted one, the cyan marker - must send the same records with the
+// same swath buffers (and write nothing outside them); so must shinglers of every kind (rotating masks, mask
 // sets, 16-bit pair masks that the sweep leaves to the plain steps).
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/layers/ColorLayer.h"
+#include "framework/base/Properties.h"
 #include "tests/engine/core/controller/ControllerRig.h"
 
 namespace vsd::test {
@@ -31,6 +33,11 @@ struct PairCase {
   std::uint32_t slot2Planes;
   VCOM::Byte4Type pixels[2];  // row widths of the pages, one page each
   std::uint32_t rows;
+  // Each page in a document of its own, the first one cut off halfway
+  // without its end (the swath buffers are let go and made anew).
+  bool newDocuments = false;
+  // The cyan marker written into every colour swath.
+  bool cyanMarker = false;
 };
 
 StandInMode ColourHead(int passes, VCOM::Byte4Type direction) {
@@ -61,12 +68,20 @@ std::vector<PairCase> Cases() {
     m.shape[1] = StandInHeadShape::SmallMono(16);
     cases.push_back({"two heads, mono layout", m, 3, 1, {150, 99}, 96});
   }
+  cases.push_back({"colour head, a narrower page in a new document after an aborted one", ColourHead(2, 0), 3, 0,
+                   {300, 70}, 330, true});
+  // 4800 pixels: rows of 600 bytes, a whole number of firing columns.
+  cases.push_back({"colour head, cyan marker", ColourHead(2, 0), 3, 0, {4800, 4800}, 200, false, true});
   {
     StandInMode m = StandInMode::TwoHeads(160);
     m.shape[0] = StandInHeadShape::Colour();
     m.shape[1] = StandInHeadShape::Mono();
     m.shape[1].headSize = 160;
     cases.push_back({"two platform heads", m, 3, 1, {260, 261}, 400});
+    // The mono head's groups of a wide page reach the end of buffers of
+    // that page's size; the next document's buffers are smaller.
+    cases.push_back({"two platform heads, a narrower page in a new document after an aborted one", m, 3, 1,
+                     {900, 64}, 400, true});
   }
   {
     StandInMode m = ColourHead(1, 1);
@@ -104,16 +119,26 @@ std::vector<SentSwath> RunPages(const PairCase& c, bool alone, std::uint32_t see
   rig.controller.SetPairedRotation(!alone);
   rig.controller.SetGroupClearing(!alone);
   ColorLayer::UsePlainPasses(alone);
+  VCOM::PROPERTIES props;
+  if (c.cyanMarker) {
+    props.SetProperty("PrintCyanMarker", 1, "ESwathBuilder");
+    rig.controller.SetDebugProperties(&props);
+  }
   rig.descriptor.Slot1NumberOfPlanes = c.slot1Planes;
   rig.descriptor.Slot2NumberOfPlanes = c.slot2Planes;
   EXPECT_EQ(rig.StartDocument(), 1u);
   std::mt19937 rng(seed);
-  for (VCOM::Byte4Type pixels : c.pixels) {
+  for (std::size_t p = 0; p < 2; ++p) {
+    const VCOM::Byte4Type pixels = c.pixels[p];
+    const bool cut = c.newDocuments && p == 0;
+    if (c.newDocuments && p == 1) {
+      EXPECT_EQ(rig.StartDocument(), 1u);
+    }
     rig.page.b4Slot1RowPixels = rig.page.b4Slot2RowPixels = pixels;
     const VCOM::Byte4Type bytes = (pixels + 7) / 8;
     rig.bytesPerRow[0] = rig.bytesPerRow[1] = bytes;
     EXPECT_EQ(rig.StartPage(), 1u) << c.what;
-    for (std::uint32_t row = 0; row < c.rows; ++row) {
+    for (std::uint32_t row = 0; row < (cut ? c.rows / 2 : c.rows); ++row) {
       rig.bytesPerRow[0] = rig.bytesPerRow[1] = bytes;
       rig.line.assign(rig.LineBytes(), 0);
       const std::uint32_t kind = rng() % 8;
@@ -132,6 +157,10 @@ std::vector<SentSwath> RunPages(const PairCase& c, bool alone, std::uint32_t see
       }
       rig.controller.OutputRaster(rig.line.data(), row, first, end, rig.bytesPerRow,
                                   static_cast<VCOM::Byte4Type>(rig.line.size()));
+    }
+    if (cut) {
+      rig.controller.EndDocument(0);
+      continue;
     }
     rig.controller.EndPage(0);
   }
