@@ -28,16 +28,22 @@ bool Pixel(const Bytes& row, long x) {
   return x >= 0 && x < static_cast<long>(row.size()) * 8 && ((row[x / 8] >> (7 - x % 8)) & 1) != 0;
 }
 
-// Every length from 0 to past two vector steps, every bit shift, random
-// masks: each pixel kept by the mask lands t pixels further right, nothing
-// else is set, and the dots are the pixels kept.
+// Every length from 0 to past two vector steps, and long rows whose dots
+// are summed over several runs of counted steps (all bits set: the most
+// each byte's count can reach), every bit shift, random masks: each pixel
+// kept by the mask lands t pixels further right, nothing else is set, and
+// the dots are the pixels kept.
 TEST(ClonePass, KernelMovesEveryMaskedPixelRightByTheShift) {
   std::mt19937 rng(3);
-  for (std::size_t len = 0; len <= 70; ++len) {
+  std::vector<std::size_t> lengths;
+  for (std::size_t len = 0; len <= 70; ++len) lengths.push_back(len);
+  for (std::size_t len : {495u, 496u, 497u, 511u, 512u, 993u, 1029u, 4100u}) lengths.push_back(len);
+  for (std::size_t len : lengths) {
+    const bool full = len > 70 && len % 2 == 1;
     for (int t = 0; t < 8; ++t) {
       Bytes src(len);
-      for (ByteType& b : src) b = static_cast<ByteType>(rng());
-      const ByteType mask = static_cast<ByteType>(rng());
+      for (ByteType& b : src) b = full ? 0xFF : static_cast<ByteType>(rng());
+      const ByteType mask = full ? 0xFF : static_cast<ByteType>(rng());
       const std::size_t outBytes = len + (t != 0 ? 1 : 0);
       Bytes out(outBytes + 2, 0xEE);  // one byte past the output must stay untouched
       const Byte4Type dots = ColorLayer::CopyMaskedShifted(src.data(), len, mask, t, out.data() + 1);
@@ -168,7 +174,9 @@ TEST(ClonePass, OneSweepGivesTheBytesOfCloneShingleAndShift) {
         if (tell) out[k].NoteWrittenSpan(sides[k].clones);
       }
     }
-    if (c.kind != Kind::None) EXPECT_GT(sides[0].dots, 0u) << c.what;
+    if (c.kind != Kind::None) {
+      EXPECT_GT(sides[0].dots, 0u) << c.what;
+    }
   }
 }
 
