@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/layers/ColorLayer.h"
@@ -55,11 +56,16 @@ std::vector<PairCase> Cases() {
   cases.push_back({"small head, one pass", StandInMode::OnePassColour(16), 3, 0, {100, 100}, 64});
   // Three groups: the last has no partner and is rotated alone.
   cases.push_back({"odd group count", StandInMode::OnePassColour(24), 3, 0, {141, 64}, 96});
-  for (std::int16_t shift : {std::int16_t(-13), std::int16_t(21), std::int16_t(-45)}) {
+  // Past the margin both ways; beyond 255 bits the shift wraps as a byte.
+  const std::pair<std::int16_t, const char*> shifts[] = {{-13, "shifted left"},
+                                                         {21, "shifted right"},
+                                                         {-45, "shifted left past the margin"},
+                                                         {45, "shifted right past the margin"},
+                                                         {-300, "shifted left by more than a byte holds"}};
+  for (const auto& shift : shifts) {
     StandInMode m = ColourHead(2, 0);
-    m.slot[0].horizontalShift = shift;
-    cases.push_back({shift == -13 ? "shifted left" : shift == 21 ? "shifted right" : "shifted left past the margin", m,
-                     3, 0, {203, 150}, 330});
+    m.slot[0].horizontalShift = shift.first;
+    cases.push_back({shift.second, m, 3, 0, {203, 150}, 330});
   }
   cases.push_back({"colour head, two passes, alternating", ColourHead(2, 0), 3, 0, {203, 333}, 420});
   cases.push_back({"colour head, one pass, right to left", ColourHead(1, 2), 3, 0, {77, 77}, 330});
