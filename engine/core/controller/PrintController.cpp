@@ -275,6 +275,9 @@ bool PrintController::SetUpBuffers() {
       m_ab4SwathBufferBytes[b] = m_apbSwathBuffer[b] ? size : 0;
       m_ab4SwathDirtyLow[b] = m_ab4SwathBufferBytes[b];
       m_ab4SwathDirtyHigh[b] = 0;
+      // The new buffer holds nothing: the columns noted for the old one
+      // may lie beyond its end.
+      m_aGroupColumns[b] = GroupColumns{};
       if (!m_apbSwathBuffer[b]) return OutOfMemory();
     }
   }
@@ -367,6 +370,7 @@ void PrintController::ReleaseDocument() {
   m_ab4SwathBufferBytes[0] = m_ab4SwathBufferBytes[1] = 0;
   m_ab4SwathDirtyLow[0] = m_ab4SwathDirtyLow[1] = 0;
   m_ab4SwathDirtyHigh[0] = m_ab4SwathDirtyHigh[1] = 0;
+  m_aGroupColumns[0] = m_aGroupColumns[1] = GroupColumns{};
   m_pbBlankRow.reset();
   m_b4BlankRowBytes = 0;
   m_pShingleManager.reset();

@@ -6,9 +6,12 @@
 // positions, direction and paper move of its successor, goes to the sender.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/core/heads/Printhead.h"
+#include "engine/core/heads/Rotator4aa.h"
 #include "engine/core/heads/Rotator8.h"
 #include "engine/core/layers/ColorLayer.h"
 #include "engine/core/layers/ColorLayerQueue.h"
@@ -52,6 +55,25 @@ void CopyNextFields(SwathRecord& to, const SwathRecord& from) {
   to.m_eNextSlotType = from.m_eSlotType;
   to.m_b2NextYellowStartPos = from.m_b2YellowStartPos;
   to.m_b2NextCarriageSpeed = from.m_b2CarriageSpeed;
+}
+
+// Output bytes per column of the rotators whose writes are known exactly
+// (every byte of the whole columns asked for); 0 for any other.
+Byte4Type RotatorColumnBytes(const Rotator& rotator) {
+  if (typeid(rotator) == typeid(Rotator8)) return 8;
+  if (typeid(rotator) == typeid(Rotator4aa)) return 4;
+  return 0;
+}
+
+// Whether the colours' planes, `span` bytes from each offset, share no byte.
+bool PlanesApart(const Byte4Type* offsets, Byte4Type colours, std::uint64_t span) {
+  for (Byte4Type i = 0; i < colours; ++i) {
+    for (Byte4Type j = i + 1; j < colours; ++j) {
+      const std::uint64_t a = offsets[i], b = offsets[j];
+      if (a < b + span && b < a + span) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -160,6 +182,31 @@ void PrintController::ClearSwathBuffer() {
   m_ab4SwathDirtyHigh[b] = 0;
 }
 
+void PrintController::ClearKnownColumns() {
+  const int b = m_bCurrentRecord;
+  GroupColumns& known = m_aGroupColumns[b];
+  ByteType* buffer = SwathBuffer();
+  // Every non-zero byte lies in the groups' columns: each colour's bytes
+  // from its groups' first column to their last are cleared.
+  for (Byte4Type c = 0; c < known.colours; ++c) {
+    Byte4Type low = 0xFFFFFFFFu;
+    Byte4Type high = 0;
+    for (Byte4Type g = 0; g < known.groups; ++g) {
+      if (known.low[c][g] >= known.high[c][g]) continue;
+      low = std::min(low, known.low[c][g]);
+      high = std::max(high, known.high[c][g]);
+    }
+    // The last column's bytes of groups past the last one may lie beyond
+    // the buffer; none of them was written.
+    const std::size_t from = known.offset[c] + std::size_t{low} * known.fireBytes;
+    const std::size_t to = std::min<std::size_t>(known.offset[c] + std::size_t{high} * known.fireBytes,
+                                                 m_ab4SwathBufferBytes[b]);
+    if (buffer != nullptr && low < high && from < to) std::memset(buffer + from, 0, to - from);
+  }
+  m_ab4SwathDirtyLow[b] = m_ab4SwathBufferBytes[b];
+  m_ab4SwathDirtyHigh[b] = 0;
+}
+
 void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, Byte4Type* dotCounts) {
   PrintModeInfo& mode = *m_pPrintModeInfo;
   const tagHPECartridgeLocationType slot = head->GetSlotType();
@@ -193,16 +240,53 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
   const Byte4Type width = job.b2BytesPerUnit != 0 ? job.b2BytesPerRow / job.b2BytesPerUnit : 0;
   m_b4SwathStart = width;
   m_b4SwathEnd = 0;
-  ClearSwathBuffer();
+  Byte4Type offsets[Printhead::kMaxColors] = {};
+  for (Byte4Type c = 0; c < colours; ++c) offsets[c] = mode.CalculateSwathStart(head, static_cast<ByteType>(c));
+  // Whole fire groups written by a rotator that writes exactly the columns
+  // asked for, into colour planes that share no byte: then what the buffer
+  // holds is known group by group (GroupColumns), and a swath in the layout
+  // of the buffer's last one clears per group instead of the whole range.
+  GroupColumns& known = m_aGroupColumns[m_bCurrentRecord];
+  const Byte4Type unit = rotator != nullptr && map != nullptr ? RotatorColumnBytes(*rotator) : 0;
+  const bool trackable = m_fClearByGroup && unit != 0 && multiplier != 0 && 8 % multiplier == 0 &&
+                         (8 / multiplier) % unit == 0 && colours <= kTrackedColours && groups <= kTrackedGroups &&
+                         areaColumns >= 0 &&
+                         PlanesApart(offsets, colours,
+                                     std::uint64_t{fireBytes} * static_cast<std::uint64_t>(areaColumns) * 8 / multiplier);
+  const bool sameLayout = trackable && known.colours == colours && known.fireBytes == fireBytes &&
+                          known.groups == groups && known.multiplier == multiplier && known.unit == unit &&
+                          std::equal(offsets, offsets + colours, known.offset);
+  if (!sameLayout) {
+    if (known.colours != 0) {
+      ClearKnownColumns();
+    } else {
+      ClearSwathBuffer();
+    }
+    known = GroupColumns{};
+    if (trackable) {
+      known.colours = colours;
+      known.fireBytes = fireBytes;
+      known.groups = groups;
+      known.multiplier = multiplier;
+      known.unit = unit;
+      std::copy(offsets, offsets + colours, known.offset);
+    }
+  }
   ByteType* buffer = SwathBuffer();
   const Byte2Type count = m_ab2SwathCount[s];
   Byte4Type dots = 0;
   if (rotator == nullptr || map == nullptr || multiplier == 0) return;
   ByteType* blank = m_pbBlankRow.get();
-  // Group pairs need the eight-pixel rotator's one-column-per-pixel layout
-  // and two neighbouring bytes of each fire group.
-  const bool pairs = m_fPairedRotation && multiplier == 1 && perGroup == 1 && fireBytes >= 2 &&
-                     dynamic_cast<Rotator8*>(rotator) != nullptr;
+  // Group pairs need two neighbouring bytes of each fire group and a
+  // rotator with a pair form: the eight-pixel one on a head that fires
+  // every pixel column, the four-pixel one on a head that fires every other.
+  using PairRotation = Byte4Type (*)(ByteType**, ByteType**, ByteType*, Byte4Type, Byte2Type, Byte4Type);
+  PairRotation rotatePair = nullptr;
+  if (multiplier == 1 && dynamic_cast<Rotator8*>(rotator) != nullptr) rotatePair = &Rotator8::RotatePair;
+  if (multiplier == 2 && dynamic_cast<Rotator4aa*>(rotator) != nullptr) rotatePair = &Rotator4aa::RotatePair;
+  const bool pairs = m_fPairedRotation && perGroup == 1 && fireBytes >= 2 && rotatePair != nullptr;
+  // Output bytes of one byte column of a group's rows.
+  const Byte4Type perColumn = 8 / multiplier;
   struct GroupRows {
     ByteType* rows[8];
     Byte4Type start;
@@ -214,7 +298,7 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
     const std::int32_t maxN = head->GetMaxNozzleForTheMode(static_cast<ByteType>(c));
     Byte4Type colourStart = width;
     Byte4Type colourEnd = 0;
-    const Byte4Type colourOffset = mode.CalculateSwathStart(head, static_cast<ByteType>(c));
+    const Byte4Type colourOffset = offsets[c];
     const std::int32_t adjust = static_cast<std::int8_t>(mode.AdjustRLN(static_cast<ByteType>(c), slot));
     // The rows under group g's eight nozzles, cloned, masked and shifted
     // for this pass, and the byte columns they span.
@@ -250,10 +334,9 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
             // both mask steps.
             ColorLayer* stored = queue->GetColorLayer(r);
             stored->InitializeShingleMask(count, nozzle, r, plane);
-            queue->CloneLayer(stored, plane, 1, clones[d]);
+            // Cloned, masked for this pass and shifted into place.
+            queue->ClonePass(stored, plane, clones[d], count, nozzle, &dotCounts[qd], shift);
             if (!clones[d].IsEmpty()) {
-              clones[d].Shingle(count, nozzle, &dotCounts[qd], plane);
-              clones[d].Shift(shift);
               ByteType* base;
               ByteType* first;
               ByteType* last;
@@ -319,6 +402,27 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
       MarkSwathBytes(*at, lastByte);
       return true;
     };
+    // Group g wrote pixel columns [lo, hi) of this colour (none when lo ==
+    // hi): the columns it wrote in the buffer's last swath and not now are
+    // cleared, and these noted.
+    auto settle = [&](Byte4Type g, Byte4Type lo, Byte4Type hi) {
+      if (known.colours == 0) return;
+      Byte4Type& oldLo = known.low[c][g];
+      Byte4Type& oldHi = known.high[c][g];
+      ByteType* column = buffer + colourOffset + g;
+      const std::size_t step = fireBytes;
+      const Byte4Type keepFrom = lo < hi ? lo : oldHi;
+      const Byte4Type keepTo = lo < hi ? hi : oldHi;
+      for (Byte4Type i = oldLo; i < std::min(oldHi, keepFrom); ++i) column[i * step] = 0;
+      for (Byte4Type i = std::max(oldLo, keepTo); i < oldHi; ++i) column[i * step] = 0;
+      oldLo = lo;
+      oldHi = hi;
+    };
+    // The columns a placed group of `columns` pixels writes.
+    auto settlePlaced = [&](Byte4Type g, const GroupRows& group, Byte4Type columns) {
+      const Byte4Type lo = group.start * 8 / multiplier;
+      settle(g, lo, lo + (columns + unit - 1) / (unit != 0 ? unit : 1) * unit);
+    };
     // A row whose layer still owes another plane gives an empty span at its
     // column: it rotates nothing but still widens the colour's range.
     auto widen = [&](const GroupRows& group) {
@@ -326,11 +430,17 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
       colourEnd = std::max(colourEnd, group.end);
     };
     auto emit = [&](Byte4Type g, GroupRows& group) {
-      if (!group.anyData) return;
+      if (!group.anyData) {
+        settle(g, 0, 0);
+        return;
+      }
       Byte4Type at = 0;
       Byte4Type columns = 0;
       if (place(g, group, &at, &columns)) {
         dots += rotator->Rotate(group.rows, 0, buffer + at, group.start, static_cast<Byte2Type>(fireBytes), columns);
+        settlePlaced(g, group, columns);
+      } else {
+        settle(g, 0, 0);
       }
       widen(group);
     };
@@ -347,22 +457,27 @@ void PrintController::BuildSwath(Printhead* head, ColorLayerQueue** headQueues, 
       }
       if (!place(g + 1, b, &atB, &columnsB)) {
         dots += rotator->Rotate(a.rows, 0, buffer + atA, a.start, static_cast<Byte2Type>(fireBytes), columnsA);
+        settlePlaced(g, a, columnsA);
+        settle(g + 1, 0, 0);
         widen(a);
         widen(b);
         return;
       }
-      const std::size_t column = std::size_t{8} * fireBytes;
+      const std::size_t column = std::size_t{perColumn} * fireBytes;
       auto alone = [&](GroupRows& group, Byte4Type at, Byte4Type first, Byte4Type end) {
         if (first >= end) return;
         dots += rotator->Rotate(group.rows, 0, buffer + at + (first - group.start) * column, first,
-                                static_cast<Byte2Type>(fireBytes), (end - first) * 8);
+                                static_cast<Byte2Type>(fireBytes), (end - first) * perColumn);
       };
       alone(a, atA, a.start, from);
       alone(b, atB, b.start, from);
-      dots += Rotator8::RotatePair(a.rows, b.rows, buffer + atA + (from - a.start) * column, from,
-                                   static_cast<Byte2Type>(fireBytes), (to - from) * 8);
+      dots += rotatePair(a.rows, b.rows, buffer + atA + (from - a.start) * column, from,
+                         static_cast<Byte2Type>(fireBytes), (to - from) * perColumn);
       alone(a, atA, to, a.end);
       alone(b, atB, to, b.end);
+      // Together the pieces write each group's whole columns.
+      settlePlaced(g, a, columnsA);
+      settlePlaced(g + 1, b, columnsB);
       widen(a);
       widen(b);
     };
@@ -550,6 +665,8 @@ void PrintController::MarkCyanAtSwathBottom(ByteType firegroupBytes) {
       MarkSwathBytes(b, b + 1);
     }
   }
+  // Bytes outside the fire groups' columns: the next swath clears all.
+  m_aGroupColumns[m_bCurrentRecord].colours = 0;
   m_b4SwathStart = 0;
   m_b4SwathEnd = r + 4;
   m_ab4ColourStart[0] = 0;

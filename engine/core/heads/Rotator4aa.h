@@ -17,4 +17,12 @@ class Rotator4aa : public Rotator {
   VCOM::Byte4Type Rotate(VCOM::ByteType** rows, VCOM::Byte2Type unused, VCOM::ByteType* out,
                          VCOM::Byte4Type start, VCOM::Byte2Type stride, VCOM::Byte4Type count) override;
   void TestInvariant(char* text, VCOM::Byte2Type number) override;
+
+  // Two neighbouring groups of eight rows at once, as a head's fire group
+  // holds them side by side: output byte i of rowsA goes to out + i *
+  // stride and that of rowsB to the byte after it; the same bytes as two
+  // Rotate calls (stride >= 2), written as one 16-bit word each. Returns
+  // the sum of what those two calls return.
+  static VCOM::Byte4Type RotatePair(VCOM::ByteType** rowsA, VCOM::ByteType** rowsB, VCOM::ByteType* out,
+                                    VCOM::Byte4Type start, VCOM::Byte2Type stride, VCOM::Byte4Type count);
 };

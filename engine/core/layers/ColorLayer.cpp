@@ -167,9 +167,17 @@ inline unsigned RowByte(const ByteType* row, std::ptrdiff_t off, std::ptrdiff_t 
   return off < limitOff ? row[off] : 0u;
 }
 
+// Whether the 32 bytes from p are all zero.
+inline bool Blank32(const ByteType* p) {
+  std::uint64_t w[4];
+  std::memcpy(w, p, sizeof(w));
+  return (w[0] | w[1] | w[2] | w[3]) == 0;
+}
+
 // The first non-zero byte of [from, end), or end; blank stretches are
-// passed over eight bytes a step.
+// passed over 32 bytes a step, then eight.
 const ByteType* FirstNonZero(const ByteType* from, const ByteType* end) {
+  while (end - from >= 32 && Blank32(from)) from += 32;
   for (; end - from >= 8; from += 8) {
     std::uint64_t w;
     std::memcpy(&w, from, 8);
@@ -181,6 +189,7 @@ const ByteType* FirstNonZero(const ByteType* from, const ByteType* end) {
 
 // One past the last non-zero byte of [from, end); from when all are zero.
 const ByteType* EndOfNonZero(const ByteType* from, const ByteType* end) {
+  while (end - from >= 32 && Blank32(end - 32)) end -= 32;
   for (; end - from >= 8; end -= 8) {
     std::uint64_t w;
     std::memcpy(&w, end - 8, 8);
@@ -308,7 +317,10 @@ Byte4Type ColorLayer::AddData(ColorLayerDataHeap& heap, Byte4Type rasterLine, By
     if (f < dataEnd) l = EndOfNonZero(f, dataEnd);
   }
 
-  TakeBlock(heap);
+  // A one-plane line is copied whole into its span, so its block is
+  // cleared only around it; split planes are ORed into a cleared block.
+  const bool copied = planes < 2 && l != nullptr;
+  TakeBlock(heap, !copied);
   ByteType* base = m_pbBase;
   if (l == nullptr) {
     MakeEmpty(base, base + width);
@@ -321,6 +333,11 @@ Byte4Type ColorLayer::AddData(ColorLayerDataHeap& heap, Byte4Type rasterLine, By
   std::memset(g, 0, static_cast<std::size_t>(f - g));
   const std::size_t spanBytes = static_cast<std::size_t>(l - g);
   const ByteType* h = g + (spanBytes + planes - 1) / planes * planes;
+  if (copied) {
+    ByteType* spanStart = base + (g - lineStart);
+    std::memset(m_pbBlockLow, 0, static_cast<std::size_t>(spanStart - m_pbBlockLow));
+    std::memset(spanStart + spanBytes, 0, static_cast<std::size_t>(m_pbBlockHigh - (spanStart + spanBytes)));
+  }
 
   m_pbBase = base;
   m_pbLimit = base + width / planes;
@@ -867,79 +884,7 @@ void ColorLayer::OrWith(const ByteType* lineStart, const ByteType* lineEnd, cons
   for (std::ptrdiff_t k = from; k < to; ++k) m_pbBase[k] |= lineStart[k];
 }
 
-// --- cloning and counting --------------------------------------------------
-
-ColorLayer ColorLayer::CloneSpan(ByteType plane, Byte2Type planeRowBytes, ColorLayerDataHeap& heap,
-                                 bool keepSpan) const {
-  ColorLayer clone(*this);
-  // The new block is cleared here, around the span copied into it rather
-  // than whole before the copy, and only where earlier users of the block
-  // left bytes: every clone of a page goes through this, and a block is far
-  // wider than most spans.
-  Byte4Type writtenLow = 0;
-  Byte4Type writtenHigh = 0;
-  clone.m_pbBase = heap.GetAvailableMemoryWritten(&writtenLow, &writtenHigh);
-  clone.m_pbBlockLow = clone.m_pbBase != nullptr ? clone.m_pbBase - heap.m_b2Guard : nullptr;
-  clone.m_pbBlockHigh = clone.m_pbBase != nullptr ? clone.m_pbBase + heap.m_b2BlockSize + heap.m_b2Guard : nullptr;
-  // Clears the written bytes of the new block in [from, to).
-  auto clear = [&](ByteType* from, ByteType* to) {
-    from = std::max(from, clone.m_pbBlockLow + writtenLow);
-    to = std::min(to, clone.m_pbBlockLow + writtenHigh);
-    if (from < to) std::memset(from, 0, static_cast<std::size_t>(to - from));
-  };
-  ByteType* base = clone.m_pbBase;
-  if (base == nullptr || m_pbBase == nullptr) {
-    if (base != nullptr) clear(clone.m_pbBlockLow, clone.m_pbBlockHigh);
-    clone.m_pbFirst = base;
-    clone.m_pbEnd = base;
-    clone.m_pbLimit = base;
-    return clone;
-  }
-  const std::ptrdiff_t first = m_pbFirst - m_pbBase;
-  const std::ptrdiff_t length = m_pbEnd - m_pbFirst;
-  clone.m_pbFirst = base + first;
-  clone.m_pbLimit = base + (m_pbLimit - m_pbBase);
-  clone.m_pbEnd = clone.m_pbFirst;
-
-  // The plane's span must lie inside this layer's block and the new block
-  // (guards included); otherwise the clone prints nothing.
-  const std::ptrdiff_t sourceFirst = first + std::ptrdiff_t(plane) * planeRowBytes;
-  const bool inSource = m_pbBlockLow == nullptr || (sourceFirst >= m_pbBlockLow - m_pbBase &&
-                                                    sourceFirst + length <= m_pbBlockHigh - m_pbBase);
-  const bool fits = length > 0 && plane < std::max(PlaneCount(), 1) && inSource &&
-                    first >= clone.m_pbBlockLow - base && first + length <= clone.m_pbBlockHigh - base;
-  // A plane that owes no more passes gives an empty span, and its bytes stay
-  // out of the block as well: the swath builder rotates a fire group over
-  // the columns of all its rows, and bytes left beyond an empty span would
-  // print the plane's dots once more, masked by no pass and counted by none.
-  const bool owed = keepSpan || (plane < kMaxPlanes && m_ab2PassesLeft[plane] != 0);
-  if (!fits || !owed) {
-    clear(clone.m_pbBlockLow, clone.m_pbBlockHigh);
-    // An empty span, placed inside the new block so that shifting the
-    // clone stays there too.
-    if (first < clone.m_pbBlockLow - base || first > clone.m_pbBlockHigh - base) {
-      clone.m_pbFirst = base;
-      clone.m_pbEnd = base;
-    }
-    return clone;
-  }
-  ByteType* spanEnd = clone.m_pbFirst + length;
-  clear(clone.m_pbBlockLow, clone.m_pbFirst);
-  std::memcpy(clone.m_pbFirst, m_pbBase + sourceFirst, static_cast<std::size_t>(length));
-  clear(spanEnd, clone.m_pbBlockHigh);
-  clone.m_pbEnd = spanEnd;
-  return clone;
-}
-
-void ColorLayer::NoteWrittenSpan(ColorLayerDataHeap& heap) const {
-  if (m_pbBlockLow != nullptr) heap.NoteWritten(m_pbBlockLow, m_pbFirst, m_pbEnd);
-}
-
-ColorLayer ColorLayer::Clone(ByteType plane, Byte2Type planeRowBytes, ColorLayerDataHeap& heap) const {
-  return CloneSpan(plane, planeRowBytes, heap, false);
-}
-
-ColorLayer ColorLayer::Clone(ColorLayerDataHeap& heap) const { return CloneSpan(0, 0, heap, true); }
+// --- counting --------------------------------------------------------------
 
 void ColorLayer::CountDots() {
   Byte4Type dots = 0;

@@ -21,6 +21,7 @@
 // manager.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/base/Types.h"
@@ -135,6 +136,23 @@ class ColorLayer {
   ColorLayer Clone(VCOM::ByteType plane, VCOM::Byte2Type planeRowBytes, ColorLayerDataHeap& heap) const;
   // Plane 0, keeping its span whatever the passes left.
   ColorLayer Clone(ColorLayerDataHeap& heap) const;
+  // One pass of a plane as the swath builder prints it: the clone of
+  // Clone(plane, planeRowBytes, heap), then, when this layer holds data,
+  // Shingle(swathCounter, nozzle, dotCount, plane) and Shift(shift) on it.
+  // Where the shingler masks every byte alike the three are one sweep over
+  // the span; the clone's bytes, span and the dots counted are the same.
+  ColorLayer ClonePass(VCOM::ByteType plane, VCOM::Byte2Type planeRowBytes, ColorLayerDataHeap& heap,
+                       VCOM::Byte2Type swathCounter, VCOM::Byte2Type nozzle, VCOM::Byte4Type* dotCount,
+                       std::int16_t shift) const;
+  // Tests compare the one-sweep pass with the three steps: true makes
+  // ClonePass take the three steps always. Returns true.
+  static bool UsePlainPasses(bool plain);
+  // The sweep's kernel: m[i] = src[i] & mask; for t == 0, dst[i] = m[i]
+  // (len bytes); for t in 1..7 the masked row moved right by t bits into
+  // len + 1 bytes, dst[i] = (m[i - 1] << (8 - t) | m[i] >> t) & 0xFF with
+  // m[-1] = m[len] = 0. Returns the set bits of the masked bytes.
+  static VCOM::Byte4Type CopyMaskedShifted(const VCOM::ByteType* src, std::size_t len, VCOM::ByteType mask, int t,
+                                           VCOM::ByteType* dst);
   // For a clone that will not be written any more: tells the heap it came
   // from that its block holds non-zero bytes only in the span (which every
   // operation on a clone widens to cover what it writes), so that the
@@ -180,8 +198,16 @@ class ColorLayer {
   // A fresh block of the heap, cleared unless the caller clears it itself.
   void TakeBlock(ColorLayerDataHeap& heap, bool cleared = true);
   int PlaneCount() const;
+  // A pass's mask and shift, applied while the span is copied; `copied`
+  // says whether there was a span to copy, `dots` its dots left.
+  struct PassCopy {
+    VCOM::ByteType mask = 0xFF;
+    std::int16_t shift = 0;
+    VCOM::Byte4Type dots = 0;
+    bool copied = false;
+  };
   ColorLayer CloneSpan(VCOM::ByteType plane, VCOM::Byte2Type planeRowBytes, ColorLayerDataHeap& heap,
-                       bool keepSpan) const;
+                       bool keepSpan, PassCopy* pass) const;
   void MakeEmpty(VCOM::ByteType* base, VCOM::ByteType* limit);
 };
 

@@ -18,6 +18,7 @@ void ColorLayerDataHeap::FreePool() {
   m_pbPool = nullptr;
   m_b4AllocatedSize = 0;
   m_pbCleared = nullptr;
+  m_pbLastBlock = nullptr;
 }
 
 void ColorLayerDataHeap::ClearThrough(ByteType* end) {
@@ -41,6 +42,7 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
     m_b2BlockCount = 0;
     m_pbPoolEnd = nullptr;
     m_pbNext = nullptr;
+    m_pbLastBlock = nullptr;
     return 0;
   }
 
@@ -57,6 +59,7 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
       m_b2BlockCount = 0;
       m_pbPoolEnd = nullptr;
       m_pbNext = nullptr;
+      m_pbLastBlock = nullptr;
       return 0;
     }
     m_pbPool = array + kSlack;
@@ -65,6 +68,8 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
   }
 
   m_pbNext = m_pbPool;
+  m_b4NextIndex = 0;
+  m_pbLastBlock = nullptr;
   m_pbPoolEnd = m_pbPool + size;
   m_b2Guard = guard;
   m_b2BlockSize = blockSize;
@@ -79,8 +84,11 @@ Byte4Type ColorLayerDataHeap::InitializePool(Byte2Type blockSize, Byte2Type bloc
 Byte4Type ColorLayerDataHeap::BlockIndex(const ByteType* blockLow) const {
   const Byte4Type stride = Stride();
   if (m_pbPool == nullptr || stride == 0 || blockLow < m_pbPool || blockLow >= m_pbPoolEnd) return kNoBlock;
-  const std::uint64_t offset = static_cast<std::uint64_t>(blockLow - m_pbPool);
-  return offset % stride == 0 ? static_cast<Byte4Type>(offset / stride) : kNoBlock;
+  // The pool is smaller than 4 GiB (InitializePool), so 32 bits hold the
+  // offset and the cheaper division serves.
+  const Byte4Type offset = static_cast<Byte4Type>(blockLow - m_pbPool);
+  const Byte4Type index = offset / stride;
+  return index * stride == offset ? index : kNoBlock;
 }
 
 void ColorLayerDataHeap::MarkWrittenWhole(Byte4Type index) {
@@ -93,7 +101,7 @@ ByteType* ColorLayerDataHeap::GetAvailableMemoryWritten(Byte4Type* low, Byte4Typ
   *low = 0;
   *high = 0;
   if (m_pbNext == nullptr) return nullptr;
-  const Byte4Type index = BlockIndex(m_pbNext);
+  const Byte4Type index = m_b4NextIndex;
   *low = index < kTrackedBlocks ? m_ab4WrittenLow[index] : 0;
   *high = index < kTrackedBlocks ? std::min(m_ab4WrittenHigh[index], Stride()) : Stride();
   // Whatever the new user writes counts until it says otherwise.
@@ -101,7 +109,7 @@ ByteType* ColorLayerDataHeap::GetAvailableMemoryWritten(Byte4Type* low, Byte4Typ
 }
 
 void ColorLayerDataHeap::NoteWritten(const ByteType* blockLow, const ByteType* first, const ByteType* end) {
-  const Byte4Type index = BlockIndex(blockLow);
+  const Byte4Type index = blockLow == m_pbLastBlock ? m_b4LastIndex : BlockIndex(blockLow);
   if (index == kNoBlock) return;
   const ByteType* blockHigh = blockLow + Stride();
   if (first < blockLow || end > blockHigh) {
@@ -130,10 +138,14 @@ ByteType* ColorLayerDataHeap::GetAvailableMemoryUncleared() {
   ByteType* block = m_pbNext;
   // What the block's user may read: the block and the slack past it.
   ClearThrough(block + stride + kSlack);
-  MarkWrittenWhole(BlockIndex(block));
+  MarkWrittenWhole(m_b4NextIndex);
+  m_pbLastBlock = block;
+  m_b4LastIndex = m_b4NextIndex;
   m_pbNext += stride;
+  ++m_b4NextIndex;
   if (m_pbNext >= m_pbPoolEnd) {
     m_pbNext = m_pbPool;
+    m_b4NextIndex = 0;
   }
   return block + m_b2Guard;
 }

@@ -84,6 +84,13 @@ class ColorLayerDataHeap {
   static constexpr VCOM::Byte4Type kTrackedBlocks = 32;
 
  private:
+  // The index of the block at m_pbNext, kept beside it so that handing out
+  // a block divides nothing.
+  VCOM::Byte4Type m_b4NextIndex = 0;
+  // The low end and index of the block handed out last: the block its user
+  // most likely reports on (NoteWritten).
+  const VCOM::ByteType* m_pbLastBlock = nullptr;
+  VCOM::Byte4Type m_b4LastIndex = 0;
   void FreePool();
   // Clears the array from m_pbCleared up to `end` (at most its end).
   void ClearThrough(VCOM::ByteType* end);

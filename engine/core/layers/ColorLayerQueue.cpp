@@ -192,6 +192,20 @@ void ColorLayerQueue::CloneLayer(ColorLayer* stored, ByteType plane, Byte4Type d
   if (!stored->IsEmpty() && decrement != 0) stored->Decrement(plane);
 }
 
+void ColorLayerQueue::ClonePass(ColorLayer* stored, ByteType plane, ColorLayer& clone, Byte2Type swathCounter,
+                                Byte2Type nozzle, Byte4Type* dotCount, std::int16_t shift) {
+  if (stored == &m_BlankLayer || m_pCloneHeap == nullptr) {
+    clone = m_BlankLayer;
+    if (!clone.IsEmpty()) {
+      clone.Shingle(swathCounter, nozzle, dotCount, plane);
+      clone.Shift(shift);
+    }
+    return;
+  }
+  clone = stored->ClonePass(plane, m_b2PlaneRowBytes, *m_pCloneHeap, swathCounter, nozzle, dotCount, shift);
+  if (!stored->IsEmpty()) stored->Decrement(plane);
+}
+
 Byte4Type ColorLayerQueue::DequeueColorLayer(ColorLayer* layer) {
   if (layer == nullptr || layer != m_pHead || !layer->IsEmpty()) return 0;
   layer->Reset(m_Heap);

@@ -69,6 +69,12 @@ class ColorLayerQueue {
   // caller that has just looked it up: assigned to `clone` without finding
   // the slot again.
   void CloneLayer(ColorLayer* stored, VCOM::ByteType plane, VCOM::Byte4Type decrement, ColorLayer& clone);
+  // CloneLayer(stored, plane, 1, clone), then, when the clone holds data,
+  // its Shingle(swathCounter, nozzle, dotCount, plane) and Shift(shift):
+  // one pass of the line as the swath builder prints it
+  // (ColorLayer::ClonePass).
+  void ClonePass(ColorLayer* stored, VCOM::ByteType plane, ColorLayer& clone, VCOM::Byte2Type swathCounter,
+                 VCOM::Byte2Type nozzle, VCOM::Byte4Type* dotCount, std::int16_t shift);
 
   // Removes the head layer when it is `layer` and empty; 1 when removed.
   VCOM::Byte4Type DequeueColorLayer(ColorLayer* layer);

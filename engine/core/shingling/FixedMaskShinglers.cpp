@@ -85,6 +85,8 @@ ByteType Shingle12_2on2off::Shingle(Byte2Type maskIndex, Byte2Type, Byte2Type, B
   return masks[1];
 }
 
+bool Shingle12_2on2off::TakeUniformMask(Byte2Type, Byte2Type, Byte2Type, ByteType*) { return false; }
+
 Shingle50AltStartPattern::Shingle50AltStartPattern()
     : ShingleRotatingMasks(CountOf(kMasksAA55), kMasksAA55), m_b2LastSwath(0) {}
 
@@ -92,10 +94,17 @@ Byte2Type Shingle50AltStartPattern::GetInitialMask(Byte2Type, Byte2Type, Byte4Ty
 
 ByteType Shingle50AltStartPattern::Shingle(Byte2Type maskIndex, Byte2Type swathCounter, Byte2Type nozzle,
                                            Byte4Type* dotCount, ByteType* first, ByteType* end) {
+  ByteType mask = 0;
+  TakeUniformMask(maskIndex, swathCounter, nozzle, &mask);
+  return MaskSpan(mask, dotCount, first, end);
+}
+
+bool Shingle50AltStartPattern::TakeUniformMask(Byte2Type maskIndex, Byte2Type swathCounter, Byte2Type nozzle,
+                                               ByteType* mask) {
   if (swathCounter != m_b2LastSwath && swathCounter % 2 == 1) {
     m_abMasks[0] = static_cast<ByteType>(~m_abMasks[0]);
     m_abMasks[1] = static_cast<ByteType>(~m_abMasks[1]);
   }
   m_b2LastSwath = swathCounter;
-  return ShingleRotatingMasks::Shingle(maskIndex, swathCounter, nozzle, dotCount, first, end);
+  return ShingleRotatingMasks::TakeUniformMask(maskIndex, swathCounter, nozzle, mask);
 }

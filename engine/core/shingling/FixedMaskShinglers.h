@@ -105,6 +105,9 @@ class Shingle12_2on2off : public ShingleRotatingMasks {
   Shingle12_2on2off();
   VCOM::ByteType Shingle(VCOM::Byte2Type maskIndex, VCOM::Byte2Type swathCounter, VCOM::Byte2Type nozzle,
                          VCOM::Byte4Type* dotCount, VCOM::ByteType* first, VCOM::ByteType* end) override;
+  // False: the mask alternates between bytes.
+  bool TakeUniformMask(VCOM::Byte2Type maskIndex, VCOM::Byte2Type swathCounter, VCOM::Byte2Type nozzle,
+                       VCOM::ByteType* mask) override;
 
  protected:
   VCOM::Byte2Type m_ab2Masks[kMaxMasks];
@@ -120,6 +123,9 @@ class Shingle50AltStartPattern : public ShingleRotatingMasks {
                                  VCOM::Byte4Type rasterLine) override;
   VCOM::ByteType Shingle(VCOM::Byte2Type maskIndex, VCOM::Byte2Type swathCounter, VCOM::Byte2Type nozzle,
                          VCOM::Byte4Type* dotCount, VCOM::ByteType* first, VCOM::ByteType* end) override;
+  // The same trade of the masks as Shingle, then the common mask.
+  bool TakeUniformMask(VCOM::Byte2Type maskIndex, VCOM::Byte2Type swathCounter, VCOM::Byte2Type nozzle,
+                       VCOM::ByteType* mask) override;
 
  protected:
   // Swath counter of the previous call; starts at 0.

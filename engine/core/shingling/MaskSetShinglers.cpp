@@ -44,12 +44,19 @@ Byte2Type ShingleMaskSets::GetInitialMask(Byte2Type swathCounter, Byte2Type, Byt
   return CommonInitialMask(swathCounter, rasterLine);
 }
 
-ByteType ShingleMaskSets::Shingle(Byte2Type, Byte2Type, Byte2Type, Byte4Type* dotCount, ByteType* first,
-                                  ByteType* end) {
+ByteType ShingleMaskSets::Shingle(Byte2Type maskIndex, Byte2Type swathCounter, Byte2Type nozzle,
+                                  Byte4Type* dotCount, ByteType* first, ByteType* end) {
+  ByteType mask = 0;
+  TakeUniformMask(maskIndex, swathCounter, nozzle, &mask);
+  return MaskSpan(mask, dotCount, first, end);
+}
+
+bool ShingleMaskSets::TakeUniformMask(Byte2Type, Byte2Type, Byte2Type, ByteType* mask) {
   const Byte4Type pairs = m_bRowCycle / 2u;
   const Byte4Type index = (m_b4SavedRaster % m_bRowCycle) / 2u + (m_b2SavedSwath % m_bSwathCycle) * pairs +
                           (m_b2SavedMaskSet % m_bSetCount) * pairs * m_bSwathCycle;
-  return MaskSpan(m_pbMaskSets[index], dotCount, first, end);
+  *mask = m_pbMaskSets[index];
+  return true;
 }
 
 Shingle12To48::Shingle12To48() : ShingleMaskSets(8, kTables12To48, 4, 16, 16) {}

@@ -23,6 +23,9 @@ class ShingleMaskSets : public ShingleBase {
   // of the saved parameters; then the common AND-and-count step.
   VCOM::ByteType Shingle(VCOM::Byte2Type maskIndex, VCOM::Byte2Type swathCounter, VCOM::Byte2Type nozzle,
                          VCOM::Byte4Type* dotCount, VCOM::ByteType* first, VCOM::ByteType* end) override;
+  // That table entry; true.
+  bool TakeUniformMask(VCOM::Byte2Type maskIndex, VCOM::Byte2Type swathCounter, VCOM::Byte2Type nozzle,
+                       VCOM::ByteType* mask) override;
 
  protected:
   // tables: cyan, magenta and yellow; the cyan table is used until

@@ -118,3 +118,8 @@ ByteType ShingleRotatingMasks::Shingle(Byte2Type maskIndex, Byte2Type, Byte2Type
                                        ByteType* first, ByteType* end) {
   return MaskSpan(m_abMasks[maskIndex % m_b2Passes], dotCount, first, end);
 }
+
+bool ShingleRotatingMasks::TakeUniformMask(Byte2Type maskIndex, Byte2Type, Byte2Type, ByteType* mask) {
+  *mask = m_abMasks[maskIndex % m_b2Passes];
+  return true;
+}

@@ -57,6 +57,9 @@ class ShingleRotatingMasks : public ShingleBase {
   // mask := m_abMasks[maskIndex mod passes], then the common step.
   VCOM::ByteType Shingle(VCOM::Byte2Type maskIndex, VCOM::Byte2Type swathCounter, VCOM::Byte2Type nozzle,
                          VCOM::Byte4Type* dotCount, VCOM::ByteType* first, VCOM::ByteType* end) override;
+  // m_abMasks[maskIndex mod passes]; true.
+  bool TakeUniformMask(VCOM::Byte2Type maskIndex, VCOM::Byte2Type swathCounter, VCOM::Byte2Type nozzle,
+                       VCOM::ByteType* mask) override;
 
  protected:
   ShingleRotatingMasks(VCOM::Byte2Type passes, const VCOM::ByteType* masks);

@@ -31,4 +31,13 @@ class Shingler {
                                  VCOM::Byte2Type nozzle, VCOM::Byte4Type* dotCount, VCOM::ByteType* first,
                                  VCOM::ByteType* end) = 0;
   virtual void TestInvariant(char* text, int number) = 0;
+  // For a shingler whose Shingle ANDs every byte of the span with one mask
+  // byte and counts the dots left: does all that Shingle with these
+  // arguments would do besides touching the span, and gives that byte, so
+  // that a caller can mask bytes while it copies them. Returns false and
+  // changes nothing when the mask differs from byte to byte (or Shingle
+  // leaves the bytes alone); the caller then calls Shingle. (Added last:
+  // the slots above keep their places.)
+  virtual bool TakeUniformMask(VCOM::Byte2Type maskIndex, VCOM::Byte2Type swathCounter, VCOM::Byte2Type nozzle,
+                               VCOM::ByteType* mask);
 };

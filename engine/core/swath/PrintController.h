@@ -165,6 +165,11 @@ class PrintController {
   // together where the head's layout allows, unless this is set to false;
   // both ways give the same bytes (tests compare them).
   void SetPairedRotation(bool paired) { m_fPairedRotation = paired; }
+  // A swath built in the same layout as the last one in its buffer clears
+  // only the columns each fire group wrote then and does not write now,
+  // unless this is set to false (the whole written range is cleared first);
+  // both ways leave the same bytes (tests compare them).
+  void SetGroupClearing(bool byGroup) { m_fClearByGroup = byGroup; }
 
   // --- raster intake ----------------------------------------------------------
   // One input raster line: the planes of the slot-1 head followed by those of
@@ -286,6 +291,27 @@ class PrintController {
   VCOM::Byte4Type m_ab4SwathDirtyLow[2] = {};
   VCOM::Byte4Type m_ab4SwathDirtyHigh[2] = {};
   bool m_fPairedRotation = true;
+  bool m_fClearByGroup = true;
+  // Per swath buffer, when its bytes were last written by whole fire
+  // groups in a known layout: the layout, and the pixel columns [low, high)
+  // each group of each colour wrote (byte colourOffset + i * fireBytes + g
+  // for column i of group g). Every non-zero byte of the buffer lies in
+  // these columns, so a swath in the same layout need not clear the buffer
+  // first: each group clears the columns it wrote last time and does not
+  // write now. colours 0: nothing known.
+  static constexpr int kTrackedColours = 3;
+  static constexpr int kTrackedGroups = 128;
+  struct GroupColumns {
+    VCOM::Byte4Type colours = 0;
+    VCOM::Byte4Type fireBytes = 0;
+    VCOM::Byte4Type groups = 0;
+    VCOM::Byte4Type multiplier = 0;
+    VCOM::Byte4Type unit = 0;  // output bytes per rotator column
+    VCOM::Byte4Type offset[kTrackedColours] = {};
+    VCOM::Byte4Type low[kTrackedColours][kTrackedGroups] = {};
+    VCOM::Byte4Type high[kTrackedColours][kTrackedGroups] = {};
+  };
+  GroupColumns m_aGroupColumns[2];
   // 1 between a successful StartPage and the next one.
   VCOM::Byte4Type m_fPageReady = 0;
   VCOM::Byte4Type m_b4SetUpError = 0;
@@ -307,6 +333,9 @@ class PrintController {
   VCOM::ByteType* SwathBuffer() { return m_apbSwathBuffer[m_bCurrentRecord].get(); }
   // Clears what the current swath buffer holds from earlier swaths.
   void ClearSwathBuffer();
+  // The same for a buffer whose bytes are known group by group
+  // (GroupColumns): only the colours' columns that groups wrote.
+  void ClearKnownColumns();
   // Notes that bytes [from, to) of the current swath buffer are written.
   void MarkSwathBytes(VCOM::Byte4Type from, VCOM::Byte4Type to) {
     m_ab4SwathDirtyLow[m_bCurrentRecord] = std::min(m_ab4SwathDirtyLow[m_bCurrentRecord], from);

@@ -1,18 +1,27 @@
-// Neighbouring groups rotated together against every group rotated alone:
-// random pages through the controller under a table of modes - small and
+// The swath builder's fast paths against its plain steps: neighbouring
+// groups rotated together, each row's pass cloned, masked and shifted in
+// one sweep, and a swath buffer cleared group by group where its last swath
+// had the same layout, against every group rotated alone, the three steps
+// taken one by one and the whole written range cleared before each swath.
+// Random pages through the controller under a table of modes - small and
 // platform-sized heads, an odd number of groups, the mono head's layout
-// (whose rotator takes no pairs), two heads, two drops, split layers, two
-// passes, both directions, rows shifted left and right,
+// (every other pixel column, its own pair form), two heads, two drops,
+// split layers, two passes, both directions, rows shifted left and right,
 // rows whose width is not a multiple of 8 pixels, a page wider than the one
-// before on the same controller - must send the same records with the
-// same swath buffers.
+// before on the same controller, a narrower page in a new document after
+// an aborted one, the cyan marker - must send the same records with the
+// same swath buffers (and write nothing outside them); so must shinglers of every kind (rotating masks, mask
+// sets, 16-bit pair masks that the sweep leaves to the plain steps).
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/layers/ColorLayer.h"
+#include "framework/base/Properties.h"
 #include "tests/engine/core/controller/ControllerRig.h"
 
 namespace vsd::test {
@@ -25,6 +34,11 @@ struct PairCase {
   std::uint32_t slot2Planes;
   VCOM::Byte4Type pixels[2];  // row widths of the pages, one page each
   std::uint32_t rows;
+  // Each page in a document of its own, the first one cut off halfway
+  // without its end (the swath buffers are let go and made anew).
+  bool newDocuments = false;
+  // The cyan marker written into every colour swath.
+  bool cyanMarker = false;
 };
 
 StandInMode ColourHead(int passes, VCOM::Byte4Type direction) {
@@ -42,11 +56,16 @@ std::vector<PairCase> Cases() {
   cases.push_back({"small head, one pass", StandInMode::OnePassColour(16), 3, 0, {100, 100}, 64});
   // Three groups: the last has no partner and is rotated alone.
   cases.push_back({"odd group count", StandInMode::OnePassColour(24), 3, 0, {141, 64}, 96});
-  for (std::int16_t shift : {std::int16_t(-13), std::int16_t(21), std::int16_t(-45)}) {
+  // Past the margin both ways; beyond 255 bits the shift wraps as a byte.
+  const std::pair<std::int16_t, const char*> shifts[] = {{-13, "shifted left"},
+                                                         {21, "shifted right"},
+                                                         {-45, "shifted left past the margin"},
+                                                         {45, "shifted right past the margin"},
+                                                         {-300, "shifted left by more than a byte holds"}};
+  for (const auto& shift : shifts) {
     StandInMode m = ColourHead(2, 0);
-    m.slot[0].horizontalShift = shift;
-    cases.push_back({shift == -13 ? "shifted left" : shift == 21 ? "shifted right" : "shifted left past the margin", m,
-                     3, 0, {203, 150}, 330});
+    m.slot[0].horizontalShift = shift.first;
+    cases.push_back({shift.second, m, 3, 0, {203, 150}, 330});
   }
   cases.push_back({"colour head, two passes, alternating", ColourHead(2, 0), 3, 0, {203, 333}, 420});
   cases.push_back({"colour head, one pass, right to left", ColourHead(1, 2), 3, 0, {77, 77}, 330});
@@ -55,12 +74,20 @@ std::vector<PairCase> Cases() {
     m.shape[1] = StandInHeadShape::SmallMono(16);
     cases.push_back({"two heads, mono layout", m, 3, 1, {150, 99}, 96});
   }
+  cases.push_back({"colour head, a narrower page in a new document after an aborted one", ColourHead(2, 0), 3, 0,
+                   {300, 70}, 330, true});
+  // 4800 pixels: rows of 600 bytes, a whole number of firing columns.
+  cases.push_back({"colour head, cyan marker", ColourHead(2, 0), 3, 0, {4800, 4800}, 200, false, true});
   {
     StandInMode m = StandInMode::TwoHeads(160);
     m.shape[0] = StandInHeadShape::Colour();
     m.shape[1] = StandInHeadShape::Mono();
     m.shape[1].headSize = 160;
     cases.push_back({"two platform heads", m, 3, 1, {260, 261}, 400});
+    // The mono head's groups of a wide page reach the end of buffers of
+    // that page's size; the next document's buffers are smaller.
+    cases.push_back({"two platform heads, a narrower page in a new document after an aborted one", m, 3, 1,
+                     {900, 64}, 400, true});
   }
   {
     StandInMode m = ColourHead(1, 1);
@@ -74,6 +101,20 @@ std::vector<PairCase> Cases() {
     m.slot[0].job.b2BytesPerUnit = 2;
     cases.push_back({"split layers", m, 3, 0, {180, 250}, 330});
   }
+  {
+    // Four passes of mask sets (one table per ink), shifted right by bits.
+    StandInMode m = ColourHead(4, 0);
+    for (auto& d : m.slot[0].shingleMode) std::fill(std::begin(d), std::end(d), VCOM::ByteType(20));
+    m.slot[0].horizontalShift = 11;
+    cases.push_back({"mask-set shingling, shifted right", m, 3, 0, {203, 190}, 330});
+  }
+  {
+    // Pair masks change from byte to byte: the plain steps do these rows.
+    StandInMode m = ColourHead(8, 0);
+    for (auto& d : m.slot[0].shingleMode) std::fill(std::begin(d), std::end(d), VCOM::ByteType(14));
+    m.slot[0].horizontalShift = -5;
+    cases.push_back({"pair-mask shingling, shifted left", m, 3, 0, {150, 150}, 330});
+  }
   return cases;
 }
 
@@ -82,16 +123,28 @@ std::vector<PairCase> Cases() {
 std::vector<SentSwath> RunPages(const PairCase& c, bool alone, std::uint32_t seed) {
   ControllerRig rig(c.mode);
   rig.controller.SetPairedRotation(!alone);
+  rig.controller.SetGroupClearing(!alone);
+  ColorLayer::UsePlainPasses(alone);
+  VCOM::PROPERTIES props;
+  if (c.cyanMarker) {
+    props.SetProperty("PrintCyanMarker", 1, "ESwathBuilder");
+    rig.controller.SetDebugProperties(&props);
+  }
   rig.descriptor.Slot1NumberOfPlanes = c.slot1Planes;
   rig.descriptor.Slot2NumberOfPlanes = c.slot2Planes;
   EXPECT_EQ(rig.StartDocument(), 1u);
   std::mt19937 rng(seed);
-  for (VCOM::Byte4Type pixels : c.pixels) {
+  for (std::size_t p = 0; p < 2; ++p) {
+    const VCOM::Byte4Type pixels = c.pixels[p];
+    const bool cut = c.newDocuments && p == 0;
+    if (c.newDocuments && p == 1) {
+      EXPECT_EQ(rig.StartDocument(), 1u);
+    }
     rig.page.b4Slot1RowPixels = rig.page.b4Slot2RowPixels = pixels;
     const VCOM::Byte4Type bytes = (pixels + 7) / 8;
     rig.bytesPerRow[0] = rig.bytesPerRow[1] = bytes;
     EXPECT_EQ(rig.StartPage(), 1u) << c.what;
-    for (std::uint32_t row = 0; row < c.rows; ++row) {
+    for (std::uint32_t row = 0; row < (cut ? c.rows / 2 : c.rows); ++row) {
       rig.bytesPerRow[0] = rig.bytesPerRow[1] = bytes;
       rig.line.assign(rig.LineBytes(), 0);
       const std::uint32_t kind = rng() % 8;
@@ -111,9 +164,14 @@ std::vector<SentSwath> RunPages(const PairCase& c, bool alone, std::uint32_t see
       rig.controller.OutputRaster(rig.line.data(), row, first, end, rig.bytesPerRow,
                                   static_cast<VCOM::Byte4Type>(rig.line.size()));
     }
+    if (cut) {
+      rig.controller.EndDocument(0);
+      continue;
+    }
     rig.controller.EndPage(0);
   }
   rig.controller.EndDocument(0);
+  ColorLayer::UsePlainPasses(false);
   return rig.sent;
 }
 

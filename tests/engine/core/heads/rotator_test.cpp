@@ -205,29 +205,43 @@ TEST(Rotator, LongRowsMatchTheReference) {
 // byte after group A's: long rows with blank, sparse and dense runs, blank
 // runs in one group only, counts that end inside a byte column, and the
 // bytes between the pairs left alone.
-TEST(Rotator, Rotator8PairMatchesTwoSingleRotations) {
-  std::mt19937 rng(4646);
-  Rotator8 r;
-  for (int trial = 0; trial < 120; ++trial) {
-    const std::uint32_t start = rng() % 19;
-    const std::uint32_t count = 1 + rng() % (trial < 60 ? 3000 : 200);  // pixel columns
-    const std::uint32_t columns = (count + 7) / 8;
-    const std::uint16_t stride = static_cast<std::uint16_t>(2 + rng() % 24);
-    Rows a(start + columns);
-    Rows b(start + columns);
-    for (std::uint32_t i = 0; i < start + columns; ++i) {
-      const std::uint32_t runA = i / 16 % 4, runB = (i / 16 + trial) % 3;  // blank, sparse, dense
-      for (int k = 0; k < 8; ++k) {
-        const std::uint8_t v = static_cast<std::uint8_t>(rng()), w = static_cast<std::uint8_t>(rng());
-        a.ptr[k][i] = runA == 0 ? 0 : runA == 1 ? (rng() % 5 == 0 ? v : 0) : v;
-        b.ptr[k][i] = runB == 0 ? 0 : runB == 1 ? (rng() % 5 == 0 ? w : 0) : w;
+TEST(Rotator, PairsMatchTwoSingleRotations) {
+  struct PairKind {
+    const char* what;
+    std::unique_ptr<Rotator> single;
+    std::uint32_t (*pair)(std::uint8_t**, std::uint8_t**, std::uint8_t*, std::uint32_t, std::uint16_t, std::uint32_t);
+    std::uint32_t perColumn;  // output bytes per byte column read
+  };
+  PairKind kinds[] = {{"Rotator8", std::make_unique<Rotator8>(), &Rotator8::RotatePair, 8},
+                      {"Rotator4aa", std::make_unique<Rotator4aa>(), &Rotator4aa::RotatePair, 4}};
+  for (PairKind& kind : kinds) {
+    Rotator& r = *kind.single;
+    std::mt19937 rng(4646);
+    for (int trial = 0; trial < 120; ++trial) {
+      const std::uint32_t start = rng() % 19;
+      const std::uint32_t count = 1 + rng() % (trial < 60 ? 3000 : 200);  // output bytes
+      const std::uint32_t columns = (count + kind.perColumn - 1) / kind.perColumn;
+      const std::uint16_t stride = static_cast<std::uint16_t>(2 + rng() % 24);
+      Rows a(start + columns);
+      Rows b(start + columns);
+      for (std::uint32_t i = 0; i < start + columns; ++i) {
+        const std::uint32_t runA = i / 16 % 4, runB = (i / 16 + trial) % 3;  // blank, sparse, dense
+        for (int k = 0; k < 8; ++k) {
+          const std::uint8_t v = static_cast<std::uint8_t>(rng()), w = static_cast<std::uint8_t>(rng());
+          a.ptr[k][i] = runA == 0 ? 0 : runA == 1 ? (rng() % 5 == 0 ? v : 0) : v;
+          b.ptr[k][i] = runB == 0 ? 0 : runB == 1 ? (rng() % 5 == 0 ? w : 0) : w;
+          if (trial % 5 == 4) a.ptr[k][i] &= 0x55;  // only pixels the four-pixel rotator drops
+        }
       }
+      Bytes want(kind.perColumn * columns * stride + 2, 0xEE), got(want.size(), 0xEE);
+      const std::uint32_t anyA = r.Rotate(a.ptr, 0, want.data(), start, stride, count);
+      const std::uint32_t anyB = r.Rotate(b.ptr, 0, want.data() + 1, start, stride, count);
+      const std::uint32_t both = kind.pair(a.ptr, b.ptr, got.data(), start, stride, count);
+      // The eight-pixel pair says only whether anything was read; the other
+      // adds what the two calls give (the swath builder sums the results).
+      EXPECT_EQ(both, kind.perColumn == 8 ? ((anyA | anyB) != 0 ? 1u : 0u) : anyA + anyB) << kind.what;
+      ASSERT_EQ(got, want) << kind.what << ", trial " << trial;
     }
-    Bytes want(8 * columns * stride + 2, 0xEE), got(want.size(), 0xEE);
-    const std::uint32_t anyA = r.Rotate(a.ptr, 0, want.data(), start, stride, count);
-    const std::uint32_t anyB = r.Rotate(b.ptr, 0, want.data() + 1, start, stride, count);
-    EXPECT_EQ(Rotator8::RotatePair(a.ptr, b.ptr, got.data(), start, stride, count), (anyA | anyB) != 0 ? 1u : 0u);
-    ASSERT_EQ(got, want) << "trial " << trial;
   }
 }
 

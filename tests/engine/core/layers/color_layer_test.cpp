@@ -1024,3 +1024,34 @@ TEST(ColorLayer, CountsTheDotsOfTheSpan) {
     EXPECT_EQ(layer.GetDotCount(), c.dots);
   }
 }
+
+// A block comes round again holding the last line stored in it: a new line,
+// one plane or split, must find every byte of its block (guards included)
+// zero outside what it stores, and its planes as the pixel rule says.
+TEST(ColorLayer, StoredLinesFindTheirBlockZeroOutsideTheirSpanWhateverItHeld) {
+  std::mt19937 rng(23);
+  ColorLayerDataHeap heap;
+  const int guard = 3;
+  ASSERT_EQ(heap.InitializePool(40, 2, guard), 1u);
+  for (int round = 0; round < 300; ++round) {
+    const int planes = 1 + static_cast<int>(rng() % 3);
+    const int rowBytes = 40 / planes;
+    const std::size_t width = 1 + rng() % static_cast<std::size_t>(rowBytes * planes);
+    Bytes line(width, 0);
+    const std::size_t from = rng() % width;
+    const std::size_t to = from + rng() % (width - from + 1);
+    for (std::size_t i = from; i < to; ++i) line[i] = static_cast<ByteType>(rng());
+    Bytes stored = line;
+    ColorLayer layer;
+    ASSERT_EQ(Store(layer, heap, planes, rowBytes, stored, from, to), 1u);
+    const std::vector<Bytes> split = PixelSplit(line, planes, rowBytes);
+    for (const ByteType* p = layer.m_pbBlockLow; p < layer.m_pbBlockHigh; ++p) {
+      const std::ptrdiff_t at = p - layer.m_pbBase;
+      const bool inRows = at >= 0 && at < planes * rowBytes;
+      const ByteType expected = inRows ? split[static_cast<std::size_t>(at / rowBytes)][static_cast<std::size_t>(at % rowBytes)] : 0;
+      ASSERT_EQ(*p, expected) << "round " << round << ", planes " << planes << ", byte " << at;
+    }
+    // What a user of the block may leave in it before it comes round.
+    for (ByteType* p = layer.m_pbBlockLow; p < layer.m_pbBlockHigh; ++p) *p = static_cast<ByteType>(rng() | 0x10);
+  }
+}

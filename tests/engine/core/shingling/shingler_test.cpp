@@ -121,6 +121,56 @@ TEST_P(ShinglerClasses, ClassPassesMasksAndFirstMask) {
           << "swath " << swath << " raster " << raster;
 }
 
+// A caller that masks while it copies takes the mask from TakeUniformMask
+// instead of calling Shingle: twin shinglers, one asked each way through
+// the same calls (swath counters that make the alternating pattern trade
+// its masks, saved mask-set parameters), must agree on every span's bytes
+// and dots. Only the pair-mask shingler, whose mask changes from byte to
+// byte, refuses.
+TEST_P(ShinglerClasses, UniformMaskIsWhatShingleDoesToEveryByte) {
+  const ClassCase& c = GetParam();
+  std::unique_ptr<Shingler> plain(c.make());
+  std::unique_ptr<Shingler> taken(c.make());
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(taken, nullptr);
+  const bool uniform = c.type != std::type_index(typeid(Shingle12_2on2off));
+  std::mt19937 rng(5);
+  for (int call = 0; call < 200; ++call) {
+    const Byte2Type index = static_cast<Byte2Type>(rng() % 20);
+    const Byte2Type swath = static_cast<Byte2Type>(call / 7);
+    const ByteType set = static_cast<ByteType>(rng() % 5);
+    const Byte4Type raster = rng() % 100;
+    plain->SaveParameters(set, swath, raster);
+    taken->SaveParameters(set, swath, raster);
+    Bytes span(1 + rng() % 40);
+    for (ByteType& b : span) b = static_cast<ByteType>(rng());
+    Bytes masked = span;
+    Byte4Type plainDots = 3;
+    const ByteType used = plain->Shingle(index, swath, 9, &plainDots, masked.data(), masked.data() + masked.size());
+    ByteType mask = 0x5A;
+    ASSERT_EQ(taken->TakeUniformMask(index, swath, 9, &mask), uniform) << "call " << call;
+    if (!uniform) {
+      EXPECT_EQ(mask, 0x5A) << "a refusal gives no mask";
+      continue;
+    }
+    EXPECT_EQ(mask, used) << "call " << call;
+    Byte4Type dots = 3;
+    for (ByteType& b : span) {
+      b = static_cast<ByteType>(b & mask);
+      dots += static_cast<Byte4Type>(std::bitset<8>(b).count());
+    }
+    ASSERT_EQ(span, masked) << "call " << call;
+    EXPECT_EQ(dots, plainDots) << "call " << call;
+  }
+}
+
+TEST(Shingler, BareBaseOffersNoUniformMask) {
+  ShingleBase bare;
+  ByteType mask = 7;
+  EXPECT_FALSE(bare.TakeUniformMask(0, 0, 0, &mask));
+  EXPECT_EQ(mask, 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, ShinglerClasses, ::testing::ValuesIn(Classes()),
                          [](const ::testing::TestParamInfo<ClassCase>& i) { return i.param.name; });
 
@@ -374,6 +424,7 @@ TEST(Shingler, VirtualOperationsKeepTheirSlotOrder) {
   EXPECT_EQ(SlotOf(&Shingler::GetInitialMask), 5);
   EXPECT_EQ(SlotOf(&Shingler::Shingle), 6);
   EXPECT_EQ(SlotOf(&Shingler::TestInvariant), 7);
+  EXPECT_EQ(SlotOf(&Shingler::TakeUniformMask), 8);
 }
 
 TEST(ShingleManager, NewManagerHoldsNothing) {
