@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/image/colortable/CacheSplit.h"
 #include "engine/image/colortable/GridRun.h"
 #include "engine/image/colortable/InputRaster.h"
 #include "engine/image/colortable/PixelKeys.h"
@@ -99,7 +100,9 @@ ColorConvert<T>::ColorConvert() {
     // 0xFF000000 is also the key of pixel 0, 0, 0 with selector 255, whose
     // slot is 0: slot 0 starts with a key of slot 1 instead.
     m_b4CacheKey[0] = kEmptyKey | 1u;
-    std::memset(m_bCacheValue, 0, sizeof m_bCacheValue);
+    // A slot's bytes are read only once its key matches, and a key is
+    // written with its bytes: they are left as they come, so that the
+    // cache's pages are touched when slots are first filled.
     for (auto& bin : m_pbBinList) bin = nullptr;
 }
 
@@ -112,10 +115,12 @@ const unsigned char* PointMajorBins<N, Points>::For(unsigned char* const* binLis
     for (unsigned s = 0; s < 256; ++s) {
         if (m_apGrid[s] != nullptr && binList[s] == bin) return m_apGrid[selector] = m_apGrid[s];
     }
-    unsigned char* grid = new (std::nothrow) unsigned char[kNinthAt + (kNinthApart ? Points : 0)]();
+    // Every byte is written once: the planes, then zeros.
+    unsigned char* grid = new (std::nothrow) unsigned char[kNinthAt + (kNinthApart ? Points : 0)];
     if (grid == nullptr) return nullptr;
     for (unsigned c = 0; c < Points; ++c)
-        for (unsigned p = 0; p < kPlanesInPoints; ++p) grid[c * kPointBytes + p] = bin[p * Points + c];
+        for (unsigned p = 0; p < kPointBytes; ++p)
+            grid[c * kPointBytes + p] = p < kPlanesInPoints ? bin[p * Points + c] : 0;
     if (kNinthApart) std::memcpy(grid + kNinthAt, bin + 8 * Points, Points);
     m_apOwned[selector].reset(grid);
     return m_apGrid[selector] = grid;
@@ -269,6 +274,32 @@ void ColorConvert3D<T, N>::InterpolateRun(const VCOM::Byte4Type* news, unsigned 
 }
 
 template <class T, unsigned N>
+void ColorConvert3D<T, N>::ConvertCutRun(const VCOM::Byte4Type* news, unsigned newCount,
+                                         colorconvert::GridRun& cells, const unsigned char* grid,
+                                         unsigned char* fresh) {
+    constexpr unsigned kBytes = PointMajorBins<N, kGridPoints>::kPointBytes;
+    alignas(32) std::uint16_t slot[kRun + 8];
+    alignas(32) std::uint16_t missAt[kRun + 8];
+    alignas(32) VCOM::Byte4Type missKeys[kRun + 8];
+    const unsigned misses = colorconvert::SplitByCache(kBytes, news, newCount, this->m_b4CacheKey,
+                                                       this->m_bCacheValue, fresh, slot, missAt, missKeys);
+    std::fill(missKeys + misses, missKeys + std::min(kRun, (misses + 15) & ~15u), 0u);
+    if (misses <= 4)
+        colorconvert::LocateRunNarrow(missKeys, misses, cells);
+    else
+        colorconvert::LocateRun(missKeys, misses, cells);
+    for (unsigned m = 0; m < misses; ++m)
+        WeighPoints<kBytes>(grid + cells.origin[m] * kBytes, cells.c1[m] * kBytes, cells.c2[m] * kBytes,
+                            cells.w01[m], cells.w23[m], fresh + missAt[m] * kBytes);
+    // Slots written in pixel order: where two new pixels share a slot, the
+    // later one stays, as it would pixel by pixel.
+    for (unsigned u = 0; u < newCount; ++u) {
+        this->m_b4CacheKey[slot[u]] = news[u];
+        std::memcpy(this->m_bCacheValue[slot[u]], fresh + u * kBytes, kBytes);
+    }
+}
+
+template <class T, unsigned N>
 void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int start, unsigned int end,
                                    unsigned int stride) {
     raster->T::Offset(start);
@@ -323,13 +354,15 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         }
         staleSlots = m_fSlotsMayBeStale;
     }
+    // A run cut down to its new pixels is first split by the cache where
+    // slots always hold what interpolating their pixel gives: a re-laid bin
+    // of up to eight planes, one bin for every pixel.
+    constexpr bool kSplitByCache = N > 1 && N <= 8 && kOneBin;
     // Nine planes: the interpolation fills bytes 0 to 8 of a run's
     // sixteen-byte points; the rest are spread as zeros and never stored.
     if (N == 9) std::memset(fresh, 0, sizeof fresh);
     for (unsigned int first = start; first < end; first += kRun) {
         const unsigned count = std::min(kRun, end - first);
-        colorconvert::KeysOfPixels(px, count, T::kBytesPerPixel, keys);
-        px += std::size_t(count) * T::kBytesPerPixel;
         // Runs with few repeated pixels (photos, noise) go on as they are:
         // a repeated pixel is interpolated again to the same bytes and
         // finds its own key in the slot, as it would after a lookup. Runs
@@ -337,31 +370,38 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         VCOM::Byte4Type* news = keys;
         unsigned newCount = count;
         if (wideRuns) {
-            const unsigned found = colorconvert::NewPixelMask(keys, count, newMask);
+            const unsigned found =
+                colorconvert::KeysAndNewPixels(px, count, T::kBytesPerPixel, keys, newMask, newKeys);
             if ((count - found) * 8 > count) {
                 news = newKeys;
                 newCount = found;
-                colorconvert::KeysOfNewPixels(keys, newMask, newKeys);
             }
-        } else if (colorconvert::CountRepeats(keys, count) * 8 > count) {
-            news = newKeys;
-            newCount = colorconvert::NewPixels(keys, count, newKeys, rank);
+        } else {
+            colorconvert::KeysOfPixels(px, count, T::kBytesPerPixel, keys);
+            if (colorconvert::CountRepeats(keys, count) * 8 > count) {
+                news = newKeys;
+                newCount = colorconvert::NewPixels(keys, count, newKeys, rank);
+            }
         }
+        px += std::size_t(count) * T::kBytesPerPixel;
         std::fill(news + newCount, news + std::min(kRun, (newCount + 15) & ~15u), 0u);
-        // A handful of new pixels (flat fills) are located one by one: the
-        // loop below reads them back at once, which goes faster from small
-        // stores than from a wide one.
-        if (newCount <= 4)
-            colorconvert::LocateRunNarrow(news, newCount, cells);
-        else
-            colorconvert::LocateRun(news, newCount, cells);
-
         if (kOneBin && N > 1 && lastSelector != 0) {
             grid = m_bins.For(this->m_pbBinList, 0);
             lastSelector = 0;
         }
-        InterpolateRun(news, newCount, cells, fresh, lastSelector, grid, planarRead, staleSlots);
-        m_fPlanarRead = planarRead;
+        if (kSplitByCache && newCount < count && grid != nullptr && !planarRead) {
+            ConvertCutRun(news, newCount, cells, grid, fresh);
+        } else {
+            // A handful of new pixels (flat fills) are located one by one:
+            // the loop below reads them back at once, which goes faster
+            // from small stores than from a wide one.
+            if (newCount <= 4)
+                colorconvert::LocateRunNarrow(news, newCount, cells);
+            else
+                colorconvert::LocateRun(news, newCount, cells);
+            InterpolateRun(news, newCount, cells, fresh, lastSelector, grid, planarRead, staleSlots);
+            m_fPlanarRead = planarRead;
+        }
 
         if (newCount == count) {
             colorconvert::Spread<N, kBytes>(fresh, count, out + first, stride);
@@ -376,22 +416,23 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
 }
 
 // A converter that cannot be allocated is null, as for a letter without
-// one: the input raster then gives its bins back and fails.
+// one: the input raster then gives its bins back and fails. Default-
+// initialised: the constructors set what is read before it is written.
 template <class T>
 ColorConvert<T>* ChooseConvertFunction(tagColorAlgorithmType letter) {
     switch (static_cast<int>(letter)) {
-        case 'A': return new (std::nothrow) _1D_256x1ColorConvert<T>();
-        case 'C': return new (std::nothrow) _1D_256x3ColorConvert<T>();
-        case 'D': return new (std::nothrow) _1D_256x4ColorConvert<T>();
-        case 'E': return new (std::nothrow) _1D_256x6ColorConvert<T>();
-        case 'F': return new (std::nothrow) _1D_256x7ColorConvert<T>();
-        case 'G': return new (std::nothrow) _1D_256x9ColorConvert<T>();
-        case 'T': return new (std::nothrow) _3D_17x1ColorConvert<T>();
-        case 'U': return new (std::nothrow) _3D_17x3ColorConvert<T>();
-        case 'V': return new (std::nothrow) _3D_17x4ColorConvert<T>();
-        case 'W': return new (std::nothrow) _3D_17x6ColorConvert<T>();
-        case 'X': return new (std::nothrow) _3D_17x7ColorConvert<T>();
-        case 'Y': return new (std::nothrow) _3D_17x9ColorConvert<T>();
+        case 'A': return new (std::nothrow) _1D_256x1ColorConvert<T>;
+        case 'C': return new (std::nothrow) _1D_256x3ColorConvert<T>;
+        case 'D': return new (std::nothrow) _1D_256x4ColorConvert<T>;
+        case 'E': return new (std::nothrow) _1D_256x6ColorConvert<T>;
+        case 'F': return new (std::nothrow) _1D_256x7ColorConvert<T>;
+        case 'G': return new (std::nothrow) _1D_256x9ColorConvert<T>;
+        case 'T': return new (std::nothrow) _3D_17x1ColorConvert<T>;
+        case 'U': return new (std::nothrow) _3D_17x3ColorConvert<T>;
+        case 'V': return new (std::nothrow) _3D_17x4ColorConvert<T>;
+        case 'W': return new (std::nothrow) _3D_17x6ColorConvert<T>;
+        case 'X': return new (std::nothrow) _3D_17x7ColorConvert<T>;
+        case 'Y': return new (std::nothrow) _3D_17x9ColorConvert<T>;
         default: return nullptr;
     }
 }

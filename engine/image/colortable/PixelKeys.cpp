@@ -67,6 +67,14 @@ void KeysOfNewPixels(const std::uint32_t* keys, const std::uint64_t* mask, std::
     }
 }
 
+unsigned KeysAndNewPixelsNarrow(const unsigned char* px, unsigned count, unsigned bytesPerPixel, std::uint32_t* keys,
+                                std::uint64_t* mask, std::uint32_t* news) {
+    KeysOfPixelsNarrow(px, count, bytesPerPixel, keys);
+    const unsigned newCount = NewPixelMaskNarrow(keys, count, mask);
+    KeysOfNewPixels(keys, mask, news);
+    return newCount;
+}
+
 #if defined(__x86_64__)
 namespace {
 
@@ -235,8 +243,78 @@ __attribute__((target("avx2"))) void KeysOfPixelsWide(const unsigned char* px, u
     KeysOfPixelsNarrow(px + j * bytesPerPixel, count - j, bytesPerPixel, keys + j);
 }
 
+// The keys of eight pixels from px, with as many bytes a pixel; reads no
+// byte past the eighth pixel.
+__attribute__((target("avx2"))) inline __m256i EightKeys(const unsigned char* px, unsigned bytesPerPixel) {
+    if (bytesPerPixel == 4) {
+        // R, G, B, S to B, G, R, S in every word.
+        const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
+                                               2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(px)), order);
+    }
+    if (bytesPerPixel == 3) {
+        // Pixels 0-3 from the sixteen bytes at px, pixels 4-7 from the
+        // sixteen that end with pixel 7 (its bytes 20-23 are bytes 12-15).
+        const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1,  //
+                                               6, 5, 4, -1, 9, 8, 7, -1, 12, 11, 10, -1, 15, 14, 13, -1);
+        const __m256i p = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 8)), 1);
+        return _mm256_shuffle_epi8(p, order);
+    }
+    std::int64_t eight;
+    std::memcpy(&eight, px, 8);
+    return _mm256_mullo_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(eight)), _mm256_set1_epi32(0x010101));
+}
+
+// Eight pixels a step: the keys made and stored, each compared with the key
+// before it (the last of the step before moved round to lane 0), the new
+// ones' bits added to the set and their keys moved to the front and stored
+// at the end of news. A run that is not a whole number of steps ends with a
+// step over its last eight pixels, of which only those not yet done count.
+__attribute__((target("avx2,popcnt"))) unsigned KeysAndNewPixelsWide(const unsigned char* px, unsigned count,
+                                                                      unsigned bytesPerPixel, std::uint32_t* keys,
+                                                                      std::uint64_t* mask, std::uint32_t* news) {
+    for (unsigned w = 0; w < kMaskWords; ++w) mask[w] = 0;
+    if (count < 8) return KeysAndNewPixelsNarrow(px, count, bytesPerPixel, keys, mask, news);
+    const __m256i back = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+    // Lane 0 of the first step compares with a key that differs from key 0.
+    const __m256i first = EightKeys(px, bytesPerPixel);
+    __m256i before = _mm256_xor_si256(_mm256_permutevar8x32_epi32(first, back), _mm256_set1_epi32(-1));
+    unsigned newCount = 0;
+    for (unsigned j = 0; j < count; j += 8) {
+        // The last step's lanes before skip are done; lane 0 is one of them.
+        const unsigned from = j + 8 <= count ? j : count - 8, skip = j - from;
+        const __m256i here = EightKeys(px + std::size_t(from) * bytesPerPixel, bytesPerPixel);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + from), here);
+        const __m256i turned = _mm256_permutevar8x32_epi32(here, back);
+        const __m256i previous = _mm256_blend_epi32(turned, before, 1);
+        const unsigned fresh =
+            ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(here, previous)))) &
+            (0xFFu << skip) & 0xFFu;
+        mask[from / 64] |= std::uint64_t(fresh) << (from % 64);
+        if (from % 64 > 56) mask[from / 64 + 1] |= std::uint64_t(fresh) >> (64 - from % 64);
+        std::int64_t lanes;
+        std::memcpy(&lanes, kNewPixelTables.lanes[fresh], 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(news + newCount),
+                            _mm256_permutevar8x32_epi32(here, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(lanes))));
+        newCount += static_cast<unsigned>(__builtin_popcount(fresh));
+        before = turned;
+    }
+    return newCount;
+}
+
 }  // namespace
 #endif
+
+unsigned KeysAndNewPixels(const unsigned char* px, unsigned count, unsigned bytesPerPixel, std::uint32_t* keys,
+                          std::uint64_t* mask, std::uint32_t* news) {
+#if defined(__x86_64__)
+    static const bool wide = HasWideLocate();
+    if (wide) return KeysAndNewPixelsWide(px, count, bytesPerPixel, keys, mask, news);
+#endif
+    return KeysAndNewPixelsNarrow(px, count, bytesPerPixel, keys, mask, news);
+}
 
 unsigned CountRepeats(const std::uint32_t* keys, unsigned count) {
 #if defined(__x86_64__)
