@@ -243,16 +243,17 @@ __attribute__((target("avx2"))) void KeysOfPixelsWide(const unsigned char* px, u
     KeysOfPixelsNarrow(px + j * bytesPerPixel, count - j, bytesPerPixel, keys + j);
 }
 
-// The keys of eight pixels from px, with as many bytes a pixel; reads no
+// The keys of eight pixels from px, with Bytes bytes a pixel; reads no
 // byte past the eighth pixel.
-__attribute__((target("avx2"))) inline __m256i EightKeys(const unsigned char* px, unsigned bytesPerPixel) {
-    if (bytesPerPixel == 4) {
+template <unsigned Bytes>
+__attribute__((target("avx2"))) inline __m256i EightKeys(const unsigned char* px) {
+    if (Bytes == 4) {
         // R, G, B, S to B, G, R, S in every word.
         const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
                                                2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
         return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(px)), order);
     }
-    if (bytesPerPixel == 3) {
+    if (Bytes == 3) {
         // Pixels 0-3 from the sixteen bytes at px, pixels 4-7 from the
         // sixteen that end with pixel 7 (its bytes 20-23 are bytes 12-15).
         const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1,  //
@@ -267,41 +268,71 @@ __attribute__((target("avx2"))) inline __m256i EightKeys(const unsigned char* px
     return _mm256_mullo_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(eight)), _mm256_set1_epi32(0x010101));
 }
 
-// Eight pixels a step: the keys made and stored, each compared with the key
-// before it (the last of the step before moved round to lane 0), the new
-// ones' bits added to the set and their keys moved to the front and stored
-// at the end of news. A run that is not a whole number of steps ends with a
-// step over its last eight pixels, of which only those not yet done count.
+// The new ones of eight keys (bits of fresh) moved to the front and stored
+// at news + newCount.
+__attribute__((target("avx2,popcnt"))) inline void GatherNew(__m256i here, unsigned fresh, std::uint32_t* news,
+                                                               unsigned& newCount) {
+    std::int64_t lanes;
+    std::memcpy(&lanes, kNewPixelTables.lanes[fresh], 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(news + newCount),
+                        _mm256_permutevar8x32_epi32(here, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(lanes))));
+    newCount += static_cast<unsigned>(__builtin_popcount(fresh));
+}
+
+// Eight pixels a step; a run that is not a whole number of steps ends with
+// a step over its last eight pixels, of which only those not yet done
+// count (lane 0 is always one of those done, so its comparison with the
+// step before's key does not matter).
+template <unsigned Bytes>
+__attribute__((target("avx2,popcnt"))) unsigned KeysAndNewPixelsOf(const unsigned char* px, unsigned count,
+                                                                    std::uint32_t* keys, std::uint64_t* mask,
+                                                                    std::uint32_t* news) {
+    for (unsigned w = 0; w < kMaskWords; ++w) mask[w] = 0;
+    if (count < 8) return KeysAndNewPixelsNarrow(px, count, Bytes, keys, mask, news);
+    const __m256i back = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+    // Lane 0 of the first step compares with a key that differs from key 0.
+    __m256i before = _mm256_xor_si256(_mm256_permutevar8x32_epi32(EightKeys<Bytes>(px), back), _mm256_set1_epi32(-1));
+    unsigned newCount = 0;
+    const unsigned whole = count & ~7u;
+    unsigned j = 0;
+    for (unsigned w = 0; j < whole; ++w) {
+        std::uint64_t bits = 0;
+        for (unsigned s = 0; s < 64 && j < whole; s += 8, j += 8) {
+            const __m256i here = EightKeys<Bytes>(px + std::size_t(j) * Bytes);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + j), here);
+            const __m256i turned = _mm256_permutevar8x32_epi32(here, back);
+            const unsigned fresh = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(
+                                       _mm256_cmpeq_epi32(here, _mm256_blend_epi32(turned, before, 1))))) &
+                                   0xFFu;
+            before = turned;
+            bits |= std::uint64_t(fresh) << s;
+            GatherNew(here, fresh, news, newCount);
+        }
+        mask[w] = bits;
+    }
+    if (j < count) {
+        const unsigned from = count - 8, skip = j - from;
+        const __m256i here = EightKeys<Bytes>(px + std::size_t(from) * Bytes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + from), here);
+        const __m256i previous = _mm256_permutevar8x32_epi32(here, back);
+        const unsigned fresh = ~static_cast<unsigned>(_mm256_movemask_ps(
+                                   _mm256_castsi256_ps(_mm256_cmpeq_epi32(here, previous)))) &
+                               (0xFFu << skip) & 0xFFu;
+        mask[from / 64] |= std::uint64_t(fresh) << (from % 64);
+        if (from % 64 > 56) mask[from / 64 + 1] |= std::uint64_t(fresh) >> (64 - from % 64);
+        GatherNew(here, fresh, news, newCount);
+    }
+    return newCount;
+}
+
 __attribute__((target("avx2,popcnt"))) unsigned KeysAndNewPixelsWide(const unsigned char* px, unsigned count,
                                                                       unsigned bytesPerPixel, std::uint32_t* keys,
                                                                       std::uint64_t* mask, std::uint32_t* news) {
-    for (unsigned w = 0; w < kMaskWords; ++w) mask[w] = 0;
-    if (count < 8) return KeysAndNewPixelsNarrow(px, count, bytesPerPixel, keys, mask, news);
-    const __m256i back = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
-    // Lane 0 of the first step compares with a key that differs from key 0.
-    const __m256i first = EightKeys(px, bytesPerPixel);
-    __m256i before = _mm256_xor_si256(_mm256_permutevar8x32_epi32(first, back), _mm256_set1_epi32(-1));
-    unsigned newCount = 0;
-    for (unsigned j = 0; j < count; j += 8) {
-        // The last step's lanes before skip are done; lane 0 is one of them.
-        const unsigned from = j + 8 <= count ? j : count - 8, skip = j - from;
-        const __m256i here = EightKeys(px + std::size_t(from) * bytesPerPixel, bytesPerPixel);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + from), here);
-        const __m256i turned = _mm256_permutevar8x32_epi32(here, back);
-        const __m256i previous = _mm256_blend_epi32(turned, before, 1);
-        const unsigned fresh =
-            ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(here, previous)))) &
-            (0xFFu << skip) & 0xFFu;
-        mask[from / 64] |= std::uint64_t(fresh) << (from % 64);
-        if (from % 64 > 56) mask[from / 64 + 1] |= std::uint64_t(fresh) >> (64 - from % 64);
-        std::int64_t lanes;
-        std::memcpy(&lanes, kNewPixelTables.lanes[fresh], 8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(news + newCount),
-                            _mm256_permutevar8x32_epi32(here, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(lanes))));
-        newCount += static_cast<unsigned>(__builtin_popcount(fresh));
-        before = turned;
+    switch (bytesPerPixel) {
+        case 3: return KeysAndNewPixelsOf<3>(px, count, keys, mask, news);
+        case 4: return KeysAndNewPixelsOf<4>(px, count, keys, mask, news);
+        default: return KeysAndNewPixelsOf<1>(px, count, keys, mask, news);
     }
-    return newCount;
 }
 
 }  // namespace
