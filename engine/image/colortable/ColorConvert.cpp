@@ -9,7 +9,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/image/colortable/CacheSplit.h"
 #include "engine/image/colortable/GridRun.h"
 #include "engine/image/colortable/InputRaster.h"
 #include "engine/image/colortable/PixelKeys.h"
@@ -274,32 +273,6 @@ void ColorConvert3D<T, N>::InterpolateRun(const VCOM::Byte4Type* news, unsigned 
 }
 
 template <class T, unsigned N>
-void ColorConvert3D<T, N>::ConvertCutRun(const VCOM::Byte4Type* news, unsigned newCount,
-                                         colorconvert::GridRun& cells, const unsigned char* grid,
-                                         unsigned char* fresh) {
-    constexpr unsigned kBytes = PointMajorBins<N, kGridPoints>::kPointBytes;
-    alignas(32) std::uint16_t slot[kRun + 8];
-    alignas(32) std::uint16_t missAt[kRun + 8];
-    alignas(32) VCOM::Byte4Type missKeys[kRun + 8];
-    const unsigned misses = colorconvert::SplitByCache(kBytes, news, newCount, this->m_b4CacheKey,
-                                                       this->m_bCacheValue, fresh, slot, missAt, missKeys);
-    std::fill(missKeys + misses, missKeys + std::min(kRun, (misses + 15) & ~15u), 0u);
-    if (misses <= 4)
-        colorconvert::LocateRunNarrow(missKeys, misses, cells);
-    else
-        colorconvert::LocateRun(missKeys, misses, cells);
-    for (unsigned m = 0; m < misses; ++m)
-        WeighPoints<kBytes>(grid + cells.origin[m] * kBytes, cells.c1[m] * kBytes, cells.c2[m] * kBytes,
-                            cells.w01[m], cells.w23[m], fresh + missAt[m] * kBytes);
-    // Slots written in pixel order: where two new pixels share a slot, the
-    // later one stays, as it would pixel by pixel.
-    for (unsigned u = 0; u < newCount; ++u) {
-        this->m_b4CacheKey[slot[u]] = news[u];
-        std::memcpy(this->m_bCacheValue[slot[u]], fresh + u * kBytes, kBytes);
-    }
-}
-
-template <class T, unsigned N>
 void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int start, unsigned int end,
                                    unsigned int stride) {
     raster->T::Offset(start);
@@ -354,10 +327,6 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         }
         staleSlots = m_fSlotsMayBeStale;
     }
-    // A run cut down to its new pixels is first split by the cache where
-    // slots always hold what interpolating their pixel gives: a re-laid bin
-    // of up to eight planes, one bin for every pixel.
-    constexpr bool kSplitByCache = N > 1 && N <= 8 && kOneBin;
     // Nine planes: the interpolation fills bytes 0 to 8 of a run's
     // sixteen-byte points; the rest are spread as zeros and never stored.
     if (N == 9) std::memset(fresh, 0, sizeof fresh);
@@ -389,19 +358,15 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
             grid = m_bins.For(this->m_pbBinList, 0);
             lastSelector = 0;
         }
-        if (kSplitByCache && newCount < count && grid != nullptr && !planarRead) {
-            ConvertCutRun(news, newCount, cells, grid, fresh);
-        } else {
-            // A handful of new pixels (flat fills) are located one by one:
-            // the loop below reads them back at once, which goes faster
-            // from small stores than from a wide one.
-            if (newCount <= 4)
-                colorconvert::LocateRunNarrow(news, newCount, cells);
-            else
-                colorconvert::LocateRun(news, newCount, cells);
-            InterpolateRun(news, newCount, cells, fresh, lastSelector, grid, planarRead, staleSlots);
-            m_fPlanarRead = planarRead;
-        }
+        // A handful of new pixels (flat fills) are located one by one: the
+        // loop below reads them back at once, which goes faster from small
+        // stores than from a wide one.
+        if (newCount <= 4)
+            colorconvert::LocateRunNarrow(news, newCount, cells);
+        else
+            colorconvert::LocateRun(news, newCount, cells);
+        InterpolateRun(news, newCount, cells, fresh, lastSelector, grid, planarRead, staleSlots);
+        m_fPlanarRead = planarRead;
 
         if (newCount == count) {
             colorconvert::Spread<N, kBytes>(fresh, count, out + first, stride);

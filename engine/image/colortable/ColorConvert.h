@@ -98,12 +98,6 @@ private:
     void InterpolateRun(const VCOM::Byte4Type* news, unsigned newCount, const colorconvert::GridRun& cells,
                         unsigned char* fresh, unsigned& lastSelector, const unsigned char*& grid, bool& planarRead,
                         bool staleSlots);
-    // A run cut down to its new pixels (fewer than the run's), for a
-    // converter of up to eight planes whose pixels all read the re-laid
-    // grid: the new pixels that the cache holds take its bytes, only the
-    // others are located and interpolated, and the cache takes them all.
-    void ConvertCutRun(const VCOM::Byte4Type* news, unsigned newCount, colorconvert::GridRun& cells,
-                       const unsigned char* grid, unsigned char* fresh);
     PointMajorBins<N, 4913> m_bins;
     // Set once a planar bin has been read for want of a re-laid one: from
     // then on a cache hit takes the slot's bytes.

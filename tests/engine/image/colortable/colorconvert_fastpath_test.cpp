@@ -6,7 +6,6 @@
 // time, eight at a time) against the formulas.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -15,7 +14,6 @@
 
 #include "ColourTestFiles.h"
 #include "ConvertReference.h"
-#include "engine/image/colortable/CacheSplit.h"
 #include "engine/image/colortable/ColorConvert.h"
 #include "engine/image/colortable/GridRun.h"
 #include "engine/image/colortable/PixelKeys.h"
@@ -485,78 +483,6 @@ TEST(ConvertFastPaths, KeysAndNewPixelsOfALineBothWays) {
     }
 }
 
-TEST(ConvertFastPaths, NewPixelsSplitByTheCacheBothWays) {
-    // A cache of empty slots, slots that hold one of the run's keys and
-    // slots that hold another key of their own; runs of every length up to
-    // 70 and around 96, 128 and a whole run, with keys that repeat further
-    // on. Each pixel's slot, a hit's bytes and the misses in order must be
-    // the definition's, both ways; nothing is written past the buffers.
-    using colorconvert::kRun;
-    std::mt19937 rng(71);
-    std::vector<unsigned> counts;
-    for (unsigned c = 0; c <= 70; ++c) counts.push_back(c);
-    for (unsigned c : {95u, 96u, 97u, 127u, 128u, 129u, 255u, 256u}) counts.push_back(c);
-    std::vector<std::uint32_t> cacheKeys(4096);
-    std::vector<std::array<std::uint8_t, 9>> cacheValues(4096);
-    for (unsigned pointBytes : {4u, 8u}) {
-        for (unsigned count : counts) {
-            for (int trial = 0; trial < 3; ++trial) {
-                SCOPED_TRACE(std::to_string(pointBytes) + " bytes a point, " + std::to_string(count) +
-                             " new pixels, trial " + std::to_string(trial));
-                for (unsigned s = 0; s < 4096; ++s) {
-                    const std::uint32_t high = static_cast<std::uint32_t>(rng()) & 0xFFF0F0F0u;
-                    cacheKeys[s] = rng() % 4 == 0 ? 0xFF000000u | ((s + 1) % 4096 & 0xFu)
-                                                  : high | (s >> 8) << 16 | (s >> 4 & 0xFu) << 8 | (s & 0xFu);
-                    for (auto& v : cacheValues[s]) v = static_cast<std::uint8_t>(rng());
-                }
-                std::vector<std::uint32_t> news(kRun + 8);
-                for (auto& k : news) k = static_cast<std::uint32_t>(rng()) & (trial == 0 ? 0xFFFFFFu : ~0u);
-                for (unsigned u = 0; u < count; ++u) {
-                    const unsigned pick = rng() % 4;
-                    if (pick == 0) news[u] = cacheKeys[rng() % 4096];         // a hit (or an empty slot's key)
-                    else if (pick == 1 && u > 1) news[u] = news[rng() % (u - 1)];  // again, further on
-                }
-                std::vector<std::uint8_t> expectFresh;
-                std::vector<std::uint16_t> expectSlot, expectAt;
-                std::vector<std::uint32_t> expectMisses;
-                for (unsigned u = 0; u < count; ++u) {
-                    const std::uint32_t k = news[u];
-                    const unsigned s = (k >> 16 & 15u) << 8 | (k >> 8 & 15u) << 4 | (k & 15u);
-                    expectSlot.push_back(static_cast<std::uint16_t>(s));
-                    if (cacheKeys[s] == k) continue;
-                    expectAt.push_back(static_cast<std::uint16_t>(u));
-                    expectMisses.push_back(k);
-                }
-                for (bool wide : {true, false}) {
-                    if (wide && !colorconvert::HasWideLocate()) continue;
-                    const char* way = wide ? " (eight at a time)" : " (one at a time)";
-                    std::vector<std::uint8_t> fresh(kRun * pointBytes, 0xEE);
-                    std::vector<std::uint16_t> slot(kRun + 8), missAt(kRun + 8);
-                    std::vector<std::uint32_t> missKeys(kRun + 8);
-                    const auto* values = reinterpret_cast<const unsigned char(*)[9]>(cacheValues.data());
-                    const unsigned misses =
-                        wide ? colorconvert::SplitByCacheWide(pointBytes, news.data(), count, cacheKeys.data(), values,
-                                                              fresh.data(), slot.data(), missAt.data(), missKeys.data())
-                             : colorconvert::SplitByCacheNarrow(pointBytes, news.data(), count, cacheKeys.data(),
-                                                                values, fresh.data(), slot.data(), missAt.data(),
-                                                                missKeys.data());
-                    ASSERT_EQ(expectAt.size(), misses) << way;
-                    ASSERT_EQ(expectSlot, std::vector<std::uint16_t>(slot.begin(), slot.begin() + count)) << way;
-                    ASSERT_EQ(expectAt, std::vector<std::uint16_t>(missAt.begin(), missAt.begin() + misses)) << way;
-                    ASSERT_EQ(expectMisses, std::vector<std::uint32_t>(missKeys.begin(), missKeys.begin() + misses))
-                        << way;
-                    for (unsigned u = 0; u < count; ++u) {
-                        if (cacheKeys[expectSlot[u]] != news[u]) continue;
-                        for (unsigned b = 0; b < pointBytes; ++b)
-                            ASSERT_EQ(cacheValues[expectSlot[u]][b], fresh[u * pointBytes + b])
-                                << "pixel " << u << " byte " << b << way;
-                    }
-                }
-            }
-        }
-    }
-}
-
 namespace {
 
 // Flat stretches of a few colours that share one slot (the same low four
@@ -615,9 +541,8 @@ void CheckCutRuns(char letter, const std::vector<unsigned>& widths, std::mt19937
 }  // namespace
 
 TEST(ConvertFastPaths, CutRunsOfEveryWidthMatchTheModel) {
-    // The grids of three to eight planes, whose cut runs are split by the
-    // cache: rows of every width from 1 to 40 and a 600-dpi Letter row, for
-    // each way of cutting runs.
+    // The grids of three to eight planes: rows of every width from 1 to 40
+    // and a 600-dpi Letter row, for each way of cutting runs.
     std::vector<unsigned> widths;
     for (unsigned w = 1; w <= 40; ++w) widths.push_back(w);
     widths.push_back(5100);
