@@ -279,6 +279,25 @@ __attribute__((target("avx2,popcnt"))) inline void GatherNew(__m256i here, unsig
     newCount += static_cast<unsigned>(__builtin_popcount(fresh));
 }
 
+// One step over pixels j to j + 7: their keys made and stored, each
+// compared with the key before it (before holds the step before's keys
+// turned round, its last in lane 0, and takes this step's), the new ones
+// gathered into news. Returns the new ones as bits.
+template <unsigned Bytes>
+__attribute__((target("avx2,popcnt"))) inline std::uint64_t EightNew(const unsigned char* px, unsigned j,
+                                                                      std::uint32_t* keys, __m256i& before,
+                                                                      std::uint32_t* news, unsigned& newCount) {
+    const __m256i here = EightKeys<Bytes>(px + std::size_t(j) * Bytes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + j), here);
+    const __m256i turned = _mm256_permutevar8x32_epi32(here, _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6));
+    const unsigned fresh = ~static_cast<unsigned>(_mm256_movemask_ps(
+                               _mm256_castsi256_ps(_mm256_cmpeq_epi32(here, _mm256_blend_epi32(turned, before, 1))))) &
+                           0xFFu;
+    before = turned;
+    GatherNew(here, fresh, news, newCount);
+    return fresh;
+}
+
 // Eight pixels a step; a run that is not a whole number of steps ends with
 // a step over its last eight pixels, of which only those not yet done
 // count (lane 0 is always one of those done, so its comparison with the
@@ -293,23 +312,16 @@ __attribute__((target("avx2,popcnt"))) unsigned KeysAndNewPixelsOf(const unsigne
     // Lane 0 of the first step compares with a key that differs from key 0.
     __m256i before = _mm256_xor_si256(_mm256_permutevar8x32_epi32(EightKeys<Bytes>(px), back), _mm256_set1_epi32(-1));
     unsigned newCount = 0;
-    const unsigned whole = count & ~7u;
+    // Whole words of the set sixty-four pixels at a time, then steps of
+    // eight.
     unsigned j = 0;
-    for (unsigned w = 0; j < whole; ++w) {
+    for (; j + 64 <= count; j += 64) {
         std::uint64_t bits = 0;
-        for (unsigned s = 0; s < 64 && j < whole; s += 8, j += 8) {
-            const __m256i here = EightKeys<Bytes>(px + std::size_t(j) * Bytes);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + j), here);
-            const __m256i turned = _mm256_permutevar8x32_epi32(here, back);
-            const unsigned fresh = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(
-                                       _mm256_cmpeq_epi32(here, _mm256_blend_epi32(turned, before, 1))))) &
-                                   0xFFu;
-            before = turned;
-            bits |= std::uint64_t(fresh) << s;
-            GatherNew(here, fresh, news, newCount);
-        }
-        mask[w] = bits;
+#pragma GCC unroll 8
+        for (unsigned s = 0; s < 64; s += 8) bits |= EightNew<Bytes>(px, j + s, keys, before, news, newCount) << s;
+        mask[j / 64] = bits;
     }
+    for (; j + 8 <= count; j += 8) mask[j / 64] |= EightNew<Bytes>(px, j, keys, before, news, newCount) << (j % 64);
     if (j < count) {
         const unsigned from = count - 8, skip = j - from;
         const __m256i here = EightKeys<Bytes>(px + std::size_t(from) * Bytes);
