@@ -5,15 +5,12 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/image/colortable/GridRun.h"
 #include "engine/image/colortable/InputRaster.h"
 #include "engine/image/colortable/PixelKeys.h"
 #include "engine/image/colortable/PlaneSpread.h"
 #include "engine/image/colortable/RankedSpread.h"
+#include "engine/image/colortable/WeighRun.h"
 
 namespace {
 
@@ -31,64 +28,6 @@ inline unsigned char WeighPlane(const unsigned char* c000, unsigned o1, unsigned
     const std::uint32_t sum = c000[0] * (w01 & 0xFFFFu) + c000[o1] * (w01 >> 16) + c000[o2] * (w23 & 0xFFFFu) +
                               c000[307] * (w23 >> 16);
     return static_cast<unsigned char>(sum >> 8);
-}
-
-// The same for every byte of a re-laid grid point (Bytes of them, 4, 8 or 16,
-// the planes side by side; o1 and o2 in bytes): the corners are paired
-// byte by byte, c000 with c1 and c2 with c111, and each pair multiplied by
-// its pair of weights and added in one step.
-template <unsigned Bytes>
-inline void WeighPoints(const unsigned char* c000, unsigned o1, unsigned o2, std::uint32_t w01, std::uint32_t w23,
-                        unsigned char* out) {
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i a = _mm_set1_epi32(static_cast<int>(w01));
-    const __m128i b = _mm_set1_epi32(static_cast<int>(w23));
-    const unsigned o3 = 307u * Bytes;
-    // Eight bytes of each corner from x01 and x23 (pairs interleaved):
-    // planes 0-3 and 4-7 as 32-bit sums, then back to bytes.
-    auto eight = [&](__m128i x01, __m128i x23) {
-        const __m128i low = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(x01, zero), a),
-                                          _mm_madd_epi16(_mm_unpacklo_epi8(x23, zero), b));
-        const __m128i high = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(x01, zero), a),
-                                           _mm_madd_epi16(_mm_unpackhi_epi8(x23, zero), b));
-        return _mm_packs_epi32(_mm_srli_epi32(low, 8), _mm_srli_epi32(high, 8));
-    };
-    if (Bytes == 4) {
-        auto load = [](const unsigned char* at) {
-            std::int32_t word;
-            std::memcpy(&word, at, 4);
-            return _mm_cvtsi32_si128(word);
-        };
-        const __m128i x01 = _mm_unpacklo_epi8(_mm_unpacklo_epi8(load(c000), load(c000 + o1)), zero);
-        const __m128i x23 = _mm_unpacklo_epi8(_mm_unpacklo_epi8(load(c000 + o2), load(c000 + o3)), zero);
-        const __m128i sums = _mm_add_epi32(_mm_madd_epi16(x01, a), _mm_madd_epi16(x23, b));
-        const __m128i words = _mm_packs_epi32(_mm_srli_epi32(sums, 8), zero);
-        const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, zero));
-        std::memcpy(out, &bytes, 4);
-    } else if (Bytes == 8) {
-        const __m128i k0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c000));
-        const __m128i k1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c000 + o1));
-        const __m128i k2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c000 + o2));
-        const __m128i k3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c000 + o3));
-        const __m128i words = eight(_mm_unpacklo_epi8(k0, k1), _mm_unpacklo_epi8(k2, k3));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, zero));
-    } else {
-        const __m128i k0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c000));
-        const __m128i k1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c000 + o1));
-        const __m128i k2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c000 + o2));
-        const __m128i k3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c000 + o3));
-        const __m128i first = eight(_mm_unpacklo_epi8(k0, k1), _mm_unpacklo_epi8(k2, k3));
-        const __m128i second = eight(_mm_unpackhi_epi8(k0, k1), _mm_unpackhi_epi8(k2, k3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(first, second));
-    }
-#else
-    for (unsigned p = 0; p < Bytes; ++p) {
-        const std::uint32_t sum = c000[p] * (w01 & 0xFFFFu) + c000[o1 + p] * (w01 >> 16) +
-                                  c000[o2 + p] * (w23 & 0xFFFFu) + c000[307u * Bytes + p] * (w23 >> 16);
-        out[p] = static_cast<unsigned char>(sum >> 8);
-    }
-#endif
 }
 
 }  // namespace
@@ -213,6 +152,13 @@ void ColorConvert3D<T, N>::InterpolateRun(const VCOM::Byte4Type* news, unsigned 
     constexpr unsigned kGridBytes = Grid::kPointBytes;
     constexpr unsigned kBytes = N == 1 ? 1 : N == 9 ? 16 : kGridBytes;
     constexpr bool kOneBin = T::kBytesPerPixel != 4;
+    // One re-laid grid of up to eight planes for every pixel (and nothing
+    // to take from the slots): the common case, two pixels at a time.
+    if (kOneBin && N > 1 && N <= 8 && gridIo != nullptr && !planarReadIo) {
+        colorconvert::WeighRun(kGridBytes, gridIo, cells, news, newCount, fresh, this->m_b4CacheKey,
+                               this->m_bCacheValue);
+        return;
+    }
     // Kept in locals while the cache's byte stores go on.
     unsigned lastSelector = lastSelectorIo;
     const unsigned char* grid = gridIo;
@@ -230,7 +176,7 @@ void ColorConvert3D<T, N>::InterpolateRun(const VCOM::Byte4Type* news, unsigned 
             lastSelector = selector;
         }
         if (N > 1 && grid != nullptr) {
-            WeighPoints<kGridBytes>(grid + origin * kGridBytes, cells.c1[u] * kGridBytes,
+            colorconvert::WeighPoints<kGridBytes>(grid + origin * kGridBytes, cells.c1[u] * kGridBytes,
                                     cells.c2[u] * kGridBytes, cells.w01[u], cells.w23[u], v);
             if (Grid::kNinthApart)
                 v[8] = WeighPlane(grid + Grid::kNinthAt + origin, cells.c1[u], cells.c2[u], cells.w01[u],
