@@ -6,6 +6,7 @@
 // time, eight at a time) against the formulas.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -19,6 +20,7 @@
 #include "engine/image/colortable/PixelKeys.h"
 #include "engine/image/colortable/InputRaster.h"
 #include "engine/image/colortable/RankedSpread.h"
+#include "engine/image/colortable/WeighRun.h"
 
 using colourtest::Bytes;
 
@@ -599,6 +601,89 @@ TEST(ConvertFastPaths, AFreshConverterAfterADenserPageConvertsAsTheModel) {
                 model.Pixel(line[i * 3], line[i * 3 + 1], line[i * 3 + 2], 0, &expect[i], width);
             ASSERT_EQ(expect, out) << "kind " << kind;
             ASSERT_TRUE(model.SameCache(*c)) << "kind " << kind;
+        }
+    }
+}
+
+TEST(ConvertFastPaths, RunsWeighedFromTheGridBothWays) {
+    // Located runs of every length up to 70 and around 96, 128 and a whole
+    // run, of random pixels and of pixels that share slots (so that later
+    // pixels evict earlier ones), from a random grid of four- and
+    // eight-byte points: each byte of each point must be the tetrahedral
+    // interpolation of that byte's plane, and the cache afterwards (every
+    // key and every byte) the same both ways, as if pixel after pixel had
+    // written its slot.
+    using colorconvert::kRun;
+    std::mt19937 rng(89);
+    std::vector<unsigned> counts;
+    for (unsigned c = 0; c <= 70; ++c) counts.push_back(c);
+    for (unsigned c : {95u, 96u, 97u, 127u, 128u, 129u, 255u, 256u}) counts.push_back(c);
+    for (unsigned pointBytes : {4u, 8u}) {
+        Bytes grid(std::size_t(kPlane) * pointBytes);
+        for (auto& v : grid) v = static_cast<std::uint8_t>(rng());
+        std::vector<Bytes> planes(pointBytes, Bytes(kPlane));
+        for (unsigned p = 0; p < pointBytes; ++p)
+            for (int c = 0; c < kPlane; ++c) planes[p][c] = grid[c * pointBytes + p];
+        for (unsigned count : counts) {
+            for (bool shared : {false, true}) {
+                SCOPED_TRACE(std::to_string(pointBytes) + " bytes a point, " + std::to_string(count) + " pixels" +
+                             (shared ? ", shared slots" : ""));
+                std::uint32_t keys[kRun] = {};
+                for (unsigned u = 0; u < count; ++u) {
+                    keys[u] = static_cast<std::uint32_t>(rng()) & 0xFFFFFFu;
+                    if (shared) keys[u] = (keys[u] & 0x303030u) | 0x050505u;
+                }
+                colorconvert::GridRun cells;
+                colorconvert::LocateRunNarrow(keys, count, cells);
+                std::vector<std::uint32_t> cacheKeys[2];
+                std::vector<std::array<std::uint8_t, 9>> cacheValues[2];
+                Bytes fresh[2];
+                for (int way = 0; way < 2; ++way) {
+                    cacheKeys[way].assign(4096, 0);
+                    cacheValues[way].resize(4096);
+                    std::mt19937 same(count);
+                    for (auto& k : cacheKeys[way]) k = static_cast<std::uint32_t>(same());
+                    for (auto& v : cacheValues[way])
+                        for (auto& b : v) b = static_cast<std::uint8_t>(same());
+                    // As much as the converters hold, so that a write past
+                    // the run's points is caught.
+                    fresh[way].assign(kRun * pointBytes, 0xEE);
+                }
+                auto* values0 = reinterpret_cast<unsigned char(*)[9]>(cacheValues[0].data());
+                auto* values1 = reinterpret_cast<unsigned char(*)[9]>(cacheValues[1].data());
+                colorconvert::WeighRunNarrow(pointBytes, grid.data(), cells, keys, count, fresh[0].data(),
+                                             cacheKeys[0].data(), values0);
+                const bool wide = colorconvert::HasWideLocate();
+                if (wide)
+                    colorconvert::WeighRunWide(pointBytes, grid.data(), cells, keys, count, fresh[1].data(),
+                                               cacheKeys[1].data(), values1);
+                std::vector<std::uint32_t> expectKeys = cacheKeys[0];
+                for (unsigned u = 0; u < count; ++u) {
+                    const int R = keys[u] >> 16 & 255, G = keys[u] >> 8 & 255, B = keys[u] & 255;
+                    for (unsigned p = 0; p < pointBytes; ++p) {
+                        const int expect = Interpolate(planes[p].data(), R, G, B);
+                        ASSERT_EQ(expect, fresh[0][u * pointBytes + p]) << "pixel " << u << " byte " << p;
+                        if (wide) ASSERT_EQ(expect, fresh[1][u * pointBytes + p]) << "pixel " << u << " byte " << p;
+                    }
+                }
+                for (unsigned b = count * pointBytes; b < kRun * pointBytes; ++b) {
+                    ASSERT_EQ(0xEE, fresh[0][b]) << "byte " << b << " past the run";
+                    if (wide) ASSERT_EQ(0xEE, fresh[1][b]) << "byte " << b << " past the run";
+                }
+                // The last pixel of each slot stays there.
+                std::vector<int> last(4096, -1);
+                for (unsigned u = 0; u < count; ++u) last[cells.slot[u]] = static_cast<int>(u);
+                for (unsigned s = 0; s < 4096; ++s) {
+                    if (last[s] < 0) continue;
+                    ASSERT_EQ(keys[last[s]], cacheKeys[0][s]) << "slot " << s;
+                    for (unsigned p = 0; p < pointBytes; ++p)
+                        ASSERT_EQ(fresh[0][last[s] * pointBytes + p], cacheValues[0][s][p]) << "slot " << s;
+                }
+                if (wide) {
+                    ASSERT_EQ(cacheKeys[0], cacheKeys[1]);
+                    ASSERT_EQ(cacheValues[0], cacheValues[1]);
+                }
+            }
         }
     }
 }
