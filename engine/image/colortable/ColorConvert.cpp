@@ -66,8 +66,7 @@ const unsigned char* PointMajorBins<N, Points>::For(unsigned char* const* binLis
 
 namespace {
 
-// The run buffers (at most 16 bytes a pixel) stay on the stack and in the
-// first-level cache.
+// The run buffers (at most 16 bytes a pixel) stay on the stack.
 using colorconvert::kRun;
 
 inline unsigned LuminanceIndex(unsigned char r, unsigned char g, unsigned char b) {

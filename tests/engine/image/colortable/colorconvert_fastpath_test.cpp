@@ -182,7 +182,8 @@ void Check(char letter, std::mt19937& rng, bool editMidPage) {
         for (int k = 0; k < 50; ++k) b[byte(rng) * binSize / 256] ^= static_cast<std::uint8_t>(byte(rng));
     Model model(letter, *c);
 
-    for (unsigned width : {1u, 15u, 17u, 255u, 257u, 600u, 1001u}) {
+    // Widths of one run and less, and of several runs with a piece over.
+    for (unsigned width : {1u, 15u, 17u, 255u, 257u, 600u, 1001u, 2 * colorconvert::kRun + 3}) {
         for (int kind = 0; kind < 5; ++kind) {
             SCOPED_TRACE("width " + std::to_string(width) + " kind " + std::to_string(kind));
             Bytes line = MakeLine(width, bpp, kind, rng);
@@ -386,7 +387,8 @@ void CheckRankedSpread(std::mt19937& rng) {
     using colorconvert::kRun;
     std::vector<unsigned> counts;
     for (unsigned c = 0; c <= 70; ++c) counts.push_back(c);
-    for (unsigned c : {95u, 96u, 97u, 127u, 128u, 129u, 200u, 240u, 241u, 254u, 255u, 256u}) counts.push_back(c);
+    for (unsigned c : {95u, 96u, 97u, 127u, 128u, 129u, 200u, 240u, 241u, 254u, 255u, 256u, 257u, kRun - 1, kRun})
+        counts.push_back(c);
     for (unsigned count : counts) {
         for (unsigned longest : {1u, 2u, 5u, 16u, 17u, 40u, kRun}) {
             std::uint16_t rank[kRun];
@@ -440,7 +442,9 @@ TEST(ConvertFastPaths, KeysAndNewPixelsOfALineBothWays) {
     std::mt19937 rng(67);
     std::vector<unsigned> counts;
     for (unsigned c = 0; c <= 70; ++c) counts.push_back(c);
-    for (unsigned c : {95u, 96u, 97u, 127u, 128u, 129u, 200u, 255u, 256u}) counts.push_back(c);
+    for (unsigned c : {95u, 96u, 97u, 127u, 128u, 129u, 200u, 255u, 256u, 257u}) counts.push_back(c);
+    counts.push_back(colorconvert::kRun - 1);
+    counts.push_back(colorconvert::kRun);
     for (unsigned bpp : {1u, 3u, 4u}) {
         for (unsigned count : counts) {
             for (unsigned longest : {1u, 2u, 7u, 9u, 64u, colorconvert::kRun}) {
@@ -617,7 +621,7 @@ TEST(ConvertFastPaths, RunsWeighedFromTheGridBothWays) {
     std::mt19937 rng(89);
     std::vector<unsigned> counts;
     for (unsigned c = 0; c <= 70; ++c) counts.push_back(c);
-    for (unsigned c : {95u, 96u, 97u, 127u, 128u, 129u, 255u, 256u}) counts.push_back(c);
+    for (unsigned c : {95u, 96u, 97u, 127u, 128u, 129u, 255u, 256u, 257u, kRun - 1, kRun}) counts.push_back(c);
     for (unsigned pointBytes : {4u, 8u}) {
         Bytes grid(std::size_t(kPlane) * pointBytes);
         for (auto& v : grid) v = static_cast<std::uint8_t>(rng());
