@@ -18,10 +18,11 @@ void Store(const std::uint32_t* keys, unsigned u, const unsigned char* point, co
     std::memcpy(cacheValues[cells.slot[u]], point, Bytes);
 }
 
+// Pixels from to count - 1, one at a time.
 template <unsigned Bytes>
-void WeighRunOf(const unsigned char* grid, const GridRun& cells, const std::uint32_t* keys, unsigned count,
-                unsigned char* fresh, std::uint32_t* cacheKeys, unsigned char (*cacheValues)[9]) {
-    for (unsigned u = 0; u < count; ++u) {
+void WeighRunOf(const unsigned char* grid, const GridRun& cells, const std::uint32_t* keys, unsigned from,
+                unsigned count, unsigned char* fresh, std::uint32_t* cacheKeys, unsigned char (*cacheValues)[9]) {
+    for (unsigned u = from; u < count; ++u) {
         unsigned char* point = fresh + u * Bytes;
         WeighPoints<Bytes>(grid + cells.origin[u] * Bytes, cells.c1[u] * Bytes, cells.c2[u] * Bytes, cells.w01[u],
                            cells.w23[u], point);
@@ -33,8 +34,8 @@ void WeighRunOf(const unsigned char* grid, const GridRun& cells, const std::uint
 
 void WeighRunNarrow(unsigned pointBytes, const unsigned char* grid, const GridRun& cells, const std::uint32_t* keys,
                     unsigned count, unsigned char* fresh, std::uint32_t* cacheKeys, unsigned char (*cacheValues)[9]) {
-    if (pointBytes == 4) return WeighRunOf<4>(grid, cells, keys, count, fresh, cacheKeys, cacheValues);
-    WeighRunOf<8>(grid, cells, keys, count, fresh, cacheKeys, cacheValues);
+    if (pointBytes == 4) return WeighRunOf<4>(grid, cells, keys, 0, count, fresh, cacheKeys, cacheValues);
+    WeighRunOf<8>(grid, cells, keys, 0, count, fresh, cacheKeys, cacheValues);
 }
 
 #if defined(__x86_64__)
@@ -103,12 +104,7 @@ __attribute__((target("avx2"))) void WeighPairs(const unsigned char* grid, const
         Store<Bytes>(keys, u, point, cells, cacheKeys, cacheValues);
         Store<Bytes>(keys, u + 1, point + Bytes, cells, cacheKeys, cacheValues);
     }
-    if (u < count) {
-        unsigned char* point = fresh + u * Bytes;
-        WeighPoints<Bytes>(grid + cells.origin[u] * Bytes, cells.c1[u] * Bytes, cells.c2[u] * Bytes, cells.w01[u],
-                           cells.w23[u], point);
-        Store<Bytes>(keys, u, point, cells, cacheKeys, cacheValues);
-    }
+    WeighRunOf<Bytes>(grid, cells, keys, u, count, fresh, cacheKeys, cacheValues);
 }
 
 }  // namespace
