@@ -547,10 +547,12 @@ void CheckCutRuns(char letter, const std::vector<unsigned>& widths, std::mt19937
 }  // namespace
 
 TEST(ConvertFastPaths, CutRunsOfEveryWidthMatchTheModel) {
-    // The grids of three to eight planes: rows of every width from 1 to 40
-    // and a 600-dpi Letter row, for each way of cutting runs.
+    // The grids of three to eight planes: rows of every width from 1 to 40,
+    // rows at and around the length of a run and a 600-dpi Letter row, for
+    // each way of cutting runs.
     std::vector<unsigned> widths;
     for (unsigned w = 1; w <= 40; ++w) widths.push_back(w);
+    for (unsigned w : {colorconvert::kRun - 1, colorconvert::kRun, colorconvert::kRun + 1}) widths.push_back(w);
     widths.push_back(5100);
     const bool wide = colorconvert::WideRuns();
     for (bool wideRuns : {false, true}) {
@@ -667,12 +669,16 @@ TEST(ConvertFastPaths, RunsWeighedFromTheGridBothWays) {
                     for (unsigned p = 0; p < pointBytes; ++p) {
                         const int expect = Interpolate(planes[p].data(), R, G, B);
                         ASSERT_EQ(expect, fresh[0][u * pointBytes + p]) << "pixel " << u << " byte " << p;
-                        if (wide) ASSERT_EQ(expect, fresh[1][u * pointBytes + p]) << "pixel " << u << " byte " << p;
+                        if (wide) {
+                            ASSERT_EQ(expect, fresh[1][u * pointBytes + p]) << "pixel " << u << " byte " << p;
+                        }
                     }
                 }
                 for (unsigned b = count * pointBytes; b < kRun * pointBytes; ++b) {
                     ASSERT_EQ(0xEE, fresh[0][b]) << "byte " << b << " past the run";
-                    if (wide) ASSERT_EQ(0xEE, fresh[1][b]) << "byte " << b << " past the run";
+                    if (wide) {
+                        ASSERT_EQ(0xEE, fresh[1][b]) << "byte " << b << " past the run";
+                    }
                 }
                 // The last pixel of each slot stays there.
                 std::vector<int> last(4096, -1);
