@@ -38,9 +38,10 @@ ColorConvert<T>::ColorConvert() {
     // 0xFF000000 is also the key of pixel 0, 0, 0 with selector 255, whose
     // slot is 0: slot 0 starts with a key of slot 1 instead.
     m_b4CacheKey[0] = kEmptyKey | 1u;
-    // A slot's bytes are read only once its key matches, and a key is
-    // written with its bytes: they are left as they come, so that the
-    // cache's pages are touched when slots are first filled.
+    // A key is written with its slot's bytes, and a slot's bytes only
+    // count once its key matches (where they are read on a miss too, a mask
+    // of zeros drops them): they are left as they come, so that the cache's
+    // pages are touched when slots are first filled.
     for (auto& bin : m_pbBinList) bin = nullptr;
 }
 

@@ -43,7 +43,7 @@ public:
     // nibbles name another slot, so no pixel can ever match it.
     VCOM::Byte4Type m_b4CacheKey[4096];
     // The bytes of each filled slot's pixel, zeros after its planes; an
-    // empty slot's bytes are undefined (nothing reads them).
+    // empty slot's bytes are undefined (none of them reaches the output).
     unsigned char m_bCacheValue[4096][9];
     // The bin list, indexed by the selector (not owned).
     unsigned char* m_pbBinList[256];
