@@ -5,15 +5,12 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/image/colortable/GridRun.h"
 #include "engine/image/colortable/InputRaster.h"
 #include "engine/image/colortable/PixelKeys.h"
 #include "engine/image/colortable/PlaneSpread.h"
 #include "engine/image/colortable/RankedSpread.h"
+#include "engine/image/colortable/WeighRun.h"
 
 namespace {
 
@@ -33,64 +30,6 @@ inline unsigned char WeighPlane(const unsigned char* c000, unsigned o1, unsigned
     return static_cast<unsigned char>(sum >> 8);
 }
 
-// The same for every byte of a re-laid grid point (Bytes of them, 4, 8 or 16,
-// the planes side by side; o1 and o2 in bytes): the corners are paired
-// byte by byte, c000 with c1 and c2 with c111, and each pair multiplied by
-// its pair of weights and added in one step.
-template <unsigned Bytes>
-inline void WeighPoints(const unsigned char* c000, unsigned o1, unsigned o2, std::uint32_t w01, std::uint32_t w23,
-                        unsigned char* out) {
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i a = _mm_set1_epi32(static_cast<int>(w01));
-    const __m128i b = _mm_set1_epi32(static_cast<int>(w23));
-    const unsigned o3 = 307u * Bytes;
-    // Eight bytes of each corner from x01 and x23 (pairs interleaved):
-    // planes 0-3 and 4-7 as 32-bit sums, then back to bytes.
-    auto eight = [&](__m128i x01, __m128i x23) {
-        const __m128i low = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(x01, zero), a),
-                                          _mm_madd_epi16(_mm_unpacklo_epi8(x23, zero), b));
-        const __m128i high = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(x01, zero), a),
-                                           _mm_madd_epi16(_mm_unpackhi_epi8(x23, zero), b));
-        return _mm_packs_epi32(_mm_srli_epi32(low, 8), _mm_srli_epi32(high, 8));
-    };
-    if (Bytes == 4) {
-        auto load = [](const unsigned char* at) {
-            std::int32_t word;
-            std::memcpy(&word, at, 4);
-            return _mm_cvtsi32_si128(word);
-        };
-        const __m128i x01 = _mm_unpacklo_epi8(_mm_unpacklo_epi8(load(c000), load(c000 + o1)), zero);
-        const __m128i x23 = _mm_unpacklo_epi8(_mm_unpacklo_epi8(load(c000 + o2), load(c000 + o3)), zero);
-        const __m128i sums = _mm_add_epi32(_mm_madd_epi16(x01, a), _mm_madd_epi16(x23, b));
-        const __m128i words = _mm_packs_epi32(_mm_srli_epi32(sums, 8), zero);
-        const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, zero));
-        std::memcpy(out, &bytes, 4);
-    } else if (Bytes == 8) {
-        const __m128i k0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c000));
-        const __m128i k1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c000 + o1));
-        const __m128i k2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c000 + o2));
-        const __m128i k3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c000 + o3));
-        const __m128i words = eight(_mm_unpacklo_epi8(k0, k1), _mm_unpacklo_epi8(k2, k3));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, zero));
-    } else {
-        const __m128i k0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c000));
-        const __m128i k1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c000 + o1));
-        const __m128i k2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c000 + o2));
-        const __m128i k3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c000 + o3));
-        const __m128i first = eight(_mm_unpacklo_epi8(k0, k1), _mm_unpacklo_epi8(k2, k3));
-        const __m128i second = eight(_mm_unpackhi_epi8(k0, k1), _mm_unpackhi_epi8(k2, k3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(first, second));
-    }
-#else
-    for (unsigned p = 0; p < Bytes; ++p) {
-        const std::uint32_t sum = c000[p] * (w01 & 0xFFFFu) + c000[o1 + p] * (w01 >> 16) +
-                                  c000[o2 + p] * (w23 & 0xFFFFu) + c000[307u * Bytes + p] * (w23 >> 16);
-        out[p] = static_cast<unsigned char>(sum >> 8);
-    }
-#endif
-}
-
 }  // namespace
 
 template <class T>
@@ -99,7 +38,10 @@ ColorConvert<T>::ColorConvert() {
     // 0xFF000000 is also the key of pixel 0, 0, 0 with selector 255, whose
     // slot is 0: slot 0 starts with a key of slot 1 instead.
     m_b4CacheKey[0] = kEmptyKey | 1u;
-    std::memset(m_bCacheValue, 0, sizeof m_bCacheValue);
+    // A key is written with its slot's bytes, and a slot's bytes only
+    // count once its key matches (where they are read on a miss too, a mask
+    // of zeros drops them): they are left as they come, so that the cache's
+    // pages are touched when slots are first filled.
     for (auto& bin : m_pbBinList) bin = nullptr;
 }
 
@@ -112,10 +54,12 @@ const unsigned char* PointMajorBins<N, Points>::For(unsigned char* const* binLis
     for (unsigned s = 0; s < 256; ++s) {
         if (m_apGrid[s] != nullptr && binList[s] == bin) return m_apGrid[selector] = m_apGrid[s];
     }
-    unsigned char* grid = new (std::nothrow) unsigned char[kNinthAt + (kNinthApart ? Points : 0)]();
+    // Every byte is written once: the planes, then zeros.
+    unsigned char* grid = new (std::nothrow) unsigned char[kNinthAt + (kNinthApart ? Points : 0)];
     if (grid == nullptr) return nullptr;
     for (unsigned c = 0; c < Points; ++c)
-        for (unsigned p = 0; p < kPlanesInPoints; ++p) grid[c * kPointBytes + p] = bin[p * Points + c];
+        for (unsigned p = 0; p < kPointBytes; ++p)
+            grid[c * kPointBytes + p] = p < kPlanesInPoints ? bin[p * Points + c] : 0;
     if (kNinthApart) std::memcpy(grid + kNinthAt, bin + 8 * Points, Points);
     m_apOwned[selector].reset(grid);
     return m_apGrid[selector] = grid;
@@ -123,8 +67,7 @@ const unsigned char* PointMajorBins<N, Points>::For(unsigned char* const* binLis
 
 namespace {
 
-// The run buffers (at most 16 bytes a pixel) stay on the stack and in the
-// first-level cache.
+// The run buffers (at most 16 bytes a pixel) stay on the stack.
 using colorconvert::kRun;
 
 inline unsigned LuminanceIndex(unsigned char r, unsigned char g, unsigned char b) {
@@ -209,6 +152,13 @@ void ColorConvert3D<T, N>::InterpolateRun(const VCOM::Byte4Type* news, unsigned 
     constexpr unsigned kGridBytes = Grid::kPointBytes;
     constexpr unsigned kBytes = N == 1 ? 1 : N == 9 ? 16 : kGridBytes;
     constexpr bool kOneBin = T::kBytesPerPixel != 4;
+    // One re-laid grid of up to eight planes for every pixel (and nothing
+    // to take from the slots): the common case, two pixels at a time.
+    if (kOneBin && N > 1 && N <= 8 && gridIo != nullptr && !planarReadIo) {
+        colorconvert::WeighRun(kGridBytes, gridIo, cells, news, newCount, fresh, this->m_b4CacheKey,
+                               this->m_bCacheValue);
+        return;
+    }
     // Kept in locals while the cache's byte stores go on.
     unsigned lastSelector = lastSelectorIo;
     const unsigned char* grid = gridIo;
@@ -226,7 +176,7 @@ void ColorConvert3D<T, N>::InterpolateRun(const VCOM::Byte4Type* news, unsigned 
             lastSelector = selector;
         }
         if (N > 1 && grid != nullptr) {
-            WeighPoints<kGridBytes>(grid + origin * kGridBytes, cells.c1[u] * kGridBytes,
+            colorconvert::WeighPoints<kGridBytes>(grid + origin * kGridBytes, cells.c1[u] * kGridBytes,
                                     cells.c2[u] * kGridBytes, cells.w01[u], cells.w23[u], v);
             if (Grid::kNinthApart)
                 v[8] = WeighPlane(grid + Grid::kNinthAt + origin, cells.c1[u], cells.c2[u], cells.w01[u],
@@ -328,8 +278,6 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
     if (N == 9) std::memset(fresh, 0, sizeof fresh);
     for (unsigned int first = start; first < end; first += kRun) {
         const unsigned count = std::min(kRun, end - first);
-        colorconvert::KeysOfPixels(px, count, T::kBytesPerPixel, keys);
-        px += std::size_t(count) * T::kBytesPerPixel;
         // Runs with few repeated pixels (photos, noise) go on as they are:
         // a repeated pixel is interpolated again to the same bytes and
         // finds its own key in the slot, as it would after a lookup. Runs
@@ -337,17 +285,25 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
         VCOM::Byte4Type* news = keys;
         unsigned newCount = count;
         if (wideRuns) {
-            const unsigned found = colorconvert::NewPixelMask(keys, count, newMask);
+            const unsigned found =
+                colorconvert::KeysAndNewPixels(px, count, T::kBytesPerPixel, keys, newMask, newKeys);
             if ((count - found) * 8 > count) {
                 news = newKeys;
                 newCount = found;
-                colorconvert::KeysOfNewPixels(keys, newMask, newKeys);
             }
-        } else if (colorconvert::CountRepeats(keys, count) * 8 > count) {
-            news = newKeys;
-            newCount = colorconvert::NewPixels(keys, count, newKeys, rank);
+        } else {
+            colorconvert::KeysOfPixels(px, count, T::kBytesPerPixel, keys);
+            if (colorconvert::CountRepeats(keys, count) * 8 > count) {
+                news = newKeys;
+                newCount = colorconvert::NewPixels(keys, count, newKeys, rank);
+            }
         }
+        px += std::size_t(count) * T::kBytesPerPixel;
         std::fill(news + newCount, news + std::min(kRun, (newCount + 15) & ~15u), 0u);
+        if (kOneBin && N > 1 && lastSelector != 0) {
+            grid = m_bins.For(this->m_pbBinList, 0);
+            lastSelector = 0;
+        }
         // A handful of new pixels (flat fills) are located one by one: the
         // loop below reads them back at once, which goes faster from small
         // stores than from a wide one.
@@ -355,11 +311,6 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
             colorconvert::LocateRunNarrow(news, newCount, cells);
         else
             colorconvert::LocateRun(news, newCount, cells);
-
-        if (kOneBin && N > 1 && lastSelector != 0) {
-            grid = m_bins.For(this->m_pbBinList, 0);
-            lastSelector = 0;
-        }
         InterpolateRun(news, newCount, cells, fresh, lastSelector, grid, planarRead, staleSlots);
         m_fPlanarRead = planarRead;
 
@@ -376,22 +327,23 @@ void ColorConvert3D<T, N>::Convert(T* raster, unsigned char* out, unsigned int s
 }
 
 // A converter that cannot be allocated is null, as for a letter without
-// one: the input raster then gives its bins back and fails.
+// one: the input raster then gives its bins back and fails. Default-
+// initialised: the constructors set what is read before it is written.
 template <class T>
 ColorConvert<T>* ChooseConvertFunction(tagColorAlgorithmType letter) {
     switch (static_cast<int>(letter)) {
-        case 'A': return new (std::nothrow) _1D_256x1ColorConvert<T>();
-        case 'C': return new (std::nothrow) _1D_256x3ColorConvert<T>();
-        case 'D': return new (std::nothrow) _1D_256x4ColorConvert<T>();
-        case 'E': return new (std::nothrow) _1D_256x6ColorConvert<T>();
-        case 'F': return new (std::nothrow) _1D_256x7ColorConvert<T>();
-        case 'G': return new (std::nothrow) _1D_256x9ColorConvert<T>();
-        case 'T': return new (std::nothrow) _3D_17x1ColorConvert<T>();
-        case 'U': return new (std::nothrow) _3D_17x3ColorConvert<T>();
-        case 'V': return new (std::nothrow) _3D_17x4ColorConvert<T>();
-        case 'W': return new (std::nothrow) _3D_17x6ColorConvert<T>();
-        case 'X': return new (std::nothrow) _3D_17x7ColorConvert<T>();
-        case 'Y': return new (std::nothrow) _3D_17x9ColorConvert<T>();
+        case 'A': return new (std::nothrow) _1D_256x1ColorConvert<T>;
+        case 'C': return new (std::nothrow) _1D_256x3ColorConvert<T>;
+        case 'D': return new (std::nothrow) _1D_256x4ColorConvert<T>;
+        case 'E': return new (std::nothrow) _1D_256x6ColorConvert<T>;
+        case 'F': return new (std::nothrow) _1D_256x7ColorConvert<T>;
+        case 'G': return new (std::nothrow) _1D_256x9ColorConvert<T>;
+        case 'T': return new (std::nothrow) _3D_17x1ColorConvert<T>;
+        case 'U': return new (std::nothrow) _3D_17x3ColorConvert<T>;
+        case 'V': return new (std::nothrow) _3D_17x4ColorConvert<T>;
+        case 'W': return new (std::nothrow) _3D_17x6ColorConvert<T>;
+        case 'X': return new (std::nothrow) _3D_17x7ColorConvert<T>;
+        case 'Y': return new (std::nothrow) _3D_17x9ColorConvert<T>;
         default: return nullptr;
     }
 }

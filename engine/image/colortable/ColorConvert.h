@@ -42,6 +42,8 @@ public:
     // pixel last converted into it. An empty slot holds a key whose low
     // nibbles name another slot, so no pixel can ever match it.
     VCOM::Byte4Type m_b4CacheKey[4096];
+    // The bytes of each filled slot's pixel, zeros after its planes; an
+    // empty slot's bytes are undefined (none of them reaches the output).
     unsigned char m_bCacheValue[4096][9];
     // The bin list, indexed by the selector (not owned).
     unsigned char* m_pbBinList[256];

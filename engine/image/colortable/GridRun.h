@@ -11,8 +11,10 @@
 namespace colorconvert {
 
 // Pixels per run of the converters, and the words of a bit set of a run's
-// pixels with one to spare.
-constexpr unsigned kRun = 256;
+// pixels with one to spare. Long runs: what each run costs besides its
+// pixels (calls, partly filled vector steps) is paid once per 1024 pixels;
+// a run's buffers stay on the stack, at most 16 KB each.
+constexpr unsigned kRun = 1024;
 constexpr unsigned kRunMaskWords = kRun / 64 + 1;
 
 // Offsets are in grid points: c000 of the cell, and c1 and c2 counted from

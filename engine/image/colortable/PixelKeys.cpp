@@ -67,6 +67,14 @@ void KeysOfNewPixels(const std::uint32_t* keys, const std::uint64_t* mask, std::
     }
 }
 
+unsigned KeysAndNewPixelsNarrow(const unsigned char* px, unsigned count, unsigned bytesPerPixel, std::uint32_t* keys,
+                                std::uint64_t* mask, std::uint32_t* news) {
+    KeysOfPixelsNarrow(px, count, bytesPerPixel, keys);
+    const unsigned newCount = NewPixelMaskNarrow(keys, count, mask);
+    KeysOfNewPixels(keys, mask, news);
+    return newCount;
+}
+
 #if defined(__x86_64__)
 namespace {
 
@@ -235,8 +243,121 @@ __attribute__((target("avx2"))) void KeysOfPixelsWide(const unsigned char* px, u
     KeysOfPixelsNarrow(px + j * bytesPerPixel, count - j, bytesPerPixel, keys + j);
 }
 
+// The keys of eight pixels from px, with Bytes bytes a pixel; reads no
+// byte past the eighth pixel.
+template <unsigned Bytes>
+__attribute__((target("avx2"))) inline __m256i EightKeys(const unsigned char* px) {
+    if (Bytes == 4) {
+        // R, G, B, S to B, G, R, S in every word.
+        const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
+                                               2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(px)), order);
+    }
+    if (Bytes == 3) {
+        // Pixels 0-3 from the sixteen bytes at px, pixels 4-7 from the
+        // sixteen that end with pixel 7 (its bytes 20-23 are bytes 12-15).
+        const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1,  //
+                                               6, 5, 4, -1, 9, 8, 7, -1, 12, 11, 10, -1, 15, 14, 13, -1);
+        const __m256i p = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 8)), 1);
+        return _mm256_shuffle_epi8(p, order);
+    }
+    std::int64_t eight;
+    std::memcpy(&eight, px, 8);
+    return _mm256_mullo_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(eight)), _mm256_set1_epi32(0x010101));
+}
+
+// The new ones of eight keys (bits of fresh) moved to the front and stored
+// at news + newCount.
+__attribute__((target("avx2,popcnt"))) inline void GatherNew(__m256i here, unsigned fresh, std::uint32_t* news,
+                                                               unsigned& newCount) {
+    std::int64_t lanes;
+    std::memcpy(&lanes, kNewPixelTables.lanes[fresh], 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(news + newCount),
+                        _mm256_permutevar8x32_epi32(here, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(lanes))));
+    newCount += static_cast<unsigned>(__builtin_popcount(fresh));
+}
+
+// One step over pixels j to j + 7: their keys made and stored, each
+// compared with the key before it (before holds the step before's keys
+// turned round, its last in lane 0, and takes this step's), the new ones
+// gathered into news. Returns the new ones as bits.
+template <unsigned Bytes>
+__attribute__((target("avx2,popcnt"))) inline std::uint64_t EightNew(const unsigned char* px, unsigned j,
+                                                                      std::uint32_t* keys, __m256i& before,
+                                                                      std::uint32_t* news, unsigned& newCount) {
+    const __m256i here = EightKeys<Bytes>(px + std::size_t(j) * Bytes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + j), here);
+    const __m256i turned = _mm256_permutevar8x32_epi32(here, _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6));
+    const unsigned fresh = ~static_cast<unsigned>(_mm256_movemask_ps(
+                               _mm256_castsi256_ps(_mm256_cmpeq_epi32(here, _mm256_blend_epi32(turned, before, 1))))) &
+                           0xFFu;
+    before = turned;
+    GatherNew(here, fresh, news, newCount);
+    return fresh;
+}
+
+// Eight pixels a step; a run that is not a whole number of steps ends with
+// a step over its last eight pixels, of which only those not yet done
+// count (lane 0 is always one of those done, so its comparison with the
+// step before's key does not matter).
+template <unsigned Bytes>
+__attribute__((target("avx2,popcnt"))) unsigned KeysAndNewPixelsOf(const unsigned char* px, unsigned count,
+                                                                    std::uint32_t* keys, std::uint64_t* mask,
+                                                                    std::uint32_t* news) {
+    for (unsigned w = 0; w < kMaskWords; ++w) mask[w] = 0;
+    if (count < 8) return KeysAndNewPixelsNarrow(px, count, Bytes, keys, mask, news);
+    const __m256i back = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+    // Lane 0 of the first step compares with a key that differs from key 0.
+    __m256i before = _mm256_xor_si256(_mm256_permutevar8x32_epi32(EightKeys<Bytes>(px), back), _mm256_set1_epi32(-1));
+    unsigned newCount = 0;
+    // Whole words of the set sixty-four pixels at a time, then steps of
+    // eight.
+    unsigned j = 0;
+    for (; j + 64 <= count; j += 64) {
+        std::uint64_t bits = 0;
+#pragma GCC unroll 8
+        for (unsigned s = 0; s < 64; s += 8) bits |= EightNew<Bytes>(px, j + s, keys, before, news, newCount) << s;
+        mask[j / 64] = bits;
+    }
+    for (; j + 8 <= count; j += 8) mask[j / 64] |= EightNew<Bytes>(px, j, keys, before, news, newCount) << (j % 64);
+    if (j < count) {
+        const unsigned from = count - 8, skip = j - from;
+        const __m256i here = EightKeys<Bytes>(px + std::size_t(from) * Bytes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + from), here);
+        const __m256i previous = _mm256_permutevar8x32_epi32(here, back);
+        const unsigned fresh = ~static_cast<unsigned>(_mm256_movemask_ps(
+                                   _mm256_castsi256_ps(_mm256_cmpeq_epi32(here, previous)))) &
+                               (0xFFu << skip) & 0xFFu;
+        mask[from / 64] |= std::uint64_t(fresh) << (from % 64);
+        if (from % 64 > 56) mask[from / 64 + 1] |= std::uint64_t(fresh) >> (64 - from % 64);
+        GatherNew(here, fresh, news, newCount);
+    }
+    return newCount;
+}
+
+__attribute__((target("avx2,popcnt"))) unsigned KeysAndNewPixelsWide(const unsigned char* px, unsigned count,
+                                                                      unsigned bytesPerPixel, std::uint32_t* keys,
+                                                                      std::uint64_t* mask, std::uint32_t* news) {
+    switch (bytesPerPixel) {
+        case 3: return KeysAndNewPixelsOf<3>(px, count, keys, mask, news);
+        case 4: return KeysAndNewPixelsOf<4>(px, count, keys, mask, news);
+        default: return KeysAndNewPixelsOf<1>(px, count, keys, mask, news);
+    }
+}
+
 }  // namespace
 #endif
+
+unsigned KeysAndNewPixels(const unsigned char* px, unsigned count, unsigned bytesPerPixel, std::uint32_t* keys,
+                          std::uint64_t* mask, std::uint32_t* news) {
+#if defined(__x86_64__)
+    static const bool wide = HasWideLocate();
+    if (wide) return KeysAndNewPixelsWide(px, count, bytesPerPixel, keys, mask, news);
+#endif
+    return KeysAndNewPixelsNarrow(px, count, bytesPerPixel, keys, mask, news);
+}
 
 unsigned CountRepeats(const std::uint32_t* keys, unsigned count) {
 #if defined(__x86_64__)

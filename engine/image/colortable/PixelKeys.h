@@ -42,6 +42,15 @@ unsigned NewPixelMaskNarrow(const std::uint32_t* keys, unsigned count, std::uint
 // The keys of the pixels set in mask, in order, into news.
 void KeysOfNewPixels(const std::uint32_t* keys, const std::uint64_t* mask, std::uint32_t* news);
 
+// The three steps above in one pass over the line: the keys of the count
+// pixels into keys (kRun held), the bit set of the new ones into mask and
+// their keys in order into news (kRun + 8 held; a step may write eight past
+// the last). Returns how many are new. Reads no byte past the last pixel.
+unsigned KeysAndNewPixels(const unsigned char* line, unsigned count, unsigned bytesPerPixel, std::uint32_t* keys,
+                          std::uint64_t* mask, std::uint32_t* news);
+unsigned KeysAndNewPixelsNarrow(const unsigned char* line, unsigned count, unsigned bytesPerPixel,
+                                std::uint32_t* keys, std::uint64_t* mask, std::uint32_t* news);
+
 // How the 3D converters cut a run down to its new pixels and spread it back:
 // by the bit set and byte shuffles (RankedSpread.h), where the processor
 // has AVX2, or by NewPixels and ranks. Tests turn the first off to hold the

@@ -53,12 +53,13 @@ __attribute__((target("avx2"))) inline __m256i Indices(std::uint32_t m) {
     return _mm256_add_epi8(x, _mm256_slli_si256(x, 8));
 }
 
+// Pixels j to j + 31, whose bits are m and whose halves take their bytes
+// from new pixels first and second on.
 template <unsigned N>
-__attribute__((target("avx2,popcnt"))) inline void ThirtyTwo(const unsigned char* planes, std::size_t planeBytes,
-                                                             const std::uint64_t* mask, const unsigned* before,
-                                                             unsigned j, unsigned char* o, std::size_t stride) {
-    const __m256i index = Indices(static_cast<std::uint32_t>(BitsFrom(mask, j)));
-    const unsigned first = RankOf(mask, before, j), second = RankOf(mask, before, j + 16);
+__attribute__((target("avx2,popcnt"))) inline void ThirtyTwoFrom(const unsigned char* planes, std::size_t planeBytes,
+                                                                 std::uint32_t m, unsigned first, unsigned second,
+                                                                 unsigned j, unsigned char* o, std::size_t stride) {
+    const __m256i index = Indices(m);
     for (unsigned p = 0; p < N; ++p) {
         const unsigned char* plane = planes + p * planeBytes;
         const __m256i from = _mm256_inserti128_si256(
@@ -66,6 +67,14 @@ __attribute__((target("avx2,popcnt"))) inline void ThirtyTwo(const unsigned char
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + second)), 1);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + p * stride + j), _mm256_shuffle_epi8(from, index));
     }
+}
+
+template <unsigned N>
+__attribute__((target("avx2,popcnt"))) inline void ThirtyTwo(const unsigned char* planes, std::size_t planeBytes,
+                                                             const std::uint64_t* mask, const unsigned* before,
+                                                             unsigned j, unsigned char* o, std::size_t stride) {
+    ThirtyTwoFrom<N>(planes, planeBytes, static_cast<std::uint32_t>(BitsFrom(mask, j)), RankOf(mask, before, j),
+                     RankOf(mask, before, j + 16), j, o, stride);
 }
 
 template <unsigned N>
@@ -109,8 +118,16 @@ __attribute__((target("avx2,popcnt"))) void SpreadMasked(const unsigned char* fr
         Sixteen<N>(planes, kPlaneBytes, mask, before, count - 16, o, stride);
         return;
     }
-    unsigned j = 0;
-    for (; j + 32 <= count; j += 32) ThirtyTwo<N>(planes, kPlaneBytes, mask, before, j, o, stride);
+    // Whole steps from the start: each step's bits are half a word, and the
+    // new pixels before it are counted as the steps go.
+    unsigned j = 0, seen = 0;
+    for (; j + 32 <= count; j += 32) {
+        const std::uint32_t m = static_cast<std::uint32_t>(mask[j / 64] >> (j % 64));
+        const unsigned first = seen + (m & 1u) - 1;
+        const unsigned second = seen + static_cast<unsigned>(__builtin_popcount(m & 0x1FFFFu)) - 1;
+        ThirtyTwoFrom<N>(planes, kPlaneBytes, m, first, second, j, o, stride);
+        seen += static_cast<unsigned>(__builtin_popcount(m));
+    }
     if (j < count) ThirtyTwo<N>(planes, kPlaneBytes, mask, before, count - 32, o, stride);
 }
 

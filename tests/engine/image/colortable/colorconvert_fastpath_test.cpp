@@ -6,6 +6,7 @@
 // time, eight at a time) against the formulas.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -19,6 +20,7 @@
 #include "engine/image/colortable/PixelKeys.h"
 #include "engine/image/colortable/InputRaster.h"
 #include "engine/image/colortable/RankedSpread.h"
+#include "engine/image/colortable/WeighRun.h"
 
 using colourtest::Bytes;
 
@@ -43,15 +45,31 @@ struct Model {
     unsigned planes;
     std::uint32_t keys[4096];
     std::uint8_t values[4096][9];
+    bool filled[4096] = {};
     const std::uint8_t* bins[256];
 
+    // The initial keys are the converter's own (its empty-slot marking is
+    // tested elsewhere); from then on the model keeps its own. An empty
+    // slot's bytes mean nothing and are never compared.
     template <class T>
     Model(char l, const ColorConvert<T>& fresh) : letter(l), planes(PlanesOf(l)) {
-        // The initial state is the converter's own (its empty-slot marking
-        // is tested elsewhere); from then on the model keeps its own.
         std::memcpy(keys, fresh.m_b4CacheKey, sizeof keys);
-        std::memcpy(values, fresh.m_bCacheValue, sizeof values);
         std::memcpy(bins, fresh.m_pbBinList, sizeof bins);
+    }
+
+    // Every key, and the planes of every slot the model has filled.
+    template <class T>
+    ::testing::AssertionResult SameCache(const ColorConvert<T>& c) const {
+        for (unsigned s = 0; s < 4096; ++s) {
+            if (keys[s] != c.m_b4CacheKey[s])
+                return ::testing::AssertionFailure() << "key of slot " << s << ": " << c.m_b4CacheKey[s]
+                                                     << " for " << keys[s];
+            for (unsigned p = 0; filled[s] && p < planes; ++p)
+                if (values[s][p] != c.m_bCacheValue[s][p])
+                    return ::testing::AssertionFailure() << "slot " << s << " plane " << p << ": "
+                                                         << int(c.m_bCacheValue[s][p]) << " for " << int(values[s][p]);
+        }
+        return ::testing::AssertionSuccess();
     }
 
     void Pixel(int R, int G, int B, int S, std::uint8_t* out, std::size_t stride) {
@@ -66,6 +84,7 @@ struct Model {
         const std::uint32_t key = std::uint32_t(S) << 24 | R << 16 | G << 8 | B;
         if (keys[slot] != key) {
             keys[slot] = key;
+            filled[slot] = true;
             for (unsigned p = 0; p < planes; ++p)
                 values[slot][p] = static_cast<std::uint8_t>(Interpolate(bin + p * kPlane, R, G, B));
         }
@@ -163,7 +182,8 @@ void Check(char letter, std::mt19937& rng, bool editMidPage) {
         for (int k = 0; k < 50; ++k) b[byte(rng) * binSize / 256] ^= static_cast<std::uint8_t>(byte(rng));
     Model model(letter, *c);
 
-    for (unsigned width : {1u, 15u, 17u, 255u, 257u, 600u, 1001u}) {
+    // Widths of one run and less, and of several runs with a piece over.
+    for (unsigned width : {1u, 15u, 17u, 255u, 257u, 600u, 1001u, 2 * colorconvert::kRun + 3}) {
         for (int kind = 0; kind < 5; ++kind) {
             SCOPED_TRACE("width " + std::to_string(width) + " kind " + std::to_string(kind));
             Bytes line = MakeLine(width, bpp, kind, rng);
@@ -187,8 +207,7 @@ void Check(char letter, std::mt19937& rng, bool editMidPage) {
                     model.Pixel(R, G, B, bpp == 4 ? px[3] : 0, &expect[i], stride);
                 }
                 ASSERT_EQ(expect, out) << "pixels " << piece[0] << " to " << piece[1];
-                ASSERT_EQ(0, std::memcmp(model.keys, c->m_b4CacheKey, sizeof model.keys));
-                ASSERT_EQ(0, std::memcmp(model.values, c->m_bCacheValue, sizeof model.values));
+                ASSERT_TRUE(model.SameCache(*c));
             }
             if (editMidPage) {
                 // One-plane converters read the bin itself: an edit made
@@ -368,7 +387,8 @@ void CheckRankedSpread(std::mt19937& rng) {
     using colorconvert::kRun;
     std::vector<unsigned> counts;
     for (unsigned c = 0; c <= 70; ++c) counts.push_back(c);
-    for (unsigned c : {95u, 96u, 97u, 127u, 128u, 129u, 200u, 240u, 241u, 254u, 255u, 256u}) counts.push_back(c);
+    for (unsigned c : {95u, 96u, 97u, 127u, 128u, 129u, 200u, 240u, 241u, 254u, 255u, 256u, 257u, kRun - 1, kRun})
+        counts.push_back(c);
     for (unsigned count : counts) {
         for (unsigned longest : {1u, 2u, 5u, 16u, 17u, 40u, kRun}) {
             std::uint16_t rank[kRun];
@@ -411,4 +431,269 @@ TEST(ConvertFastPaths, RunsOfRepeatsSpreadBothWays) {
     CheckRankedSpread<6, 8>(rng);
     CheckRankedSpread<7, 8>(rng);
     CheckRankedSpread<9, 16>(rng);
+}
+
+TEST(ConvertFastPaths, KeysAndNewPixelsOfALineBothWays) {
+    // Every run length up to 70 and those around 96, 128 and a whole run,
+    // of stretches from one pixel (every pixel new) to the whole run, from
+    // a buffer that ends with the run's last pixel; the keys, the bit set
+    // with its spare word, the new pixels' keys and their count must be
+    // those of the definition, both ways.
+    std::mt19937 rng(67);
+    std::vector<unsigned> counts;
+    for (unsigned c = 0; c <= 70; ++c) counts.push_back(c);
+    for (unsigned c : {95u, 96u, 97u, 127u, 128u, 129u, 200u, 255u, 256u, 257u}) counts.push_back(c);
+    counts.push_back(colorconvert::kRun - 1);
+    counts.push_back(colorconvert::kRun);
+    for (unsigned bpp : {1u, 3u, 4u}) {
+        for (unsigned count : counts) {
+            for (unsigned longest : {1u, 2u, 7u, 9u, 64u, colorconvert::kRun}) {
+                SCOPED_TRACE(std::to_string(bpp) + " bytes, " + std::to_string(count) + " pixels, stretches up to " +
+                             std::to_string(longest));
+                std::unique_ptr<std::uint8_t[]> line(new std::uint8_t[count * bpp + (count == 0 ? 1 : 0)]);
+                for (unsigned j = 0; j < count;) {
+                    std::uint8_t px[4];
+                    for (auto& v : px) v = static_cast<std::uint8_t>(rng() % (longest == 1 ? 256 : 3));
+                    for (unsigned n = 1 + rng() % longest; n > 0 && j < count; --n, ++j)
+                        std::memcpy(&line[j * bpp], px, bpp);
+                }
+                std::vector<std::uint32_t> expectKeys, expectNews;
+                std::uint64_t expectMask[colorconvert::kMaskWords] = {};
+                for (unsigned j = 0; j < count; ++j) {
+                    const std::uint8_t* px = &line[j * bpp];
+                    const std::uint32_t S = bpp == 4 ? px[3] : 0;
+                    expectKeys.push_back(S << 24 | std::uint32_t(px[0]) << 16 |
+                                         std::uint32_t(px[bpp == 1 ? 0 : 1]) << 8 | px[bpp == 1 ? 0 : 2]);
+                    if (j == 0 || expectKeys[j] != expectKeys[j - 1]) {
+                        expectNews.push_back(expectKeys[j]);
+                        expectMask[j / 64] |= std::uint64_t(1) << (j % 64);
+                    }
+                }
+                for (bool wide : {true, false}) {
+                    if (wide && !colorconvert::HasWideLocate()) continue;
+                    std::uint32_t keys[colorconvert::kRun], news[colorconvert::kRun + 8];
+                    std::uint64_t mask[colorconvert::kMaskWords];
+                    std::memset(mask, 0xA5, sizeof mask);
+                    const unsigned n =
+                        wide ? colorconvert::KeysAndNewPixels(line.get(), count, bpp, keys, mask, news)
+                             : colorconvert::KeysAndNewPixelsNarrow(line.get(), count, bpp, keys, mask, news);
+                    const char* way = wide ? " (eight at a time)" : " (one at a time)";
+                    ASSERT_EQ(expectKeys, std::vector<std::uint32_t>(keys, keys + count)) << way;
+                    ASSERT_EQ(expectNews.size(), n) << way;
+                    ASSERT_EQ(expectNews, std::vector<std::uint32_t>(news, news + n)) << way;
+                    for (unsigned w = 0; w < colorconvert::kMaskWords; ++w)
+                        ASSERT_EQ(expectMask[w], mask[w]) << "word " << w << way;
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// Flat stretches of a few colours that share one slot (the same low four
+// bits of R, G and B), so that the new pixels of a run evict each other.
+Bytes SharedSlotLine(unsigned width, unsigned bytesPerPixel, std::mt19937& rng) {
+    Bytes line(width * bytesPerPixel);
+    const unsigned low = rng() % 16;
+    std::uint8_t px[3] = {};
+    for (unsigned i = 0, left = 0; i < width; ++i, --left) {
+        if (left == 0) {
+            for (auto& v : px) v = static_cast<std::uint8_t>(low + 16 * (rng() % 3));
+            left = 1 + rng() % 6;
+        }
+        std::memcpy(&line[i * bytesPerPixel], px, bytesPerPixel);
+    }
+    return line;
+}
+
+// Lines of the kinds whose runs are cut down to their new pixels (flat
+// stretches, a few colours, edge values, colours that share a slot), each
+// line converted whole and then again (its new pixels now mostly in the
+// cache), against the model after every call.
+template <class T>
+void CheckCutRuns(char letter, const std::vector<unsigned>& widths, std::mt19937& rng) {
+    const unsigned planes = PlanesOf(letter);
+    const unsigned bpp = Layout<T>::kBytes;
+    SCOPED_TRACE(std::string("letter ") + letter + " bytes/pixel " + std::to_string(bpp));
+    Bytes bin(kPlane * planes);
+    for (auto& v : bin) v = static_cast<std::uint8_t>(rng());
+    std::unique_ptr<ColorConvert<T>> c(ChooseConvertFunction<T>(static_cast<tagColorAlgorithmType>(letter)));
+    ASSERT_NE(nullptr, c);
+    for (auto& b : c->m_pbBinList) b = bin.data();
+    Model model(letter, *c);
+    for (unsigned width : widths) {
+        for (int kind : {1, 2, 4, 5}) {
+            SCOPED_TRACE("width " + std::to_string(width) + " kind " + std::to_string(kind));
+            const Bytes line = kind == 5 ? SharedSlotLine(width, bpp, rng) : MakeLine(width, bpp, kind, rng);
+            for (int pass = 0; pass < 2; ++pass) {
+                Bytes out(planes * (width + 3), 0xEE);
+                Bytes expect = out;
+                T raster;
+                raster.m_pbLine = const_cast<std::uint8_t*>(line.data());
+                raster.m_pbNext = raster.m_pbLine;
+                c->Convert(&raster, out.data(), 0, width, width + 3);
+                for (unsigned i = 0; i < width; ++i) {
+                    const std::uint8_t* px = &line[i * bpp];
+                    model.Pixel(px[0], px[bpp == 1 ? 0 : 1], px[bpp == 1 ? 0 : 2], 0, &expect[i], width + 3);
+                }
+                ASSERT_EQ(expect, out) << "pass " << pass;
+                ASSERT_TRUE(model.SameCache(*c)) << "pass " << pass;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(ConvertFastPaths, CutRunsOfEveryWidthMatchTheModel) {
+    // The grids of three to eight planes: rows of every width from 1 to 40,
+    // rows at and around the length of a run and a 600-dpi Letter row, for
+    // each way of cutting runs.
+    std::vector<unsigned> widths;
+    for (unsigned w = 1; w <= 40; ++w) widths.push_back(w);
+    for (unsigned w : {colorconvert::kRun - 1, colorconvert::kRun, colorconvert::kRun + 1}) widths.push_back(w);
+    widths.push_back(5100);
+    const bool wide = colorconvert::WideRuns();
+    for (bool wideRuns : {false, true}) {
+        if (wideRuns && !colorconvert::HasWideLocate()) continue;
+        SCOPED_TRACE(wideRuns ? "runs cut by bit sets" : "runs cut by ranks");
+        colorconvert::SetWideRuns(wideRuns);
+        std::mt19937 rng(79);
+        for (char letter : {'U', 'V', 'W', 'X'}) {
+            CheckCutRuns<RGBInputRaster>(letter, widths, rng);
+            CheckCutRuns<GRAYInputRaster>(letter, widths, rng);
+        }
+    }
+    colorconvert::SetWideRuns(wide);
+}
+
+TEST(ConvertFastPaths, AFreshConverterAfterADenserPageConvertsAsTheModel) {
+    // A converter leaves its slots as it finds them: one made where another
+    // has just filled every slot with its own bytes (a page of noise through
+    // other bins) must convert a page as the model does from empty slots.
+    std::mt19937 rng(83);
+    for (char letter : {'T', 'U', 'V', 'W', 'X', 'Y'}) {
+        SCOPED_TRACE(std::string("letter ") + letter);
+        const unsigned planes = PlanesOf(letter);
+        Bytes dense(kPlane * planes), bin(kPlane * planes);
+        for (auto& v : dense) v = static_cast<std::uint8_t>(rng());
+        for (auto& v : bin) v = static_cast<std::uint8_t>(rng());
+        const unsigned width = 600;
+        Bytes out(planes * width);
+        {
+            std::unique_ptr<ColorConvert<RGBInputRaster>> first(
+                ChooseConvertFunction<RGBInputRaster>(static_cast<tagColorAlgorithmType>(letter)));
+            for (auto& b : first->m_pbBinList) b = dense.data();
+            for (int y = 0; y < 40; ++y) {
+                const Bytes line = MakeLine(width, 3, 0, rng);
+                RGBInputRaster raster;
+                raster.m_pbLine = raster.m_pbNext = const_cast<std::uint8_t*>(line.data());
+                first->Convert(&raster, out.data(), 0, width, width);
+            }
+        }
+        std::unique_ptr<ColorConvert<RGBInputRaster>> c(
+            ChooseConvertFunction<RGBInputRaster>(static_cast<tagColorAlgorithmType>(letter)));
+        for (auto& b : c->m_pbBinList) b = bin.data();
+        for (unsigned s = 1; s < 4096; ++s) ASSERT_EQ(0xFF000000u, c->m_b4CacheKey[s]);
+        Model model(letter, *c);
+        for (int kind = 0; kind < 5; ++kind) {
+            const Bytes line = MakeLine(width, 3, kind, rng);
+            Bytes expect(planes * width);
+            RGBInputRaster raster;
+            raster.m_pbLine = raster.m_pbNext = const_cast<std::uint8_t*>(line.data());
+            c->Convert(&raster, out.data(), 0, width, width);
+            for (unsigned i = 0; i < width; ++i)
+                model.Pixel(line[i * 3], line[i * 3 + 1], line[i * 3 + 2], 0, &expect[i], width);
+            ASSERT_EQ(expect, out) << "kind " << kind;
+            ASSERT_TRUE(model.SameCache(*c)) << "kind " << kind;
+        }
+    }
+}
+
+TEST(ConvertFastPaths, RunsWeighedFromTheGridBothWays) {
+    // Located runs of every length up to 70 and around 96, 128 and a whole
+    // run, of random pixels and of pixels that share slots (so that later
+    // pixels evict earlier ones), from a random grid of four- and
+    // eight-byte points: each byte of each point must be the tetrahedral
+    // interpolation of that byte's plane, and the cache afterwards (every
+    // key and every byte) the same both ways, as if pixel after pixel had
+    // written its slot.
+    using colorconvert::kRun;
+    std::mt19937 rng(89);
+    std::vector<unsigned> counts;
+    for (unsigned c = 0; c <= 70; ++c) counts.push_back(c);
+    for (unsigned c : {95u, 96u, 97u, 127u, 128u, 129u, 255u, 256u, 257u, kRun - 1, kRun}) counts.push_back(c);
+    for (unsigned pointBytes : {4u, 8u}) {
+        Bytes grid(std::size_t(kPlane) * pointBytes);
+        for (auto& v : grid) v = static_cast<std::uint8_t>(rng());
+        std::vector<Bytes> planes(pointBytes, Bytes(kPlane));
+        for (unsigned p = 0; p < pointBytes; ++p)
+            for (int c = 0; c < kPlane; ++c) planes[p][c] = grid[c * pointBytes + p];
+        for (unsigned count : counts) {
+            for (bool shared : {false, true}) {
+                SCOPED_TRACE(std::to_string(pointBytes) + " bytes a point, " + std::to_string(count) + " pixels" +
+                             (shared ? ", shared slots" : ""));
+                std::uint32_t keys[kRun] = {};
+                for (unsigned u = 0; u < count; ++u) {
+                    keys[u] = static_cast<std::uint32_t>(rng()) & 0xFFFFFFu;
+                    if (shared) keys[u] = (keys[u] & 0x303030u) | 0x050505u;
+                }
+                colorconvert::GridRun cells;
+                colorconvert::LocateRunNarrow(keys, count, cells);
+                std::vector<std::uint32_t> cacheKeys[2];
+                std::vector<std::array<std::uint8_t, 9>> cacheValues[2];
+                Bytes fresh[2];
+                for (int way = 0; way < 2; ++way) {
+                    cacheKeys[way].assign(4096, 0);
+                    cacheValues[way].resize(4096);
+                    std::mt19937 same(count);
+                    for (auto& k : cacheKeys[way]) k = static_cast<std::uint32_t>(same());
+                    for (auto& v : cacheValues[way])
+                        for (auto& b : v) b = static_cast<std::uint8_t>(same());
+                    // As much as the converters hold, so that a write past
+                    // the run's points is caught.
+                    fresh[way].assign(kRun * pointBytes, 0xEE);
+                }
+                auto* values0 = reinterpret_cast<unsigned char(*)[9]>(cacheValues[0].data());
+                auto* values1 = reinterpret_cast<unsigned char(*)[9]>(cacheValues[1].data());
+                colorconvert::WeighRunNarrow(pointBytes, grid.data(), cells, keys, count, fresh[0].data(),
+                                             cacheKeys[0].data(), values0);
+                const bool wide = colorconvert::HasWideLocate();
+                if (wide)
+                    colorconvert::WeighRunWide(pointBytes, grid.data(), cells, keys, count, fresh[1].data(),
+                                               cacheKeys[1].data(), values1);
+                std::vector<std::uint32_t> expectKeys = cacheKeys[0];
+                for (unsigned u = 0; u < count; ++u) {
+                    const int R = keys[u] >> 16 & 255, G = keys[u] >> 8 & 255, B = keys[u] & 255;
+                    for (unsigned p = 0; p < pointBytes; ++p) {
+                        const int expect = Interpolate(planes[p].data(), R, G, B);
+                        ASSERT_EQ(expect, fresh[0][u * pointBytes + p]) << "pixel " << u << " byte " << p;
+                        if (wide) {
+                            ASSERT_EQ(expect, fresh[1][u * pointBytes + p]) << "pixel " << u << " byte " << p;
+                        }
+                    }
+                }
+                for (unsigned b = count * pointBytes; b < kRun * pointBytes; ++b) {
+                    ASSERT_EQ(0xEE, fresh[0][b]) << "byte " << b << " past the run";
+                    if (wide) {
+                        ASSERT_EQ(0xEE, fresh[1][b]) << "byte " << b << " past the run";
+                    }
+                }
+                // The last pixel of each slot stays there.
+                std::vector<int> last(4096, -1);
+                for (unsigned u = 0; u < count; ++u) last[cells.slot[u]] = static_cast<int>(u);
+                for (unsigned s = 0; s < 4096; ++s) {
+                    if (last[s] < 0) continue;
+                    ASSERT_EQ(keys[last[s]], cacheKeys[0][s]) << "slot " << s;
+                    for (unsigned p = 0; p < pointBytes; ++p)
+                        ASSERT_EQ(fresh[0][last[s] * pointBytes + p], cacheValues[0][s][p]) << "slot " << s;
+                }
+                if (wide) {
+                    ASSERT_EQ(cacheKeys[0], cacheKeys[1]);
+                    ASSERT_EQ(cacheValues[0], cacheValues[1]);
+                }
+            }
+        }
+    }
 }
