@@ -50,14 +50,15 @@ for d in devstat hostlink jobctl usbchan; do
 done
 
 # The maintenance program built over a staging tree and installed into it
-# (no DESTDIR: the tree is where it runs), with the compiler of this build.
+# (no DESTDIR: the tree is where it runs), with the compiler and sanitizers
+# of this build, so that it loads the stand-ins this build made.
 stage="$work/stage"
 paths="-DVSD_CUPS_PPD_DIR=\\\"$stage/etc/cups/ppd/\\\" -DVSD_USBLP_PREFIX=\\\"$stage/dev/usb/lp\\\""
 paths="$paths -DVSD_LP_COMMAND=\\\"$stage/bin/lp\\\""
 cmake -S "$src" -B "$work/stage-build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER="$(cache CMAKE_C_COMPILER)" -DCMAKE_CXX_COMPILER="$(cache CMAKE_CXX_COMPILER)" \
   -DCMAKE_CXX_COMPILER_LAUNCHER="$(cache CMAKE_CXX_COMPILER_LAUNCHER)" \
-  -DVSD_BUILD_TESTS=OFF -DVSD_BUILD_BENCH=OFF -DVSD_SANITIZE=OFF \
+  -DVSD_BUILD_TESTS=OFF -DVSD_BUILD_BENCH=OFF -DVSD_SANITIZE="$(cache VSD_SANITIZE)" \
   -DVSD_INSTALL_ROOT="$stage/usr/derivazuv/" -DCMAKE_INSTALL_PREFIX="$stage/usr" \
   -DCMAKE_CXX_FLAGS="$paths" > "$work/stage.log" 2>&1 &&
   cmake --build "$work/stage-build" --target inkcare devstat hostlink jobctl usbchan >> "$work/stage.log" 2>&1 &&
