@@ -41,6 +41,9 @@ cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 prefix=$(cache CMAKE_INSTALL_PREFIX)
 root=$(cache VSD_INSTALL_ROOT)
 [ -x "$work/root$prefix/bin/inkcare" ] || fail "inkcare is not installed in $prefix/bin"
+if readelf -d "$work/root$prefix/bin/inkcare" | grep -E 'R(UN)?PATH' | grep -q -F "$build"; then
+  fail "the installed inkcare still searches the build tree"
+fi
 for d in devstat hostlink jobctl usbchan; do
   so="$work/root${root}k4tide/lib/lib$d.so"
   [ -f "$so" ] && [ ! -L "$so" ] || fail "lib$d.so is not installed in ${root}k4tide/lib"
@@ -55,7 +58,8 @@ done
 stage="$work/stage"
 paths="-DVSD_CUPS_PPD_DIR=\\\"$stage/etc/cups/ppd/\\\" -DVSD_USBLP_PREFIX=\\\"$stage/dev/usb/lp\\\""
 paths="$paths -DVSD_LP_COMMAND=\\\"$stage/bin/lp\\\""
-cmake -S "$src" -B "$work/stage-build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S "$src" -B "$work/stage-build" -G "$(cache CMAKE_GENERATOR)" \
+  -DCMAKE_MAKE_PROGRAM="$(cache CMAKE_MAKE_PROGRAM)" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER="$(cache CMAKE_C_COMPILER)" -DCMAKE_CXX_COMPILER="$(cache CMAKE_CXX_COMPILER)" \
   -DCMAKE_CXX_COMPILER_LAUNCHER="$(cache CMAKE_CXX_COMPILER_LAUNCHER)" \
   -DVSD_BUILD_TESTS=OFF -DVSD_BUILD_BENCH=OFF -DVSD_SANITIZE="$(cache VSD_SANITIZE)" \
