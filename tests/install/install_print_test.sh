@@ -9,6 +9,12 @@
 # with the build tree's, and requires the two command files to be equal;
 # the same for a family-r colour page printed with the colour correction
 # (a calibration file and a colour cartridge's block made by make-coco).
+# The maintenance side: inkcare in the prefix's bin folder and the
+# package's component libraries in the package directory under the install
+# root, DESTDIR honoured; then the sources are built once more over a
+# staging tree (install root, PPD folder, USB device and lp inside it),
+# installed there, and the installed inkcare shows the ink levels and
+# cleans against the simulated printer.
 set -eu
 build=$1
 src=$2
@@ -29,6 +35,42 @@ for d in $deliverables; do
     fail "libvsd$d.so still searches the build tree"
   fi
 done
+
+# The maintenance side, where its programs look for it.
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+prefix=$(cache CMAKE_INSTALL_PREFIX)
+root=$(cache VSD_INSTALL_ROOT)
+[ -x "$work/root$prefix/bin/inkcare" ] || fail "inkcare is not installed in $prefix/bin"
+if readelf -d "$work/root$prefix/bin/inkcare" | grep -E 'R(UN)?PATH' | grep -q -F "$build"; then
+  fail "the installed inkcare still searches the build tree"
+fi
+for d in devstat hostlink jobctl usbchan; do
+  so="$work/root${root}k4tide/lib/lib$d.so"
+  [ -f "$so" ] && [ ! -L "$so" ] || fail "lib$d.so is not installed in ${root}k4tide/lib"
+  if readelf -d "$so" | grep -E 'R(UN)?PATH' | grep -q -F "$build"; then
+    fail "lib$d.so still searches the build tree"
+  fi
+done
+
+# The maintenance program built over a staging tree and installed into it
+# (no DESTDIR: the tree is where it runs), with the compiler and sanitizers
+# of this build, so that it loads the stand-ins this build made.
+stage="$work/stage"
+paths="-DVSD_CUPS_PPD_DIR=\\\"$stage/etc/cups/ppd/\\\" -DVSD_USBLP_PREFIX=\\\"$stage/dev/usb/lp\\\""
+paths="$paths -DVSD_LP_COMMAND=\\\"$stage/bin/lp\\\""
+cmake -S "$src" -B "$work/stage-build" -G "$(cache CMAKE_GENERATOR)" \
+  -DCMAKE_MAKE_PROGRAM="$(cache CMAKE_MAKE_PROGRAM)" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER="$(cache CMAKE_C_COMPILER)" -DCMAKE_CXX_COMPILER="$(cache CMAKE_CXX_COMPILER)" \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$(cache CMAKE_CXX_COMPILER_LAUNCHER)" \
+  -DVSD_BUILD_TESTS=OFF -DVSD_BUILD_BENCH=OFF -DVSD_SANITIZE="$(cache VSD_SANITIZE)" \
+  -DVSD_INSTALL_ROOT="$stage/usr/derivazuv/" -DCMAKE_INSTALL_PREFIX="$stage/usr" \
+  -DCMAKE_CXX_FLAGS="$paths" > "$work/stage.log" 2>&1 &&
+  cmake --build "$work/stage-build" --target inkcare devstat hostlink jobctl usbchan >> "$work/stage.log" 2>&1 &&
+  cmake --install "$work/stage-build" --component maintenance >> "$work/stage.log" 2>&1 ||
+  { cat "$work/stage.log" >&2; fail "building and installing the staged maintenance program failed"; }
+VSD_INSTALLED_ROOT="$stage" VSD_INSTALLED_INKCARE="$stage/usr/bin/inkcare" VSD_BINARY_DIR="$build" \
+  VSD_LIB_DIR="$build/lib" "$build/tests/installed_inkcare_test" > "$work/inkcare.log" 2>&1 ||
+  { cat "$work/inkcare.log" >&2; fail "the installed inkcare failed"; }
 
 # The sample page, once from each tree. The build tree's hpe-print is the
 # caller; everything it loads comes from the tree the prefixes name.
@@ -57,3 +99,5 @@ for f in u r; do
 done
 echo "installed $(echo $deliverables | wc -w) print-path libraries; the family-u sample page prints the same" \
   "$(wc -c < "$work/built-u.prn") bytes from both trees, the corrected family-r page the same $(wc -c < "$work/built-r.prn")"
+echo "installed inkcare with libdevstat, libhostlink, libjobctl and libusbchan; the staged install shows the ink" \
+  "levels and cleans"

@@ -76,8 +76,10 @@ const char kPpd[] =
     "*ModelPrefix: \"Z515\"\n";
 
 // How the program finds its files: through the test build's private paths,
-// or as delivered, with the literal paths of a private mount namespace.
-enum class Paths { kTestBuild, kMountNamespace };
+// as delivered, with the literal paths of a private mount namespace, or as
+// installed by `cmake --install` into a staging tree whose paths it was
+// built over (VSD_INSTALLED_ROOT and VSD_INSTALLED_INKCARE name them).
+enum class Paths { kTestBuild, kMountNamespace, kInstalled };
 
 inline bool MountNamespacesWork()
 {
@@ -97,17 +99,34 @@ protected:
         const fs::path build = Env("VSD_BINARY_DIR");
         ASSERT_FALSE(build.empty());
         namespaced = paths == Paths::kMountNamespace;
-        program = namespaced ? build / "bin/inkcare" : build / "tests/inkcare_testpaths";
-        // The test build's paths are built into it: one tree for every
-        // program that runs it (the tests share it one at a time).
-        root = build / "tests/maintenance/inkcare" / (namespaced ? NamespacedTree() : std::string("e2e"));
-        fs::remove_all(root);
+        const bool installed = paths == Paths::kInstalled;
+        const fs::path lib = Env("VSD_LIB_DIR");
+        if (installed) {
+            // The staging tree holds the package as installed: only what
+            // lies outside the package is added to it.
+            program = Env("VSD_INSTALLED_INKCARE");
+            root = Env("VSD_INSTALLED_ROOT");
+            ASSERT_FALSE(program.empty() || root.empty());
+            ASSERT_TRUE(fs::is_regular_file(program)) << program;
+            for (const char* record : {"ui.log", "lsusbdevice.args", "lp.args", "stdout", "stderr"})
+                fs::remove(root / record);
+        } else {
+            program = namespaced ? build / "bin/inkcare" : build / "tests/inkcare_testpaths";
+            // The test build's paths are built into it: one tree for every
+            // program that runs it (the tests share it one at a time).
+            root = build / "tests/maintenance/inkcare" / (namespaced ? NamespacedTree() : std::string("e2e"));
+            fs::remove_all(root);
+        }
         const fs::path package = root / "usr/derivazuv/k4tide";
         fs::create_directories(package / "lib");
-        for (const char* lib : {"libmodeldict.so", "libpanelio.so", "libdevstat.so", "libhostlink.so"})
-            fs::create_symlink(fs::path(Env("VSD_LIB_DIR")) / lib, package / "lib" / lib);
-        fs::create_symlink(namespaced ? build / "lib/libjobctl.so" : build / "tests/e2e-lib/libjobctl.so",
-                           package / "lib/libjobctl.so");
+        for (const char* outside : {"libmodeldict.so", "libpanelio.so"})
+            Link(lib / outside, package / "lib" / outside);
+        if (!installed) {
+            for (const char* own : {"libdevstat.so", "libhostlink.so"})
+                Link(lib / own, package / "lib" / own);
+            Link(namespaced ? build / "lib/libjobctl.so" : build / "tests/e2e-lib/libjobctl.so",
+                 package / "lib/libjobctl.so");
+        }
         WriteFile(package / "bin/.scripts/lsusbdevice",
                   "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + (root / "lsusbdevice.args").string() +
                       "'\necho 'Printer#1:'\n",
@@ -122,8 +141,15 @@ protected:
                       "'\necho 'request id is Office-1 (1 file(s))'\n",
                   true);
         fs::create_directories(root / "dev/usb");
-        fs::create_symlink(printer.devicePath(), root / "dev/usb/lp0");
+        Link(printer.devicePath(), root / "dev/usb/lp0");
         printer.model().setCommandScript(&printerscript::HealthyReplies);
+    }
+
+    // A link made anew: a staging tree keeps the links of an earlier run.
+    static void Link(const fs::path& target, const fs::path& link)
+    {
+        fs::remove(link);
+        fs::create_symlink(target, link);
     }
 
     void WriteBlast(const std::string& name, std::size_t size)
