@@ -143,7 +143,8 @@ TEST_F(FamilyRBottomZone, SwathsHoldTheRasterDotsOfEveryPassTheScheduleGives) {
     tagHPEOutputPrintQualityType quality;
     uint32_t lines;
     const Schedule* schedule;
-    // Rows short of a pass, worked out by hand from the rules above.
+    // Rows short of a pass, worked out from the rules above (the first
+    // page's step by step below).
     std::vector<uint32_t> shortRows;
   } kCases[] = {
       // 2400 rows, the zone from row 2265: after the advance to 2222 the
