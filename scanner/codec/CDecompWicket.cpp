@@ -110,6 +110,13 @@ int CDecompWicket::DecodeBand(const unsigned char* chunk, int chunkSize, unsigne
   const int height = GetChunkHeight(chunk);
   log_debug("after getchunkheight = %d", height);
   if (width < 1) return 0;  // a band without pixels is skipped
+  // The pipeline cuts the scan's lines out of the band at the scan's own
+  // padded width: a band of another width would come out as lines sheared
+  // and filled from the wrong pixels.
+  if (width != m_Width) {
+    log_debug("band width %d is not the scan's width %d", width, m_Width);
+    return DECOMP_ERROR;
+  }
 
   const bool gray = m_Channels == 1;
   const int blockWidth = m_Mode == 1 ? 8 : (gray ? 48 : 16);
@@ -139,9 +146,10 @@ int CDecompWicket::DecodeBand(const unsigned char* chunk, int chunkSize, unsigne
                                               static_cast<int>(paddedHeight), &planeProduced,
                                               &planeConsumed);
   }
-  // The band's bytes without padding, also after a failure part-way: the
-  // pipeline copies the band's lines either way.
-  *produced = static_cast<int>(promised);
+  // The band's bytes without padding, only when the whole band decoded: a
+  // band that failed part-way holds blocks it never reached, and its lines
+  // are no image.
+  if (result == 0) *produced = static_cast<int>(promised);
   return result;
 }
 

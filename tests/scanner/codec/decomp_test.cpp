@@ -237,6 +237,9 @@ TEST(DecompErrors, MalformedChunksAreErrorsAndNeverWritePastTheBuffer) {
       {"negative size", withHeader(-5, 8, 16), CDecomp::DECOMP_ERROR, -1},
       {"size past the source", withHeader(n + 1, 8, 16), CDecomp::DECOMP_ERROR, -1},
       {"band wider than the buffer", withHeader(n, 8, 24), CDecomp::DECOMP_ERROR, n},
+      // Decoded over its own padded width of 8, its lines would be cut from
+      // the scan's width of 16: sheared, half from the next line.
+      {"band narrower than the scan", withHeader(n, 8, 8), CDecomp::DECOMP_ERROR, n},
       {"band taller than the buffer", withHeader(n, 16, 16), CDecomp::DECOMP_ERROR, n},
       {"huge width", withHeader(n, 8, 0x7FFFFFFF), CDecomp::DECOMP_ERROR, n},
       {"huge height", withHeader(n, 0x7FFFFFFF, 16), CDecomp::DECOMP_ERROR, n},
@@ -253,6 +256,7 @@ TEST(DecompErrors, MalformedChunksAreErrorsAndNeverWritePastTheBuffer) {
               c.result)
         << c.what;
     EXPECT_EQ(consumed, c.consumed) << c.what;
+    EXPECT_EQ(produced, -1) << c.what << ": no bytes of a band that did not decode";
     for (int i = 128; i < 160; ++i) ASSERT_EQ(out[i], 0xAA) << c.what;
   }
 }
@@ -268,6 +272,7 @@ TEST(DecompErrors, BadCodesAreReturnedAndTheChunkIsStillConsumed) {
   const int result = codec.Decomp(chunk.data(), static_cast<int>(chunk.size()), &consumed, out.data(), 64, &produced);
   EXPECT_EQ(result, HuffCodec::kNoSuchCode);
   EXPECT_EQ(consumed, 24);
+  EXPECT_EQ(produced, 0) << "a band that stopped at its first block produced nothing";
   EXPECT_EQ(codec.ReadOffset(), 0);
 
   // An overrun block (771) maps to DECOMP_ERROR.
@@ -280,6 +285,7 @@ TEST(DecompErrors, BadCodesAreReturnedAndTheChunkIsStillConsumed) {
   EXPECT_EQ(codec.Decomp(bad.data(), static_cast<int>(bad.size()), &consumed, out.data(), 64, &produced),
             CDecomp::DECOMP_ERROR);
   EXPECT_EQ(consumed, static_cast<int>(bad.size()));
+  EXPECT_EQ(produced, 0);
 }
 
 TEST(DecompErrors, NullPointersAndTinySources) {
