@@ -323,7 +323,8 @@ TEST_F(DeviceCases, WhatTheDeviceSendsIsBoundedByTheScan) {
        [](scansim::Model& m) { m.msPerTransfer = 10, m.ignoreCancel = true, m.trailingBytes = k64MB; }, 2,
        SANE_STATUS_IO_ERROR, Kept::kTwoReads, 31000},
   };
-  std::printf("%-50s %-8s %9s %10s %9s %9s\n", "case", "status", "bytes", "peak KB", "device s", "sent MB");
+  std::printf("%-50s %-8s %9s %7s %10s %9s %9s\n", "case", "status", "bytes", "empty", "peak KB", "device s",
+              "sent MB");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Configure(c.features);
@@ -341,6 +342,7 @@ TEST_F(DeviceCases, WhatTheDeviceSendsIsBoundedByTheScan) {
     got.reserve(static_cast<std::size_t>(p.bytes_per_line) * p.lines);  // not the backend's memory
     SANE_Int length = 0;
     SANE_Status status = SANE_STATUS_GOOD;
+    int empty = 0;  // reads that came back GOOD without a byte
     const long long baseline = Watch();
     for (int i = 0; i < 100000 && status == SANE_STATUS_GOOD; ++i) {
       if (i == c.readsBeforeCancel) {
@@ -353,13 +355,17 @@ TEST_F(DeviceCases, WhatTheDeviceSendsIsBoundedByTheScan) {
       }
       status = sane_ScanLib_read(h, buffer.data(), kReadSize, &length);
       if (status == SANE_STATUS_GOOD) got.insert(got.end(), buffer.begin(), buffer.begin() + length);
+      if (status == SANE_STATUS_GOOD && length == 0) ++empty;
     }
     g_watching = false;
     const long long peak = g_peak.load() - baseline;
-    std::printf("%-50s %-8s %9zu %10lld %9.1f %9.2f\n", c.name, StatusName(status), got.size(), peak / 1024,
-                scansim::ClockMs() / 1000.0, scansim::Recorded().bytesSent / 1048576.0);
+    std::printf("%-50s %-8s %9zu %7d %10lld %9.1f %9.2f\n", c.name, StatusName(status), got.size(), empty,
+                peak / 1024, scansim::ClockMs() / 1000.0, scansim::Recorded().bytesSent / 1048576.0);
 
     EXPECT_EQ(status, c.last);
+    // A front end that is handed nothing, again and again, spins for as
+    // long as the device sends: the data past the scan ends it first.
+    EXPECT_LE(empty, 4);
     EXPECT_LE(peak, kPeakBound);
     EXPECT_LE(g_largest.load(), kMemoryBound);
     EXPECT_EQ(scansim::StillSending(), !c.deviceDone) << "the backend read on to the device's own end";
