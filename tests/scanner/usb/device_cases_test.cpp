@@ -149,6 +149,10 @@ TEST_F(DeviceCases, StatusBytesAndMemoryPerDeviceBehaviour) {
          m.midScanRecordAfterBlocks = 3;
        },
        SANE_STATUS_EOF, Delivered::kAll},
+      // Two minutes of the device's clock in all, yet never a minute
+      // without image data: the scan is not cut short.
+      {"a slow device, a second a transfer", uncompressed, [](scansim::Model& m) { m.msPerTransfer = 1000; },
+       SANE_STATUS_EOF, Delivered::kAll},
       // Sensor lines as wide as the bed, the scan cut from their right end:
       // the widest interleaved lines a real device sends.
       {"interleaved lines spanning the bed", uncompressed,
