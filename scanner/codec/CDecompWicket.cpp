@@ -110,17 +110,19 @@ int CDecompWicket::DecodeBand(const unsigned char* chunk, int chunkSize, unsigne
   const int height = GetChunkHeight(chunk);
   log_debug("after getchunkheight = %d", height);
   if (width < 1) return 0;  // a band without pixels is skipped
-  // The pipeline cuts the scan's lines out of the band at the scan's own
-  // padded width: a band of another width would come out as lines sheared
-  // and filled from the wrong pixels.
-  if (width != m_Width) {
-    log_debug("band width %d is not the scan's width %d", width, m_Width);
-    return DECOMP_ERROR;
-  }
 
   const bool gray = m_Channels == 1;
   const int blockWidth = m_Mode == 1 ? 8 : (gray ? 48 : 16);
   const std::int64_t paddedWidth = RoundUp(width, blockWidth);
+  // The pipeline cuts the scan's lines out of the band at the scan's own
+  // padded width: a band padded to another width would come out as lines
+  // sheared and filled from the wrong pixels, and one narrower than the
+  // scan fills the lines' ends from its padding. A band that counts some of
+  // the padding as its own width is laid out in blocks just like the scan.
+  if (width < m_Width || paddedWidth != RoundUp(m_Width, blockWidth)) {
+    log_debug("band width %d does not fit the scan's width %d", width, m_Width);
+    return DECOMP_ERROR;
+  }
   const std::int64_t paddedHeight = height < 0 ? -1 : RoundUp(height, 8);
   // 128-bit products: every factor may be any 32-bit value from the wire.
   const __int128 written = static_cast<__int128>(paddedWidth) * paddedHeight * (gray ? 1 : 3);

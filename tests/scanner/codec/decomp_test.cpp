@@ -261,6 +261,47 @@ TEST(DecompErrors, MalformedChunksAreErrorsAndNeverWritePastTheBuffer) {
   }
 }
 
+// The band's width against the scan's (12 pixels, coded over 16): a band
+// that names part of its padding as its own width is laid out in the same
+// blocks and gives the scan's lines byte for byte; one narrower than the
+// scan, or padded to other blocks, cannot give them.
+TEST(DecompErrors, ABandWidthIsTakenWhenItCoversTheScanInTheSameBlocks) {
+  const auto picture = Picture(16, 8, 1, 11);
+  EncodeOptions options;
+  const Bytes coded = band_test::EncodeGray(picture.data(), 16, 8, options).chunk;
+  auto withWidth = [&coded](int width) {
+    Bytes c = coded;
+    for (int b = 0; b < 4; ++b) {
+      c[8 + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(width) >> (24 - 8 * b));
+    }
+    return c;
+  };
+  const int bandBytes = 16 * 8;
+  CDecompWicket reference(1);
+  reference.StartDecomp(12, 8, 1, 8);
+  const Decoded own = Decode(reference, withWidth(12), bandBytes);
+  ASSERT_EQ(own.result, CDecomp::DECOMP_LINE_COMPLETED);
+  ASSERT_EQ(own.produced, 12 * 8);
+  const struct {
+    int width;
+    bool taken;
+  } cases[] = {{11, false}, {13, true}, {15, true}, {16, true}, {17, false}, {24, false}};
+  for (const auto& c : cases) {
+    CDecompWicket codec(1);
+    codec.StartDecomp(12, 8, 1, 8);
+    const Decoded d = Decode(codec, withWidth(c.width), bandBytes);
+    if (c.taken) {
+      EXPECT_EQ(d.result, CDecomp::DECOMP_LINE_COMPLETED) << "band width " << c.width;
+      EXPECT_EQ(d.produced, 12 * 8) << "band width " << c.width;
+      EXPECT_EQ(d.band, own.band) << "band width " << c.width;
+    } else {
+      EXPECT_EQ(d.result, CDecomp::DECOMP_ERROR) << "band width " << c.width;
+      EXPECT_EQ(d.produced, -1) << "band width " << c.width;
+    }
+    EXPECT_EQ(d.consumed, static_cast<int>(coded.size())) << "band width " << c.width;
+  }
+}
+
 TEST(DecompErrors, BadCodesAreReturnedAndTheChunkIsStillConsumed) {
   // Ones all through (every second 0xFF is a skipped stuffing byte): no
   // DC code is nine 1 bits.
