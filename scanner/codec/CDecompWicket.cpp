@@ -114,6 +114,15 @@ int CDecompWicket::DecodeBand(const unsigned char* chunk, int chunkSize, unsigne
   const bool gray = m_Channels == 1;
   const int blockWidth = m_Mode == 1 ? 8 : (gray ? 48 : 16);
   const std::int64_t paddedWidth = RoundUp(width, blockWidth);
+  // The pipeline cuts the scan's lines out of the band at the scan's own
+  // padded width: a band padded to another width would come out as lines
+  // sheared and filled from the wrong pixels, and one narrower than the
+  // scan fills the lines' ends from its padding. A band that counts some of
+  // the padding as its own width is laid out in blocks just like the scan.
+  if (width < m_Width || paddedWidth != RoundUp(m_Width, blockWidth)) {
+    log_debug("band width %d does not fit the scan's width %d", width, m_Width);
+    return DECOMP_ERROR;
+  }
   const std::int64_t paddedHeight = height < 0 ? -1 : RoundUp(height, 8);
   // 128-bit products: every factor may be any 32-bit value from the wire.
   const __int128 written = static_cast<__int128>(paddedWidth) * paddedHeight * (gray ? 1 : 3);
@@ -139,9 +148,10 @@ int CDecompWicket::DecodeBand(const unsigned char* chunk, int chunkSize, unsigne
                                               static_cast<int>(paddedHeight), &planeProduced,
                                               &planeConsumed);
   }
-  // The band's bytes without padding, also after a failure part-way: the
-  // pipeline copies the band's lines either way.
-  *produced = static_cast<int>(promised);
+  // The band's bytes without padding, only when the whole band decoded: a
+  // band that failed part-way holds blocks it never reached, and its lines
+  // are no image.
+  if (result == 0) *produced = static_cast<int>(promised);
   return result;
 }
 

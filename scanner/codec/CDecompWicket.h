@@ -23,9 +23,11 @@ class CDecompWicket : public CDecomp, public CLogger {
   void StartDecomp(int width, int height, int channels, int bitsPerPixel) override;
   void EndDecomp() override {}
   // DECOMP_LINE_COMPLETED, DECOMP_ERROR, or a codec code (261, 513). A chunk
-  // whose header does not fit the source, or whose padded band or promised
+  // whose header does not fit the source, whose width is less than the
+  // scan's or pads to another block width, or whose padded band or promised
   // bytes do not fit the destination, is refused with DECOMP_ERROR before
-  // anything is written.
+  // anything is written. Bytes are reported produced only for a band that
+  // decoded whole.
   int Decomp(unsigned char* source, int sourceSize, int* consumed, unsigned char* destination,
              int destinationSize, int* produced) override;
   void SetQualityFactor(int quality) override { m_QualityFactor = quality; }

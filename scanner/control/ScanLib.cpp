@@ -2,6 +2,8 @@
 #include "scanner/control/ScanLib.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "scanner/config/FlatFileReader.h"
 #include "scanner/config/SaneConfLocation.h"
 #include "scanner/config/SaneConfReader.h"
+#include "scanner/control/ScanClock.h"
 #include "scanner/pipeline/DataBuffer.h"
 #include "scanner/pipeline/DeCompHandler.h"
 #include "scanner/pipeline/ImageData.h"
@@ -226,6 +229,16 @@ SANE_Status ScanLib::Start() {
       static_cast<long long>(GetIntValue("BYTES_PER_LINE")) * GetIntValue("LINES");
   m_Promised = promised > 0 ? promised : 0;
   m_Delivered = 0;
+  m_Dropped = 0;
+  m_Limit = m_Promised + static_cast<long long>(kSurplusLines) * std::max(0, GetIntValue("BYTES_PER_LINE"));
+  m_Produced = 0;
+  m_IdleMs = 0;
+  // An interleaving device sends whole sensor lines, the scan's own cut out
+  // of them at its offset: no wider than the bed at this resolution.
+  const double bed = std::ceil(GetDoubleValue("BOTTOMRIGHTX") / 25.4 * GetIntValue("CURRENTDPI"));
+  const long long bedPixels = bed > 0 ? static_cast<long long>(std::min(bed, static_cast<double>(INT_MAX))) : 0;
+  const long long scanRight = static_cast<long long>(GetIntValue("SCANOFFSETX")) + GetIntValue("PIXELS_PER_LINE");
+  m_MaxInterleaveWidth = kInterleaveBedWidths * std::max(bedPixels, scanRight);
   return SANE_STATUS_GOOD;
 }
 
@@ -254,9 +267,10 @@ SANE_Status ScanLib::AcquireImage(SANE_Byte* buffer, SANE_Int maxLength, SANE_In
       need -= m_pImage->GetRawDataSize();
     }
   }
-  bool streamFault = false;
+  const char* fault = nullptr;  // why the data cannot be this scan's
   while (need > 0) {
     int n = 0;
+    const std::int64_t readStartedMs = scanclock::NowMs();
     const int rc = m_pTransport->ReadImage(&n, m_pRawData.get(), m_pImage.get());
     const int failure = m_pTransport->LastImageReadFailure();
     if (failure != 0) {
@@ -289,25 +303,41 @@ SANE_Status ScanLib::AcquireImage(SANE_Byte* buffer, SANE_Int maxLength, SANE_In
       break;
     }
     if (m_Flushing) {
-      // The drain drops what comes; nothing of it needs decoding.
+      // The drain drops what comes; nothing of it needs decoding. A device
+      // that goes on sending after the cancel is given up on: no longer
+      // talked to as scanning, and not unlocked.
       m_pRawData->Reset();
+      if (scanclock::NowMs() - m_DrainStartMs > kDrainLimitMs) {
+        log_debug("The device did not end the scan within %lld ms of the cancel.",
+                  static_cast<long long>(kDrainLimitMs));
+        m_ScanFlag = 0;
+        status = SANE_STATUS_IO_ERROR;
+        break;
+      }
       continue;
     }
     // Any other record type, like image bytes, goes on to the stages.
-    if (!DecodeWaitingChunks()) {
-      streamFault = true;
+    if (!InterleaveFits()) {
+      fault = "interleaved lines wider than the scan bed (or without pixels)";
       break;
     }
+    if (!DecodeWaitingChunks()) {
+      fault = "a chunk that does not decode into this scan's lines";
+      break;
+    }
+    if ((fault = CheckBounds(readStartedMs)) != nullptr) break;
     need -= m_pImage->GetRawDataSize();
   }
   // The end record can follow several chunks in one read: decode what came
   // with it, or the scan's last bands would be lost.
-  if (status == SANE_STATUS_EOF && !m_Flushing && !DecodeWaitingChunks()) streamFault = true;
-  if (streamFault) {
-    // A chunk that cannot belong to this scan: nothing after it can be
-    // framed. The data is dropped and the error stays until the next start;
-    // the scan flag stays so that a cancel still reaches the device.
-    log_debug("Chunk larger than the scan can hold; ending the scan.");
+  if (status == SANE_STATUS_EOF && !m_Flushing && !DecodeWaitingChunks()) {
+    fault = "a chunk that does not decode into this scan's lines";
+  }
+  if (fault != nullptr) {
+    // Nothing after such data can be framed or trusted. The data is dropped
+    // and the error stays until the next start; a scan still running on
+    // the device keeps its scan flag, so that a cancel still reaches it.
+    log_debug("Ending the scan: %s.", fault);
     m_pRawData->Reset();
     status = SANE_STATUS_IO_ERROR;
   }
@@ -322,7 +352,7 @@ SANE_Status ScanLib::AcquireImage(SANE_Byte* buffer, SANE_Int maxLength, SANE_In
     status = SANE_STATUS_IO_ERROR;
     m_AcquireStatus = SANE_STATUS_IO_ERROR;
   }
-  if (streamFault) m_AcquireStatus = SANE_STATUS_IO_ERROR;
+  if (fault != nullptr) m_AcquireStatus = SANE_STATUS_IO_ERROR;
   if (status == SANE_STATUS_EOF && *length > 0) {
     m_AcquireStatus = SANE_STATUS_EOF;
     status = SANE_STATUS_GOOD;
@@ -342,9 +372,32 @@ int ScanLib::HandOut(SANE_Byte* buffer, SANE_Int maxLength) {
   m_Delivered += taken;
   if (m_Delivered >= m_Promised) {
     std::vector<SANE_Byte> surplus(static_cast<std::size_t>(std::max(0, m_pImage->GetProcessedDataSize())));
-    if (!surplus.empty()) m_pImage->GetProcessedData(surplus.data(), static_cast<int>(surplus.size()));
+    if (!surplus.empty()) m_Dropped += m_pImage->GetProcessedData(surplus.data(), static_cast<int>(surplus.size()));
   }
   return taken;
+}
+
+bool ScanLib::InterleaveFits() const {
+  if (!m_pImage->GetInterleave()) return true;
+  const long long width = m_pImage->GetInterleaveWidth();
+  return width >= 1 && width <= m_MaxInterleaveWidth;
+}
+
+long long ScanLib::ProducedBytes() const {
+  return m_Delivered + m_Dropped + m_pImage->GetAllDataSize() + m_pImage->GetOverBudget();
+}
+
+const char* ScanLib::CheckBounds(std::int64_t readStartedMs) {
+  const long long produced = ProducedBytes();
+  if (produced > m_Limit) return "more image than the scan holds";
+  if (produced > m_Produced) {
+    m_Produced = produced;
+    m_IdleMs = 0;
+    return nullptr;
+  }
+  m_IdleMs += scanclock::NowMs() - readStartedMs;
+  if (m_IdleMs > kNoImageDataLimitMs) return "no image data for longer than a scan may go without";
+  return nullptr;
 }
 
 bool ScanLib::DecodeWaitingChunks() {
@@ -358,7 +411,7 @@ bool ScanLib::DecodeWaitingChunks() {
     before = after;
   }
   m_pInterleave->DoInterleave(m_pRawData.get(), m_pImage.get());
-  return result != DeCompHandler::kChunkTooLarge;
+  return result != DeCompHandler::kChunkTooLarge && result != DeCompHandler::kBandFailed;
 }
 
 SANE_Status ScanLib::Unlock() {
@@ -390,6 +443,7 @@ SANE_Status ScanLib::CancelAndFlush() {
   // device: the drain goes on to the device's own end (and its unlock).
   m_AcquireStatus = 0;
   m_Flushing = true;
+  m_DrainStartMs = scanclock::NowMs();
   do {
     status = AcquireImage(scratch.data(), kFlushBufferSize, &length);
   } while (status == SANE_STATUS_GOOD);

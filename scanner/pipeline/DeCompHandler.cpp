@@ -124,7 +124,7 @@ int DeCompHandler::Decompress(DataBuffer* raw, ImageData* image) {
   log_debug("After malloc");
 
   int consumed = 0, produced = 0;
-  m_pDecomp->Decomp(first, chunkSize, &consumed, m_Output.data(), outSize, &produced);
+  const int result = m_pDecomp->Decomp(first, chunkSize, &consumed, m_Output.data(), outSize, &produced);
   log_debug("After Decomp");
   log_debug("BytesGen = %d", produced);
   log_debug("BytesConverted = %d", consumed);
@@ -132,6 +132,13 @@ int DeCompHandler::Decompress(DataBuffer* raw, ImageData* image) {
   // size is at least 1 here): the next call would otherwise find the same
   // bytes again for ever.
   if (consumed <= 0 || consumed > rawSize) consumed = chunkSize;
+  // A band that did not decode whole gives no lines: what the codec left in
+  // the buffer is zeros or blocks of a broken band, not the scan.
+  const bool decoded = result == CDecomp::DECOMP_LINE_COMPLETED;
+  if (!decoded) {
+    log_debug("Decomp failed with %d; the band is dropped", result);
+    produced = 0;
+  }
   if (outSize >= 10) {
     const unsigned char* o = m_Output.data();
     log_debug("%2X %2X %2X %2X %2X %2X %2X %2X %2X %2X", o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7],
@@ -161,6 +168,7 @@ int DeCompHandler::Decompress(DataBuffer* raw, ImageData* image) {
   raw->SetProcessedDataSize(appended);
   const int restAt = before + consumed;
   if (restAt < total) raw->SetRawData(rebuilt.data() + restAt, total - restAt);
+  if (!decoded) return kBandFailed;
   log_debug("Decompression successful!");
   return 1;
 }

@@ -19,6 +19,10 @@ class DeCompHandler : public CLogger {
   // Decompress's result for a chunk whose size no band of this scan can
   // reach: the stream cannot be framed past it.
   static constexpr int kChunkTooLarge = -1;
+  // Decompress's result for a chunk the codec could not decode whole (bad
+  // entropy data, data cut short, a band of another width than the scan's):
+  // the chunk is dropped without lines, and the scan cannot be whole.
+  static constexpr int kBandFailed = -2;
   // The most bytes one 8x8 block can take in a chunk: 64 values of at most
   // a 16-bit code and 11 extra bits each, every byte of which may be
   // followed by a stuffed byte.
@@ -29,7 +33,8 @@ class DeCompHandler : public CLogger {
   int Initialize(ConfigReader* config);
   // 1 when a chunk was decoded or nothing needed decoding; 0 when there is
   // nothing (or not enough) to decode yet; kChunkTooLarge for a chunk size
-  // (negative ones included) that no band of this scan can reach.
+  // (negative ones included) that no band of this scan can reach, nothing
+  // taken; kBandFailed for a chunk that did not decode, taken out.
   int Decompress(DataBuffer* rawDataBuffer, ImageData* image);
 
   bool HasDecompressor() const { return m_pDecomp != nullptr; }

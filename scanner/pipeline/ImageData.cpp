@@ -29,6 +29,7 @@ int ImageData::SetAttributes(int width, int lines, int stride, TripletTypeEnum t
   // A negative or overflowing product leaves no budget rather than a wrong one.
   const long long budget = static_cast<long long>(stride) * lines;
   m_Budget = budget < 0 ? 0 : (budget > INT_MAX ? INT_MAX : static_cast<int>(budget));
+  m_OverBudget = 0;
   m_Interleave = 0;
   m_InterleaveWidth = m_InterleaveHeight = m_InterleaveOffsetX = m_InterleaveOffsetY = m_InterleaveTrim = 0;
   return 1;
@@ -44,8 +45,9 @@ void ImageData::SetInterleaveInfo(int width, int height, int offsetX, int offset
 }
 
 int ImageData::SetRawData(const unsigned char* bytes, int count) {
-  if (m_Budget <= 0 || count <= 0) return 1;
-  const int n = count < m_Budget ? count : m_Budget;
-  if (AppendRaw(bytes, n)) m_Budget -= n;
+  if (count <= 0) return 1;
+  const int n = count < m_Budget ? count : (m_Budget > 0 ? m_Budget : 0);
+  m_OverBudget += count - n;
+  if (n > 0 && AppendRaw(bytes, n)) m_Budget -= n;
   return 1;
 }

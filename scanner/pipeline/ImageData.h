@@ -39,9 +39,13 @@ class ImageData : public DataBuffer {
   int GetInterleaveOffsetY() const { return m_InterleaveOffsetY; }
   int GetInterleaveTrim() const { return m_InterleaveTrim; }
   int GetRemainingBudget() const { return m_Budget; }
+  // Bytes offered past the budget since the attributes were set: what the
+  // device sent beyond the scan's lines, which the image never holds.
+  long long GetOverBudget() const { return m_OverBudget; }
 
  private:
   int m_Budget = INT_MAX;
+  long long m_OverBudget = 0;
   int m_ScanWidth = 0;
   int m_Lines = 0;
   int m_Channels = 0;

@@ -237,6 +237,9 @@ TEST(DecompErrors, MalformedChunksAreErrorsAndNeverWritePastTheBuffer) {
       {"negative size", withHeader(-5, 8, 16), CDecomp::DECOMP_ERROR, -1},
       {"size past the source", withHeader(n + 1, 8, 16), CDecomp::DECOMP_ERROR, -1},
       {"band wider than the buffer", withHeader(n, 8, 24), CDecomp::DECOMP_ERROR, n},
+      // Decoded over its own padded width of 8, its lines would be cut from
+      // the scan's width of 16: sheared, half from the next line.
+      {"band narrower than the scan", withHeader(n, 8, 8), CDecomp::DECOMP_ERROR, n},
       {"band taller than the buffer", withHeader(n, 16, 16), CDecomp::DECOMP_ERROR, n},
       {"huge width", withHeader(n, 8, 0x7FFFFFFF), CDecomp::DECOMP_ERROR, n},
       {"huge height", withHeader(n, 0x7FFFFFFF, 16), CDecomp::DECOMP_ERROR, n},
@@ -253,7 +256,49 @@ TEST(DecompErrors, MalformedChunksAreErrorsAndNeverWritePastTheBuffer) {
               c.result)
         << c.what;
     EXPECT_EQ(consumed, c.consumed) << c.what;
+    EXPECT_EQ(produced, -1) << c.what << ": no bytes of a band that did not decode";
     for (int i = 128; i < 160; ++i) ASSERT_EQ(out[i], 0xAA) << c.what;
+  }
+}
+
+// The band's width against the scan's (12 pixels, coded over 16): a band
+// that names part of its padding as its own width is laid out in the same
+// blocks and gives the scan's lines byte for byte; one narrower than the
+// scan, or padded to other blocks, cannot give them.
+TEST(DecompErrors, ABandWidthIsTakenWhenItCoversTheScanInTheSameBlocks) {
+  const auto picture = Picture(16, 8, 1, 11);
+  EncodeOptions options;
+  const Bytes coded = band_test::EncodeGray(picture.data(), 16, 8, options).chunk;
+  auto withWidth = [&coded](int width) {
+    Bytes c = coded;
+    for (int b = 0; b < 4; ++b) {
+      c[8 + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(width) >> (24 - 8 * b));
+    }
+    return c;
+  };
+  const int bandBytes = 16 * 8;
+  CDecompWicket reference(1);
+  reference.StartDecomp(12, 8, 1, 8);
+  const Decoded own = Decode(reference, withWidth(12), bandBytes);
+  ASSERT_EQ(own.result, CDecomp::DECOMP_LINE_COMPLETED);
+  ASSERT_EQ(own.produced, 12 * 8);
+  const struct {
+    int width;
+    bool taken;
+  } cases[] = {{11, false}, {13, true}, {15, true}, {16, true}, {17, false}, {24, false}};
+  for (const auto& c : cases) {
+    CDecompWicket codec(1);
+    codec.StartDecomp(12, 8, 1, 8);
+    const Decoded d = Decode(codec, withWidth(c.width), bandBytes);
+    if (c.taken) {
+      EXPECT_EQ(d.result, CDecomp::DECOMP_LINE_COMPLETED) << "band width " << c.width;
+      EXPECT_EQ(d.produced, 12 * 8) << "band width " << c.width;
+      EXPECT_EQ(d.band, own.band) << "band width " << c.width;
+    } else {
+      EXPECT_EQ(d.result, CDecomp::DECOMP_ERROR) << "band width " << c.width;
+      EXPECT_EQ(d.produced, -1) << "band width " << c.width;
+    }
+    EXPECT_EQ(d.consumed, static_cast<int>(coded.size())) << "band width " << c.width;
   }
 }
 
@@ -268,6 +313,7 @@ TEST(DecompErrors, BadCodesAreReturnedAndTheChunkIsStillConsumed) {
   const int result = codec.Decomp(chunk.data(), static_cast<int>(chunk.size()), &consumed, out.data(), 64, &produced);
   EXPECT_EQ(result, HuffCodec::kNoSuchCode);
   EXPECT_EQ(consumed, 24);
+  EXPECT_EQ(produced, 0) << "a band that stopped at its first block produced nothing";
   EXPECT_EQ(codec.ReadOffset(), 0);
 
   // An overrun block (771) maps to DECOMP_ERROR.
@@ -280,6 +326,7 @@ TEST(DecompErrors, BadCodesAreReturnedAndTheChunkIsStillConsumed) {
   EXPECT_EQ(codec.Decomp(bad.data(), static_cast<int>(bad.size()), &consumed, out.data(), 64, &produced),
             CDecomp::DECOMP_ERROR);
   EXPECT_EQ(consumed, static_cast<int>(bad.size()));
+  EXPECT_EQ(produced, 0);
 }
 
 TEST(DecompErrors, NullPointersAndTinySources) {

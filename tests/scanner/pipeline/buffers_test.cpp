@@ -66,6 +66,7 @@ TEST(ImageData, BudgetBoundsDirectAppendsButNotMovedBytes) {
   EXPECT_EQ(image.GetAllDataSize(), 6) << "the budget is stride x lines";
   EXPECT_EQ(image.SetRawData(kBytes, 4), 1);
   EXPECT_EQ(image.GetAllDataSize(), 6);
+  EXPECT_EQ(image.GetOverBudget(), 6) << "2 bytes of the second append and all 4 of the third";
   DataBuffer source;
   source.SetRawData(kBytes, 8);
   source.SetProcessedDataSize(8);
@@ -75,6 +76,7 @@ TEST(ImageData, BudgetBoundsDirectAppendsButNotMovedBytes) {
   image.SetInterleaveInfo(8, 1, 2, 0, 0);
   image.SetAttributes(4, 1, 12, TRIPLET_RGB, FLIP_SIDE, COMPRESSION_ON, 70);
   EXPECT_EQ(image.GetAllDataSize(), 0);
+  EXPECT_EQ(image.GetOverBudget(), 0);
   EXPECT_EQ(image.GetInterleave(), 0);
   EXPECT_EQ(image.GetNumOfChannels(), 3);
   EXPECT_EQ(image.GetCompressionLevel(), 70);

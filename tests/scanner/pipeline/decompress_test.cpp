@@ -140,7 +140,7 @@ TEST(DecompressStage, ChunksThatDoNotFitAreDroppedWithoutWritingPastTheBand) {
   DataBuffer raw;
   raw.SetRawData(bad.data(), static_cast<int>(bad.size()));
   raw.SetRawData(good.chunk.data(), static_cast<int>(good.chunk.size()));
-  ASSERT_EQ(stage.Decompress(&raw, &image), 1);
+  ASSERT_EQ(stage.Decompress(&raw, &image), DeCompHandler::kBandFailed);
   EXPECT_EQ(raw.GetProcessedDataSize(), 0) << "no lines from the refused chunk";
   EXPECT_EQ(raw.GetRawDataSize(), static_cast<int>(good.chunk.size()));
   ASSERT_EQ(stage.Decompress(&raw, &image), 1);
@@ -148,7 +148,7 @@ TEST(DecompressStage, ChunksThatDoNotFitAreDroppedWithoutWritingPastTheBand) {
 
   // A negative size cannot be waited for (the stream behind it would pile
   // up): it is refused and nothing is taken; a chunk too small for its
-  // header is consumed rather than found again at every call.
+  // header is a failed band, consumed rather than found again at every call.
   DataBuffer negative;
   const unsigned char minus[16] = {0xFF, 0xFF, 0xFF, 0xF0};
   negative.SetRawData(minus, 16);
@@ -157,7 +157,7 @@ TEST(DecompressStage, ChunksThatDoNotFitAreDroppedWithoutWritingPastTheBand) {
   DataBuffer tiny;
   const unsigned char small[16] = {0, 0, 0, 4};
   tiny.SetRawData(small, 16);
-  EXPECT_EQ(stage.Decompress(&tiny, &image), 1);
+  EXPECT_EQ(stage.Decompress(&tiny, &image), DeCompHandler::kBandFailed);
   EXPECT_EQ(tiny.GetRawDataSize(), 12);
 }
 TEST(DecompressStage, ChunkSizesFromTheWireNeverSizeTheMemory) {
@@ -230,5 +230,45 @@ TEST(DecompressStage, ASizeZeroChunkIsAnEmptyBandInFrontOfTheValidOnes) {
   std::vector<std::uint8_t> lines(800);
   raw.GetProcessedData(lines.data(), 800);
   ExpectNear(lines, ExpectedLines(good, 1, 100, 8), 1);
+}
+
+// A band the codec cannot decode whole gives no lines at all, and the stage
+// says so: zero-filled or sheared lines must never reach the image as if
+// they were scanned. The chunk is taken out; the chunk behind it stays.
+TEST(DecompressStage, ABandThatDoesNotDecodeGivesNoLinesAndFails) {
+  FlatFileReader config;
+  Configure(config, 3);
+  const auto picture = Picture(100, 32, 3, 7);
+  const auto good = Encode(picture, 100, 32, 3);
+  band_test::Bytes garbage = good.chunk;
+  std::uint32_t noise = 99;
+  for (std::size_t i = 16; i < garbage.size(); ++i) {
+    noise = noise * 1103515245u + 12345u;
+    garbage[i] = static_cast<std::uint8_t>(noise >> 16);
+  }
+  const band_test::Bytes data(good.chunk.begin() + 16, good.chunk.end());
+  const band_test::Bytes cut = band_test::MakeChunk(32, 100, 100, band_test::Bytes(data.begin(), data.begin() + data.size() / 2));
+  const auto narrowPicture = Picture(92, 32, 3, 7);
+  const band_test::Bytes narrow = Encode(narrowPicture, 92, 32, 3).chunk;
+  const struct {
+    const char* what;
+    const band_test::Bytes& chunk;
+  } cases[] = {{"entropy data replaced by noise", garbage},
+               {"entropy data cut to half", cut},
+               {"a band 8 pixels narrower than the scan", narrow}};
+  for (const auto& c : cases) {
+    DeCompHandler stage;
+    stage.Initialize(&config);
+    ImageData image;
+    image.SetAttributes(&config, 0);
+    DataBuffer raw;
+    raw.SetRawData(c.chunk.data(), static_cast<int>(c.chunk.size()));
+    raw.SetRawData(good.chunk.data(), static_cast<int>(good.chunk.size()));
+    EXPECT_EQ(stage.Decompress(&raw, &image), DeCompHandler::kBandFailed) << c.what;
+    EXPECT_EQ(raw.GetProcessedDataSize(), 0) << c.what;
+    EXPECT_EQ(raw.GetRawDataSize(), static_cast<int>(good.chunk.size())) << c.what;
+    ASSERT_EQ(stage.Decompress(&raw, &image), 1) << c.what;
+    EXPECT_EQ(raw.GetProcessedDataSize(), 100 * 3 * 32) << c.what;
+  }
 }
 }  // namespace

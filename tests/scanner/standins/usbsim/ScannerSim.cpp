@@ -9,10 +9,23 @@
 
 namespace scansim {
 namespace {
+// What the device still sends after the transfers it queued: a trail made
+// as it is read (see Model::trailingBytes).
+struct Trail {
+  Bytes stream;  // the scan's payload stream, sent over again
+  std::size_t at = 0;
+  long long bytesLeft = 0;
+  long long recordsLeft = 0;
+  bool endPending = false;
+  std::uint8_t endType = 1;
+};
+
 struct State {
   Model model;
   Record record;
   std::deque<Bytes> transfers;
+  Trail trail;
+  long long clockMs = 0;
 };
 
 State& Sim() {
@@ -95,6 +108,9 @@ void QueueTransfers(const Model& m, const Bytes& blocks) {
   }
 }
 
+// Whether the scan goes on past its image (see Model::trailingBytes).
+bool HasTrail(const Model& m) { return m.trailingBytes > 0 || m.trailingRecords > 0 || !m.endRecord; }
+
 void QueueStream(const Model& m, const Bytes& image) {
   Bytes stream = m.streamPrefix;
   stream.insert(stream.end(), image.begin(), image.end());
@@ -113,7 +129,18 @@ void QueueStream(const Model& m, const Bytes& image) {
     ++count;
   }
   QueueTransfers(m, blocks);
-  const Bytes end = StatusRecord(m.jamAfterBlocks >= 0 ? 5 : 1);
+  const std::uint8_t endType = m.jamAfterBlocks >= 0 ? 5 : 1;
+  if (HasTrail(m)) {
+    Trail& t = Sim().trail;
+    t = Trail{};
+    t.stream = stream;
+    t.bytesLeft = m.trailingBytes;
+    t.recordsLeft = m.trailingRecords;
+    t.endPending = m.endRecord;
+    t.endType = endType;
+    return;
+  }
+  const Bytes end = StatusRecord(endType);
   if (m.endRecordWithData && !Sim().transfers.empty()) {
     // The record rides behind the last image bytes in one transfer that a
     // single read takes whole.
@@ -129,6 +156,36 @@ void QueueStream(const Model& m, const Bytes& image) {
   } else {
     Sim().transfers.push_back(end);
   }
+}
+
+Bytes EncodeBand(const std::uint8_t* pixels, int width, int band, int channels, const band_test::EncodeOptions& o) {
+  return channels == 3 ? band_test::EncodeColour(pixels, width, band, o).chunk
+                       : band_test::EncodeGray(pixels, width, band, o).chunk;
+}
+
+// The band at `top` as Model::tamper spoils it.
+Bytes TamperedChunk(const Model& m, const std::function<std::uint8_t(int, int, int)>& page, int width, int top,
+                    int band, int channels, const band_test::EncodeOptions& o) {
+  int coded = width;
+  if (m.tamper == Model::Tamper::kNarrow) coded = width - 8;
+  if (m.tamper == Model::Tamper::kWide) coded = width + 8;
+  Bytes pixels(static_cast<std::size_t>(coded) * band * channels);
+  for (int y = 0; y < band; ++y)
+    for (int x = 0; x < coded; ++x)
+      for (int c = 0; c < channels; ++c)
+        pixels[(static_cast<std::size_t>(y) * coded + x) * channels + c] = page(x, top + y, c);
+  Bytes chunk = EncodeBand(pixels.data(), coded, band, channels, o);
+  if (m.tamper == Model::Tamper::kGarbage) {
+    std::uint32_t noise = 12345;
+    for (std::size_t i = 16; i < chunk.size(); ++i) {
+      noise = noise * 1103515245u + 12345u;
+      chunk[i] = static_cast<std::uint8_t>(noise >> 16);
+    }
+  } else if (m.tamper == Model::Tamper::kTruncated) {
+    const Bytes half(chunk.begin() + 16, chunk.begin() + 16 + (chunk.size() - 16) / 2);
+    chunk = band_test::MakeChunk(band, coded, o.quality, half);
+  }
+  return chunk;
 }
 
 void Start(const Bytes& command) {
@@ -160,7 +217,7 @@ void Start(const Bytes& command) {
     const int full = width + m.interleaveOffset;
     const int delivered = full + (full % 2);
     Bytes record = {0x1B, 0x53, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 9, 0, 1};
-    Put32(record, delivered);
+    Put32(record, m.interleaveWidthSent != 0 ? m.interleaveWidthSent : delivered);
     Put32(record, lines);
     Put32(record, m.interleaveOffset);
     Put32(record, 0);
@@ -187,9 +244,10 @@ void Start(const Bytes& command) {
     options.stuffByte = static_cast<std::uint8_t>(m.stuffByte);
     for (int top = 0; top < lines; top += 32) {
       const int band = std::min(32, lines - top);
-      const std::uint8_t* at = image.data() + static_cast<std::size_t>(top) * width * channels;
-      const Bytes chunk = channels == 3 ? band_test::EncodeColour(at, width, band, options).chunk
-                                        : band_test::EncodeGray(at, width, band, options).chunk;
+      const bool tampered = m.tamper != Model::Tamper::kNone && top / 32 == m.tamperedBand;
+      const Bytes chunk = tampered ? TamperedChunk(m, page, width, top, band, channels, options)
+                                   : EncodeBand(image.data() + static_cast<std::size_t>(top) * width * channels,
+                                                width, band, channels, options);
       s.record.chunks.back().push_back(chunk);
       stream.insert(stream.end(), chunk.begin(), chunk.end());
     }
@@ -214,12 +272,20 @@ void Reset(const Model& model) {
   s.model = model;
   s.record = Record{};
   s.transfers.clear();
+  s.trail = Trail{};
+  s.clockMs = 0;
 }
 
 Model& CurrentModel() { return Sim().model; }
 Record& Recorded() { return Sim().record; }
 void QueueTransfer(const Bytes& bytes) { Sim().transfers.push_back(bytes); }
 std::size_t PendingTransfers() { return Sim().transfers.size(); }
+long long ClockMs() { return Sim().clockMs; }
+
+bool StillSending() {
+  const State& s = Sim();
+  return !s.transfers.empty() || s.trail.bytesLeft > 0 || s.trail.recordsLeft > 0 || s.trail.endPending;
+}
 
 std::uint8_t DefaultPage(int x, int y, int c) {
   double v = 40 + (x * 3 + y * 2) % 160 + 20 * std::sin((x + 7 * c) / 9.0) * std::cos(y / 13.0);
@@ -235,8 +301,9 @@ void HandleWrite(const std::uint8_t* bytes, int size) {
   if (command.size() < 8 || command[0] != 0x1B || command[1] != 0x53) return;
   switch (command[2]) {
     case 0x0F:  // cancel: no reply; a scan in progress ends with a cancel record
-      if (!s.transfers.empty()) {
+      if (StillSending() && !s.model.ignoreCancel) {
         s.transfers.clear();
+        s.trail = Trail{};
         s.transfers.push_back(StatusRecord(3));
       }
       break;
@@ -268,15 +335,54 @@ void HandleWrite(const std::uint8_t* bytes, int size) {
   }
 }
 
-int HandleRead(std::uint8_t* bytes, int size) {
+// Queues the next transfer of the trail; false when the trail has ended.
+bool ContinueTrail() {
+  State& s = Sim();
+  Trail& t = s.trail;
+  const Model& m = s.model;
+  if (t.bytesLeft > 0) {
+    const int n = static_cast<int>(std::min<long long>(m.payloadPerBlock, t.bytesLeft));
+    Bytes payload(static_cast<std::size_t>(n), 0);
+    for (int i = 0; i < n && !t.stream.empty(); ++i) {
+      payload[i] = t.stream[t.at];
+      t.at = (t.at + 1) % t.stream.size();
+    }
+    s.transfers.push_back(DataBlock(m, payload.data(), n));
+    t.bytesLeft -= n;
+    return true;
+  }
+  if (t.recordsLeft > 0) {
+    static const std::uint8_t kNoPayload[1] = {0};
+    s.transfers.push_back(m.trailingEmptyBlocks ? DataBlock(m, kNoPayload, 0)
+                                                : StatusRecord(static_cast<std::uint8_t>(m.trailingRecordType)));
+    --t.recordsLeft;
+    return true;
+  }
+  if (t.endPending) {
+    s.transfers.push_back(StatusRecord(t.endType));
+    t.endPending = false;
+    return true;
+  }
+  return false;
+}
+
+int HandleRead(std::uint8_t* bytes, int size, int timeoutMs) {
   State& s = Sim();
   const int n = ++s.record.reads;
-  if (n == s.model.zeroByteReadAt) return 0;
-  if (s.model.failReadsFrom >= 0 && n >= s.model.failReadsFrom) return -110;  // timed out
-  if (s.transfers.empty()) return -110;
+  if (n == s.model.zeroByteReadAt) {
+    s.clockMs += s.model.msPerTransfer;
+    return 0;
+  }
+  const bool failing = s.model.failReadsFrom >= 0 && n >= s.model.failReadsFrom;
+  if (failing || (s.transfers.empty() && !ContinueTrail())) {
+    s.clockMs += timeoutMs;
+    return -110;  // timed out
+  }
+  s.clockMs += s.model.msPerTransfer;
   Bytes& front = s.transfers.front();
   const int take = static_cast<int>(std::min<std::size_t>(size, front.size()));
   std::memcpy(bytes, front.data(), take);
+  s.record.bytesSent += take;
   if (take == static_cast<int>(front.size())) {
     s.transfers.pop_front();
   } else {

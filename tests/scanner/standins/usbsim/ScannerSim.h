@@ -3,7 +3,9 @@
 // sets, and a scanner model that answers the command protocol (feeder
 // status, properties with sources and resolutions, lock, start with image
 // blocks, unlock, cancel) over the bulk endpoints. It records what it
-// receives, so a test can say which transfer went wrong.
+// receives, so a test can say which transfer went wrong. The device keeps a
+// clock of its own that its transfers advance, so bounds of a minute can be
+// tested without waiting one.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +75,25 @@ struct Model {
   int midScanRecordAfterBlocks = -1;
   bool endRecordWithData = false;    // the end record shares the last data transfer
   Bytes streamPrefix;                // bytes sent in front of the image stream (forged chunks)
+  // A device that goes on past its image instead of ending the scan: this
+  // many more payload bytes (the scan's own stream over again, so chunks
+  // and lines stay well framed), then this many status records of the
+  // given type, then the end record unless endRecord is false. What comes
+  // after the image is made as it is read, so a long trail costs no memory.
+  long long trailingBytes = 0;
+  long long trailingRecords = 0;
+  int trailingRecordType = 7;        // a type the protocol does not know
+  bool trailingEmptyBlocks = false;  // the trailing bytes as data blocks without payload
+  bool endRecord = true;
+  bool ignoreCancel = false;         // the cancel command changes nothing
+  int interleaveWidthSent = 0;       // width the interleave record announces, when not 0
+  // One band of a compressed scan spoilt on the way: its entropy data
+  // replaced by noise, cut to half (with the size field following), or the
+  // band coded narrower or wider than the scan.
+  enum class Tamper { kNone, kGarbage, kTruncated, kNarrow, kWide };
+  Tamper tamper = Tamper::kNone;
+  int tamperedBand = 0;
+  int msPerTransfer = 1;             // device clock time a transfer takes
   // Sample of the scanned page at (x, y) in channel c.
   std::function<std::uint8_t(int x, int y, int c)> page;
 };
@@ -88,6 +109,7 @@ struct Record {
   // compression), width x lines x channels bytes, and the chunks it sent.
   std::vector<Bytes> images;
   std::vector<std::vector<Bytes>> chunks;
+  long long bytesSent = 0;          // over the bulk-in endpoint, all reads together
 };
 
 // Resets the device to a new model (and clears what was recorded).
@@ -97,12 +119,17 @@ Record& Recorded();
 // Bytes the next bulk reads return, each entry one transfer.
 void QueueTransfer(const Bytes& bytes);
 std::size_t PendingTransfers();
+// Whether the device still has something to send (queued or still to come).
+bool StillSending();
+// The device's clock in milliseconds: every transfer takes the model's time,
+// a read that finds nothing waits its whole time-out.
+long long ClockMs();
 
 // The default page: smooth gradients with a few sharp edges.
 std::uint8_t DefaultPage(int x, int y, int c);
 
 // Hooks of the stand-in library (C++ side).
 void HandleWrite(const std::uint8_t* bytes, int size);
-int HandleRead(std::uint8_t* bytes, int size);
+int HandleRead(std::uint8_t* bytes, int size, int timeoutMs);
 
 }  // namespace scansim

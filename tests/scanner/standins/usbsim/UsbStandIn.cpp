@@ -134,9 +134,9 @@ int usb_bulk_write(usb_dev_handle* handle, int, const char* bytes, int size, int
   return size;
 }
 
-int usb_bulk_read(usb_dev_handle* handle, int, char* bytes, int size, int) {
+int usb_bulk_read(usb_dev_handle* handle, int, char* bytes, int size, int timeout) {
   if (handle == nullptr || handle->open != 1) return -ENODEV;
-  return scansim::HandleRead(reinterpret_cast<std::uint8_t*>(bytes), size);
+  return scansim::HandleRead(reinterpret_cast<std::uint8_t*>(bytes), size, timeout);
 }
 
 int usb_get_string_simple(usb_dev_handle*, int index, char* buffer, size_t size) {
