@@ -164,9 +164,9 @@ TEST_F(BinaryResolutionTest, PagePrintsOnlyOnTheGridOfItsMode) {
       }
       continue;
     }
+    const uint32_t lineBytes = layout.LineBytes();
     for (uint32_t y = 0; y < kHeight; y += 16) {
-      ASSERT_EQ(HPESendBand(engine_, 0, y, 16, kWidth, layout.LineBytes(), page.data() + uint64_t{y} * layout.LineBytes()),
-                HPE_SUCCESS);
+      ASSERT_EQ(HPESendBand(engine_, 0, y, 16, kWidth, lineBytes, page.data() + uint64_t{y} * lineBytes), HPE_SUCCESS);
     }
     ASSERT_EQ(HPEEndPage(engine_, 0), HPE_SUCCESS);
     ASSERT_EQ(HPEEndDoc(engine_, 0), HPE_SUCCESS);
