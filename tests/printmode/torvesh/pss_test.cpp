@@ -370,6 +370,20 @@ TEST_F(PssTest, CasesOfThePrinterAndJobChecks) {
   }
 }
 
+// Binary quick print at 600 x 300 passes the input-resolution checks of
+// the quality; what refuses it is the draft mode chosen for it, which reads
+// 300 dots across.
+TEST_F(PssTest, BinaryQuickPrintAt600By300PassesTheQualityChecksButNotItsMode) {
+  job.m_b4VerticalInputResolution = 300;
+  job.m_eRequestedPrintQuality = PQ_QUICK_PRINT;
+  ASSERT_EQ(pss.MapRequestedPrintQuality(), HPE_SUCCESS);
+  ASSERT_EQ(pss.VerifyPrinterSettings(), HPE_SUCCESS);
+  EXPECT_EQ(pss.PSSCommon::VerifyJobSettings(), HPE_SUCCESS);
+  EXPECT_EQ(pss.VerifyJobSettings(), HPE_INVALID_HORIZONTAL_RESOLUTION);
+  EXPECT_EQ(Descriptor(), 7u);
+  EXPECT_EQ(Descriptor("Slot1HorizontalInputRes"), 300u);
+}
+
 TEST_F(PssTest, ChecksWithoutRecordsFail) {
   PSS bare;
   EXPECT_EQ(bare.MapRequestedPrintQuality(), HPE_FAILED);
