@@ -81,7 +81,9 @@ tagHPEStatus PSS::VerifyJobSettings() {
   GenerateBinaryCMYKDescriptor();
   if (ChosenDescriptor() == 1) return HPE_FAILED;
   // The family's modes take more lines per inch than the input the job's
-  // quality admits at quality 2 and on some media: pre-separated lines of
-  // another grid would come out squeezed, so such a job is refused.
-  return CheckBinaryInputRows();
+  // quality admits at quality 2 and on some media, and at draft and at the
+  // better qualities several take other dots across than it admits:
+  // pre-separated lines of another grid would come out squeezed or
+  // stretched, so such a job is refused.
+  return CheckBinaryInputGrid();
 }

@@ -77,6 +77,10 @@ VCOM::Byte4Type QuessaPrintModeInfo::SetMode(tagBinaryDescriptorInfo info, VCOM:
   if (!SetupEdge2Edge()) return 0;
   ApplyDirectionOverride();
   SetupMovement();
+  // A schedule the planner cannot follow (a step cycle longer than its
+  // table, a list it cannot hold) would print the page in one-row advances:
+  // the page is refused instead.
+  if (m_pMovement != nullptr && m_pMovement->IsScheduleValid() == 0) return 0;
   ConfigureHeads();
 
   VCOM::Byte2Type adjust = verticalAdjust;

@@ -35,7 +35,9 @@ class QuessaPrintModeInfo : public PrintModeCommon {
   // 1, also for a descriptor without a set-up; 0 when a head cannot be
   // created or the mode cannot be printed with the heads (a step or an
   // edge-to-edge window that the head size leaves without rows, a stagger
-  // amount larger than its bank's window, a row width beyond 16 bits).
+  // amount larger than its bank's window, a row width beyond 16 bits) or
+  // the planner cannot follow the schedule it was given (a descriptor
+  // without a set-up on the object's first page leaves it no steps).
   VCOM::Byte4Type SetMode(tagBinaryDescriptorInfo info, VCOM::Byte2Type* bytesPerRow, VCOM::Byte2Type verticalAdjust,
                           VCOM::Byte4Type bottomRasterLine, VCOM::Byte4Type edgeToEdge,
                           tagHPECompressionType compression, VCOM::Byte4Type dualHead, VCOM::ByteType alternateMode,

@@ -221,20 +221,32 @@ unsigned int PSSShared::ChosenDescriptor() {
   return descriptor;
 }
 
-tagHPEStatus PSSShared::CheckBinaryInputRows() {
-  // Binary lines reach the mode as they come, one line a row of its input
-  // grid: a mode made for another number of lines per inch than the job
-  // sends would print the page stretched or squeezed, or not at all.
-  const std::uint32_t format = m_pPrintJob->m_eHPERasterFormat;
+tagHPEStatus PSSShared::CheckBinaryInputGrid() {
+  // Binary lines reach the mode as they come, one line a row and one dot a
+  // column of its input grid: a mode made for another number of lines per
+  // inch than the job sends would print the page stretched or squeezed, or
+  // not at all; one made for another number of dots across would print it
+  // twice or half as wide. Lines are checked first, so a job refused for
+  // them before is refused as it was.
+  const PrintJob& job = *m_pPrintJob;
+  const std::uint32_t format = job.m_eHPERasterFormat;
   if (format >= RF_RGBCONTONE_RGBRGB && format <= RF_CMYKCONTONE_CMYKCMYKCMYK) return HPE_SUCCESS;
-  for (const char* slot : {"Slot1", "Slot2"}) {
-    char key[32];
-    unsigned int planes = 0, vertical = 0;
-    std::snprintf(key, sizeof key, "%sNumberOfPlanes", slot);
-    m_DescriptorProperties.GetProperty(key, &planes, 0u);
-    std::snprintf(key, sizeof key, "%sVerticalInputRes", slot);
-    m_DescriptorProperties.GetProperty(key, &vertical, 0u);
-    if (planes != 0 && vertical != m_pPrintJob->m_b4VerticalInputResolution) return HPE_INVALID_VERTICAL_RESOLUTION;
+  const struct {
+    const char* key;
+    std::uint32_t sent;
+    tagHPEStatus refused;
+  } axes[] = {{"VerticalInputRes", job.m_b4VerticalInputResolution, HPE_INVALID_VERTICAL_RESOLUTION},
+              {"HorizontalInputRes", job.m_b4HorizontalInputResolution, HPE_INVALID_HORIZONTAL_RESOLUTION}};
+  for (const auto& axis : axes) {
+    for (const char* slot : {"Slot1", "Slot2"}) {
+      char key[32];
+      unsigned int planes = 0, read = 0;
+      std::snprintf(key, sizeof key, "%sNumberOfPlanes", slot);
+      m_DescriptorProperties.GetProperty(key, &planes, 0u);
+      std::snprintf(key, sizeof key, "%s%s", slot, axis.key);
+      m_DescriptorProperties.GetProperty(key, &read, 0u);
+      if (planes != 0 && read != axis.sent) return axis.refused;
+    }
   }
   return HPE_SUCCESS;
 }

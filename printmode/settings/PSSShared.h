@@ -44,8 +44,9 @@ class PSSShared : public PSSCommon {
   void NormaliseCartridges();
   // The descriptor property set's "CMYKBinaryDescriptor" (1 when unset).
   unsigned int ChosenDescriptor();
-  // 15 when a binary job's lines per inch are not those of a slot of the
-  // chosen mode that prints planes, else 0.
-  tagHPEStatus CheckBinaryInputRows();
+  // For a binary job, against each slot of the chosen mode that prints
+  // planes: 15 when the job's lines per inch are not the slot's, else 14
+  // when its dots per inch across are not, else 0.
+  tagHPEStatus CheckBinaryInputGrid();
   static void WriteRecord(VCOM::PROPERTIES& properties, const vsd::printmode::DescriptorRecord& record);
 };

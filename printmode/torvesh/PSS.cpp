@@ -81,5 +81,5 @@ tagHPEStatus PSS::VerifyJobSettings() {
   if (s != HPE_SUCCESS) return s;
   GenerateBinaryCMYKDescriptor();
   if (ChosenDescriptor() == 1) return HPE_FAILED;
-  return CheckBinaryInputRows();
+  return CheckBinaryInputGrid();
 }

@@ -56,10 +56,14 @@ void ColorCorrector::ComputeNeutralSensitivity(int neutralGrid, const tagLAB* ra
     sens[last] = prim[last];
     // Sensitivity seen at each monitor level: the patch with this ink
     // lowered against the ramp's grey at that level, per level of change.
+    // Divided, not multiplied by the reciprocal: -6 and -12 have no exact
+    // one, and the inversion of the sensitivities amplifies the last bit.
     tagLAB monitor[kMonitorLevels];
     for (int g = 0; g < monitorCount && g < kMonitorLevels; ++g) {
       const tagLAB grey = LinearInterp1DLab(neutralGrid, 255, ramp, coco_patches::mMonitorNeutralSensCmy[g]);
-      monitor[g] = LabMul(LabSub(patches[3 * g + ink], grey), 1.0f / coco_patches::mMonitorNeutralSensCmyChanges[g]);
+      const tagLAB d = LabSub(patches[3 * g + ink], grey);
+      const float change = coco_patches::mMonitorNeutralSensCmyChanges[g];
+      monitor[g] = {d.L / change, d.a / change, d.b / change};
     }
     for (int t = 1; t < last; ++t) {
       const int v = 16 * t;

@@ -483,6 +483,24 @@ TEST(QuessaPrintMode, DebugHeadSizesThatLeaveNoRowsRefuseThePage) {
   }
 }
 
+// The planner's verdict on the schedule it was given decides the page: one
+// it cannot follow (it would advance one row a swath) is refused, on normal
+// and on edge-to-edge pages, and the next page with a schedule it can
+// follow prints.
+TEST(QuessaPrintMode, ScheduleThePlannerCannotFollowRefusesThePage) {
+  for (const std::uint32_t edgeToEdge : {0u, 1u}) {
+    SCOPED_TRACE(edgeToEdge != 0 ? "edge to edge" : "normal");
+    QuessaModeRig rig;
+    Page page;
+    page.descriptor = 119;
+    page.edgeToEdge = edgeToEdge;
+    rig.movement.valid = 0;
+    EXPECT_EQ(rig.Set(page), 0u);
+    rig.movement.valid = 1;
+    EXPECT_EQ(rig.Set(page), 1u);
+  }
+}
+
 TEST(QuessaPrintMode, StaggerAmountsLargerThanTheWindowRefuseThePage) {
   QuessaModeRig ok;
   ok.debug.SetProperty("StaggerAmountSlot1Bank1", 4u, "ESwathBuilder");

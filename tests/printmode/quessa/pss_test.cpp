@@ -225,11 +225,13 @@ TEST_F(QuessaPss, JobCasesChooseTheirDescriptorsAndCartridges) {
   }
 }
 
-// Pre-separated lines reach the mode as they come, one line a row of the
-// mode's input grid: a binary job whose lines per inch differ from the
-// chosen mode's is refused (15) rather than printed squeezed; a contone job
-// is brought to the grid by the halftoning and passes.
-TEST_F(QuessaPss, BinaryJobsOnAnotherLineGridThanTheModeAreRefused) {
+// Pre-separated lines reach the mode as they come, one line a row and one
+// dot a column of the mode's input grid: a binary job whose lines per inch
+// differ from the chosen mode's is refused (15) rather than printed
+// squeezed, one whose dots per inch across differ (its lines matching) is
+// refused (14) rather than printed twice or half as wide; a contone job is
+// brought to the grid by the halftoning and passes.
+TEST_F(QuessaPss, BinaryJobsOnAnotherGridThanTheModeAreRefused) {
   struct Case {
     const char* what;
     unsigned id, quality, media, format, horizontal, vertical;
@@ -245,6 +247,15 @@ TEST_F(QuessaPss, BinaryJobsOnAnotherLineGridThanTheModeAreRefused) {
       {"better, plain: 1200 lines both", 142, 3, 1, 11, 1200, 1200, 128, HPE_SUCCESS},
       {"better, glossy, sub-family 5: 2400 lines a mode", 142, 3, 3, 11, 1200, 1200, 81,
        HPE_INVALID_VERTICAL_RESOLUTION},
+      {"quick, plain: 300 dots across a mode, 600 the job", 142, 1, 1, 11, 600, 600, 126,
+       HPE_INVALID_HORIZONTAL_RESOLUTION},
+      {"quick, plain, printer 266: 300 dots across a mode, 600 the job", 266, 1, 1, 11, 600, 300, 4,
+       HPE_INVALID_HORIZONTAL_RESOLUTION},
+      {"better, coated: 2400 dots across a mode, 1200 the job", 142, 3, 2, 11, 1200, 1200, 66,
+       HPE_INVALID_HORIZONTAL_RESOLUTION},
+      {"best, coated: 2400 dots across both", 142, 4, 2, 11, 2400, 1200, 66, HPE_SUCCESS},
+      {"best, plain: 1200 dots across a mode, 2400 the job", 142, 4, 1, 11, 2400, 1200, 128,
+       HPE_INVALID_HORIZONTAL_RESOLUTION},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

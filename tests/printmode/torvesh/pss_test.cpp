@@ -232,12 +232,17 @@ const Case kCases[] = {
        j.m_eRequestedPrintQuality = PQ_QUICK_PRINT;
      },
      HPE_INVALID_VERTICAL_RESOLUTION},
-    {"binary 600x300 quick print",
+    // The resolution checks pass 600 x 300 at quick print; the draft mode
+    // chosen for it reads 300 dots across, and binary lines reach it as
+    // they come: a page twice as wide as its mode's is refused.
+    {"binary 600x300 quick print: the draft mode reads 300 across",
      [](Printer&, PrintJob& j) {
        j.m_b4VerticalInputResolution = 300;
        j.m_eRequestedPrintQuality = PQ_QUICK_PRINT;
      },
-     HPE_SUCCESS},
+     HPE_INVALID_HORIZONTAL_RESOLUTION},
+    {"binary 600x600 quick print: the fast draft mode reads 600 x 600",
+     [](Printer&, PrintJob& j) { j.m_eRequestedPrintQuality = PQ_QUICK_PRINT; }, HPE_SUCCESS},
     {"binary 600x300 quality 2", [](Printer&, PrintJob& j) { j.m_b4VerticalInputResolution = 300; },
      HPE_INVALID_VERTICAL_RESOLUTION},
     {"binary 300x300 quality 2: horizontal first",
@@ -251,6 +256,23 @@ const Case kCases[] = {
        p.m_Media.m_eMediaType = MT_GLOSSY;
      },
      HPE_SUCCESS},
+    // Best quality off glossy paper prints 1200 dots across, not the 2400
+    // the resolution checks admit.
+    {"binary 2400x1200 best on plain: the mode reads 1200 across",
+     [](Printer&, PrintJob& j) {
+       j.m_b4HorizontalInputResolution = 2400;
+       j.m_b4VerticalInputResolution = 1200;
+       j.m_eRequestedPrintQuality = PQ_BEST;
+     },
+     HPE_INVALID_HORIZONTAL_RESOLUTION},
+    {"binary 2400x1200 best on coated: the mode reads 1200 across",
+     [](Printer& p, PrintJob& j) {
+       j.m_b4HorizontalInputResolution = 2400;
+       j.m_b4VerticalInputResolution = 1200;
+       j.m_eRequestedPrintQuality = PQ_BEST;
+       p.m_Media.m_eMediaType = MT_COATED;
+     },
+     HPE_INVALID_HORIZONTAL_RESOLUTION},
     // Plain paper at the better qualities passes 600 or 1200 rows per inch
     // through the resolution checks; the chosen mode then takes only the
     // rows per inch it reads (black alone 600, colour 1200), since binary
@@ -346,6 +368,20 @@ TEST_F(PssTest, CasesOfThePrinterAndJobChecks) {
     c.change(p, j);
     EXPECT_EQ(Validate(), c.status);
   }
+}
+
+// Binary quick print at 600 x 300 passes the input-resolution checks of
+// the quality; what refuses it is the draft mode chosen for it, which reads
+// 300 dots across.
+TEST_F(PssTest, BinaryQuickPrintAt600By300PassesTheQualityChecksButNotItsMode) {
+  job.m_b4VerticalInputResolution = 300;
+  job.m_eRequestedPrintQuality = PQ_QUICK_PRINT;
+  ASSERT_EQ(pss.MapRequestedPrintQuality(), HPE_SUCCESS);
+  ASSERT_EQ(pss.VerifyPrinterSettings(), HPE_SUCCESS);
+  EXPECT_EQ(pss.PSSCommon::VerifyJobSettings(), HPE_SUCCESS);
+  EXPECT_EQ(pss.VerifyJobSettings(), HPE_INVALID_HORIZONTAL_RESOLUTION);
+  EXPECT_EQ(Descriptor(), 7u);
+  EXPECT_EQ(Descriptor("Slot1HorizontalInputRes"), 300u);
 }
 
 TEST_F(PssTest, ChecksWithoutRecordsFail) {

@@ -71,8 +71,11 @@ class FamilyRRig : public ::testing::Test {
   }
 
   // One page, lines sent in bands of 16, colour cartridge and `job.slot2`.
-  void Print(const Job& job, uint32_t width, uint32_t height, uint32_t rowBytes, const Bytes& page) {
-    PrintDocument(job, {{width, height, rowBytes, &page}});
+  // A `start` other than HPE_SUCCESS is the status the page must be
+  // refused with at its start; its lines then find no page to go to.
+  void Print(const Job& job, uint32_t width, uint32_t height, uint32_t rowBytes, const Bytes& page,
+             tagHPEStatus start = HPE_SUCCESS) {
+    PrintDocument(job, {{width, height, rowBytes, &page}}, start);
   }
 
   // One page of a document: its size and lines.
@@ -82,8 +85,9 @@ class FamilyRRig : public ::testing::Test {
   };
 
   // The sheets one after the other in one document, each with the job's
-  // settings and its own size; the drop counts are the last page's.
-  void PrintDocument(const Job& job, const std::vector<Sheet>& sheets) {
+  // settings and its own size; the drop counts are the last page's. With a
+  // `start` other than HPE_SUCCESS every page must be refused with it.
+  void PrintDocument(const Job& job, const std::vector<Sheet>& sheets, tagHPEStatus start = HPE_SUCCESS) {
     const std::string table = folder_.dir + "/colors.lut";
     ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(table));
     HPEHandle h = CreateHostPrintEngine();
@@ -109,7 +113,11 @@ class FamilyRRig : public ::testing::Test {
       ASSERT_EQ(SetPrintableWidth(h, s.width), HPE_SUCCESS);
       ASSERT_EQ(SetPrintableHeight(h, s.height), HPE_SUCCESS);
       ASSERT_EQ(SetPhysicalWidth(h, s.width), HPE_SUCCESS);
-      ASSERT_EQ(HPEStartPage(h), HPE_SUCCESS);
+      ASSERT_EQ(HPEStartPage(h), start);
+      if (start != HPE_SUCCESS) {
+        EXPECT_NE(HPESendBand(h, 0, 0, 1, s.width, s.rowBytes, s.lines->data()), HPE_SUCCESS);
+        continue;
+      }
       for (uint32_t y = 0; y < s.height; y += 16) {
         const uint32_t lines = std::min(16u, s.height - y);
         ASSERT_EQ(HPESendBand(h, 0, y, lines, s.width, s.rowBytes, s.lines->data() + uint64_t{y} * s.rowBytes),

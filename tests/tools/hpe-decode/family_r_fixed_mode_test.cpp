@@ -145,4 +145,49 @@ TEST_F(FamilyRFixedMode, PreSeparatedPageDecodesBackDotForDot) {
   }
 }
 
+// Best quality on glossy paper (descriptor 119: 2400 lines an inch, 32
+// passes) with the colour head cut to 100 nozzles by the debug key
+// "Slot1HeadSize": the mode's steps repeat into a cycle longer than the
+// planner's table, a schedule the planner cannot follow. The page is
+// refused at its start and nothing of it reaches the printer (it used to
+// print as thousands of one-row swaths); at the head's own size the same
+// page prints every dot.
+TEST_F(FamilyRFixedMode, ScheduleThePlannerCannotFollowRefusesThePage) {
+  const Ink kColour[] = {{0x33, 1, "cyan", 0}, {0x33, 2, "magenta", 1}, {0x33, 3, "yellow", 2}};
+  const Job job{RF_CMYKBINARY_CMY, PQ_BEST, MT_GLOSSY, 2400, 2400, CT_K};
+  const uint32_t height = 96;
+  const PlaneLayout layout = hpedecode::testing::Layout(203, 3);
+  const Bytes page = hpedecode::testing::FeaturePage(layout, height);
+  for (const bool shortHead : {true, false}) {
+    SCOPED_TRACE(shortHead ? "colour head of 100 nozzles" : "colour head of its own size");
+    Fresh("fixedmodehpep");
+    Configure(Mode::kSwath, true,
+              FixedModeSection(vsd::quessa::RecordOf(119), CT_CMY, CT_K) +
+                  (shortHead ? "[ESwathBuilder]\nSlot1HeadSize=100\n" : ""));
+    Print(job, layout.bytes[0] * 8, height, layout.LineBytes(), page, shortHead ? HPE_FAILED : HPE_SUCCESS);
+    if (HasFatalFailure()) return;
+    if (shortHead) {
+      std::vector<hpedecode::Command> commands;
+      std::string error;
+      ASSERT_TRUE(hpedecode::ReadCommands(out_.data(), out_.size(), commands, error)) << error;
+      for (const hpedecode::Command& command : commands) {
+        EXPECT_EQ(command.kind, hpedecode::CommandKind::kEndOfJob) << hpedecode::Describe(command);
+      }
+      continue;
+    }
+    const hpedecode::Page got = Decode();
+    ASSERT_FALSE(got.raster);
+    hpedecode::PlacedPage placed;
+    std::string error;
+    ASSERT_TRUE(hpedecode::PlaceSwathDots(got, 'r', placed, error)) << error;
+    EXPECT_EQ(placed.outside, 0u);
+    for (const Ink& ink : kColour) {
+      SCOPED_TRACE(ink.name);
+      const hpedecode::PlacedPlane* plane = placed.Find(ink.head, ink.colour);
+      ASSERT_NE(plane, nullptr);
+      hpedecode::testing::ExpectPlacedDots(*plane, page, layout, ink.plane, height);
+    }
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/hollund/coco/ColorCorrector.h"
@@ -98,6 +99,52 @@ TEST(Sensitivity, NeutralSensitivitiesJoinTheMonitorLevelsByLines) {
       EXPECT_NEAR(got.b, expected.b, 1e-4) << ink << " " << t;
     }
   }
+}
+
+// At a monitor level the neutral sensitivity is that level's monitor
+// sensitivity itself: (patch - grey) / change, to the last bit. A flat grey
+// ramp makes the grey exact, so nothing but that quotient is compared. The
+// 3 x 3 inversion downstream amplifies a last-bit error, so the quotient is
+// checked exactly, not within a tolerance; the changes of -6 and -12 have no
+// exact reciprocal, and the patches below include lightness differences
+// whose product with the rounded reciprocal misses the quotient.
+TEST(Sensitivity, MonitorSensitivitiesAreDividedByTheInkChange) {
+  const int monitor[4] = {32, 96, 160, 224};
+  const float change[4] = {-6, -8, -12, -16};
+  const tagLAB grey = {50.0f, 3.0f, -7.0f};
+  tagLAB ramp[17], prim[51], out[51];
+  for (tagLAB& r : ramp) r = grey;
+  for (tagLAB& p : prim) p = {1, 1, 1};
+  // One patch per ink and monitor level: differences from the grey of 5, 7
+  // and 11 lightness units and small fractions on a and b.
+  tagLAB patches[12];
+  const float dL[3] = {5.0f, 7.0f, 11.0f};
+  for (int g = 0; g < 4; ++g) {
+    for (int ink = 0; ink < 3; ++ink) {
+      patches[3 * g + ink] = {grey.L + dL[ink], grey.a + 0.1f * (ink + 1), grey.b - 0.3f * (g + 1)};
+    }
+  }
+  ColorCorrector corrector;
+  corrector.ComputeNeutralSensitivity(17, ramp, 4, patches, prim, out);
+
+  int reciprocalMisses = 0;
+  for (int g = 0; g < 4; ++g) {
+    const int t = monitor[g] / 16;
+    for (int ink = 0; ink < 3; ++ink) {
+      SCOPED_TRACE("monitor level " + std::to_string(monitor[g]) + ", ink " + std::to_string(ink));
+      const tagLAB& p = patches[3 * g + ink];
+      const tagLAB d = {p.L - grey.L, p.a - grey.a, p.b - grey.b};
+      const tagLAB want = {d.L / change[g], d.a / change[g], d.b / change[g]};
+      const tagLAB& got = out[ink * 17 + t];
+      EXPECT_EQ(got.L, want.L);
+      EXPECT_EQ(got.a, want.a);
+      EXPECT_EQ(got.b, want.b);
+      const float r = 1.0f / change[g];
+      reciprocalMisses += (d.L * r != want.L) + (d.a * r != want.a) + (d.b * r != want.b);
+    }
+  }
+  // The case tells division from multiplication by the reciprocal.
+  EXPECT_GT(reciprocalMisses, 0);
 }
 
 TEST(Sensitivity, WeightedSensitivities) {
