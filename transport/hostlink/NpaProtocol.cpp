@@ -7,9 +7,16 @@
 // on the line would otherwise claim their bytes as its own. So where the
 // packet at the front cannot be taken as it stands (it is incomplete, or
 // what follows it begins no packet), a whole packet that starts inside its
-// header, or at the first byte of the new read, is taken instead and the
-// cut-off bytes before it are dropped. What stays incomplete, and a chain
-// of fragments, is given up once it is older than kPendingLimitMs.
+// header is taken instead and the cut-off bytes before it are dropped. One
+// that starts at the first byte of the new read is taken only once the
+// front packet's own end has arrived and begins no packet: a long packet
+// always spans several reads, and a read that begins inside its payload
+// may well begin with bytes that look like a whole packet. A packet whose
+// length ends in a start byte, cut by a read just where the packet that its
+// header then seems to hold would end, looks the same as such noise and is
+// cut there: bytes alone cannot tell the two apart. What stays incomplete,
+// and a chain of fragments, is given up once it is older than
+// kPendingLimitMs.
 #include "transport/hostlink/NpaProtocol.h"
 
 #include <cstring>
@@ -52,14 +59,17 @@ bool WholeAt(const unsigned char* bytes, std::size_t n, std::size_t at) {
 }
 
 // The offset at which the stream goes on when the packet at the front of the
-// n bytes is the remains of a cut-off header; 0 when it stands. `fresh` is
-// the offset of the newest read's first byte (0: all of it is new).
+// n bytes (at least 3, a start byte first) is the remains of a cut-off
+// header; 0 when it stands. `fresh` is the offset of the newest read's
+// first byte (0: all of it is new).
 std::size_t Resync(const unsigned char* bytes, std::size_t n, std::size_t fresh) {
   if (WholeAt(bytes, n, 0)) return 0;
   for (std::size_t at = 1; at <= kHeaderAfterStart; ++at) {
     if (WholeAt(bytes, n, at)) return at;
   }
-  return fresh > kHeaderAfterStart && WholeAt(bytes, n, fresh) ? fresh : 0;
+  const std::size_t size = PacketSize(bytes);
+  const bool endBeginsNoPacket = size <= n && !CanBegin(bytes, n, size);
+  return endBeginsNoPacket && fresh > kHeaderAfterStart && WholeAt(bytes, n, fresh) ? fresh : 0;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // the replies that come after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "tests/transport/hostlink/LinkProbes.h"
 #include "transport/hostlink/Clock.h"
 #include "transport/hostlink/NpaProtocol.h"
+#include "transport/hostlink/USBPrintAdapter.h"
 
 namespace {
 
@@ -92,10 +94,14 @@ class Line : public hostlink::Connectable {
   }
 
  private:
+  // No read of the adapter holds more than its buffer, so a long packet
+  // always comes in several reads, each of which may begin anywhere in it.
   void feed(const unsigned char* bytes, std::size_t size) {
-    read_.clear();
-    read_.append(bytes, size);
-    npa_.accept(read_);
+    for (std::size_t at = 0; at < size; at += hostlink::USBPrintAdapter::kReadBuffer) {
+      read_.clear();
+      read_.append(bytes + at, std::min<std::size_t>(hostlink::USBPrintAdapter::kReadBuffer, size - at));
+      npa_.accept(read_);
+    }
   }
 
   hostlink::NpaProtocol npa_;
