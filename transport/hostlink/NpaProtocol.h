@@ -6,6 +6,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <utility>
 
 #include "transport/hostlink/Connectable.h"
 
@@ -33,10 +35,16 @@ class NpaProtocol : public Protocol {
   // (MAXPACKETSIZE); a header that announces more is no header but a stray
   // start byte, and the stream is taken up again at the next start byte.
   static constexpr std::size_t kMaxPacket = 32768;
-  // An incomplete packet that gets no further bytes for this long (scaled
-  // by the transport clock) is given up, so that noise cannot keep every
-  // later read glued to it.
+  // An incomplete packet, or a chain of fragments, that has not ended this
+  // long after its first byte arrived (scaled by the transport clock) never
+  // will: it is given up, so that noise cannot keep later reads glued to it
+  // nor a stale fragment be joined to a later reply.
   static constexpr unsigned kPendingLimitMs = 2000;
+
+  // Test seam: where the layer reads the time (the steady clock unless
+  // set). Set before the first read.
+  using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
+  void setTimeSource(TimeSource source) { now_ = std::move(source); }
 
  protected:
   int doOpen() override;
@@ -46,17 +54,23 @@ class NpaProtocol : public Protocol {
   void doAccept(Data& data) override;
 
  private:
+  // A reply or an alert being joined from its fragments.
+  struct Chain {
+    Data record;
+    // The chain grew past kMaxJoinedPacket: its remaining fragments are
+    // dropped up to the one that ends it.
+    bool dropping = false;
+    std::chrono::steady_clock::time_point since{};  // its first fragment
+  };
+
   // Touched only on the adapter's reader thread.
-  Data reply_;
-  Data alert_;
+  Chain reply_;
+  Chain alert_;
   Data pending_;
-  std::chrono::steady_clock::time_point pendingSince_{};
+  std::chrono::steady_clock::time_point pendingSince_{};  // its first byte
   Data work_;
   Data acknowledgement_;
-  // A chain of fragments that grew past kMaxJoinedPacket: its remaining
-  // fragments are dropped up to the one that ends it.
-  bool droppingReply_ = false;
-  bool droppingAlert_ = false;
+  TimeSource now_ = [] { return std::chrono::steady_clock::now(); };
 };
 
 }  // namespace hostlink

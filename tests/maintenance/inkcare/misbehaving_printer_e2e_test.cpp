@@ -166,6 +166,19 @@ Holder Ppd(Stage& stage, const std::string& queue, const std::string& prefix)
     return nullptr;
 }
 
+// The ink levels asked for while the printer sends a cut-off header just
+// before its reply: the levels are shown all the same.
+Row InkLevelsAfterNoise(const char* name, Bytes noise)
+{
+    return Row{name, {"-i", "-x", "-d", "Office"}, nullptr, 0,
+               [noise](Stage& s) {
+                   return Scripts(s.printer, nullptr,
+                                  vsdsim::NoiseBeforeReplies(&printerscript::HealthyReplies, noise, 3));
+               },
+               nullptr, {"SetUIMode 0", "ShowMessage 93 0", "ShowValue 59 6 100", "ShowValue 62 6 90"}, true,
+               Job::kNone, Seen::kNo, seconds(60)};
+}
+
 const Lines kCleaned = {"ShowMessage 88 0", "ShowMessage 89 0"};
 const Lines kCleaningFailed = {"ShowMessage 88 0", "ShowMessage 90 0"};
 const Lines kAlignmentFailed = {"ShowMessage 82 0", "ShowMessage 87 0"};
@@ -199,6 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                                vsdsim::NoiseBeforeReplies(&printerscript::HealthyReplies, {0xA5, 0xFF, 0xFF}, 3));
             },
             nullptr, kCleaned, true, Job::kAll, Seen::kYes, seconds(90)},
+        InkLevelsAfterNoise("InkLevelsAfterAHeaderCutAfterItsLength", {0xA5, 0x00}),
+        InkLevelsAfterNoise("InkLevelsAfterAHeaderOf67BytesCut", {0xA5, 0x00, 0x40}),
+        InkLevelsAfterNoise("InkLevelsAfterAHeaderOfTheLongestPacketCut", {0xA5, 0x7F, 0xF0}),
         Row{"PausesTheJobForEverThenAStopRequest", kClean, "Z515cln.out", 2048 * 40, nullptr,
             [](vsdsim::PtyPrinter& p) {
                 if (!p.model().waitForJobBytes(2048, std::chrono::milliseconds(10)))
