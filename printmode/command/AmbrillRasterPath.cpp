@@ -28,13 +28,14 @@ constexpr std::uint64_t kMaxBufferBytes = 0x7FFFFFFFu;
 
 std::uint32_t ResolutionFactor(std::uint32_t inputRes) { return inputRes < 600 ? 1 : inputRes / 600; }
 
-// The factors count from the page a quality takes: 300 dpi at quick print,
-// 600 above it. Glossy paper takes normal-quality pages at 300 dpi as well,
-// and the halftoning widens such a page's lines (and the rows reach the
-// printer) at the mode's input resolution over the page's: twice what the
-// factors say. Such a page is doubled where it comes at 300, as the quick
-// glossy page is, and its physical width and printable height go out in
-// 300-dpi units as they come.
+// The start page's factors (the mode's input resolution over 600) take a
+// page above quick print to come at 600 dpi. Glossy paper also takes
+// normal-quality pages at 300 dpi, whose lines the halftoning widens (and
+// whose rows reach the printer) by the mode's input resolution over 300:
+// twice what the factors say. Such a page is doubled across where it comes
+// at 300 across and down where it comes at 300 down, as the quick glossy
+// page is, and its physical width and printable height go out as they come
+// (already in 300-dpi units) rather than halved.
 struct LowInput {
   bool across, down;
 };
