@@ -183,6 +183,37 @@ TEST(RasterPath, StartPageItemsOfNormalGlossyPagesAt300) {
   }
 }
 
+// The sub-family whose items 19 and 20 leave out the length factor (outside
+// two modes) leaves out the doubling down of a page at 300 dpi there too,
+// as it does for the quick glossy page; item 22 still counts the rows the
+// page sends. Page and mode as above: 300 x 300 into 2400 x 2400, top
+// margin 20, printable height 2000.
+TEST(RasterPath, StartPageLengthItemsOfNormalGlossyPagesAt300InTheUnscaledSubFamily) {
+#if defined(VSD_FAMILY_Q)
+  constexpr int kUnscaledSubFamily = 38;
+#elif defined(VSD_FAMILY_M)
+  constexpr int kUnscaledSubFamily = 39;
+#else
+  constexpr int kUnscaledSubFamily = 41;
+#endif
+  auto page = RasterPage();
+  page.MediaType = MT_GLOSSY;
+  page.HorizontalInputResolution = page.VerticalInputResolution = 300;
+  page.PrinterSubFamily = tagPrinterSubFamily(kUnscaledSubFamily);
+  page.DescriptorInfo.CMYKBinaryDescriptor = tagBinaryCMYKDescriptor(81);
+  page.DescriptorInfo.FileType = 11;
+  page.DescriptorInfo.Slot2NumberOfPlanes = 0;
+  page.DescriptorInfo.Slot1HorizontalInputRes = page.DescriptorInfo.Slot2HorizontalInputRes = 2400;
+  page.DescriptorInfo.Slot1VerticalInputRes = page.DescriptorInfo.Slot2VerticalInputRes = 2400;
+  RasterRig rig(0, 0, 1, page);
+  const Bytes& cmd = rig.start.at(1);
+  EXPECT_EQ(Item(cmd, 11), 2000);
+  EXPECT_EQ(Item(cmd, 19), 20 * 4);
+  EXPECT_EQ(Item(cmd, 20), 2000 * 4);
+  EXPECT_EQ(Item(cmd, 22), 2000 * 4 * 2);
+  EXPECT_EQ(Item(cmd, 21), 1000 * 4 * 2);
+}
+
 TEST(RasterPath, FileTypeAndMediaItems) {
   struct Case {
     std::int32_t fileType;

@@ -296,9 +296,10 @@ TEST_F(FamilyR, BinaryPagesPrintInRasterAndSwathMode) {
   }
 }
 
-// The contone input resolutions the settings object admits at a quality
-// (page characteristics left as they are): 300 at quick print, 600 above
-// it, and 300 as well at normal quality on glossy paper.
+// Whether the settings object admits a contone input resolution, across or
+// down, at a quality (page characteristics left as they are): 300 at quick
+// print, 600 above it, and 300 as well at normal quality on glossy paper.
+// It checks the two directions each on its own.
 bool Admitted(unsigned media, unsigned quality, unsigned resolution) {
   if (quality == 1) return resolution == 300;
   return resolution == 600 || (quality == 2 && media == 3 && resolution == 300);
@@ -324,12 +325,13 @@ constexpr unsigned kModesOf142[6][4] = {
 };
 
 // Every media at every quality and every input resolution the settings
-// object admits prints through hpe-print in raster mode (the family's
-// default) and reads back whole: the mode's planes, each with dots, from a
-// page with a patch of each ink, at the size the mode gives the page. The
-// normal-quality glossy page at 300 dpi also prints in the modes that the
-// two other sub-family groups pick for it (printers 208 and 268), and in
-// swath mode.
+// object admits (across and down, 300 one way and 600 the other included)
+// prints through hpe-print in raster mode (the family's default) and reads
+// back whole: the mode's planes, each with dots, from a page with a patch
+// of each ink, at the size the mode gives the page, which its start page
+// tells the printer. The normal-quality glossy page at 300 dpi also prints
+// in the modes that the two other sub-family groups pick for it (printers
+// 208 and 268), and in swath mode.
 TEST_F(FamilyR, EveryMediaQualityAndAdmittedResolutionPrintsAndDecodes) {
   const char* decoder = std::getenv("HPE_DECODE");
   ASSERT_NE(decoder, nullptr);
@@ -345,31 +347,38 @@ TEST_F(FamilyR, EveryMediaQualityAndAdmittedResolutionPrintsAndDecodes) {
             "P6\n" + std::to_string(kPageWidth) + " " + std::to_string(kPageHeight) + "\n255\n" + rgb);
 
   struct Case {
-    unsigned media, quality, resolution, printerId, descriptor;
+    unsigned media, quality, across, down, printerId, descriptor;
     Mode mode;
   };
   std::vector<Case> cases;
   for (unsigned media = 1; media <= 6; ++media) {
     for (unsigned quality = 1; quality <= 4; ++quality) {
-      for (unsigned resolution : {300u, 600u}) {
-        if (Admitted(media, quality, resolution)) {
-          cases.push_back({media, quality, resolution, 142, kModesOf142[media - 1][quality - 1], Mode::kRaster});
+      for (unsigned across : {300u, 600u}) {
+        for (unsigned down : {300u, 600u}) {
+          if (Admitted(media, quality, across) && Admitted(media, quality, down)) {
+            cases.push_back(
+                {media, quality, across, down, 142, kModesOf142[media - 1][quality - 1], Mode::kRaster});
+          }
         }
       }
     }
   }
-  ASSERT_EQ(cases.size(), 25u);
+  // One resolution pair per media and quality, four (300 or 600 each way)
+  // for glossy paper at normal quality.
+  ASSERT_EQ(cases.size(), 27u);
   // Sub-families 31 (group 1) and 32 (group 2) print glossy paper at normal
   // quality in modes 93 and 65.
-  cases.push_back({3, 2, 300, 208, 93, Mode::kRaster});
-  cases.push_back({3, 2, 300, 268, 65, Mode::kRaster});
+  cases.push_back({3, 2, 300, 300, 208, 93, Mode::kRaster});
+  cases.push_back({3, 2, 300, 300, 268, 65, Mode::kRaster});
   for (unsigned printerId : {142u, 208u, 268u}) {
-    cases.push_back({3, 2, 300, printerId, printerId == 142 ? 81u : printerId == 208 ? 93u : 65u, Mode::kSwath});
+    cases.push_back(
+        {3, 2, 300, 300, printerId, printerId == 142 ? 81u : printerId == 208 ? 93u : 65u, Mode::kSwath});
   }
 
   for (const Case& c : cases) {
     const std::string what = "media " + std::to_string(c.media) + " quality " + std::to_string(c.quality) + " at " +
-                             std::to_string(c.resolution) + " printer " + std::to_string(c.printerId) +
+                             std::to_string(c.across) + " x " + std::to_string(c.down) + " printer " +
+                             std::to_string(c.printerId) +
                              (c.mode == Mode::kRaster ? " raster" : " swath");
     const ModeRecord* mode = nullptr;
     for (const ModeRecord& m : kModeRecords) {
@@ -381,7 +390,8 @@ TEST_F(FamilyR, EveryMediaQualityAndAdmittedResolutionPrintsAndDecodes) {
     // A case that fails goes on to the next: the table tells every one.
     const int printed = Print("out.prn",
                               {"--input", Path("patches.ppm"), "--media", std::to_string(c.media), "--quality",
-                               std::to_string(c.quality), "--resolution", std::to_string(c.resolution)},
+                               std::to_string(c.quality), "--resolution", std::to_string(c.across),
+                               "--vertical-resolution", std::to_string(c.down)},
                               "builtin", c.printerId);
     EXPECT_EQ(printed, 0) << what << "\n" << Log();
     if (printed != 0) continue;
@@ -401,8 +411,8 @@ TEST_F(FamilyR, EveryMediaQualityAndAdmittedResolutionPrintsAndDecodes) {
     if (c.mode == Mode::kRaster) {
       // The page at the mode's resolutions: its lines widened by the
       // halftoning, its rows as many as the mode's lines per input row.
-      const unsigned lines = kPageHeight * mode->down / c.resolution;
-      const unsigned bytes = (kPageWidth * mode->across / c.resolution + 7) / 8;
+      const unsigned lines = kPageHeight * mode->down / c.down;
+      const unsigned bytes = (kPageWidth * mode->across / c.across + 7) / 8;
       const std::string page = "page 1: raster, " + std::to_string(mode->planes) + " planes of " +
                                std::to_string(lines) + " lines x " + std::to_string(bytes) + " bytes, dots:";
       const std::size_t at = listing.find(page);
@@ -412,6 +422,22 @@ TEST_F(FamilyR, EveryMediaQualityAndAdmittedResolutionPrintsAndDecodes) {
       unsigned planes = 0;
       for (unsigned long long dots = 0; counts >> dots; ++planes) EXPECT_GT(dots, 0u) << what << " plane " << planes;
       EXPECT_EQ(planes, mode->planes) << what << "\n" << listing;
+      // The start page gives the printer the lines it then sends: item 21
+      // their pixels, item 22 their number.
+      const std::string stream = ReadFile(Path("out.prn"));
+      const std::size_t start = stream.find(std::string("\x1B\x23\x01\x00", 4));
+      ASSERT_NE(start, std::string::npos) << what;
+      auto item = [&](unsigned number) -> long {
+        auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(stream.at(i))); };
+        const std::size_t length =
+            byte(start + 4) << 24 | byte(start + 5) << 16 | byte(start + 6) << 8 | byte(start + 7);
+        for (std::size_t i = start + 10; i + 5 <= start + length; i += 5) {
+          if ((byte(i) << 8 | byte(i + 1)) == number) return static_cast<long>(byte(i + 3) << 8 | byte(i + 4));
+        }
+        return -1;
+      };
+      EXPECT_EQ(item(21), static_cast<long>(kPageWidth * mode->across / c.across)) << what;
+      EXPECT_EQ(item(22), static_cast<long>(lines)) << what;
     } else {
       // Each ink of the colour head placed on the page (the modes print
       // with the colour cartridge alone).
