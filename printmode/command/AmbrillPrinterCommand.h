@@ -282,7 +282,8 @@ class AmbrillPrinterCommand : public PrinterCommand {
   const Byte* OwnPlaneBytes(const SwathInfo& s, const Byte* data, Byte4 size, std::uint64_t planeEnd);
   bool IsPairStart(const SwathInfo& s) const;
   // Pixels per raster line of the page: printable width x horizontal
-  // factor x quick-glossy doubling; false when it does not fit 32 bits.
+  // factor x the doubling of a page at 300 dpi (quick glossy, or 300 across
+  // above quick print); false when it does not fit 32 bits.
   static bool RasterWidthOf(const PageInfo& page, Byte4* width);
   // Sends the held band (as whole lines or per plane) and empties it.
   void FlushBand();

@@ -28,6 +28,22 @@ constexpr std::uint64_t kMaxBufferBytes = 0x7FFFFFFFu;
 
 std::uint32_t ResolutionFactor(std::uint32_t inputRes) { return inputRes < 600 ? 1 : inputRes / 600; }
 
+// The start page's factors (the mode's input resolution over 600) take a
+// page above quick print to come at 600 dpi. Glossy paper also takes
+// normal-quality pages at 300 dpi, whose lines the halftoning widens (and
+// whose rows reach the printer) by the mode's input resolution over 300:
+// twice what the factors say. Such a page is doubled across where it comes
+// at 300 across and down where it comes at 300 down, as the quick glossy
+// page is, and its physical width and printable height go out as they come
+// (already in 300-dpi units) rather than halved.
+struct LowInput {
+  bool across, down;
+};
+LowInput LowInputOf(const AmbrillPrinterCommand::PageInfo& page) {
+  const bool aboveQuick = page.PrintQuality != PQ_QUICK_PRINT;
+  return {aboveQuick && page.HorizontalInputResolution == 300, aboveQuick && page.VerticalInputResolution == 300};
+}
+
 std::uint16_t ResolutionCode(std::uint32_t res) {
   switch (res) {
     case 300: return 0;
@@ -72,7 +88,8 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::CountRasterDots(Byte4 bytes,
 }
 
 bool AmbrillPrinterCommand::RasterWidthOf(const PageInfo& page, Byte4* width) {
-  const std::uint64_t m = (page.PrintQuality == PQ_QUICK_PRINT && page.MediaType == MT_GLOSSY) ? 2 : 1;
+  const bool quickGlossy = page.PrintQuality == PQ_QUICK_PRINT && page.MediaType == MT_GLOSSY;
+  const std::uint64_t m = (quickGlossy || LowInputOf(page).across) ? 2 : 1;
   const std::uint64_t w =
       static_cast<std::uint64_t>(page.PrintableWidth) * ResolutionFactor(page.DescriptorInfo.Slot1HorizontalInputRes) * m;
   if (w > 0xFFFFFFFFu) return false;
@@ -154,7 +171,9 @@ void AmbrillPrinterCommand::RasterStartPageCmd(const PageInfo* page) {
     m = 2;
     m_b2ResolutionFactor = 2;
   }
-  const Byte4 f = m_b2ResolutionFactor;
+  const LowInput low = LowInputOf(p);
+  if (low.across) m = 2;
+  const Byte4 f = m_b2ResolutionFactor * (low.down ? 2 : 1);
   Byte4 lengthFactor = f;
   if (m_ePrinterSubFamily == settings::kRasterUnscaledLengthSubFamily &&
       d.CMYKBinaryDescriptor != settings::kRasterScaledLengthDescriptors[0] &&
@@ -162,6 +181,7 @@ void AmbrillPrinterCommand::RasterStartPageCmd(const PageInfo* page) {
     lengthFactor = 1;
   m_b4RasterWidth = p.PrintableWidth * hf * m;
   const bool quick = p.PrintQuality == PQ_QUICK_PRINT;
+  const bool wholeWidth = quick || low.across, wholeHeight = quick || low.down;
 
   auto item = [&](unsigned number) -> Byte4 {
     switch (number) {
@@ -185,8 +205,8 @@ void AmbrillPrinterCommand::RasterStartPageCmd(const PageInfo* page) {
       case 6: return ResolutionCode(d.Slot1VerticalInputRes);
       case 7: return ResolutionCode(d.Slot1HorizontalInputRes);
       case 8: return p.PageIntent == 1 ? 1 : 2;
-      case 9: return quick ? p.PhysicalWidth : p.PhysicalWidth / 2;
-      case 11: return quick ? p.PrintableHeight : p.PrintableHeight / 2;
+      case 9: return wholeWidth ? p.PhysicalWidth : p.PhysicalWidth / 2;
+      case 11: return wholeHeight ? p.PrintableHeight : p.PrintableHeight / 2;
       case 18: return static_cast<Byte4>(p.LeftMargin) * hf * m;
       case 19: return static_cast<Byte4>(p.TopMargin) * vf * lengthFactor;
       case 20: return p.PrintableHeight * vf * lengthFactor;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "CommandRig.h"
 #include "printmode/command/RowScans.h"
@@ -125,6 +126,92 @@ TEST(RasterPath, StartPageItemsOfQuickGlossyPages) {
   EXPECT_EQ(rig.pcl.m_b2ResolutionFactor, 2);
   EXPECT_EQ(rig.pcl.m_fRasterDuplex, 1u);
   EXPECT_EQ(rig.pcl.m_b4RasterWidth, 2000u);
+}
+
+// Above quick print the factors count from a page at 600 dpi; glossy paper
+// also takes normal-quality pages at 300 dpi, which the halftoning widens to
+// the mode's input resolution across. Such a page's lines (and its rows)
+// are twice what the factors say, where it comes at 300: its sizes double
+// across or down, and its physical width or printable height are sent in
+// 300-dpi units as they come, not halved. The page: 1000 x 2000 pixels,
+// physical width 5100, margins 10 and 20, three planes.
+TEST(RasterPath, StartPageItemsOfNormalGlossyPagesAt300) {
+  struct Case {
+    std::uint32_t across, down;      // the page's input resolutions
+    std::uint32_t modeAcross, modeDown;  // the mode's slot-1 input resolutions
+    int item9, item11, item18, item19, item20, item21;
+  };
+  // hf = modeAcross / 600 and vf = modeDown / 600, each doubled where the
+  // page comes at 300: item 9 = 5100 or 5100 / 2, item 11 = 2000 or
+  // 2000 / 2, item 18 = 10 x across factor, item 19 = 20 x down factor,
+  // item 20 = 2000 x down factor, item 21 = 1000 x across factor.
+  const Case cases[] = {
+      {300, 300, 2400, 2400, 5100, 2000, 80, 160, 16000, 8000},  // 2400 dpi both ways
+      {300, 300, 1200, 2400, 5100, 2000, 40, 160, 16000, 4000},  // 1200 across, 2400 down
+      {300, 300, 1200, 1200, 5100, 2000, 40, 80, 8000, 4000},
+      {300, 600, 2400, 2400, 5100, 1000, 80, 80, 8000, 8000},    // 300 across alone
+      {600, 300, 2400, 2400, 2550, 2000, 40, 160, 16000, 4000},  // 300 down alone
+      {600, 600, 2400, 2400, 2550, 1000, 40, 80, 8000, 4000},    // as the factors say
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.across) + " x " + std::to_string(c.down) + " into " +
+                             std::to_string(c.modeAcross) + " x " + std::to_string(c.modeDown);
+    auto page = RasterPage();
+    page.MediaType = MT_GLOSSY;
+    page.HorizontalInputResolution = static_cast<VCOM::Byte2Type>(c.across);
+    page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(c.down);
+    page.DescriptorInfo.FileType = 11;
+    page.DescriptorInfo.Slot2NumberOfPlanes = 0;
+    page.DescriptorInfo.Slot1HorizontalInputRes = page.DescriptorInfo.Slot2HorizontalInputRes = c.modeAcross;
+    page.DescriptorInfo.Slot1VerticalInputRes = page.DescriptorInfo.Slot2VerticalInputRes = c.modeDown;
+    RasterRig rig(0, 0, 1, page);  // lines sent as they come
+    const Bytes& cmd = rig.start.at(1);
+    EXPECT_EQ(Item(cmd, 9), c.item9) << what;
+    EXPECT_EQ(Item(cmd, 11), c.item11) << what;
+    EXPECT_EQ(Item(cmd, 18), c.item18) << what;
+    EXPECT_EQ(Item(cmd, 19), c.item19) << what;
+    EXPECT_EQ(Item(cmd, 20), c.item20) << what;
+    EXPECT_EQ(Item(cmd, 22), c.item20) << what;
+    EXPECT_EQ(Item(cmd, 21), c.item21) << what;
+    EXPECT_EQ(Item(cmd, 23), c.item21) << what;
+    EXPECT_EQ(rig.pcl.m_b4RasterWidth, static_cast<std::uint32_t>(c.item21)) << what;
+    // A line of the page's width in its three planes is taken, one a byte
+    // wider in each plane is not.
+    const std::uint32_t lineBytes = static_cast<std::uint32_t>(c.item21) / 8 * 3;
+    EXPECT_EQ(rig.Line(0, Bytes(lineBytes, 0x5A)), 1u) << what;
+    EXPECT_EQ(rig.Line(1, Bytes(lineBytes + 3, 0x5A)), 0u) << what;
+  }
+}
+
+// The sub-family whose items 19 and 20 leave out the length factor (outside
+// two modes) leaves out the doubling down of a page at 300 dpi there too,
+// as it does for the quick glossy page; item 22 still counts the rows the
+// page sends. Page and mode as above: 300 x 300 into 2400 x 2400, top
+// margin 20, printable height 2000.
+TEST(RasterPath, StartPageLengthItemsOfNormalGlossyPagesAt300InTheUnscaledSubFamily) {
+#if defined(VSD_FAMILY_Q)
+  constexpr int kUnscaledSubFamily = 38;
+#elif defined(VSD_FAMILY_M)
+  constexpr int kUnscaledSubFamily = 39;
+#else
+  constexpr int kUnscaledSubFamily = 41;
+#endif
+  auto page = RasterPage();
+  page.MediaType = MT_GLOSSY;
+  page.HorizontalInputResolution = page.VerticalInputResolution = 300;
+  page.PrinterSubFamily = tagPrinterSubFamily(kUnscaledSubFamily);
+  page.DescriptorInfo.CMYKBinaryDescriptor = tagBinaryCMYKDescriptor(81);
+  page.DescriptorInfo.FileType = 11;
+  page.DescriptorInfo.Slot2NumberOfPlanes = 0;
+  page.DescriptorInfo.Slot1HorizontalInputRes = page.DescriptorInfo.Slot2HorizontalInputRes = 2400;
+  page.DescriptorInfo.Slot1VerticalInputRes = page.DescriptorInfo.Slot2VerticalInputRes = 2400;
+  RasterRig rig(0, 0, 1, page);
+  const Bytes& cmd = rig.start.at(1);
+  EXPECT_EQ(Item(cmd, 11), 2000);
+  EXPECT_EQ(Item(cmd, 19), 20 * 4);
+  EXPECT_EQ(Item(cmd, 20), 2000 * 4);
+  EXPECT_EQ(Item(cmd, 22), 2000 * 4 * 2);
+  EXPECT_EQ(Item(cmd, 21), 1000 * 4 * 2);
 }
 
 TEST(RasterPath, FileTypeAndMediaItems) {

@@ -116,16 +116,17 @@ class FamilyR : public ::testing::Test {
     }
   }
 
-  // hpe-print with the family-r engine, the folder's prefixes, printer 142
-  // and the given options; its exit status. Its messages go to "log".
+  // hpe-print with the family-r engine, the folder's prefixes, the printer
+  // (142 unless given) and the given options; its exit status. Its
+  // messages go to "log".
   int Print(const std::string& output, const std::vector<std::string>& options,
-            const std::string& folder = "builtin") const {
+            const std::string& folder = "builtin", unsigned printerId = 142) const {
     const char* program = std::getenv("HPE_PRINT");
     if (program == nullptr) return -1;
     std::string command = std::string("'") + program + "' --engine '" + lib_ + "/libvsdrhpec.so' --mechanism '" +
                           Path(folder + "/vsd") + "' --printhead '" + Path(folder + "/vsd") + "' --common '" + lib_ +
                           "/libvsdr' --color-table '" + tableDir_ + "/colors.lut" +
-                          "' --printer-id 142 --tray 2 --output '" + Path(output) + "'";
+                          "' --printer-id " + std::to_string(printerId) + " --tray 2 --output '" + Path(output) + "'";
     for (const std::string& o : options) command += " '" + o + "'";
     command += " > '" + Path("log") + "' 2>&1";
     const int status = std::system(command.c_str());
@@ -290,6 +291,164 @@ TEST_F(FamilyR, BinaryPagesPrintInRasterAndSwathMode) {
         EXPECT_NE(listing.find(counts), std::string::npos) << what << " " << counts << listing;
       } else {
         EXPECT_NE(listing.find(" swath "), std::string::npos) << what << "\n" << listing;
+      }
+    }
+  }
+}
+
+// Whether the settings object admits a contone input resolution, across or
+// down, at a quality (page characteristics left as they are): 300 at quick
+// print, 600 above it, and 300 as well at normal quality on glossy paper.
+// It checks the two directions each on its own.
+bool Admitted(unsigned media, unsigned quality, unsigned resolution) {
+  if (quality == 1) return resolution == 300;
+  return resolution == 600 || (quality == 2 && media == 3 && resolution == 300);
+}
+
+// A print mode: its file type and planes, and its slot-1 input resolutions
+// across and down (the halftoning widens a line by across / the page's
+// resolution, the lines reach the printer at down / the page's resolution).
+struct ModeRecord {
+  unsigned descriptor, fileType, planes, across, down;
+};
+constexpr ModeRecord kModeRecords[] = {
+    {6, 11, 3, 300, 600},     {49, 11, 3, 1200, 1200},  {50, 12, 4, 1200, 1200},  {65, 11, 3, 2400, 1200},
+    {66, 12, 4, 2400, 1200},  {81, 11, 3, 2400, 2400},  {93, 11, 3, 1200, 1200},  {119, 11, 3, 2400, 2400},
+    {126, 12, 4, 300, 600},   {127, 12, 4, 1200, 1200}, {128, 12, 4, 1200, 1200},
+};
+// The mode the settings object picks for colour and black cartridges in
+// sub-family 5 (printer 142), page intent not photo: by media (rows, plain to
+// greeting card) and quality (columns, quick to best).
+constexpr unsigned kModesOf142[6][4] = {
+    {126, 127, 128, 128}, {126, 50, 66, 66}, {65, 81, 81, 119},
+    {126, 50, 66, 66},    {6, 49, 65, 65},   {126, 50, 66, 66},
+};
+
+// Every media at every quality and every input resolution the settings
+// object admits (across and down, 300 one way and 600 the other included)
+// prints through hpe-print in raster mode (the family's default) and reads
+// back whole: the mode's planes, each with dots, from a page with a patch
+// of each ink, at the size the mode gives the page, which its start page
+// tells the printer. The normal-quality glossy page at 300 dpi also prints
+// in the modes that the two other sub-family groups pick for it (printers
+// 208 and 268), and in swath mode.
+TEST_F(FamilyR, EveryMediaQualityAndAdmittedResolutionPrintsAndDecodes) {
+  const char* decoder = std::getenv("HPE_DECODE");
+  ASSERT_NE(decoder, nullptr);
+  // Cyan, magenta, yellow and black patches across a page whose width is
+  // no multiple of 8.
+  constexpr unsigned kPageWidth = 30, kPageHeight = 6;
+  const unsigned char patches[4][3] = {{0, 255, 255}, {255, 0, 255}, {255, 255, 0}, {0, 0, 0}};
+  std::string rgb;
+  for (unsigned y = 0; y < kPageHeight; ++y) {
+    for (unsigned x = 0; x < kPageWidth; ++x) rgb.append(reinterpret_cast<const char*>(patches[x * 4 / kPageWidth]), 3);
+  }
+  WriteFile(Path("patches.ppm"),
+            "P6\n" + std::to_string(kPageWidth) + " " + std::to_string(kPageHeight) + "\n255\n" + rgb);
+
+  struct Case {
+    unsigned media, quality, across, down, printerId, descriptor;
+    Mode mode;
+  };
+  std::vector<Case> cases;
+  for (unsigned media = 1; media <= 6; ++media) {
+    for (unsigned quality = 1; quality <= 4; ++quality) {
+      for (unsigned across : {300u, 600u}) {
+        for (unsigned down : {300u, 600u}) {
+          if (Admitted(media, quality, across) && Admitted(media, quality, down)) {
+            cases.push_back(
+                {media, quality, across, down, 142, kModesOf142[media - 1][quality - 1], Mode::kRaster});
+          }
+        }
+      }
+    }
+  }
+  // One resolution pair per media and quality, four (300 or 600 each way)
+  // for glossy paper at normal quality.
+  ASSERT_EQ(cases.size(), 27u);
+  // Sub-families 31 (group 1) and 32 (group 2) print glossy paper at normal
+  // quality in modes 93 and 65.
+  cases.push_back({3, 2, 300, 300, 208, 93, Mode::kRaster});
+  cases.push_back({3, 2, 300, 300, 268, 65, Mode::kRaster});
+  for (unsigned printerId : {142u, 208u, 268u}) {
+    cases.push_back(
+        {3, 2, 300, 300, printerId, printerId == 142 ? 81u : printerId == 208 ? 93u : 65u, Mode::kSwath});
+  }
+
+  for (const Case& c : cases) {
+    const std::string what = "media " + std::to_string(c.media) + " quality " + std::to_string(c.quality) + " at " +
+                             std::to_string(c.across) + " x " + std::to_string(c.down) + " printer " +
+                             std::to_string(c.printerId) +
+                             (c.mode == Mode::kRaster ? " raster" : " swath");
+    const ModeRecord* mode = nullptr;
+    for (const ModeRecord& m : kModeRecords) {
+      if (m.descriptor == c.descriptor) mode = &m;
+    }
+    ASSERT_NE(mode, nullptr) << what;
+    SetMode("builtin", c.mode);
+    std::remove(Path("out.prn").c_str());
+    // A case that fails goes on to the next: the table tells every one.
+    const int printed = Print("out.prn",
+                              {"--input", Path("patches.ppm"), "--media", std::to_string(c.media), "--quality",
+                               std::to_string(c.quality), "--resolution", std::to_string(c.across),
+                               "--vertical-resolution", std::to_string(c.down)},
+                              "builtin", c.printerId);
+    EXPECT_EQ(printed, 0) << what << "\n" << Log();
+    if (printed != 0) continue;
+    EXPECT_NE(Log().find("pages 1 bands 1 bytes "), std::string::npos) << what << "\n" << Log();
+
+    const std::string decode = std::string("'") + decoder + "' --family r '" + Path("out.prn") +
+                               "' > '" + Path("listing") + "' 2>&1";
+    const int decoded = std::system(decode.c_str());
+    EXPECT_EQ(decoded, 0) << what << "\n" << ReadFile(Path("listing"));
+    if (decoded != 0) continue;
+    const std::string listing = ReadFile(Path("listing"));
+    const std::string job = "job-information file-type " + std::to_string(mode->fileType) + " resolution " +
+                            std::to_string(mode->across) + " planes " + std::to_string(mode->planes) + " ";
+    EXPECT_NE(listing.find(job), std::string::npos) << what << "\n" << listing;
+    EXPECT_EQ(listing.find("outside the page"), std::string::npos) << what << "\n" << listing;
+
+    if (c.mode == Mode::kRaster) {
+      // The page at the mode's resolutions: its lines widened by the
+      // halftoning, its rows as many as the mode's lines per input row.
+      const unsigned lines = kPageHeight * mode->down / c.down;
+      const unsigned bytes = (kPageWidth * mode->across / c.across + 7) / 8;
+      const std::string page = "page 1: raster, " + std::to_string(mode->planes) + " planes of " +
+                               std::to_string(lines) + " lines x " + std::to_string(bytes) + " bytes, dots:";
+      const std::size_t at = listing.find(page);
+      EXPECT_NE(at, std::string::npos) << what << " " << page << "\n" << listing;
+      if (at == std::string::npos) continue;
+      std::istringstream counts(listing.substr(at + page.size(), listing.find('\n', at) - at - page.size()));
+      unsigned planes = 0;
+      for (unsigned long long dots = 0; counts >> dots; ++planes) EXPECT_GT(dots, 0u) << what << " plane " << planes;
+      EXPECT_EQ(planes, mode->planes) << what << "\n" << listing;
+      // The start page gives the printer the lines it then sends: item 21
+      // their pixels, item 22 their number.
+      const std::string stream = ReadFile(Path("out.prn"));
+      const std::size_t start = stream.find(std::string("\x1B\x23\x01\x00", 4));
+      ASSERT_NE(start, std::string::npos) << what;
+      auto item = [&](unsigned number) -> long {
+        auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(stream.at(i))); };
+        const std::size_t length =
+            byte(start + 4) << 24 | byte(start + 5) << 16 | byte(start + 6) << 8 | byte(start + 7);
+        for (std::size_t i = start + 10; i + 5 <= start + length; i += 5) {
+          if ((byte(i) << 8 | byte(i + 1)) == number) return static_cast<long>(byte(i + 3) << 8 | byte(i + 4));
+        }
+        return -1;
+      };
+      EXPECT_EQ(item(21), static_cast<long>(kPageWidth * mode->across / c.across)) << what;
+      EXPECT_EQ(item(22), static_cast<long>(lines)) << what;
+    } else {
+      // Each ink of the colour head placed on the page (the modes print
+      // with the colour cartridge alone).
+      ASSERT_EQ(mode->planes, 3u) << what;
+      for (unsigned colour = 1; colour <= 3; ++colour) {
+        const std::string ink = "head 0x33 colour " + std::to_string(colour) + ": ";
+        const std::size_t at = listing.find(ink);
+        EXPECT_NE(at, std::string::npos) << what << " " << ink << "\n" << listing;
+        if (at != std::string::npos) {
+          EXPECT_GT(std::stoull(listing.substr(at + ink.size())), 0u) << what << " " << ink << "\n" << listing;
+        }
       }
     }
   }
