@@ -342,7 +342,7 @@ TEST_F(HpePrintOutputTest, AnOutputThatIsAFileThePrintReadsIsRefused) {
     EXPECT_EQ(RunTo(Path(c.output), c.options), 2) << Read("stderr");
     EXPECT_EQ(Read("stderr"),
               "hpe-print: " + Path(c.output) + " is the " + c.what + "; the output must be another\n");
-    EXPECT_EQ(Read(c.output), before);
+    EXPECT_TRUE(Read(c.output) == before) << "the file was changed";
     EXPECT_EQ(Names(dir_), names);
     EXPECT_EQ(Names(Path("c")), (std::set<std::string>{"vflib", "vhpeh", "vhpep"}));
   }
