@@ -97,7 +97,16 @@ TEST_F(OutputFileTest, ASignalThatEndsTheToolLeavesNoScratchFile) {
     ASSERT_EQ(::pipe(go), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) WriteAndWait(Path("out.prn"), c.bySizeLimit, ready[1], go[0]);
+    if (child == 0) {
+      // The signal takes its default action, whatever the test was started
+      // with (a background job starts with its interrupts ignored).
+      ::signal(c.signal, SIG_DFL);
+      sigset_t only;
+      sigemptyset(&only);
+      sigaddset(&only, c.signal);
+      ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+      WriteAndWait(Path("out.prn"), c.bySizeLimit, ready[1], go[0]);
+    }
     ::close(ready[1]);
     ::close(go[0]);
     if (!c.bySizeLimit) {
@@ -106,15 +115,62 @@ TEST_F(OutputFileTest, ASignalThatEndsTheToolLeavesNoScratchFile) {
       EXPECT_EQ(Names().size(), 2u);  // the output and its scratch file
       ASSERT_EQ(::kill(child, c.signal), 0);
     }
+    // Closed before the wait: a child the signal did not end reads the end
+    // of `go` and exits, failing the case rather than hanging it.
+    ::close(go[1]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ::close(ready[0]);
-    ::close(go[1]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     EXPECT_EQ(WTERMSIG(status), c.signal);
     EXPECT_EQ(Names(), std::set<std::string>{"out.prn"});
     EXPECT_EQ(Read("out.prn"), "the older print");
   }
+}
+
+// A tool with several outputs open: the signal removes the scratch file of
+// every one still open, whichever was opened first, and the output
+// committed before it (the middle one of three) stays written.
+TEST_F(OutputFileTest, ASignalRemovesTheScratchFileOfEveryOutputStillOpen) {
+  const char* const names[] = {"a.prn", "b.prn", "c.prn"};
+  for (const char* n : names) Write(n, "the older print");
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGTERM, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTERM);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    vsdtools::OutputFile outs[3];
+    std::string error;
+    for (int i = 0; i < 3; ++i) {
+      if (!outs[i].Open(Path(names[i]), vsdtools::NonRegular::kRefuse, error) || !outs[i].Write("new", 3)) ::_exit(3);
+    }
+    if (!outs[1].Commit()) ::_exit(4);
+    char c = 'r';
+    if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(5);
+    ::_exit(6);
+  }
+  ::close(ready[1]);
+  ::close(go[0]);
+  char r = 0;
+  ASSERT_EQ(::read(ready[0], &r, 1), 1);
+  EXPECT_EQ(Names().size(), 5u);  // the three outputs, two scratch files
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  ::close(go[1]);  // a child the signal did not end exits
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(ready[0]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(Names(), (std::set<std::string>{"a.prn", "b.prn", "c.prn"}));
+  EXPECT_EQ(Read("a.prn"), "the older print");
+  EXPECT_EQ(Read("b.prn"), "new");
+  EXPECT_EQ(Read("c.prn"), "the older print");
 }
 
 TEST_F(OutputFileTest, ASignalTheToolWasStartedIgnoringStaysIgnored) {

@@ -69,6 +69,16 @@ class HpePrintOutputTest : public HpePrintRunner {
     if (pid == 0) {
       const struct rlimit noCore = {0, 0};
       ::setrlimit(RLIMIT_CORE, &noCore);
+      // The signals the cases send take their default action, whatever the
+      // test was started with (a background job starts with its interrupts
+      // ignored).
+      sigset_t ending;
+      sigemptyset(&ending);
+      for (int s : {SIGINT, SIGTERM, SIGXFSZ}) {
+        ::signal(s, SIG_DFL);
+        sigaddset(&ending, s);
+      }
+      ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
       if (sizeLimit != 0) {
         const struct rlimit limit = {sizeLimit, sizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -410,8 +420,10 @@ TEST_F(HpePrintOutputTest, APrintEndedByASignalLeavesNoScratchFile) {
       child = Start(Path("out.prn"), {}, 4096, false);
     } else {
       // The pipe is held open for writing, so the program's read of the
-      // image waits rather than ending.
-      const int image = ::open(Path("in.fifo").c_str(), O_RDWR);
+      // image waits rather than ending; by this test only, so that a
+      // program the signal did not end reads the image's end once the
+      // test lets go of it, and fails the case rather than hanging it.
+      const int image = ::open(Path("in.fifo").c_str(), O_RDWR | O_CLOEXEC);
       ASSERT_GE(image, 0);
       ASSERT_EQ(::write(image, header.data(), header.size()), static_cast<ssize_t>(header.size()));
       const int watch = ::inotify_init1(IN_CLOEXEC);
