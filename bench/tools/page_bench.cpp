@@ -19,11 +19,18 @@
 // print filter, one process per page: what a print filter pays once per
 // document, from the program's start (loading the engine core and the
 // plug-ins by path, relocating them, first touch of every buffer) to its
-// exit, in the child's CPU time (cpu_ms/page) and page faults.
+// exit, in the child's CPU time (cpu_ms/page), page faults and peak
+// resident memory (its own, read at its exit). The Filter benchmark prints the photo-like Letter page
+// with hpe-print the same way: the whole filter's CPU time and peak memory
+// for a page, what a print queue sees. Each of these runs without (third
+// argument 0) and with (1) glibc's large-page switch in the child's
+// environment (GLIBC_TUNABLES=glibc.malloc.hugetlb=1), which lets the
+// allocator back the heap with large pages: fewer page faults, more
+// memory held.
 // Each benchmark reports the process's CPU time per page (cpu_ms/page)
 // beside the wall time.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -271,18 +278,83 @@ void BM_FixedCost(benchmark::State& state) {
   PrintPage(state, Page{600, false, uint32_t(state.range(0)), uint32_t(state.range(1))}, setup);
 }
 
-// hpe-print on a range(0) x range(1) RGB page (a soft ramp) in a fresh
-// process per iteration; the page file is written while the clock is
-// stopped.
-void BM_StartUp(benchmark::State& state) {
+// One run of a program with its output on /dev/null: false when it did
+// not run or exit with 0. Its CPU time and page faults come from its
+// resource use; its peak resident memory is read from its own image at its
+// exit (the child is traced for that one stop), as the figure the system
+// keeps for a reaped child also counts the image the child was started
+// from, that is this benchmark's own peak.
+struct ChildRun {
+  double cpuSeconds = 0;
+  uint64_t faults = 0;
+  long peakKiB = 0;
+};
+
+long PeakKiBOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
+bool RunChild(const std::vector<char*>& argv, const std::vector<char*>& envp, ChildRun& run) {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  // Stopped at its start: asked to stop once more at its exit.
+  if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return false;
+  ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void*>(long{PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL}));
+  ptrace(PTRACE_CONT, child, nullptr, nullptr);
+  for (;;) {
+    if (wait4(child, &status, 0, &usage) != child) return false;
+    if (!WIFSTOPPED(status)) break;
+    long signal = 0;
+    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      run.peakKiB = PeakKiBOf(child);
+    } else {
+      signal = WSTOPSIG(status);  // a signal for the child: handed on
+    }
+    ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(signal));
+  }
+  run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  run.faults = uint64_t(usage.ru_minflt) + uint64_t(usage.ru_majflt);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// hpe-print on a width x height page in a fresh process per iteration,
+// with or without glibc's large-page switch; the page file is written
+// before the clock starts. Small pages are a soft ramp, a Letter page is
+// the photo-like page the in-process benchmarks print.
+void FilterRuns(benchmark::State& state, uint32_t width, uint32_t height, bool largePages) {
   Setup setup(kChainLength);
-  const uint32_t width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
   const std::string input = setup.dir + "/page.ppm", output = setup.dir + "/page.prn";
   {
     std::ofstream file(input, std::ios::binary);
     file << "P6 " << width << " " << height << " 255\n";
-    for (uint32_t y = 0; y < height; ++y)
-      for (uint32_t x = 0; x < width; ++x) file.put(char(x * 7 + y * 3)).put(char(x * 5)).put(char(y * 11));
+    const bool photo = height > 64;
+    std::vector<uint8_t> line(uint64_t{width} * 3);
+    for (uint32_t y = 0; y < height; ++y) {
+      if (photo) {
+        samplepage::PhotoLine(width, height, y, line.data());
+      } else {
+        for (uint32_t x = 0; x < width; ++x) {
+          line[3 * x] = uint8_t(x * 7 + y * 3), line[3 * x + 1] = uint8_t(x * 5), line[3 * x + 2] = uint8_t(y * 11);
+        }
+      }
+      file.write(reinterpret_cast<const char*>(line.data()), std::streamsize(line.size()));
+    }
   }
   const char* lib = std::getenv("VSD_LIB_DIR");
   const std::string libDir = lib != nullptr ? lib : VSD_DEFAULT_LIB_DIR;
@@ -295,31 +367,44 @@ void BM_StartUp(benchmark::State& state) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  double cpu = 0;
+  // The caller's environment, with the switch set or left out.
+  const std::string kTunables = "GLIBC_TUNABLES=";
+  std::string tunable = kTunables + "glibc.malloc.hugetlb=1";
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::string(*e).rfind(kTunables, 0) != 0) envp.push_back(*e);
+  }
+  if (largePages) envp.push_back(tunable.data());
+  envp.push_back(nullptr);
+  double cpu = 0, least = 0;
   uint64_t pages = 0, faults = 0;
+  long peakKiB = 0;
   for (auto _ : state) {
-    pid_t child = 0;
-    int status = 0;
-    rusage usage{};
-    if (posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ) != 0 ||
-        wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    ChildRun run;
+    if (!RunChild(argv, envp, run)) {
       state.SkipWithError(("hpe-print did not print the page: " + program).c_str());
       break;
     }
-    cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-    faults += uint64_t(usage.ru_minflt) + uint64_t(usage.ru_majflt);
+    cpu += run.cpuSeconds;
+    least = pages == 0 ? run.cpuSeconds : std::min(least, run.cpuSeconds);
+    faults += run.faults;
+    peakKiB = std::max(peakKiB, run.peakKiB);
     ++pages;
   }
-  posix_spawn_file_actions_destroy(&quiet);
   state.counters["cpu_ms/page"] = pages != 0 ? cpu * 1e3 / double(pages) : 0;
+  // On a busy machine the least CPU time of the runs is the steadier figure.
+  state.counters["least_cpu_ms"] = least * 1e3;
   // First touches of memory dominate a short run; their count does not
   // depend on what else the machine is doing.
   state.counters["page_faults/page"] = pages != 0 ? double(faults) / double(pages) : 0;
+  state.counters["peak_rss_MiB"] = double(peakKiB) / 1024;
 }
+
+void BM_StartUp(benchmark::State& state) {
+  FilterRuns(state, uint32_t(state.range(0)), uint32_t(state.range(1)), state.range(2) != 0);
+}
+
+void BM_Filter(benchmark::State& state) { FilterRuns(state, 5100, 6600, state.range(0) != 0); }
 
 void BM_SharpenedLetterPage(benchmark::State& state) {
   Setup setup(kChainLength);
@@ -328,7 +413,15 @@ void BM_SharpenedLetterPage(benchmark::State& state) {
 
 BENCHMARK(BM_LetterPage)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FixedCost)->Args({64, 64})->Args({5100, 64})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_StartUp)->Args({64, 64})->Args({5100, 64})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_StartUp)
+    ->Args({64, 64, 0})
+    ->Args({64, 64, 1})
+    ->Args({5100, 64, 0})
+    ->Args({5100, 64, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
+BENCHMARK(BM_Filter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_SharpenedLetterPage)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 // The pre-halftoned page is in the seven-plane format, which the family-r
 // settings object does not take; there the Stages benchmarks time the

@@ -9,14 +9,15 @@
 // send-command callback into the output file. A regular output file is
 // written beside its place and replaces it only when the print succeeds, so
 // a failed print leaves what stood there untouched; a device or pipe is
-// written directly and never removed. At the end it prints one line: pages, bands, bytes out
-// and seconds.
+// written directly and never removed. An output that is a file the print
+// reads is refused. At the end it prints one line to standard error:
+// pages, bands, bytes out and seconds.
 #include <dlfcn.h>
+#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 #include <cerrno>
@@ -65,7 +66,13 @@ const char kUsage[] =
     "--coco-file names the colour-correction file the engine reads instead of the\n"
     "\"coco.lut\" under the mechanism prefix (at most 549 characters). --coco-block hands\n"
     "the engine FILE's bytes (at most 65536) as the calibration block of the cartridge\n"
-    "type TYPE (2 the photo cartridge, 4 or 5 the colour one); give it once per cartridge.\n";
+    "type TYPE (2 the photo cartridge, 4 or 5 the colour one); give it once per cartridge.\n"
+    "A colour-correction file or block that is missing or empty is refused; a damaged\n"
+    "one, or a block whose patches lie far from the file's reference, prints the page\n"
+    "uncorrected, without a message: the engine says nothing of data it cannot use.\n"
+    "The output must not be a file the print reads. The summary line (pages, bands,\n"
+    "bytes, seconds) goes to standard error; with the output on standard output, so\n"
+    "does anything else the engine would write there.\n";
 
 // A calibration block is a few hundred bytes; anything far larger is not one.
 constexpr long kMaxCoCoBlockBytes = 65536;
@@ -245,14 +252,15 @@ struct Engine {
 };
 
 struct Sink {
-  std::FILE* file = nullptr;
+  vsdtools::OutputFile* output = nullptr;
   uint64_t bytes = 0;
-  bool failed = false;
 };
 
+// After a failed write the output is not written again; the failure and
+// its reason stay with it until the end.
 extern "C" void SendCommand(void* context, const uint8_t* bytes, uint32_t length) {
   auto* sink = static_cast<Sink*>(context);
-  if (length != 0 && std::fwrite(bytes, 1, length, sink->file) != length) sink->failed = true;
+  sink->output->Write(bytes, length);
   sink->bytes += length;
 }
 
@@ -279,47 +287,43 @@ bool ReadCoCoBlock(CoCoBlock& block, std::string& error) {
   return error.empty();
 }
 
-#if defined(__GLIBC__)
-// The engine touches a few megabytes of fresh heap for its page buffers,
-// one small page at a time; each first touch is a fault the system answers
-// on its own, and these faults cost more than printing a small page. The
-// heap is grown once, far enough for a page's buffers, and the system may
-// back its whole 2 MiB stretches with large pages: a few faults instead of
-// hundreds. A stretch touched before it was marked keeps its small pages,
-// so the heap is grown by one block that begins one small page short of a
-// large-page boundary (the break is moved there; the allocator carries on
-// past a break moved by someone else, and the bytes skipped are never
-// touched) and ends just past the marked stretch: the allocator writes its
-// own records at the block's two ends only, outside the stretch. Where the
-// system has no large page to give, or offers none, the heap is as before.
-void UseLargePagesForHeap() {
-  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-  constexpr std::size_t kLargePageHeap = std::size_t{24} << 20;
-  const long pageSize = ::sysconf(_SC_PAGESIZE);
-  const auto brk = reinterpret_cast<std::uintptr_t>(::sbrk(0));
-  const auto small = static_cast<std::uintptr_t>(pageSize > 0 ? pageSize : 0);
-  if (brk == static_cast<std::uintptr_t>(-1) || small == 0 || small >= kLargePage) return;
-  const std::uintptr_t from = (brk + small + kLargePage - 1) & ~(kLargePage - 1);
-  if (::sbrk(static_cast<intptr_t>(from - small - brk)) == reinterpret_cast<void*>(-1)) return;
-  // Freed, the block goes back to the heap's top and stays (the trim
-  // threshold keeps it). It is held through a volatile pointer, as a block
-  // freed unused might otherwise never be asked for.
-  void* volatile block = std::malloc(kLargePageHeap + small);
-  // A block the allocator had to find elsewhere (a heap that cannot grow
-  // where the break is, under a data limit, say) or could not find at all
-  // leaves the heap as it was: the skipped bytes are given back while the
-  // break still stands where it was moved, as they count against the
-  // process's data limit and might be the bytes the page needs.
-  const auto at = reinterpret_cast<std::uintptr_t>(block);
-  const bool fromHeapStart = block != nullptr && at >= from - small && at < from;
-  std::free(block);
-  if (fromHeapStart) {
-    ::madvise(reinterpret_cast<void*>(from), kLargePageHeap, MADV_HUGEPAGE);
-  } else if (reinterpret_cast<std::uintptr_t>(::sbrk(0)) == from - small) {
-    ::sbrk(-static_cast<intptr_t>(from - small - brk));
+// A file the print reads, and what it is to the print.
+struct ReadFile {
+  std::string path, what;
+};
+
+// Every file the print reads: those named on the command line, the
+// plug-ins, configuration and pipe file the engine finds by its prefixes,
+// and the colour table by the name the engine's reader gives it (the name
+// without a ".lut" ending of any case, then ".lut").
+std::vector<ReadFile> FilesTheRunReads(const Options& o) {
+  std::string table = o.colorTable;
+  if (table.size() > 4 && strcasecmp(table.c_str() + table.size() - 4, ".lut") == 0) table.resize(table.size() - 4);
+  std::vector<ReadFile> files = {
+      {o.input, "input file"},
+      {table + ".lut", "colour table"},
+      {o.haveCoCoFile ? o.cocoFile : o.mechanism + "coco.lut", "colour-correction file"},
+      {o.engine, "engine core"},
+      {o.common + "hpec", "engine core"},
+      {o.mechanism + "flib", "framework library"},
+      {o.mechanism + "hpep", "print-mode plug-in"},
+      {o.printhead + "hpeh", "print-head plug-in"},
+      {o.mechanism + "cfg.ini", "engine configuration"},
+      {o.mechanism + "pipe.dbg", "pipe file"},
+  };
+  for (const CoCoBlock& block : o.cocoBlocks) {
+    files.push_back({block.file, "calibration block of cartridge type " + std::to_string(block.type)});
   }
+  return files;
 }
-#endif
+
+// True when the output path names what standard output is (a pipe, a
+// device, a file).
+bool IsStandardOutput(const std::string& path) {
+  struct stat out, st;
+  return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &st) == 0 && out.st_dev == st.st_dev &&
+         out.st_ino == st.st_ino;
+}
 
 }  // namespace
 
@@ -333,7 +337,6 @@ int main(int argc, char** argv) {
   // a small page.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
-  UseLargePagesForHeap();
 #endif
   Options o;
   if (!ParseOptions(argc, argv, o)) {
@@ -377,19 +380,27 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "hpe-print: cannot open colour-correction file %s\n", o.cocoFile.c_str());
       return 1;
     }
-    // A folder opens for reading too, and then reads as nothing at all.
+    // A folder opens for reading too, and then reads as nothing at all;
+    // an empty file gives the engine nothing to correct from either.
     struct stat st;
-    const bool folder = ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+    const bool known = ::fstat(::fileno(f), &st) == 0;
     std::fclose(f);
-    if (folder) {
+    if (known && S_ISDIR(st.st_mode)) {
       std::fprintf(stderr, "hpe-print: cannot read colour-correction file %s: a folder\n", o.cocoFile.c_str());
       return 1;
     }
+    if (known && S_ISREG(st.st_mode) && st.st_size == 0) {
+      std::fprintf(stderr, "hpe-print: colour-correction file %s is empty\n", o.cocoFile.c_str());
+      return 1;
+    }
   }
-  // Writing the output must not destroy the input it is read from.
-  if (vsdtools::SameFile(o.input, o.output)) {
-    std::fprintf(stderr, "hpe-print: %s is the input file; the output must be another\n", o.output.c_str());
-    return 2;
+  // Writing the output must not destroy a file the print reads.
+  for (const ReadFile& read : FilesTheRunReads(o)) {
+    if (vsdtools::SameFile(read.path, o.output)) {
+      std::fprintf(stderr, "hpe-print: %s is the %s; the output must be another\n", o.output.c_str(),
+                   read.what.c_str());
+      return 2;
+    }
   }
   // The input is checked (its header or shape, and for a file its length)
   // before the engine is even loaded; its lines are then read band by band.
@@ -446,6 +457,7 @@ int main(int argc, char** argv) {
     std::fclose(in);
     return 1;
   }
+  const bool toStandardOutput = IsStandardOutput(o.output);
   vsdtools::OutputFile output;
   std::string outputError;
   if (!output.Open(o.output, vsdtools::NonRegular::kWriteDirectly, outputError)) {
@@ -454,11 +466,17 @@ int main(int argc, char** argv) {
     ::dlclose(e.library);
     return 1;
   }
+  // Where the commands go to standard output, nothing else may go there:
+  // the notes the framework prints go to standard error with the rest.
+  if (toStandardOutput) {
+    std::fflush(stdout);
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+  }
   // Pages run to megabytes of commands: written in 64 KiB pieces rather
   // than the stream's default few kilobytes, each one a system call.
   std::setvbuf(output.file(), nullptr, _IOFBF, 64u << 10);
   Sink sink;
-  sink.file = output.file();
+  sink.output = &output;
   const auto start = std::chrono::steady_clock::now();
   HPEHandle h = e.CreateHostPrintEngine();
   uint32_t pages = 0, bands = 0;
@@ -561,8 +579,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hpe-print: %s: %s\n", o.input.c_str(), error.c_str());
   } else if (s != HPE_SUCCESS) {
     std::fprintf(stderr, "hpe-print: %s failed: %s (%u)\n", step.c_str(), e.Name(s).c_str(), static_cast<unsigned>(s));
-  } else if (sink.failed || !output.Commit()) {
-    std::fprintf(stderr, "hpe-print: writing %s failed\n", o.output.c_str());
+  } else if (!output.Commit()) {
+    std::fprintf(stderr, "hpe-print: writing %s failed: %s\n", o.output.c_str(), output.Reason().c_str());
   } else {
     failed = false;
   }
@@ -570,7 +588,10 @@ int main(int argc, char** argv) {
     output.Abandon();
     return 1;
   }
-  std::printf("pages %u bands %u bytes %llu seconds %.3f\n", pages, bands,
+  // Last, after whatever the engine's notes left in standard output's
+  // buffer (standard error, when the commands went to standard output).
+  std::fflush(stdout);
+  std::fprintf(stderr, "pages %u bands %u bytes %llu seconds %.3f\n", pages, bands,
               static_cast<unsigned long long>(sink.bytes), seconds);
   return 0;
 }

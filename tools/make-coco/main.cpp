@@ -10,8 +10,10 @@
 // "lut" writes the default calibration file (26540 bytes). "block" writes
 // the 267-byte block of a cartridge whose inks print with their densities
 // scaled by F (default 1 each: the cartridge the file's first reference set
-// describes). The output is written beside its place and renamed over it
-// only once whole; a path that is no regular file is refused.
+// describes); the engine corrects from such a block only within about 0.85
+// to 1.1 (see the usage text). The output is written beside its place and
+// renamed over it only once whole; a path that is no regular file is
+// refused.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -32,7 +34,11 @@ const char kUsage[] =
     "       make-coco block [--cyan F] [--magenta F] [--yellow F] OUTPUT\n"
     "lut writes the calibration file \"coco.lut\"; block writes a colour head's calibration\n"
     "block for a cartridge whose ink densities are the nominal ones scaled by F\n"
-    "(a number from 0.25 to 4, default 1).\n";
+    "(a number from 0.25 to 4, default 1).\n"
+    "The engine corrects a page only from a block whose patches lie near the calibration\n"
+    "file's reference: with the file \"lut\" writes, factors of about 0.85 to 1.1 for the\n"
+    "three inks together (one ink alone may go a little further). From a block further\n"
+    "out it prints the page uncorrected, without a message.\n";
 
 // Density factors far outside this range describe no cartridge the model
 // can stand for (inks that vanish or saturate at the lowest levels).
@@ -56,8 +62,8 @@ bool Save(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::fprintf(stderr, "make-coco: %s\n", reason.c_str());
     return false;
   }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), out.file()) != bytes.size() || !out.Commit()) {
-    std::fprintf(stderr, "make-coco: cannot write %s\n", path.c_str());
+  if (!out.Write(bytes.data(), bytes.size()) || !out.Commit()) {
+    std::fprintf(stderr, "make-coco: writing %s failed: %s\n", path.c_str(), out.Reason().c_str());
     return false;
   }
   return true;

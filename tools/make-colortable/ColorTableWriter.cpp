@@ -703,8 +703,8 @@ bool WriteDefaultColorTable(const std::string& path, TableFormat format, std::st
         Fail(error, reason);
         return false;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out.file()) != bytes.size() || !out.Commit()) {
-        Fail(error, "cannot write " + path);
+    if (!out.Write(bytes.data(), bytes.size()) || !out.Commit()) {
+        Fail(error, "writing " + path + " failed: " + out.Reason());
         return false;
     }
     return true;

@@ -89,25 +89,26 @@ uint64_t LineBytes(Kind kind, uint32_t width) {
   return 0;
 }
 
-bool WritePage(Kind kind, uint32_t width, uint32_t height, std::FILE* out, std::string& error) {
+bool WritePage(Kind kind, uint32_t width, uint32_t height, vsdtools::OutputFile& out, std::string& error) {
   if (width == 0 || height == 0) {
     error = "the page needs a width and a height";
     return false;
   }
+  bool written = true;
   if (kind != Kind::kBinary) {
-    std::fprintf(out, "%s\n# vsd sample page\n%u %u\n255\n", kind == Kind::kPhoto ? "P6" : "P5", width, height);
+    const std::string header = std::string(kind == Kind::kPhoto ? "P6" : "P5") + "\n# vsd sample page\n" +
+                               std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    written = out.Write(header.data(), header.size());
   }
   std::vector<uint8_t> line(LineBytes(kind, width));
-  for (uint32_t y = 0; y < height; ++y) {
+  for (uint32_t y = 0; written && y < height; ++y) {
     if (kind == Kind::kPhoto) PhotoLine(width, height, y, line.data());
     else if (kind == Kind::kGray) GrayLine(width, height, y, line.data());
     else BinaryLine(width, height, y, line.data());
-    if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) {
-      error = "cannot write the page";
-      return false;
-    }
+    written = out.Write(line.data(), line.size());
   }
-  return true;
+  if (!written) error = out.Reason();
+  return written;
 }
 
 }  // namespace samplepage

@@ -8,8 +8,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "tools/common/OutputFile.h"
 
 namespace samplepage {
 
@@ -30,8 +31,9 @@ void BinaryLine(uint32_t width, uint32_t height, uint32_t y, uint8_t* line);
 // Bytes of one line of the given kind.
 uint64_t LineBytes(Kind kind, uint32_t width);
 
-// Writes a whole page to a file: P6 for the photo page, P5 for the gray
-// page, the raw lines for the binary page. False with a reason on failure.
-bool WritePage(Kind kind, uint32_t width, uint32_t height, std::FILE* out, std::string& error);
+// Writes a whole page to an open output file: P6 for the photo page, P5
+// for the gray page, the raw lines for the binary page. False with the
+// reason on failure (for a failed write the system's, out.Reason()).
+bool WritePage(Kind kind, uint32_t width, uint32_t height, vsdtools::OutputFile& out, std::string& error);
 
 }  // namespace samplepage

@@ -1,5 +1,9 @@
 // make-sample-page: writes one of the package's sample pages.
 //   make-sample-page photo|gray|binary WIDTH HEIGHT OUT
+// A regular file (or a path that names none yet) is written beside its
+// place and replaces it only once whole; a link keeps pointing at its file;
+// a device or pipe is written directly. A failure removes nothing but the
+// page's own scratch file.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,16 +32,16 @@ int main(int argc, char** argv) {
     std::fputs("make-sample-page: width and height must be 1 to 65535\n", stderr);
     return 2;
   }
-  std::FILE* out = std::fopen(argv[4], "wb");
-  if (out == nullptr) {
-    std::fprintf(stderr, "make-sample-page: cannot write %s\n", argv[4]);
+  vsdtools::OutputFile out;
+  std::string error;
+  if (!out.Open(argv[4], vsdtools::NonRegular::kWriteDirectly, error)) {
+    std::fprintf(stderr, "make-sample-page: %s\n", error.c_str());
     return 1;
   }
-  std::string error;
-  const bool ok = samplepage::WritePage(kind, static_cast<uint32_t>(width), static_cast<uint32_t>(height), out, error);
-  if (std::fclose(out) != 0 || !ok) {
-    std::fprintf(stderr, "make-sample-page: %s\n", ok ? "cannot write the page" : error.c_str());
-    std::remove(argv[4]);
+  if (!samplepage::WritePage(kind, static_cast<uint32_t>(width), static_cast<uint32_t>(height), out, error) ||
+      !out.Commit()) {
+    if (error.empty()) error = out.Reason();
+    std::fprintf(stderr, "make-sample-page: writing %s failed: %s\n", argv[4], error.c_str());
     return 1;
   }
   return 0;

@@ -6,6 +6,7 @@
 //   vsd-scanconf unscramble STORED PLAIN
 //
 // "-" stands for standard input or output.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,15 +34,20 @@ bool ReadAll(const char* path, std::string& out) {
 }
 
 // A stored file is replaced only by a whole new one: a write that fails
-// (a full disk) leaves the file the backend reads as it was.
-bool WriteAll(const char* path, const std::string& data) {
+// (a full disk) leaves the file the backend reads as it was. False with
+// what failed, and why, in `error`.
+bool WriteAll(const char* path, const std::string& data, std::string& error) {
   if (std::strcmp(path, "-") == 0) {
-    return std::fwrite(data.data(), 1, data.size(), stdout) == data.size() && std::fflush(stdout) == 0;
+    errno = 0;
+    if (std::fwrite(data.data(), 1, data.size(), stdout) == data.size() && std::fflush(stdout) == 0) return true;
+    error = std::string("writing standard output failed: ") + std::strerror(errno != 0 ? errno : EIO);
+    return false;
   }
   vsdtools::OutputFile out;
-  std::string error;
   if (!out.Open(path, vsdtools::NonRegular::kWriteDirectly, error)) return false;
-  return std::fwrite(data.data(), 1, data.size(), out.file()) == data.size() && out.Commit();
+  if (out.Write(data.data(), data.size()) && out.Commit()) return true;
+  error = std::string("writing ") + path + " failed: " + out.Reason();
+  return false;
 }
 }  // namespace
 
@@ -72,8 +78,9 @@ int main(int argc, char** argv) {
   } else {
     output = scanconf::Unscramble(input);
   }
-  if (!WriteAll(argv[3], output)) {
-    std::fprintf(stderr, "vsd-scanconf: cannot write %s\n", argv[3]);
+  std::string error;
+  if (!WriteAll(argv[3], output, error)) {
+    std::fprintf(stderr, "vsd-scanconf: %s\n", error.c_str());
     return 1;
   }
   return 0;

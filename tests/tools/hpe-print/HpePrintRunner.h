@@ -4,8 +4,8 @@
 // framework library and the stand-ins, the engine configuration "mcfg.ini",
 // optionally a pipe file "mpipe.dbg"), the common prefix is the engine core
 // in the build tree. The program is started without a shell; its standard
-// output goes to "<dir>/stdout" (the framework's progress notes, then the
-// program's summary line last) and its standard error to "<dir>/stderr".
+// output goes to "<dir>/stdout" (the framework's progress notes) and its
+// standard error to "<dir>/stderr" (its messages, the summary line last).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -59,9 +59,9 @@ class HpePrintRunner : public ::testing::Test {
     return ss.str();
   }
 
-  // The last line the program wrote to its standard output.
+  // The last line the program wrote to its standard error.
   std::string Summary() const {
-    std::string text = Read("stdout");
+    std::string text = Read("stderr");
     if (!text.empty() && text.back() == '\n') text.pop_back();
     const std::size_t nl = text.rfind('\n');
     return nl == std::string::npos ? text : text.substr(nl + 1);

@@ -1,15 +1,15 @@
 // The sample print filter prints the bytes the engine prints. hpe-print
-// arranges its own process's heap before it loads the engine (grown once,
-// from a large-page boundary, for the page buffers); whatever it does
-// there, a page it prints through this family's real plug-ins must be,
-// byte for byte, the stream a new engine in this test's own process writes
-// for the same page with the same settings. The pages: a small one, a
-// strip as wide as a Letter page (buffers spread over several megabytes of
-// heap), and a wide page at best quality sent in one large band, whose
-// band buffer and engine buffers together need more heap than hpe-print
-// grows at the start. A data limit counts the heap hpe-print skips on its
-// way to a large-page boundary too: under the smallest limit it prints a
-// small page in, it prints it every time.
+// tunes its own process's allocator before it loads the engine (large
+// buffers from the heap, nothing handed back before the end); whatever it
+// does there, a page it prints through this family's real plug-ins must
+// be, byte for byte, the stream a new engine in this test's own process
+// writes for the same page with the same settings. The pages: a small one,
+// a strip as wide as a Letter page (buffers spread over several megabytes
+// of heap), and a wide page at best quality sent in one large band, whose
+// band buffer and engine buffers together need tens of megabytes of heap.
+// What the program needs of its heap does not vary from run to run: under
+// the smallest data limit it prints a small page in, it prints it every
+// time.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -189,9 +189,10 @@ INSTANTIATE_TEST_SUITE_P(Pages, HpePrintEngineBytes, ::testing::ValuesIn(kPages)
 class HpePrintDataLimit : public HpePrintEngineBytes {};
 
 // The limit is found by halving, then every further print under it must
-// succeed: bytes of heap skipped and kept where the large block could not
-// be had would make the bytes the program needs differ from run to run.
-// Sanitizer builds reserve far more address space than any such limit.
+// succeed: heap the program arranged differently from run to run (its
+// start moved to a boundary when room happens to be there, say) would make
+// the bytes it needs differ. Sanitizer builds reserve far more address
+// space than any such limit.
 TEST_F(HpePrintDataLimit, PrintsEveryTimeUnderTheSmallestLimitItPrintedUnder) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "sanitizer builds cannot run under a data limit";

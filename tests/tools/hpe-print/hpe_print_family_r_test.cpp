@@ -505,6 +505,7 @@ TEST_F(FamilyRCorrection, ACalibratedCartridgeChangesThePageAndNothingElseDoes) 
 // the output path as it was.
 TEST_F(FamilyRCorrection, BadValuesAreRefusedClearly) {
   WriteFile(Path("empty.bin"), "");
+  WriteFile(Path("empty.lut"), "");
   WriteFile(Path("huge.bin"), std::string(65537, 'x'));
   const std::string longName = "/" + std::string(549, 'n');
   const struct {
@@ -523,6 +524,8 @@ TEST_F(FamilyRCorrection, BadValuesAreRefusedClearly) {
       {{"--coco-file", ""}, 2, "bad value for --coco-file: a file name of 1 to 549 characters"},
       {{"--coco-file", longName}, 2, "bad value for --coco-file: a file name of 1 to 549 characters"},
       {{"--coco-file", Path("none.lut")}, 1, "cannot open colour-correction file " + Path("none.lut")},
+      // An empty file corrects nothing: the page would print uncorrected.
+      {{"--coco-file", Path("empty.lut")}, 1, "colour-correction file " + Path("empty.lut") + " is empty"},
       // A folder opens for reading but gives the engine nothing to correct from.
       {{"--coco-file", Path("builtin")}, 1, "cannot read colour-correction file " + Path("builtin")},
       {{"--paper-characteristics", "envelope"}, 2, "bad value for --paper-characteristics: envelope"},

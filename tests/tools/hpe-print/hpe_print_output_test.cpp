@@ -1,10 +1,14 @@
 // Where the sample print filter writes, and what it leaves there when a
 // print fails. A regular output file is replaced only by a whole print: a
 // refused setting, a failed write or a full disk leave the file that stood
-// there as it was, and no scratch file beside it. A symbolic link keeps
-// pointing at its file. A device node or a pipe is written directly and
-// never removed. An output that is the input is refused before anything is
-// opened, so the image survives.
+// there as it was, and no scratch file beside it; a failed write says why.
+// A print ended by a signal leaves no scratch file either. A symbolic link
+// keeps pointing at its file. A device node or a pipe is written directly
+// and never removed. An output that is a file the print reads (the input,
+// the colour table, the colour-correction data, the engine's libraries and
+// files) is refused before anything is opened, so that file survives. On
+// standard output the print is the command stream alone: the summary line
+// goes to standard error.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -13,6 +17,9 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <dirent.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 
 #include <functional>
 #include <random>
@@ -41,9 +48,13 @@ class HpePrintOutputTest : public HpePrintRunner {
     HpePrintRunner::TearDown();
   }
 
-  // Runs the program with `output`; a non-zero `sizeLimit` caps the size of
-  // every file it writes (writes past it fail, as on a full disk).
-  int RunTo(const std::string& output, std::vector<std::string> extra, rlim_t sizeLimit = 0) {
+  // Starts the program with `output`; a non-zero `sizeLimit` caps the size
+  // of every file it writes (writes past it fail, as on a full disk, unless
+  // the limit's signal is left to end the program: `ignoreSizeSignal`
+  // false). Its standard output goes to `stdoutFd` when given, else to
+  // "<dir>/stdout"; no core file is written.
+  pid_t Start(const std::string& output, std::vector<std::string> extra, rlim_t sizeLimit = 0,
+              bool ignoreSizeSignal = true, int stdoutFd = -1) {
     std::vector<std::string> args = {program_,     "--engine",    lib_ + "/libvsduhpec.so", "--mechanism",
                                      Path("m"),    "--printhead", Path("h"),                "--common",
                                      lib_ + "/libvsdu", "--color-table", "colors.lut",       "--printer-id",
@@ -56,18 +67,36 @@ class HpePrintOutputTest : public HpePrintRunner {
     const std::string out = Path("stdout"), err = Path("stderr");
     const pid_t pid = ::fork();
     if (pid == 0) {
+      const struct rlimit noCore = {0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      // The signals the cases send take their default action, whatever the
+      // test was started with (a background job starts with its interrupts
+      // ignored).
+      sigset_t ending;
+      sigemptyset(&ending);
+      for (int s : {SIGINT, SIGTERM, SIGXFSZ}) {
+        ::signal(s, SIG_DFL);
+        sigaddset(&ending, s);
+      }
+      ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
       if (sizeLimit != 0) {
         const struct rlimit limit = {sizeLimit, sizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::signal(SIGXFSZ, SIG_IGN);
+        if (ignoreSizeSignal) ::signal(SIGXFSZ, SIG_IGN);
       }
-      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int o = stdoutFd >= 0 ? stdoutFd : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(o, 1);
       ::dup2(e, 2);
       ::execve(argv[0], argv.data(), environ);
       ::_exit(127);
     }
+    return pid;
+  }
+
+  // Runs the program (see Start); its exit status, -1 when it did not exit.
+  int RunTo(const std::string& output, std::vector<std::string> extra, rlim_t sizeLimit = 0) {
+    const pid_t pid = Start(output, std::move(extra), sizeLimit);
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
@@ -135,12 +164,23 @@ TEST_F(HpePrintOutputTest, OutputCases) {
        [&](const std::string& out) { EXPECT_EQ(Read("out.prn"), older); }},
       {"existing file, write fails",
        [&] { Write("out.prn", older); return Path("out.prn"); },
-       {}, 4096, 1, "hpe-print: writing " + Path("out.prn") + " failed",
+       {}, 4096, 1, "hpe-print: writing " + Path("out.prn") + " failed: File too large\n",
        [&](const std::string& out) { EXPECT_EQ(Read("out.prn"), older); }},
       {"no file, write fails",
        [&] { std::remove(Path("out.prn").c_str()); return Path("out.prn"); },
-       {}, 4096, 1, "hpe-print: writing " + Path("out.prn") + " failed",
+       {}, 4096, 1, "hpe-print: writing " + Path("out.prn") + " failed: File too large\n",
        [&](const std::string& out) { EXPECT_FALSE(Exists("out.prn")); }},
+      {"symbolic link to a device whose writes fail",
+       [&] {
+         EXPECT_EQ(::symlink("/dev/full", Path("full-link").c_str()), 0);
+         return Path("full-link");
+       },
+       {}, 0, 1, "hpe-print: writing " + Path("full-link") + " failed: No space left on device\n",
+       [&](const std::string& out) {
+         struct stat st;
+         ASSERT_EQ(::lstat(out.c_str(), &st), 0);
+         EXPECT_TRUE(S_ISLNK(st.st_mode));
+       }},
       {"symbolic link, print",
        [&] {
          Write("target.prn", older);
@@ -205,7 +245,7 @@ TEST_F(HpePrintOutputTest, OutputCases) {
          ::close(fd);
          return Path("full");
        },
-       {}, 0, 1, "hpe-print: writing " + Path("full") + " failed",
+       {}, 0, 1, "hpe-print: writing " + Path("full") + " failed: No space left on device\n",
        [&](const std::string& out) { EXPECT_TRUE(IsCharDevice(out)); }},
       {"full disk",
        [&]() -> std::string {
@@ -216,7 +256,7 @@ TEST_F(HpePrintOutputTest, OutputCases) {
          std::ofstream(small + "/out.prn") << older;
          return small + "/out.prn";
        },
-       {}, 0, 1, "hpe-print: writing " + Path("small/out.prn") + " failed",
+       {}, 0, 1, "hpe-print: writing " + Path("small/out.prn") + " failed: No space left on device\n",
        [&](const std::string& out) {
          EXPECT_EQ(Read("small/out.prn"), older);
          EXPECT_EQ(Names(Path("small")), std::set<std::string>{"out.prn"});
@@ -254,9 +294,171 @@ TEST_F(HpePrintOutputTest, OutputCases) {
       EXPECT_EQ(::umount2(mounted_.c_str(), MNT_DETACH), 0);
       mounted_.clear();
     }
-    for (const char* n : {"out.prn", "target.prn", "link.prn", "image-link", "fifo", "null", "full", "small"}) {
+    for (const char* n :
+         {"out.prn", "target.prn", "link.prn", "image-link", "fifo", "null", "full", "full-link", "small"}) {
       std::remove(Path(n).c_str());
     }
+  }
+}
+
+// Every file the print reads is refused as its output, by any name that
+// leads to it; the file stays as it was and nothing is left beside it.
+// The libraries are copies, so that a print that wrongly went ahead
+// replaced nothing of the build.
+TEST_F(HpePrintOutputTest, AnOutputThatIsAFileThePrintReadsIsRefused) {
+  auto copy = [&](const std::string& from, const std::string& name) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream(Path(name), std::ios::binary) << in.rdbuf();
+  };
+  copy(lib_ + "/libvsduhpec.so", "engine.so");
+  ASSERT_EQ(::mkdir(Path("c").c_str(), 0700), 0);
+  copy(lib_ + "/libvsduflib.so", "c/vflib");
+  copy(lib_ + "/libvsdstandinuhpeh.so", "c/vhpeh");
+  ASSERT_EQ(::symlink((lib_ + "/libvsdstandinuhpep.so").c_str(), Path("c/vhpep").c_str()), 0);
+  Write("table.lut", "a colour table");
+  Write("coco.lut", "a calibration file");
+  Write("colour.bin", "a colour cartridge's block");
+  Write("photo.bin", "a photo cartridge's block");
+  Write("mpipe.dbg", "element EStandinPrinter\nproperty Name P\nsink P\nsource P\n");
+  ASSERT_EQ(::symlink(Path("colour.bin").c_str(), Path("block-link").c_str()), 0);
+  Write("stdout", "");
+  Write("stderr", "");
+  const std::vector<std::string> blocks = {"--coco-block", "4:" + Path("colour.bin"), "--coco-block",
+                                           "2:" + Path("photo.bin")};
+  const std::vector<std::string> copies = {"--mechanism", Path("c/v"), "--printhead", Path("c/v")};
+  const struct {
+    const char* output;
+    std::vector<std::string> options;
+    const char* what;
+  } cases[] = {
+      {"table.lut", {"--color-table", Path("table.lut")}, "colour table"},
+      // The engine's reader adds ".lut" to a name without it, of any case.
+      {"table.lut", {"--color-table", Path("table")}, "colour table"},
+      {"table.lut", {"--color-table", Path("table.LUT")}, "colour table"},
+      {"coco.lut", {"--coco-file", Path("coco.lut")}, "colour-correction file"},
+      {"colour.bin", blocks, "calibration block of cartridge type 4"},
+      {"photo.bin", blocks, "calibration block of cartridge type 2"},
+      {"block-link", blocks, "calibration block of cartridge type 4"},
+      {"engine.so", {"--engine", Path("engine.so")}, "engine core"},
+      {"c/vflib", copies, "framework library"},
+      {"c/vhpeh", copies, "print-head plug-in"},
+      {"mcfg.ini", {}, "engine configuration"},
+      {"mpipe.dbg", {}, "pipe file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::string before = Read(c.output);
+    const std::set<std::string> names = Names(dir_);
+    EXPECT_EQ(RunTo(Path(c.output), c.options), 2) << Read("stderr");
+    EXPECT_EQ(Read("stderr"),
+              "hpe-print: " + Path(c.output) + " is the " + c.what + "; the output must be another\n");
+    EXPECT_TRUE(Read(c.output) == before) << "the file was changed";
+    EXPECT_EQ(Names(dir_), names);
+    EXPECT_EQ(Names(Path("c")), (std::set<std::string>{"vflib", "vhpeh", "vhpep"}));
+  }
+}
+
+// The output on standard output, a pipe here: what comes through it is the
+// print a file receives, with the built-in chain and with a pipe file
+// (whose reading the framework notes on standard output), and the summary
+// line ends standard error.
+TEST_F(HpePrintOutputTest, OnStandardOutputThePrintIsTheCommandStreamAlone) {
+  for (bool pipeFile : {false, true}) {
+    SCOPED_TRACE(pipeFile ? "pipe file" : "built-in chain");
+    if (pipeFile) Write("mpipe.dbg", "element EStandinPrinter\nproperty Name P\nsink P\nsource P\n");
+    ASSERT_EQ(RunTo(Path("reference.prn"), {}), 0) << Read("stderr");
+    const std::string print = Read("reference.prn");
+    ASSERT_GT(print.size(), 8192u);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = Start("/dev/stdout", {}, 0, true, out[1]);
+    ::close(out[1]);
+    std::string piped;
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(out[0], buffer, sizeof buffer)) > 0) piped.append(buffer, static_cast<size_t>(got));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Read("stderr");
+    EXPECT_EQ(piped.size(), print.size());
+    EXPECT_TRUE(piped == print);
+    std::string errors = Read("stderr");
+    ASSERT_FALSE(errors.empty());
+    errors.pop_back();
+    const std::string last = errors.substr(errors.rfind('\n') == std::string::npos ? 0 : errors.rfind('\n') + 1);
+    EXPECT_EQ(last.rfind("pages 1 bands 1 bytes " + std::to_string(print.size()) + " seconds ", 0), 0u) << last;
+  }
+}
+
+// A print ended by a signal while its output is open leaves the file at
+// the output as it was and no scratch file, and still ends by that signal:
+// terminated or interrupted while it waits for the rest of its image (its
+// input a pipe that holds only the image's header), or past its file-size
+// limit while it writes.
+TEST_F(HpePrintOutputTest, APrintEndedByASignalLeavesNoScratchFile) {
+  const std::string header = "P5\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+  ASSERT_EQ(::mkfifo(Path("in.fifo").c_str(), 0600), 0);
+  Write("stdout", "");
+  Write("stderr", "");
+  const struct {
+    const char* name;
+    int signal;
+    bool bySizeLimit;
+  } cases[] = {
+      {"terminated", SIGTERM, false},
+      {"interrupted", SIGINT, false},
+      {"past the file-size limit", SIGXFSZ, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("out.prn", "an older print");
+    const std::set<std::string> names = Names(dir_);
+    pid_t child = 0;
+    if (c.bySizeLimit) {
+      child = Start(Path("out.prn"), {}, 4096, false);
+    } else {
+      // The pipe is held open for writing, so the program's read of the
+      // image waits rather than ending; by this test only, so that a
+      // program the signal did not end reads the image's end once the
+      // test lets go of it, and fails the case rather than hanging it.
+      const int image = ::open(Path("in.fifo").c_str(), O_RDWR | O_CLOEXEC);
+      ASSERT_GE(image, 0);
+      ASSERT_EQ(::write(image, header.data(), header.size()), static_cast<ssize_t>(header.size()));
+      const int watch = ::inotify_init1(IN_CLOEXEC);
+      ASSERT_GE(watch, 0);
+      ASSERT_GE(::inotify_add_watch(watch, dir_.c_str(), IN_CREATE), 0);
+      child = Start(Path("out.prn"), {"--input", Path("in.fifo")}, 0, false);
+      ASSERT_GT(child, 0);
+      const int exited = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+      ASSERT_GE(exited, 0);
+      bool scratch = false;
+      while (!scratch) {
+        pollfd fds[2] = {{watch, POLLIN, 0}, {exited, POLLIN, 0}};
+        ASSERT_GT(::poll(fds, 2, -1), 0);
+        ASSERT_EQ(fds[1].revents, 0) << "the program ended before it opened its output: " << Read("stderr");
+        alignas(inotify_event) char events[4096];
+        const ssize_t got = ::read(watch, events, sizeof events);
+        ASSERT_GT(got, 0);
+        for (ssize_t at = 0; at < got;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+          if (e->len != 0 && std::string(e->name).rfind("out.prn.", 0) == 0) scratch = true;
+          at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+      }
+      ASSERT_EQ(::kill(child, c.signal), 0);
+      ::close(exited);
+      ::close(watch);
+      ::close(image);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << "\n"
+                                     << Read("stderr");
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    EXPECT_EQ(Read("out.prn"), "an older print");
+    EXPECT_EQ(Names(dir_), names);
   }
 }
 

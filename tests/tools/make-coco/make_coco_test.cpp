@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/hollund/coco/CoCoUncompress.h"
+#include "platform/hollund/coco/CoCoWrapper.h"
 #include "tools/make-coco/CalibrationBlockEncoder.h"
 #include "tools/make-coco/CoCoLutWriter.h"
 #include "tools/make-coco/InkPrinterModel.h"
@@ -115,6 +116,54 @@ TEST_F(MakeCoco, BadArgumentsAreRefusedAndLeaveTheOutput) {
   // An output in a folder that does not exist: a failure, said so.
   EXPECT_EQ(Run("lut " + Path("none/coco.lut")), 1);
   EXPECT_NE(Log().find("make-coco:"), std::string::npos) << Log();
+}
+
+// A write that fails (a file-size limit standing in for a full disk) says
+// why, and leaves the file that stood at the output as it was.
+TEST_F(MakeCoco, AFailedWriteSaysWhyAndLeavesTheOutput) {
+  const char* program = std::getenv("MAKE_COCO");
+  ASSERT_NE(program, nullptr);
+  std::ofstream(dir_ + "/coco.lut") << "kept";
+  const std::string command = "(ulimit -f 1; trap '' XFSZ; exec '" + std::string(program) + "' lut " +
+                              Path("coco.lut") + ") > '" + dir_ + "/log' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Log(), "make-coco: writing " + dir_ + "/coco.lut failed: File too large\n");
+  const Bytes kept = Read("coco.lut");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "kept");
+}
+
+// The factors make-coco's help names are those the engine corrects from,
+// with the calibration file make-coco writes: the colour head's correction
+// edits a colour-table bin for a cartridge whose three inks are scaled
+// alike by 0.85 to 1.1, and leaves it as it was further out (the patch
+// check refuses measurements that far from the file's reference), down to
+// the least factor make-coco takes and up to the largest.
+TEST_F(MakeCoco, TheHelpNamesTheFactorsTheEngineCorrectsFrom) {
+  ASSERT_EQ(Run("--help"), 0);
+  EXPECT_NE(Log().find("about 0.85 to 1.1"), std::string::npos) << Log();
+  const struct {
+    float factor;
+    bool corrected;
+  } cases[] = {{0.25f, false}, {0.5f, false},  {0.8f, false},  {0.85f, true}, {0.9f, true},
+               {1.0f, true},   {1.1f, true},   {1.15f, false}, {2.0f, false}, {4.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.factor);
+    Bytes file = WriteCoCoLut(DefaultCoCoLutContents());
+    const auto patches = PatchSet57(Varied(NominalPrinter(), c.factor, c.factor, c.factor));
+    const Bytes block = EncodeCalibrationBlock(BlockForPatches(patches.data()));
+    // A bin of mid-level inks, every entry one the correction may move.
+    Bytes bin(3 * 4913, 128);
+    const Bytes before = bin;
+    hollund::CoCoWrapper correction;
+    const int edited = correction.DoOneHeadCoCo(file.data(), block.data() + 1, MT_PLAIN, PQ_NORMAL, bin.data(),
+                                                PSF_HASKETT);
+    EXPECT_EQ(edited == 1, c.corrected);
+    if (!c.corrected) {
+      EXPECT_EQ(bin, before);
+    }
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ if [ "$(ls "$work" | wc -l)" -ne 2 ]; then
   echo "a scratch file was left behind: $(ls "$work")" >&2
   exit 1
 fi
-grep -q "cannot write $work/colors.lut" "$work/err" || { cat "$work/err" >&2; exit 1; }
+grep -q "writing $work/colors.lut failed: File too large" "$work/err" || { cat "$work/err" >&2; exit 1; }
 # Without the limit the new table replaces the old one, readable like it.
 "$tool" "$work/colors.lut" || exit 1
 [ "$(stat -c %s "$work/colors.lut")" -gt 1024 ] || { echo "no new table" >&2; exit 1; }
