@@ -20,40 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/common/ScratchFolder.h"
 #include "tools/common/OutputFile.h"
 
 namespace {
 
-class OutputFileTest : public ::testing::Test {
+class OutputFileTest : public ::testing::Test, protected tooltest::ScratchFolder {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tooloutputXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    if (DIR* d = ::opendir(dir_.c_str())) {
-      while (const dirent* e = ::readdir(d)) {
-        const std::string n = e->d_name;
-        if (n != "." && n != "..") names.insert(n);
-      }
-      ::closedir(d);
-    }
-    return names;
-  }
-
-  std::string dir_;
+  OutputFileTest() : ScratchFolder("tooloutput") {}
+  void SetUp() override { ASSERT_TRUE(ok()); }
 };
 
 // A child that stops in the middle of writing its output. It tells the

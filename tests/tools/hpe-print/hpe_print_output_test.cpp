@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "HpePrintRunner.h"
+#include "tests/tools/common/ScratchFolder.h"
 
 namespace hpeprinttest {
 namespace {
@@ -103,17 +104,7 @@ class HpePrintOutputTest : public HpePrintRunner {
   }
 
   // The names in a folder.
-  static std::set<std::string> Names(const std::string& dir) {
-    std::set<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-      while (const dirent* e = ::readdir(d)) {
-        const std::string n = e->d_name;
-        if (n != "." && n != "..") names.insert(n);
-      }
-      ::closedir(d);
-    }
-    return names;
-  }
+  static std::set<std::string> Names(const std::string& dir) { return tooltest::NamesIn(dir); }
 
   static bool IsCharDevice(const std::string& path) {
     struct stat st;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "SamplePage.h"
+#include "tests/tools/common/ScratchFolder.h"
 
 extern char** environ;
 
@@ -35,37 +36,16 @@ namespace {
 constexpr const char* kWidth = "1200";
 constexpr const char* kHeight = "1000";
 
-class MakeSamplePage : public ::testing::Test {
+class MakeSamplePage : public ::testing::Test, protected tooltest::ScratchFolder {
  protected:
+  MakeSamplePage() : ScratchFolder("makesamplepage") {}
   void SetUp() override {
-    char tmpl[] = "/tmp/makesamplepageXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_TRUE(ok());
     const char* program = std::getenv("MAKE_SAMPLE_PAGE");
     ASSERT_NE(program, nullptr);
     program_ = program;
   }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
 
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    if (DIR* d = ::opendir(dir_.c_str())) {
-      while (const dirent* e = ::readdir(d)) {
-        const std::string n = e->d_name;
-        if (n != "." && n != "..") names.insert(n);
-      }
-      ::closedir(d);
-    }
-    return names;
-  }
   mode_t Kind(const std::string& name) const {
     struct stat st;
     return ::lstat(Path(name).c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
@@ -104,7 +84,7 @@ class MakeSamplePage : public ::testing::Test {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
-  std::string dir_, program_, errFile_ = "/tmp/makesamplepage-" + std::to_string(::getpid()) + ".err";
+  std::string program_, errFile_ = "/tmp/makesamplepage-" + std::to_string(::getpid()) + ".err";
 };
 
 // The generator's gray page, as the program writes it.
