@@ -4,26 +4,26 @@
 #include <atomic>
 
 namespace devstat {
-namespace {
 
 // Set on the main thread, read by every thread that waits for the printer.
-std::atomic<bool (*)()> g_check{nullptr};
-
-}  // namespace
+// Of external linkage, like the classes' static members: both libraries
+// define it, and their code binds to libdevstat's one.
+extern std::atomic<bool (*)()> g_stopCheck;
+std::atomic<bool (*)()> g_stopCheck{nullptr};
 
 void SetStopCheck(bool (*check)())
 {
-    g_check.store(check);
+    g_stopCheck.store(check);
 }
 
 void ClearStopCheck(bool (*check)())
 {
-    g_check.compare_exchange_strong(check, nullptr);
+    g_stopCheck.compare_exchange_strong(check, nullptr);
 }
 
 bool StopRequested()
 {
-    bool (*check)() = g_check.load();
+    bool (*check)() = g_stopCheck.load();
     return check && check();
 }
 
