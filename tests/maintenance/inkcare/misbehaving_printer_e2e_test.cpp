@@ -321,7 +321,10 @@ INSTANTIATE_TEST_SUITE_P(
             [](vsdsim::PtyPrinter& p) { return p.model().waitForJobBytes(1, std::chrono::milliseconds(10)); },
             kCleaningFailed, true, Job::kCommand, Seen::kAny, seconds(3)},
         // A stop request while the printer does not answer: every wait
-        // for it ends at once and the job is cancelled.
+        // for it ends at its next poll and the job is cancelled. The end
+        // of the job and the unregistration still go out and wait one poll
+        // each, and a printer that stops reading first has the transport
+        // give up the cancelled job data: those rows get a second more.
         Row{"StopDuringThePowerOnQuery", kClean, "Z515cln.out", 5000,
             [](Stage& s) { return SilentFrom(s, "power"); },
             [](vsdsim::PtyPrinter& p) { return Received(p, "power"); }, {"ShowMessage 90 0"}, true, Job::kNone,
@@ -337,13 +340,13 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"StopDuringTheEndOfJobQuery", kClean, "Z515cln.out", 5000,
             [](Stage& s) { return SilentFrom(s, "end"); },
             [](vsdsim::PtyPrinter& p) { return Received(p, "end"); }, kCleaningFailed, true, Job::kAll, Seen::kYes,
-            seconds(3)},
+            seconds(4)},
         Row{"StopWhenThePrinterStopsReadingMidJob", kClean, "Z515cln.out", 2048 * 200,
             [](Stage& s) {
                 return Holder(std::make_shared<vsdsim::StopReadingAfter>(s.printer, 4096, std::chrono::seconds(60)));
             },
             [](vsdsim::PtyPrinter& p) { return p.inputHeld(); }, kCleaningFailed, true, Job::kPart, Seen::kAny,
-            seconds(3)},
+            seconds(4)},
         // Nothing is read from a blast file that is no regular file.
         Row{"CleaningBlastFileIsAFifo", kClean, nullptr, 0,
             [](Stage& s) { return FifoAt(s.package / "etc/Z515cln.out"); }, nullptr, kCleaningFailed, true,
