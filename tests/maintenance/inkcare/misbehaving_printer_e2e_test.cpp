@@ -319,16 +319,18 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"StopWhileTheCleaningCommandIsNotAcknowledged", kClean, nullptr, 0,
             [](Stage& s) { return Scripts(s.printer, vsdsim::NeverAcknowledge()); },
             [](vsdsim::PtyPrinter& p) { return p.model().waitForJobBytes(1, std::chrono::milliseconds(10)); },
-            kCleaningFailed, true, Job::kCommand, Seen::kAny, seconds(3)},
+            kCleaningFailed, true, Job::kCommand, Seen::kAny, seconds(8)},
         // A stop request while the printer does not answer: every wait
-        // for it ends at its next poll and the job is cancelled. The end
+        // for it ends at its next poll and the job is cancelled (the end
         // of the job and the unregistration still go out and wait one poll
-        // each, and a printer that stops reading first has the transport
-        // give up the cancelled job data: those rows get a second more.
+        // each). Waiting out the printer instead takes 13-25 s from the
+        // stop, except for the ink levels, whose one query leaves about
+        // 4.5 s: that row alone needs the tight bound. The others leave
+        // room for a loaded machine and the sanitizers' slower exit.
         Row{"StopDuringThePowerOnQuery", kClean, "Z515cln.out", 5000,
             [](Stage& s) { return SilentFrom(s, "power"); },
             [](vsdsim::PtyPrinter& p) { return Received(p, "power"); }, {"ShowMessage 90 0"}, true, Job::kNone,
-            Seen::kNo, seconds(3)},
+            Seen::kNo, seconds(8)},
         Row{"StopDuringTheInkLevelQuery", {"-i", "-d", "Office"}, nullptr, 0,
             [](Stage& s) { return SilentFrom(s, "info"); },
             [](vsdsim::PtyPrinter& p) { return Received(p, "info"); },
@@ -336,17 +338,17 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"StopDuringTheConnectionRecheck", kClean, "Z515cln.out", 5000,
             [](Stage& s) { return SilentFrom(s, "info"); },
             [](vsdsim::PtyPrinter& p) { return Received(p, "info", 2); }, {"ShowMessage 90 0"}, true, Job::kNone,
-            Seen::kNo, seconds(3)},
+            Seen::kNo, seconds(8)},
         Row{"StopDuringTheEndOfJobQuery", kClean, "Z515cln.out", 5000,
             [](Stage& s) { return SilentFrom(s, "end"); },
             [](vsdsim::PtyPrinter& p) { return Received(p, "end"); }, kCleaningFailed, true, Job::kAll, Seen::kYes,
-            seconds(4)},
+            seconds(8)},
         Row{"StopWhenThePrinterStopsReadingMidJob", kClean, "Z515cln.out", 2048 * 200,
             [](Stage& s) {
                 return Holder(std::make_shared<vsdsim::StopReadingAfter>(s.printer, 4096, std::chrono::seconds(60)));
             },
             [](vsdsim::PtyPrinter& p) { return p.inputHeld(); }, kCleaningFailed, true, Job::kPart, Seen::kAny,
-            seconds(4)},
+            seconds(8)},
         // Nothing is read from a blast file that is no regular file.
         Row{"CleaningBlastFileIsAFifo", kClean, nullptr, 0,
             [](Stage& s) { return FifoAt(s.package / "etc/Z515cln.out"); }, nullptr, kCleaningFailed, true,
