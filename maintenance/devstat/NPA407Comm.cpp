@@ -9,10 +9,12 @@
 #include "maintenance/devstat/PrinterData.h"
 #include "maintenance/devstat/PrinterDictionary.h"
 #include "maintenance/devstat/PrinterStatusCodes.h"
+#include "maintenance/devstat/StopRequest.h"
 #include "transport/interface/CommTransport.h"
 #include "transport/interface/HDCDataType.h"
 #include "transport/npa/CacheObject.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -46,6 +48,7 @@ constexpr unsigned char kPhotoBlockRequest[] = {0x01, 0x26};
 constexpr unsigned kDeviceStatusOn = 0x10;
 
 constexpr unsigned kLockGrantedFlag = 0x08;
+constexpr std::chrono::milliseconds kEndJobRetryPause{1000};
 constexpr std::uint32_t kFirstSequenceNumber = 0x01FE7EF3;
 
 struct IdEntry {
@@ -72,6 +75,22 @@ void PutBe32(std::vector<unsigned char>& out, std::uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+// Sleeps for the pause in poll-sized steps; false, at once, when a stop is
+// requested before it is over.
+bool PauseUnlessStopped(std::chrono::milliseconds pause)
+{
+    const auto end = std::chrono::steady_clock::now() + pause;
+    for (;;) {
+        if (devstat::StopRequested())
+            return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            return true;
+        const auto step = std::chrono::milliseconds(NPA407Comm::kPollMilliseconds);
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, step));
+    }
 }
 
 }  // namespace
@@ -213,7 +232,10 @@ int NPA407Comm::COMM_GetNPAResponse(NPAObject* reply, int seconds, int pollMilli
         }
         if (started && !continuation)
             break;
-        if (packets.empty() && devstat::BackendExiting())
+        // No printer will answer once the transport has lost the device,
+        // and the user will not wait for one after asking to stop; a reply
+        // that is already on its way still arrives within the poll.
+        if (packets.empty() && (devstat::BackendExiting() || devstat::StopRequested()))
             break;
     }
     if (joined)
@@ -374,10 +396,10 @@ int NPA407Comm::COMM_EndJob()
     // printer: the job did not happen, which the engine must learn.
     if (r == devstat::kCommNotSent)
         return r;
-    if (r != 0) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+    // A printer slow to answer gets a second chance, unless the user has
+    // asked to stop meanwhile.
+    if (r != 0 && PauseUnlessStopped(kEndJobRetryPause))
         Exchange(kEndJob, kEndJobPayload, sizeof kEndJobPayload);
-    }
     return 0;
 }
 

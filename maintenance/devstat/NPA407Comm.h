@@ -97,7 +97,9 @@ public:
     int COMM_SendNPACommand(NPAObject* command);
     // Waits for the reply to the command last sent (the first packet with
     // its id, joined with its continuations) and loads it into reply: 0, -2
-    // no reply, -3 an error reply.
+    // no reply, -3 an error reply. A poll that finds nothing ends the wait
+    // once the transport has lost the device or a stop was requested
+    // (StopRequest.h).
     int COMM_GetNPAResponse(NPAObject* reply, int seconds, int pollMilliseconds);
     // The transport's read callback (reader thread).
     static int COMM_GetRawData(unsigned char* data, int length);

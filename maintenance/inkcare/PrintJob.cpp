@@ -14,10 +14,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -116,15 +118,39 @@ int BlastJob::Print()
     return BlastFileExist() ? SendFile() : SendCmd();
 }
 
+namespace {
+
+// Opens the blast file for reading when it is a regular file. The open does
+// not block: a FIFO (or a device) at the path would otherwise hold it until
+// something writes to the other end, and no stop request could end it.
+// Nothing but a regular file holds printer data.
+std::FILE* OpenBlastFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file)
+        close(fd);
+    return file;
+}
+
+}  // namespace
+
 int BlastJob::SendFile()
 {
-    std::FILE* file = std::fopen(m_blastFile.c_str(), "rb");
+    std::FILE* file = OpenBlastFile(m_blastFile);
     if (!file || !m_engine) {
         if (file)
             std::fclose(file);
         // The job that InitJob opened is ended on every path. A blast file
-        // that exists but cannot be opened sent nothing: that is a failure,
-        // not an empty file.
+        // that exists but cannot be opened, or is no regular file, sent
+        // nothing: that is a failure, not an empty file.
         if (m_engine)
             m_engine->EndJob();
         return m_engine ? kFailed : kDone;
@@ -171,9 +197,19 @@ int BlastJob::SendCmd()
         std::fflush(stdout);
         return kNotPossible;
     }
-    m_engine->SendESCData(m_command, sizeof m_command);
+    // A command the printer did not take (never acknowledged, rejected, the
+    // printer gone, or the wait for it ended by a stop request) did nothing:
+    // the job is cancelled, as for job data that was not delivered, rather
+    // than ended as if the printer had it.
+    const bool taken = m_engine->SendESCData(m_command, sizeof m_command) == IPrintEngine::PE_SUCCESS;
+    if (!taken)
+        m_engine->CancelJob();
     m_engine->EndJob();
-    return m_engine->HasAlignFailedAlert() ? kFailed : kDone;
+    // A job the engine left cancelled (a stop request, an error the user
+    // cancelled) did not do its work either.
+    if (!taken || m_engine->GetCurrentState() == 2 || m_engine->HasAlignFailedAlert())
+        return kFailed;
+    return kDone;
 }
 
 // --- Alignment ---------------------------------------------------------------

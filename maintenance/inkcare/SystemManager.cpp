@@ -201,8 +201,9 @@ int SystemManager::LoadComponents()
         m_dictionary->StoreData(kModelPrefixKey, m_prefix.data(), static_cast<int>(m_prefix.size()));
     m_engine->Initialize(m_dictionary, m_ui, transport, comm);
     // A stop request ends the engine's own waits (a paused job, a job the
-    // printer does not report done) through its cancel callback, and the
-    // transport's through its stop flag.
+    // printer does not report done) and, through the engine, the status
+    // client's waits for replies, by its cancel callback; the transport's
+    // waits end by its stop flag.
     m_engine->SetCancelJobPtr(&SystemManager::StopRequested);
     ConnectTransportStop(reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "HDCRequestStop")));
     return 0;

@@ -95,6 +95,10 @@ int FatalErrorHandler::RecheckConnection(PrintEngine* engine)
 {
     Communications* comm = engine->GetCommunications();
     for (int attempt = 0; comm && attempt < jobctl::kRecheckTries; ++attempt) {
+        // Each try waits for the printer; after a stop request the user is
+        // not kept waiting for the tries left.
+        if (engine->CancelRequested())
+            return kCancel;
         int last = comm->COMM_GetPrinterInfo();
         while (comm->COMM_GetErrorQueueSize() > 0) {
             last = comm->COMM_PopErrorQueue();

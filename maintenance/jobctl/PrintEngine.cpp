@@ -4,6 +4,7 @@
 #include "maintenance/devstat/AlertHandler.h"
 #include "maintenance/devstat/BackendExiting.h"
 #include "maintenance/devstat/Communications.h"
+#include "maintenance/devstat/StopRequest.h"
 #include "maintenance/jobctl/ConfigData.h"
 #include "maintenance/jobctl/EngineTimings.h"
 #include "maintenance/jobctl/PrintEngineState.h"
@@ -63,6 +64,7 @@ PrintEngine::~PrintEngine()
     // An alert arriving after the engine is gone must not reach it.
     AlertHandler* handler = AlertHandler::GetInstance();
     handler->ClearPrintEngine(this);
+    devstat::ClearStopCheck(m_cancelCallback.load());
     pthread_mutex_destroy(&m_mutex);
     pthread_mutexattr_destroy(&m_mutexAttr);
 }
@@ -296,13 +298,22 @@ int PrintEngine::SendESCData(unsigned char* data, int length)
 {
     if (!m_comm)
         return PE_ERROR;
-    return m_comm->COMM_SendESCData(data, length) == 0 ? PE_SUCCESS : PE_ERROR;
+    // The client answers with the transport's count of the bytes that went
+    // out in a packet the printer acknowledged (or below 0 when it did not
+    // take them): a command is sent when all of it went out. 0 is the
+    // interface's own success.
+    const int sent = m_comm->COMM_SendESCData(data, length);
+    return sent == 0 || sent == length ? PE_SUCCESS : PE_ERROR;
 }
 
 void PrintEngine::SetCancelJobPtr(bool (*callback)())
 {
-    if (callback)
-        m_cancelCallback.store(callback);
+    if (!callback)
+        return;
+    m_cancelCallback.store(callback);
+    // The client's waits for the printer end on the same request as the
+    // engine's own.
+    devstat::SetStopCheck(callback);
 }
 
 int PrintEngine::GetCurrentState() { return m_jobState.load(); }

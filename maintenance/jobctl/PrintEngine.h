@@ -45,6 +45,8 @@ public:
     int RegisterForAlerts() override;
     int GetPrinterInfo() override;
     void CancelJob() override;
+    // The callback is also the status client's stop check (StopRequest.h)
+    // for as long as this engine lives.
     void SetCancelJobPtr(bool (*callback)()) override;
     int GetCurrentState() override;
     int SetCacheData(unsigned char* data, int length) override;

@@ -4,6 +4,7 @@
 #include "maintenance/devstat/AlertObject.h"
 #include "maintenance/devstat/NPA407Comm.h"
 #include "maintenance/devstat/PrinterStatusCodes.h"
+#include "maintenance/devstat/StopRequest.h"
 #include "tests/maintenance/standins/StandInDictionary.h"
 #include "tests/maintenance/support/FakeTransport.h"
 #include "tests/maintenance/support/TripletBlock.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -334,6 +336,80 @@ TEST_F(NpaClientTest, ACommandTheTransportCouldNotSendIsNotWaitedFor)
     // end of the job).
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     transport.refuseWrites = false;
+}
+
+// The program's stop request as the client sees it, set by the test.
+std::atomic<bool> g_stop{false};
+bool TestStop()
+{
+    return g_stop.load();
+}
+
+// Installs the test's stop check for one test and takes it away after.
+class StopCheck {
+public:
+    StopCheck()
+    {
+        g_stop = false;
+        devstat::SetStopCheck(&TestStop);
+    }
+    ~StopCheck()
+    {
+        devstat::ClearStopCheck(&TestStop);
+        g_stop = false;
+    }
+};
+
+// A stop request that comes while the client waits for a printer that does
+// not answer ends the wait at its next poll, whichever command waits: the
+// reply waits of 5 s and of 15 s (power-on), and the end of a job, which is
+// then not sent again after its pause of 1 s.
+TEST_F(NpaClientTest, AStopRequestEndsEveryWaitForASilentPrinter)
+{
+    StopCheck check;
+    transport.SetResponder(nullptr);
+    struct Case {
+        const char* name;
+        std::function<int()> call;
+        int result;
+        std::vector<int> codes;
+    } cases[] = {
+        {"power on", [&] { return comm->COMM_PowerOn(); }, -2, {41}},
+        {"connection test", [&] { return comm->COMM_TestConnection(); }, -2, {41}},
+        {"printer information", [&] { return comm->COMM_GetPrinterInfo(); }, -2, {41}},
+        {"paper status", [&] { return comm->COMM_QueryPaperStatus(); }, -2, {}},
+        {"jobs completed", [&] { return comm->COMM_QueryJobsCompleted(); }, -2, {}},
+        {"end of job", [&] { return comm->COMM_EndJob(); }, 0, {}},
+        {"unregister", [&] { return comm->COMM_UnregisterDSA(); }, 0, {}},
+    };
+    for (const Case& c : cases) {
+        g_stop = false;
+        transport.ClearWrites();
+        const auto start = std::chrono::steady_clock::now();
+        std::thread stopper([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            g_stop = true;
+        });
+        EXPECT_EQ(c.call(), c.result) << c.name;
+        const auto took = std::chrono::steady_clock::now() - start;
+        stopper.join();
+        // Without the stop the shortest of them waits 5 s.
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 3000) << c.name;
+        EXPECT_EQ(transport.Commands().size(), 1u) << c.name;
+        EXPECT_EQ(DrainErrors(), c.codes) << c.name;
+    }
+}
+
+// After a stop request a printer that answers is still heard: the client
+// gives up only on a poll that found no reply.
+TEST_F(NpaClientTest, AfterAStopRequestAnAnsweringPrinterIsStillHeard)
+{
+    StopCheck check;
+    g_stop = true;
+    Answer({0, 2});
+    EXPECT_EQ(comm->COMM_QueryJobsCompleted(), 0);
+    EXPECT_EQ(comm->COMM_EndJob(), 0);
+    EXPECT_EQ(transport.Commands().size(), 2u);
 }
 
 TEST_F(NpaClientTest, ASplitReplyIsJoined)

@@ -59,7 +59,8 @@ public:
     int SendESCData(unsigned char* data, int length) override
     {
         esc.assign(data, data + length);
-        return Log("SendESCData " + std::to_string(length));
+        Log("SendESCData " + std::to_string(length));
+        return escAnswer;
     }
     bool HasAlignFailedAlert() override { return alignFailed; }
     void SetFlushOnCancel(bool flush) override { Log(flush ? "SetFlushOnCancel 1" : "SetFlushOnCancel 0"); }
@@ -70,6 +71,7 @@ public:
     int cancelAfterSends = -1;
     int sends = 0;
     int sendAnswer = 0;          // what SendPrintData answers
+    int escAnswer = 0;           // what SendESCData answers
     bool cancelAtEndJob = false;  // the job cannot be ended: left cancelled
     bool alignFailed = false;
     std::vector<std::string> calls;

@@ -1,19 +1,23 @@
 // inkcare as delivered (in a private mount namespace over the literal paths,
 // or built over a private tree where no namespace can be had) against a
 // simulated printer that misbehaves: it rejects or never acknowledges job
-// data, vanishes mid-job, pauses the job for ever, never reports the job
-// done, streams busy alerts, or sends stray header bytes before its
-// replies; and with queue names, PPDs and blast files that once made the
-// program refuse a valid queue, send a file from outside its folder, or
-// report a job done that never happened. Each row says what the user sees,
-// the exit status, what the printer received and a generous bound on the
-// time the run (or, after a stop request, its end) may take.
+// data or the maintenance command of a model without blast files, vanishes
+// mid-job or on that command, pauses the job for ever, never reports the
+// job done, streams busy alerts, sends stray header bytes before its
+// replies, falls silent or stops reading while the user asks the program
+// to stop; and with queue names, PPDs and blast files (a FIFO among them)
+// that once made the program refuse a valid queue, send a file from
+// outside its folder, hang, or report a job done that never happened. Each
+// row says what the user sees, the exit status, what the printer received
+// and a generous bound on the time the run (or, after a stop request, its
+// end) may take.
 #include "tests/maintenance/inkcare/InkcareRun.h"
 #include "tests/support/npaprinter/Misbehaviour.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <sys/stat.h>
 
@@ -24,8 +28,8 @@ using std::chrono::seconds;
 using Holder = std::shared_ptr<void>;
 
 // What reached the printer as job data: the whole blast file, a part of it
-// (followed only by flush data), or nothing.
-enum class Job { kAll, kPart, kNone };
+// (followed only by flush data), the maintenance command alone, or nothing.
+enum class Job { kAll, kPart, kCommand, kNone };
 enum class Seen { kNo, kYes, kAny };
 
 struct Stage {
@@ -111,7 +115,10 @@ TEST_P(MisbehavingPrinter, TheUserLearnsWhatHappened)
     EXPECT_EQ(status, 0);
     if (row.stopWhen) {
         ASSERT_TRUE(stopped.load()) << "the run ended before the stop request";
-        EXPECT_LT(ended - stopAt, row.bound) << "the stop request did not end the run";
+        const auto stopToEnd = std::chrono::duration_cast<std::chrono::milliseconds>(ended - stopAt);
+        std::cout << "[ stop to end ] " << row.name << ": " << stopToEnd.count() << " ms\n";
+        EXPECT_LT(stopToEnd.count(), std::chrono::milliseconds(row.bound).count())
+            << "ms: the stop request did not end the run";
     } else {
         EXPECT_LT(lastRunTook, row.bound);
     }
@@ -148,6 +155,13 @@ TEST_P(MisbehavingPrinter, TheUserLearnsWhatHappened)
         EXPECT_TRUE(std::all_of(job.begin() + common, job.end(), [](unsigned char b) { return b == 0; }));
         break;
     }
+    case Job::kCommand: {
+        // Alignment sends command byte 00, cleaning 01; a packet the
+        // printer kept is kept once, however often it was sent.
+        const unsigned char kind = row.args.front() == "-a" ? 0x00 : 0x01;
+        EXPECT_EQ(job, (Bytes{0x1B, 0x2A, 0x05, 0x20, kind, 0x1B, 0x2A, 0x82, 0x00, 0x00, 0x00, 0x00, 0xAC}));
+        break;
+    }
     case Job::kNone:
         EXPECT_TRUE(job.empty()) << job.size() << " bytes reached the printer";
         break;
@@ -179,10 +193,37 @@ Row InkLevelsAfterNoise(const char* name, Bytes noise)
                Job::kNone, Seen::kNo, seconds(60)};
 }
 
+// Whether the printer has received the command of this name (at least
+// `times` times).
+bool Received(vsdsim::PtyPrinter& p, const std::string& name, long times = 1)
+{
+    long count = 0;
+    for (const Bytes& c : p.model().commands())
+        count += printerscript::CommandName(c) == name;
+    return count >= times;
+}
+
+// The healthy printer's answers until the named command, then silence.
+Holder SilentFrom(Stage& s, const std::string& name)
+{
+    return Scripts(s.printer, nullptr,
+                   vsdsim::FallSilentAt(&printerscript::HealthyReplies, printerscript::IdBytes().at(name)));
+}
+
+// A FIFO where the blast file is looked for: opening it for reading would
+// wait for a writer that never comes.
+Holder FifoAt(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
+    return nullptr;
+}
+
 const Lines kCleaned = {"ShowMessage 88 0", "ShowMessage 89 0"};
 const Lines kCleaningFailed = {"ShowMessage 88 0", "ShowMessage 90 0"};
 const Lines kAlignmentFailed = {"ShowMessage 82 0", "ShowMessage 87 0"};
 const Lines kClean = {"-c", "-d", "Office"};
+const Lines kAlign = {"-a", "-d", "Office"};
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, MisbehavingPrinter,
@@ -264,7 +305,73 @@ INSTANTIATE_TEST_SUITE_P(
             Seen::kNo, seconds(60)},
         Row{"QueueNameWithShellCharacters", {"-s", "-d", "R&D;x$[2]*~"}, nullptr, 0,
             [](Stage& s) { return Ppd(s, "R&D;x$[2]*~", "Z515"); }, nullptr, {"ShowMessage 66 0"}, true, Job::kNone,
-            Seen::kNo, seconds(60)}),
+            Seen::kNo, seconds(60)},
+        // A model without blast files: the maintenance command is what
+        // the printer must take.
+        Row{"NeverAcknowledgesTheCleaningCommand", kClean, nullptr, 0,
+            [](Stage& s) { return Scripts(s.printer, vsdsim::NeverAcknowledge()); }, nullptr, kCleaningFailed, true,
+            Job::kCommand, Seen::kAny, seconds(120)},
+        Row{"RejectsTheCleaningCommand", kClean, nullptr, 0,
+            [](Stage& s) { return Scripts(s.printer, vsdsim::RejectEverything()); }, nullptr, kCleaningFailed, true,
+            Job::kNone, Seen::kAny, seconds(90)},
+        Row{"HangsUpOnTheCleaningCommand", kClean, nullptr, 0,
+            [](Stage& s) {
+                Scripts(s.printer, vsdsim::NeverAcknowledge());
+                return Holder(std::make_shared<vsdsim::VanishAfter>(s.printer, 1, std::chrono::seconds(60)));
+            },
+            nullptr, kCleaningFailed, true, Job::kCommand, Seen::kNo, seconds(120)},
+        Row{"NeverAcknowledgesTheAlignmentCommand", kAlign, nullptr, 0,
+            [](Stage& s) { return Scripts(s.printer, vsdsim::NeverAcknowledge()); }, nullptr, kAlignmentFailed, true,
+            Job::kCommand, Seen::kAny, seconds(120)},
+        Row{"RejectsTheAlignmentCommand", kAlign, nullptr, 0,
+            [](Stage& s) { return Scripts(s.printer, vsdsim::RejectEverything()); }, nullptr, kAlignmentFailed, true,
+            Job::kNone, Seen::kAny, seconds(90)},
+        Row{"HangsUpOnTheAlignmentCommand", kAlign, nullptr, 0,
+            [](Stage& s) {
+                Scripts(s.printer, vsdsim::NeverAcknowledge());
+                return Holder(std::make_shared<vsdsim::VanishAfter>(s.printer, 1, std::chrono::seconds(60)));
+            },
+            nullptr, kAlignmentFailed, true, Job::kCommand, Seen::kNo, seconds(120)},
+        Row{"StopWhileTheCleaningCommandIsNotAcknowledged", kClean, nullptr, 0,
+            [](Stage& s) { return Scripts(s.printer, vsdsim::NeverAcknowledge()); },
+            [](vsdsim::PtyPrinter& p) { return p.model().waitForJobBytes(1, std::chrono::milliseconds(10)); },
+            kCleaningFailed, true, Job::kCommand, Seen::kAny, seconds(8)},
+        // A stop request while the printer does not answer: every wait
+        // for it ends at its next poll and the job is cancelled (the end
+        // of the job and the unregistration still go out and wait one poll
+        // each). Waiting out the printer instead takes 13-25 s from the
+        // stop, except for the ink levels, whose one query leaves about
+        // 4.5 s: that row alone needs the tight bound. The others leave
+        // room for a loaded machine and the sanitizers' slower exit.
+        Row{"StopDuringThePowerOnQuery", kClean, "Z515cln.out", 5000,
+            [](Stage& s) { return SilentFrom(s, "power"); },
+            [](vsdsim::PtyPrinter& p) { return Received(p, "power"); }, {"ShowMessage 90 0"}, true, Job::kNone,
+            Seen::kNo, seconds(8)},
+        Row{"StopDuringTheInkLevelQuery", {"-i", "-d", "Office"}, nullptr, 0,
+            [](Stage& s) { return SilentFrom(s, "info"); },
+            [](vsdsim::PtyPrinter& p) { return Received(p, "info"); },
+            {"ShowMessage 93 0", "ShowMessage 61 0", "ShowMessage 65 0"}, true, Job::kNone, Seen::kNo, seconds(3)},
+        Row{"StopDuringTheConnectionRecheck", kClean, "Z515cln.out", 5000,
+            [](Stage& s) { return SilentFrom(s, "info"); },
+            [](vsdsim::PtyPrinter& p) { return Received(p, "info", 2); }, {"ShowMessage 90 0"}, true, Job::kNone,
+            Seen::kNo, seconds(8)},
+        Row{"StopDuringTheEndOfJobQuery", kClean, "Z515cln.out", 5000,
+            [](Stage& s) { return SilentFrom(s, "end"); },
+            [](vsdsim::PtyPrinter& p) { return Received(p, "end"); }, kCleaningFailed, true, Job::kAll, Seen::kYes,
+            seconds(8)},
+        Row{"StopWhenThePrinterStopsReadingMidJob", kClean, "Z515cln.out", 2048 * 200,
+            [](Stage& s) {
+                return Holder(std::make_shared<vsdsim::StopReadingAfter>(s.printer, 4096, std::chrono::seconds(60)));
+            },
+            [](vsdsim::PtyPrinter& p) { return p.inputHeld(); }, kCleaningFailed, true, Job::kPart, Seen::kAny,
+            seconds(8)},
+        // Nothing is read from a blast file that is no regular file.
+        Row{"CleaningBlastFileIsAFifo", kClean, nullptr, 0,
+            [](Stage& s) { return FifoAt(s.package / "etc/Z515cln.out"); }, nullptr, kCleaningFailed, true,
+            Job::kNone, Seen::kAny, seconds(60)},
+        Row{"AlignmentBlastFileIsAFifo", kAlign, nullptr, 0,
+            [](Stage& s) { return FifoAt(s.package / "etc/Z515algn.out"); }, nullptr, kAlignmentFailed, true,
+            Job::kNone, Seen::kAny, seconds(60)}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <functional>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -177,6 +178,8 @@ TEST_F(TasksTest, ABlastFileThatCannotBeReadFails)
              ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
              close(s);
          }},
+        // Opening a FIFO for reading would wait for a writer for ever.
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
     };
     for (const Case& c : cases) {
         fs::remove_all(kEtc + "Z515ABcln.out");
@@ -332,6 +335,48 @@ TEST_F(TasksTest, WithoutABlastFileTheMaintenanceCommandIsSent)
     align.PerformTask();
     EXPECT_EQ(failing.esc, (Bytes{0x1B, 0x2A, 0x05, 0x20, 0x00, 0x1B, 0x2A, 0x82, 0x00, 0x00, 0x00, 0x00, 0xAC}));
     EXPECT_EQ(Messages(), (Calls{"82", "87"})) << "the alignment failed alert reports failure";
+}
+
+// A maintenance command that the printer did not take (never acknowledged,
+// rejected, the printer hung up, or a stop request ended the wait), and a
+// job that the engine left cancelled: the task fails, and an alignment asks
+// for no values. A command not taken cancels the job before it is ended,
+// as job data that was not delivered does.
+TEST_F(TasksTest, AMaintenanceCommandThePrinterDidNotTakeFailsTheTask)
+{
+    struct Case {
+        const char* name;
+        int escAnswer;
+        bool cancelAtEndJob;
+    } cases[] = {
+        {"command not taken", IPrintEngine::PE_ERROR, false},
+        {"job left cancelled", IPrintEngine::PE_SUCCESS, true},
+    };
+    for (const Case& c : cases) {
+        FakeEngine cleaning;
+        cleaning.escAnswer = c.escAnswer;
+        cleaning.cancelAtEndJob = c.cancelAtEndJob;
+        ui.Reset();
+        CleanJob clean(&dict, &cleaning, &ui);
+        clean.PerformTask();
+        EXPECT_EQ(Messages(), (Calls{"88", "90"})) << c.name;
+        auto end = std::find(cleaning.calls.begin(), cleaning.calls.end(), "EndJob");
+        ASSERT_NE(end, cleaning.calls.end()) << c.name;
+        const bool cancelledFirst = std::find(cleaning.calls.begin(), end, "CancelJob") != end;
+        EXPECT_EQ(cancelledFirst, c.escAnswer != IPrintEngine::PE_SUCCESS) << c.name;
+
+        FakeEngine aligning;
+        aligning.escAnswer = c.escAnswer;
+        aligning.cancelAtEndJob = c.cancelAtEndJob;
+        ui.Reset();
+        ui.LoadScript("default-input 1\n");
+        ManualAlignment align(&dict, &aligning, &ui);
+        align.PerformTask();
+        EXPECT_EQ(Messages(), (Calls{"82", "87"})) << c.name;
+        EXPECT_TRUE(aligning.cache.empty()) << c.name;
+        for (const std::string& call : ui.Calls())
+            EXPECT_EQ(call.rfind("ReadInput", 0), std::string::npos) << c.name << ": " << call;
+    }
 }
 
 TEST_F(TasksTest, ManualAlignmentAsksUntilEachAnswerIsValid)

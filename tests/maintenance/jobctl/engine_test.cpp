@@ -367,6 +367,24 @@ TEST_F(EngineTest, StateAnswersWithoutPrinterTraffic)
     EXPECT_EQ(engine.SendESCData(d, 1), 0);
 }
 
+// The client passes on the transport's answer to the maintenance command:
+// the bytes that went out in a packet the printer acknowledged, or -1 when
+// it did not take them. Only the whole command counts as sent; 0 is the
+// interface's own success.
+TEST_F(EngineTest, TheMaintenanceCommandIsSentOnlyWhenAllOfItWentOut)
+{
+    unsigned char command[13] = {};
+    struct Case {
+        int answer;
+        int result;
+    } cases[] = {{13, 0}, {0, 0}, {-1, 2}, {12, 2}, {-3, 2}};
+    for (const Case& c : cases) {
+        comm.Script("SendESCData", {c.answer});
+        EXPECT_EQ(engine.SendESCData(command, sizeof command), c.result) << c.answer;
+    }
+    EXPECT_EQ(comm.Count("SendESCData"), 5);
+}
+
 TEST(EngineExports, CreateAndDestroy)
 {
     IPrintEngine* engine = create_PrintEngine();

@@ -10,9 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 using Calls = std::vector<std::string>;
+
+std::atomic<bool> g_stop{false};
+bool StopAsked()
+{
+    return g_stop.load();
+}
 
 TEST(MessageMapping, EveryCodeWithDefaultConfiguration)
 {
@@ -140,6 +148,23 @@ TEST_F(HandlersTest, NoCommunicationAfterFiveTriesIsFatal)
     EXPECT_EQ(ui.Calls(), Calls{"ShowFatal 36"});
     EXPECT_FALSE(engine.IsPaused());
     EXPECT_TRUE(engine.HasAlignFailedAlert());
+}
+
+// A stop request while the printer does not answer ends the re-check at
+// once: the job is cancelled on the user's word, without the tries left and
+// without the message that the printer does not communicate.
+TEST_F(HandlersTest, AStopRequestEndsTheConnectionRecheck)
+{
+    g_stop = false;
+    engine.SetCancelJobPtr(&StopAsked);
+    comm.OnCall("GetPrinterInfo", [&](int) {
+        comm.COMM_PushErrorQueue(COMM_NO_COMMUNICATION);
+        g_stop = true;
+    });
+    EXPECT_EQ(Handle(41), 3);
+    EXPECT_EQ(comm.Count("GetPrinterInfo"), 1);
+    EXPECT_TRUE(ui.Calls().empty());
+    g_stop = false;
 }
 
 TEST_F(HandlersTest, RecoverableCodesAskTheUser)

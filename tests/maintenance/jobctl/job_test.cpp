@@ -2,6 +2,7 @@
 // scripted printer transport: the commands in their order, the job data,
 // and alerts that arrive in the middle of a job running the handler chain.
 #include "maintenance/devstat/NPA407Comm.h"
+#include "maintenance/devstat/StopRequest.h"
 #include "maintenance/jobctl/PrintEngine.h"
 #include "tests/maintenance/standins/StandInDictionary.h"
 #include "tests/maintenance/standins/StandInUserIO.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -238,6 +240,45 @@ TEST_F(JobTest, AlertsDuringPrePrintAreLeftToItsOwnHandling)
     EXPECT_EQ(comm->COMM_GetErrorQueueSize(), 1);
     EXPECT_EQ(engine.ErrorHandler(IPrintEngine::PE_ERROR), 3);
     EXPECT_EQ(ui.Calls(), Calls{"ShowFatal 53"});
+}
+
+std::atomic<bool> g_stop{false};
+bool StopAsked()
+{
+    return g_stop.load();
+}
+bool NeverStop()
+{
+    return false;
+}
+
+// The engine hands the program's cancel callback on to its client: a stop
+// requested while the client waits for a printer that fell silent ends the
+// wait (15 s for the power-on) at once, and the preparation is cancelled.
+// An engine that goes takes its callback with it.
+TEST_F(JobTest, AStopRequestEndsTheWaitForASilentPrinter)
+{
+    g_stop = false;
+    engine.SetCancelJobPtr(&StopAsked);
+    transport.SetResponder(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        g_stop = true;
+    });
+    EXPECT_EQ(engine.PrePrint(), IPrintEngine::PE_CANCEL);
+    const auto took = std::chrono::steady_clock::now() - start;
+    stopper.join();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 3000);
+    EXPECT_EQ(engine.CurrentState(), IPrintEngine::Cancel);
+    EXPECT_TRUE(devstat::StopRequested());
+    {
+        PrintEngine other;
+        other.SetCancelJobPtr(&NeverStop);
+        EXPECT_FALSE(devstat::StopRequested()) << "the latest engine's callback counts";
+    }
+    EXPECT_FALSE(devstat::StopRequested()) << "a callback whose engine has gone";
+    g_stop = false;
 }
 
 }  // namespace

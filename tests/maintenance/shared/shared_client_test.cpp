@@ -1,8 +1,9 @@
 // libdevstat and libjobctl each carry a build of the status classes; loaded
 // into the global symbol scope with libdevstat first, libjobctl's references
 // bind to libdevstat's definitions, so the process has one NPA client and
-// one alert handler, and the engine libjobctl makes is the one the alert
-// handler calls.
+// one alert handler, the engine libjobctl makes is the one the alert
+// handler calls, and the stop check that engine hands on is the one the
+// client's waits read.
 #include "maintenance/devstat/AlertHandler.h"
 #include "maintenance/devstat/Communications.h"
 #include "maintenance/devstat/IPrintEngine.h"
@@ -24,6 +25,11 @@ void* Load(const char* name)
     void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_GLOBAL);
     EXPECT_NE(handle, nullptr) << dlerror();
     return handle;
+}
+
+bool AlwaysStop()
+{
+    return true;
 }
 
 template <typename Fn>
@@ -74,8 +80,18 @@ TEST(SharedClient, BothLibrariesShareOneClientAndOneAlertHandler)
     EXPECT_EQ(client->COMM_GetErrorQueueSize(), 0);
     EXPECT_EQ(engine->GetCurrentState(), 0);
 
+    // The program's stop request, handed to the engine, reaches the waits
+    // of libdevstat's client.
+    using StopRequested = bool (*)();
+    const char* stopRequested = "_ZN7devstat13StopRequestedEv";
+    EXPECT_FALSE(Symbol<StopRequested>(devstat, stopRequested)());
+    engine->SetCancelJobPtr(&AlwaysStop);
+    EXPECT_TRUE(Symbol<StopRequested>(devstat, stopRequested)());
+    EXPECT_TRUE(Symbol<StopRequested>(jobctl, stopRequested)());
+
     Symbol<int (*)(IPrintEngine*)>(jobctl, "destroy_PrintEngine")(engine);
     EXPECT_EQ(handler->GetPrintEngine(), nullptr) << "a destroyed engine is forgotten";
+    EXPECT_FALSE(Symbol<StopRequested>(devstat, stopRequested)()) << "and so is its stop check";
 }
 
 }  // namespace

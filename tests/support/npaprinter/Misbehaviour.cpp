@@ -37,6 +37,15 @@ NpaPrinterModel::CommandScript ReplacePayload(NpaPrinterModel::CommandScript inn
   };
 }
 
+NpaPrinterModel::CommandScript FallSilentAt(NpaPrinterModel::CommandScript inner, Bytes id) {
+  auto silent = std::make_shared<std::atomic<bool>>(false);
+  return [inner = std::move(inner), id = std::move(id), silent](const Bytes& command) {
+    if (command.size() >= 4 + id.size() && std::equal(id.begin(), id.end(), command.begin() + 4)) silent->store(true);
+    if (silent->load() || !inner) return std::vector<Bytes>();
+    return inner(command);
+  };
+}
+
 BusyStream::BusyStream(NpaPrinterModel& model, std::chrono::milliseconds period)
     : thread_([this, &model, period] {
         while (run_.load()) {
@@ -50,19 +59,20 @@ BusyStream::~BusyStream() {
   thread_.join();
 }
 
-VanishAfter::VanishAfter(PrinterEndpoint& printer, std::size_t bytes, std::chrono::milliseconds limit)
-    : thread_([this, &printer, bytes, limit] {
+WhenJobBytes::WhenJobBytes(PrinterEndpoint& printer, std::size_t bytes, std::chrono::milliseconds limit,
+                           std::function<void(PrinterEndpoint&)> action)
+    : thread_([this, &printer, bytes, limit, action = std::move(action)] {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (run_.load() && std::chrono::steady_clock::now() < end) {
           if (printer.model().waitForJobBytes(bytes, std::chrono::milliseconds(20))) {
-            printer.disconnect();
-            vanished_.store(true);
+            action(printer);
+            acted_.store(true);
             return;
           }
         }
       }) {}
 
-VanishAfter::~VanishAfter() {
+WhenJobBytes::~WhenJobBytes() {
   run_.store(false);
   thread_.join();
 }

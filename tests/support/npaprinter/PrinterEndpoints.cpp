@@ -69,6 +69,10 @@ void PrinterEndpoint::sendAll(const Bytes& bytes) {
 void PrinterEndpoint::readLoop() {
   unsigned char buffer[65536];
   while (run_.load()) {
+    if (held_.load()) {
+      ::usleep(5000);
+      continue;
+    }
     pollfd watch = {fromHost_, POLLIN, 0};
     const int ready = ::poll(&watch, 1, 10);
     if (ready <= 0) continue;

@@ -5,7 +5,9 @@
 // disconnect() takes the printer away while the host still holds its end:
 // the printer's descriptors are closed (a pseudo-terminal's slave then
 // fails every read and write with EIO, a pipe or socket breaks), and what
-// was received so far stays readable in the model.
+// was received so far stays readable in the model. holdInput() makes the
+// printer stop reading without going away: the host's writes fill the line
+// and then find no room, as with a printer that has stalled.
 #pragma once
 
 #include <atomic>
@@ -25,6 +27,10 @@ class PrinterEndpoint {
   std::size_t bytesSent() const { return sent_.load(); }
   // Stops reading and sending and closes the printer's descriptors.
   void disconnect();
+  // While held, the host's bytes are left unread on the line; what the
+  // printer sends still goes out.
+  void holdInput(bool hold) { held_.store(hold); }
+  bool inputHeld() const { return held_.load(); }
 
  protected:
   // Reads fromHost, writes toHost (which may be the same descriptor).
@@ -40,6 +46,7 @@ class PrinterEndpoint {
   int fromHost_ = -1;
   int toHost_ = -1;
   std::atomic<bool> run_{false};
+  std::atomic<bool> held_{false};
   std::atomic<std::size_t> sent_{0};
   std::mutex ioLock_;   // a send and the closing of the descriptors
   bool gone_ = false;   // under ioLock_
