@@ -72,14 +72,16 @@ class Placer {
       return false;
     }
     width_ = Le16(j, 14);
-    // Rows past twice the page's height (output rows per input row are at
-    // most 2) and a head's height count as off the page.
-    rowLimit_ = 2 * Le16(j, 16) + 1280;
     verticalRes_ = Le16(j, 40);
     if (verticalRes_ == 0 || 9600 % verticalRes_ != 0 || verticalRes_ % 600 != 0) {
       error = "vertical resolution the heads cannot print: " + std::to_string(verticalRes_);
       return false;
     }
+    // The height counts lines of the job's input, which comes at no less
+    // than kLowestInputResolution lines an inch: each line is at most the
+    // vertical resolution over that many rows. Rows past those and a
+    // head's height count as off the page.
+    rowLimit_ = int64_t{Le16(j, 16)} * (verticalRes_ / kLowestInputResolution) + 1280;
     bool photo = false;
     for (const Swath& s : page_.swaths) photo = photo || (s.head & 0x0F) == 2;
     if (family_ == 'r') {

@@ -29,6 +29,11 @@
 
 namespace hpedecode {
 
+// The fewest input lines an inch a page comes at (the engine counts its
+// page limits in pixels of 300 dpi): a page of a declared height holds at
+// most that height times its vertical resolution over this many rows.
+inline constexpr uint32_t kLowestInputResolution = 300;
+
 // The dots of one head code and segment colour over the page.
 struct PlacedPlane {
   uint8_t head = 0;    // head code of the swaths
