@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,27 @@ struct PlacedPage {
   uint64_t repeated = 0;  // over all planes
 
   const PlacedPlane* Find(uint8_t head, uint8_t colour) const;
+};
+
+// Places the swaths of one page as they come, so that a page's swaths need
+// not be held: what it keeps is the placed planes.
+class SwathPlacer {
+ public:
+  // `out` is emptied and takes the page's dots.
+  SwathPlacer(const std::vector<uint8_t>& jobInformation, char family, PlacedPage& out);
+  ~SwathPlacer();
+  SwathPlacer(const SwathPlacer&) = delete;
+  SwathPlacer& operator=(const SwathPlacer&) = delete;
+
+  // Before the first swath. False with a reason when the page has no job
+  // information or one the heads cannot print.
+  bool Start(std::string& error);
+  // The page's next swath. False with a reason when it cannot be placed.
+  bool Place(const Swath& s, std::string& error);
+
+ private:
+  class Placer;
+  std::unique_ptr<Placer> placer_;
 };
 
 // Places the swath dots of a decoded page; `family` is 'q', 'u' or 'm'
