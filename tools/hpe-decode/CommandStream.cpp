@@ -156,14 +156,14 @@ bool CommandReader::Next(Command& c, std::string& error) {
   c.kind = match->kind;
   c.offset = at;
   c.bytes.clear();
-  // A long command is taken a piece at a time: its bytes are held as they
+  // A long command is taken a chunk at a time: its bytes are held as they
   // come, never sized from its length field alone.
   while (c.bytes.size() < length) {
     const uint64_t want = length - c.bytes.size();
-    const uint64_t piece = Fill(file_ == nullptr ? want : std::min<uint64_t>(want, kReadBytes));
-    if (piece == 0) break;
-    c.bytes.insert(c.bytes.end(), Unread(), Unread() + piece);
-    start_ += piece;
+    const uint64_t chunk = Fill(file_ == nullptr ? want : std::min<uint64_t>(want, kReadBytes));
+    if (chunk == 0) break;
+    c.bytes.insert(c.bytes.end(), Unread(), Unread() + chunk);
+    start_ += chunk;
   }
   if (c.bytes.size() < length) {
     error = std::string(Name(match->kind)) + " runs past the end of the stream " + where;

@@ -137,7 +137,7 @@ class PageText {
 
   bool empty() const { return file_ == nullptr && memory_.empty(); }
 
-  // Hands the text on, piece by piece, and forgets it.
+  // Hands the text on, chunk by chunk, and forgets it.
   template <typename Take>
   bool Drain(Take&& take, std::string& error) {
     if (file_ == nullptr) {
@@ -152,10 +152,10 @@ class PageText {
       error = "reading back the page lines failed: " + Reason(errno);
       return false;
     }
-    char piece[65536];
+    char chunk[65536];
     size_t n;
-    while ((n = std::fread(piece, 1, sizeof piece, f)) > 0) {
-      if (!take(piece, n)) return false;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+      if (!take(chunk, n)) return false;
     }
     if (std::ferror(f)) {
       error = "reading back the page lines failed: " + Reason(errno);
@@ -333,7 +333,7 @@ class PageReport : public hpedecode::PageListener {
     next_ = index + 1;
     if (later_.empty()) return true;
     next_ = laterNext_;
-    return later_.Drain([&](const char* piece, size_t n) { return text_.Write(std::string(piece, n), error); },
+    return later_.Drain([&](const char* chunk, size_t n) { return text_.Write(std::string(chunk, n), error); },
                         error);
   }
 

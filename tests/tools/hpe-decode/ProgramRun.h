@@ -1,6 +1,6 @@
 // The hpe-decode program run in a child process for the tests that look at
 // what a run costs and leaves behind: its input from a file or fed through
-// a pipe piece by piece (a stream too large to hold, or one that a run
+// a pipe chunk by chunk (a stream too large to hold, or one that a run
 // must not read to its end), under a CPU-time limit so that a run that
 // would go on for ever is stopped, and optionally under a file-size limit
 // (a full disk that fails writes). The run's exit, its peak resident memory
@@ -37,9 +37,9 @@ struct ProgramRun {
   bool Signalled(int signal) const { return WIFSIGNALED(status) && WTERMSIG(status) == signal; }
 };
 
-// Gives the next piece of a fed stream into `piece`; false when the stream
+// Gives the next chunk of a fed stream into `chunk`; false when the stream
 // has ended.
-using Feed = std::function<bool(std::vector<uint8_t>& piece)>;
+using Feed = std::function<bool(std::vector<uint8_t>& chunk)>;
 
 struct RunLimits {
   rlim_t cpuSeconds = 30;
@@ -113,10 +113,10 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &was);
     std::thread feeder([&] {
-      std::vector<uint8_t> piece;
-      while (feed(piece)) {
-        const uint8_t* at = piece.data();
-        size_t left = piece.size();
+      std::vector<uint8_t> chunk;
+      while (feed(chunk)) {
+        const uint8_t* at = chunk.data();
+        size_t left = chunk.size();
         while (left > 0) {
           const ssize_t n = ::write(in[1], at, left);
           if (n < 0 && errno == EINTR) continue;
@@ -141,10 +141,10 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
 inline Feed FeedOnce(std::vector<uint8_t> bytes) {
   auto done = std::make_shared<bool>(false);
   auto held = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
-  return [done, held](std::vector<uint8_t>& piece) {
+  return [done, held](std::vector<uint8_t>& chunk) {
     if (*done) return false;
     *done = true;
-    piece = *held;
+    chunk = *held;
     return true;
   };
 }

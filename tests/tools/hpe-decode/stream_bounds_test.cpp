@@ -26,7 +26,7 @@ using namespace testing::streams;
 using testing::Feed;
 using testing::FeedOnce;
 
-// A feed of `head`, then `count` times `body`, then `tail`. Each piece is
+// A feed of `head`, then `count` times `body`, then `tail`. Each chunk is
 // copied into the one buffer: the test's own memory stays as it was, and
 // so does the peak a child starts from.
 Feed FeedRun(Bytes head, uint64_t count, Bytes body, Bytes tail) {
