@@ -223,17 +223,19 @@ class PageReport : public hpedecode::PageListener {
 
   bool SwathRead(uint64_t index, const hpedecode::Page& page, const hpedecode::Swath& swath,
                  std::string&) override {
-    if (stopped_) return true;
+    // A page that turns out to be a raster page lists its planes only; its
+    // swaths may come after those of a swath page that follows it (its
+    // last one ends with it), and must leave that page's placing alone.
+    if (index > lastListed_ || page.raster) return true;
     if (placing_ != index) StartPlacing(index, page);
     ++swaths_;
     for (const hpedecode::Segment& g : swath.segments) dots_ += hpedecode::CountDots(g.bytes.data(), g.bytes.size());
-    // A page that turns out to be a raster page lists its planes only.
-    if (!page.raster && placeError_.empty()) placer_->Place(swath, placeError_);
+    if (placeError_.empty()) placer_->Place(swath, placeError_);
     return true;
   }
 
   bool PageRead(uint64_t index, hpedecode::Page& page, std::string& error) override {
-    if (stopped_ || Report(index, page, error)) return true;
+    if (index > lastListed_ || Report(index, page, error)) return true;
     writeFailed_ = true;
     return false;
   }
@@ -273,8 +275,11 @@ class PageReport : public hpedecode::PageListener {
           return false;
         }
       }
-      placer_.reset();
-      placing_ = kNone;
+      // A raster page ends while the swath page after it may be placing.
+      if (placing_ == index) {
+        placer_.reset();
+        placing_ = kNone;
+      }
       return Emit(index, text, error);
     }
     if (placing_ != index) StartPlacing(index, page);
@@ -282,9 +287,10 @@ class PageReport : public hpedecode::PageListener {
                   static_cast<unsigned long long>(swaths_), static_cast<unsigned long long>(dots_));
     text = line;
     if (!placeError_.empty()) {
-      // Nothing after a page that cannot be placed is listed.
+      // Nothing after a page that cannot be placed is listed (a raster
+      // page before it that ends later still is).
       failure_ = "page " + std::to_string(index + 1) + ": " + placeError_;
-      stopped_ = true;
+      lastListed_ = index;
       return Emit(index, text, error);
     }
     for (const hpedecode::PlacedPlane& plane : placed_.planes) {
@@ -347,7 +353,8 @@ class PageReport : public hpedecode::PageListener {
   std::unique_ptr<hpedecode::SwathPlacer> placer_;
   hpedecode::PlacedPage placed_;
   std::string placeError_, failure_;
-  bool stopped_ = false, writeFailed_ = false;
+  uint64_t lastListed_ = kNone;  // the page that could not be placed
+  bool writeFailed_ = false;
 };
 
 int Decode(int argc, char** argv);

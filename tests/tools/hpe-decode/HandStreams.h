@@ -113,6 +113,19 @@ inline Bytes WordSegment(uint32_t rawBytes, const Bytes& code) {
   return b;
 }
 
+// A segment of one colour whose plane bytes are sent raw.
+inline Bytes RawSegment(uint8_t colour, const Bytes& raw) {
+  Bytes b = {0x1B, 0x2A, 0x54, 0x01};
+  Put32(b, 16 + static_cast<uint32_t>(raw.size()));
+  Put32(b, static_cast<uint32_t>(raw.size()));
+  b.push_back(0);  // raw
+  b.push_back(colour);
+  b.push_back(0);
+  b.push_back(0);
+  b.insert(b.end(), raw.begin(), raw.end());
+  return b;
+}
+
 inline Bytes RasterEndPage() { return {0x1B, 0x23, 0x01, 0x02, 0x00}; }
 
 inline Bytes EndOfJob() { return {0x1B, 0x2A, 0x82, 0x00, 0x00, 0x00, 0x00, 0xAC}; }

@@ -33,24 +33,12 @@ class Record : public PageListener {
   std::vector<Page> pages;
 };
 
-Bytes Segment(uint8_t colour, const Bytes& raw) {
-  Bytes b = {0x1B, 0x2A, 0x54, 0x01};
-  Put32(b, 16 + static_cast<uint32_t>(raw.size()));
-  Put32(b, static_cast<uint32_t>(raw.size()));
-  b.push_back(0);  // raw
-  b.push_back(colour);
-  b.push_back(0);
-  b.push_back(0);
-  b.insert(b.end(), raw.begin(), raw.end());
-  return b;
-}
-
 TEST(PageDecoder, PagesAndSwathsAreHandedOnAsTheyEnd) {
   const Bytes stream = Join({
       JobInformation(4, 64, 96), RasterStart(), Plane(0, 1, 64, 0, 0, Bytes(8, 0x11)),
       // The next page starts; the raster page still gets its last band.
-      JobInformation(7, 208, 96), SwathHeader(), Segment(1, Bytes(20, 1)), Segment(2, Bytes(20, 2)), SwathHeader(),
-      Segment(3, Bytes(20, 3)),
+      JobInformation(7, 208, 96), SwathHeader(), RawSegment(1, Bytes(20, 1)), RawSegment(2, Bytes(20, 2)),
+      SwathHeader(), RawSegment(3, Bytes(20, 3)),
       JobInformation(7, 208, 96),  // the swath page ends, before the raster page
       Plane(1, 1, 64, 0, 0, Bytes(8, 0x22)), RasterEndPage(), SwathHeader(), EndOfJob(),
   });

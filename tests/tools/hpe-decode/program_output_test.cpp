@@ -151,5 +151,65 @@ TEST(ProgramOutput, PageLinesComeInPageOrder) {
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// A raster page is open until its end-page command, which may come after
+// every swath of the swath page that follows it (a job's last raster page
+// is ended at the end of the job). The swath page is listed as it would be
+// had the raster page ended first: its three swaths with 320, 160 and 40
+// dots, wherever they land. A raster page before a swath page that cannot
+// be placed is listed as well, up to that page and its reason.
+TEST(ProgramOutput, ASwathPageIsListedWholeWhileARasterPageBeforeItWaits) {
+  const char* program = std::getenv("HPE_DECODE");
+  ASSERT_NE(program, nullptr);
+  char made[] = "/tmp/hpedecodewaitXXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string dir = made;
+  const Bytes rasterPage = Join({JobInformation(1, 64, 96), RasterStart(), Plane(0, 1, 64, 0, 3, Bytes(8, 0xFF))});
+  // A page whose first swath comes before its raster start page.
+  const Bytes swathThenRaster = Join({JobInformation(1, 64, 96), SwathHeader(), RawSegment(1, Bytes(40, 0xFF)),
+                                      RasterStart(), Plane(0, 1, 64, 0, 3, Bytes(8, 0xFF))});
+  const Bytes swaths = Join({SwathHeader(), RawSegment(1, Bytes(40, 0xFF)), SwathHeader(),
+                             RawSegment(2, Bytes(40, 0x0F)), SwathHeader(), RawSegment(3, Bytes(40, 0x01))});
+  const Bytes swathPage = JobInformation(7, 208, 96);
+  const std::string rasterLine = "page 1: raster, 1 planes of 1 lines x 8 bytes, dots: 64\n";
+  const struct Case {
+    const char* name;
+    Bytes stream, endedFirst;  // the raster page ended after the swath page's swaths, and before them
+    int status;
+    std::string err, pageLines;  // the listing's last lines
+  } kCases[] = {
+      {"a raster page", Join({rasterPage, swathPage, swaths, RasterEndPage(), EndOfJob()}),
+       Join({rasterPage, swathPage, RasterEndPage(), swaths, EndOfJob()}), 0, "", "page 2: 3 swaths, dots 520\n"},
+      {"a page that turned raster after a swath",
+       Join({swathThenRaster, swathPage, swaths, RasterEndPage(), EndOfJob()}),
+       Join({swathThenRaster, swathPage, RasterEndPage(), swaths, EndOfJob()}), 0, "", "page 2: 3 swaths, dots 520\n"},
+      {"a raster page before a swath page that cannot be placed",
+       Join({rasterPage, swathPage, SwathHeader(), RawSegment(5, Bytes(40, 0xFF)), swathPage, RasterEndPage(),
+             EndOfJob()}),
+       {}, 1, "hpe-decode: page 2: colour swath with a segment of colour 5\n",
+       rasterLine + "page 2: 1 swaths, dots 320\n"},
+  };
+  auto pageLines = [&](const Bytes& stream) {
+    WriteFile(dir + "/stream.prn", std::string(stream.begin(), stream.end()));
+    testing::ProgramRun run = testing::RunProgram(program, {dir + "/stream.prn"}, nullptr, dir);
+    const size_t summary = run.out.find("\n", run.out.find(" commands in "));
+    run.out = summary == std::string::npos ? "" : run.out.substr(summary + 1);
+    return run;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const testing::ProgramRun run = pageLines(c.stream);
+    EXPECT_TRUE(run.Exited(c.status)) << run.status << "\n" << run.err;
+    EXPECT_EQ(run.err, c.err);
+    if (c.status != 0) {
+      EXPECT_EQ(run.out, c.pageLines);
+      continue;
+    }
+    EXPECT_EQ(run.out.substr(0, rasterLine.size()), rasterLine);
+    EXPECT_NE(run.out.find("\n" + c.pageLines), std::string::npos) << run.out;
+    EXPECT_EQ(run.out, pageLines(c.endedFirst).out);
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 }  // namespace
 }  // namespace hpedecode
