@@ -1,7 +1,9 @@
 // Cutting a printer command stream into commands, and one-line descriptions.
 #include "CommandStream.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace hpedecode {
 
@@ -87,52 +89,95 @@ uint32_t HeaderBytes(CommandKind k) {
   }
 }
 
+// Bytes asked of a file at a time.
+constexpr uint64_t kReadBytes = 64 << 10;
+
 }  // namespace
 
-bool ReadCommands(const uint8_t* data, uint64_t size, std::vector<Command>& out, std::string& error) {
-  uint64_t at = 0;
-  while (at < size) {
-    const Fixed* match = nullptr;
-    for (const Fixed& f : kCommands) {
-      if (size - at < f.prefixBytes) continue;
-      bool same = true;
-      for (uint8_t i = 0; i < f.prefixBytes && same; ++i) same = data[at + i] == f.prefix[i];
-      if (same) {
-        match = &f;
-        break;
-      }
-    }
-    char where[64];
-    std::snprintf(where, sizeof where, "at offset %llu", static_cast<unsigned long long>(at));
-    if (match == nullptr) {
-      error = std::string("no command starts ") + where;
-      return false;
-    }
-    uint64_t length = match->bytes;
-    if (length == 0) {
-      if (size - at < 8) {
-        error = std::string(Name(match->kind)) + " cut short " + where;
-        return false;
-      }
-      length = (uint64_t{data[at + 4]} << 24) | (uint64_t{data[at + 5]} << 16) | (uint64_t{data[at + 6]} << 8) |
-               data[at + 7];
-      if (length < HeaderBytes(match->kind)) {
-        error = std::string(Name(match->kind)) + " with a length below its header " + where;
-        return false;
-      }
-    }
-    if (length > size - at) {
-      error = std::string(Name(match->kind)) + " runs past the end of the stream " + where;
-      return false;
-    }
-    Command c;
-    c.kind = match->kind;
-    c.offset = at;
-    c.bytes.assign(data + at, data + at + length);
-    out.push_back(std::move(c));
-    at += length;
+uint64_t CommandReader::Fill(uint64_t n) {
+  if (file_ == nullptr) return std::min(n, end_ - start_);
+  if (end_ - start_ >= n || ended_) return std::min(n, end_ - start_);
+  // What is left moves to the front; the buffer holds at least n bytes and
+  // is filled as far as the file gives, in reads of at least 64 KiB.
+  if (start_ != 0) {
+    std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+    end_ -= start_;
+    start_ = 0;
   }
+  if (buffer_.size() < n || buffer_.size() < kReadBytes) buffer_.resize(std::max<uint64_t>(n, kReadBytes));
+  while (end_ < n && !ended_) {
+    const size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    end_ += got;
+    taken_ += got;
+    if (got == 0 || std::feof(file_) || std::ferror(file_)) {
+      ended_ = true;
+      readFailed_ = std::ferror(file_) != 0;
+    }
+  }
+  return std::min(n, end_);
+}
+
+bool CommandReader::Next(Command& c, std::string& error) {
+  error.clear();
+  const uint64_t at = offset_;
+  const uint64_t have = Fill(8);
+  if (have == 0) return false;
+  const uint8_t* data = Unread();
+  const Fixed* match = nullptr;
+  for (const Fixed& f : kCommands) {
+    if (have < f.prefixBytes) continue;
+    if (std::memcmp(data, f.prefix, f.prefixBytes) == 0) {
+      match = &f;
+      break;
+    }
+  }
+  char where[64];
+  std::snprintf(where, sizeof where, "at offset %llu", static_cast<unsigned long long>(at));
+  if (match == nullptr) {
+    error = std::string("no command starts ") + where;
+    return false;
+  }
+  uint64_t length = match->bytes;
+  if (length == 0) {
+    if (have < 8) {
+      error = std::string(Name(match->kind)) + " cut short " + where;
+      return false;
+    }
+    length = (uint64_t{data[4]} << 24) | (uint64_t{data[5]} << 16) | (uint64_t{data[6]} << 8) | data[7];
+    if (length < HeaderBytes(match->kind)) {
+      error = std::string(Name(match->kind)) + " with a length below its header " + where;
+      return false;
+    }
+    if (length > kMaxCommandBytes) {
+      error = std::string(Name(match->kind)) + " longer than the decoder's page limit " + where;
+      return false;
+    }
+  }
+  c.kind = match->kind;
+  c.offset = at;
+  c.bytes.clear();
+  // A long command is taken a chunk at a time: its bytes are held as they
+  // come, never sized from its length field alone.
+  while (c.bytes.size() < length) {
+    const uint64_t want = length - c.bytes.size();
+    const uint64_t chunk = Fill(file_ == nullptr ? want : std::min<uint64_t>(want, kReadBytes));
+    if (chunk == 0) break;
+    c.bytes.insert(c.bytes.end(), Unread(), Unread() + chunk);
+    start_ += chunk;
+  }
+  if (c.bytes.size() < length) {
+    error = std::string(Name(match->kind)) + " runs past the end of the stream " + where;
+    return false;
+  }
+  offset_ += length;
   return true;
+}
+
+bool ReadCommands(const uint8_t* data, uint64_t size, std::vector<Command>& out, std::string& error) {
+  CommandReader reader(data, size);
+  Command c;
+  while (reader.Next(c, error)) out.push_back(c);
+  return error.empty();
 }
 
 std::string Describe(const Command& c) {

@@ -1,8 +1,10 @@
 // Pages rebuilt from their raster and swath commands.
 #include "DotPlanes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "RowCodes.h"
@@ -58,6 +60,8 @@ class PageBuilder {
     }
     page_.planeBytes = static_cast<uint32_t>(lineBytes);
     page_.planes.assign(page_.planeCount, {});
+    marks_.assign(page_.planeCount, {});
+    held_ = 0;
     seeds_.assign(page_.planeCount, std::vector<uint8_t>(page_.planeBytes, 0));
     return true;
   }
@@ -79,8 +83,8 @@ class PageBuilder {
     }
     const uint32_t old = page_.planeBytes;
     for (auto& p : page_.planes) {
-      std::vector<uint8_t> wide(rows * lineBytes, 0);
-      for (uint64_t r = 0; r < rows; ++r) std::memcpy(wide.data() + r * lineBytes, p.data() + r * old, old);
+      std::vector<uint8_t> wide(held_ * lineBytes, 0);
+      for (uint64_t r = 0; r < held_; ++r) std::memcpy(wide.data() + r * lineBytes, p.data() + r * old, old);
       p.swap(wide);
     }
     for (auto& s : seeds_) s.resize(lineBytes, 0);
@@ -92,13 +96,13 @@ class PageBuilder {
   // planes of one line need not be equally long (a narrow black plane's
   // line is shorter than the colour planes'): a shorter line is the same
   // line without its blank end, a longer one widens the page's lines.
-  bool Line(uint32_t plane, uint64_t row, const std::vector<uint8_t>& bytes, bool ownLength, const char*& why) {
-    if (page_.planeBytes == 0 && !SetLineBytes(bytes.size(), why)) return false;
-    if (ownLength && bytes.size() > page_.planeBytes && !Widen(bytes.size(), why)) return false;
+  bool Line(uint32_t plane, uint64_t row, const uint8_t* bytes, uint64_t size, bool ownLength, const char*& why) {
+    if (page_.planeBytes == 0 && !SetLineBytes(size, why)) return false;
+    if (ownLength && size > page_.planeBytes && !Widen(size, why)) return false;
     // A length taken from the band's pixels is the most a line may hold:
     // shorter raw lines are the same lines without their blank end.
-    const bool padded = (lengthFromPixels_ || ownLength) && bytes.size() < page_.planeBytes;
-    if (bytes.size() != page_.planeBytes && !padded) {
+    const bool padded = (lengthFromPixels_ || ownLength) && size < page_.planeBytes;
+    if (size != page_.planeBytes && !padded) {
       why = "raster line of another length than the page's lines";
       return false;
     }
@@ -116,12 +120,56 @@ class PageBuilder {
         return false;
       }
       page_.lines = static_cast<uint32_t>(row + 1);
-      for (auto& p : page_.planes) p.resize(uint64_t{page_.lines} * page_.planeBytes, 0);
     }
+    Hold(row + 1);
     uint8_t* to = page_.planes[plane].data() + row * page_.planeBytes;
-    if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
-    std::memset(to + bytes.size(), 0, page_.planeBytes - bytes.size());
+    if (size != 0) std::memcpy(to, bytes, size);
+    std::memset(to + size, 0, page_.planeBytes - size);
+    marks_[plane][row / 64] |= uint64_t{1} << (row % 64);
     return true;
+  }
+
+  // n blank lines of a plane from `row`, as n calls of Line would give
+  // them, at the cost of the lines that held dots: the lines past those
+  // held stay unheld, and held lines no data has reached are blank already.
+  bool BlankLines(uint32_t plane, uint64_t row, uint32_t n, const char*& why) {
+    if (n == 0) return true;
+    if (plane >= page_.planeCount) {
+      why = "raster line of a plane the page does not have";
+      return false;
+    }
+    // The first row a line could not go to, and why.
+    const uint64_t limitRows = kMaxPageBytes / (uint64_t{page_.planeBytes} * page_.planeCount);
+    if (row + n > std::min<uint64_t>(RowLimit(), limitRows)) {
+      why = RowLimit() <= limitRows ? "raster line below the page the job information declares"
+                                    : "raster page larger than the decoder's page limit";
+      return false;
+    }
+    if (row + n > page_.lines) page_.lines = static_cast<uint32_t>(row + n);
+    const uint64_t end = std::min<uint64_t>(row + n, held_);
+    std::vector<uint64_t>& marks = marks_[plane];
+    for (uint64_t r = row; r < end;) {
+      const uint64_t word = marks[r / 64] >> (r % 64);
+      if (word == 0) {
+        r += 64 - r % 64;
+        continue;
+      }
+      r += static_cast<uint64_t>(__builtin_ctzll(word));
+      if (r >= end) break;
+      std::memset(page_.planes[plane].data() + r * page_.planeBytes, 0, page_.planeBytes);
+      marks[r / 64] &= ~(uint64_t{1} << (r % 64));
+      ++r;
+    }
+    return true;
+  }
+
+  // The planes hold their first `rows` lines (and each of those lines a
+  // mark of whether data reached it).
+  void Hold(uint64_t rows) {
+    if (rows <= held_) return;
+    for (auto& p : page_.planes) p.resize(rows * page_.planeBytes, 0);
+    for (auto& m : marks_) m.resize((rows + 63) / 64, 0);
+    held_ = rows;
   }
 
   // Rows a page may have: its declared height at the most rows per line.
@@ -152,10 +200,7 @@ class PageBuilder {
     }
     const uint32_t lineBytes = page_.planeBytes;
     if (b.size() == 24) {  // an empty plane: n blank lines, seed row kept
-      std::vector<uint8_t> blank(lineBytes, 0);
-      for (uint32_t k = 0; k < n; ++k) {
-        if (!Line(index, uint64_t{row} + k, blank, false, why)) return Fail(c, why, error);
-      }
+      if (!BlankLines(index, row, n, why)) return Fail(c, why, error);
       return true;
     }
     uint64_t at = at0;
@@ -164,21 +209,20 @@ class PageBuilder {
       if ((b.size() - at0) % n != 0) return Fail(c, "raw raster plane not whole lines", error);
       rawBytes = (b.size() - at0) / n;
     }
-    std::vector<uint8_t> line;
     for (uint32_t k = 0; k < n; ++k) {
       if (coded) {
         if (b.size() - at < 2) return Fail(c, "row code length past the command", error);
         const uint64_t len = Be16(b, at);
         at += 2;
         if (b.size() - at < len) return Fail(c, "row code past the command", error);
-        if (!DecodeRowCode(b.data() + at, len, seeds_[index], line)) return Fail(c, "bad row code", error);
+        if (!DecodeRowCode(b.data() + at, len, seeds_[index], line_)) return Fail(c, "bad row code", error);
         at += len;
-        if (len != 0) seeds_[index] = line;
+        if (len != 0) seeds_[index] = line_;
+        if (!Line(index, uint64_t{row} + k, line_.data(), line_.size(), false, why)) return Fail(c, why, error);
       } else {
-        line.assign(b.begin() + at, b.begin() + at + rawBytes);
+        if (!Line(index, uint64_t{row} + k, b.data() + at, rawBytes, true, why)) return Fail(c, why, error);
         at += rawBytes;
       }
-      if (!Line(index, uint64_t{row} + k, line, !coded, why)) return Fail(c, why, error);
     }
     if (at != b.size()) return Fail(c, "raster plane with bytes after its lines", error);
     return true;
@@ -212,32 +256,34 @@ class PageBuilder {
     const uint32_t row = Be16(b, 10) | (Be16(b, 8) << 16), n = Be16(b, 14), pixels = Be16(b, 16);
     const uint32_t planes = page_.planeCount ? page_.planeCount : 1;
     const uint64_t padded = PaddedLineBytes();
-    const char* why = nullptr;
-    std::vector<std::vector<uint8_t>> lines;
     if (b[22] == 3) {
       if (previous_.empty()) previous_.assign(padded != 0 ? padded : uint64_t{(pixels + 7) / 8} * planes, 0);
-      std::vector<uint8_t> line;
-      if (!DecodeRowCode(b.data() + 23, b.size() - 23, previous_, line)) return Fail(c, "bad row code", error);
-      lines.push_back(line);
-    } else {
-      if (n == 0 || (b.size() - 23) % n != 0) return Fail(c, "raster data not whole lines", error);
-      const uint64_t bytes = (b.size() - 23) / n;
-      for (uint32_t k = 0; k < n; ++k) lines.emplace_back(b.begin() + 23 + k * bytes, b.begin() + 23 + (k + 1) * bytes);
+      if (!DecodeRowCode(b.data() + 23, b.size() - 23, previous_, line_)) return Fail(c, "bad row code", error);
+      return WholeLine(c, row, planes, padded, error);
     }
-    for (uint32_t k = 0; k < lines.size(); ++k) {
-      // A line without bytes is no line, however wide the padding. Each
-      // padded line becomes the previous one at once: held beside the
-      // page, padded copies of a band of short lines would double it.
-      if (lines[k].empty()) return Fail(c, "raster line not whole planes", error);
-      if (lines[k].size() < padded) lines[k].resize(padded, 0);
-      previous_ = std::move(lines[k]);
-      const std::vector<uint8_t>& line = previous_;
-      if (line.size() % planes != 0) return Fail(c, "raster line not whole planes", error);
-      const uint64_t planeBytes = line.size() / planes;
-      for (uint32_t p = 0; p < planes; ++p) {
-        std::vector<uint8_t> part(line.begin() + p * planeBytes, line.begin() + (p + 1) * planeBytes);
-        if (!Line(p, uint64_t{row} + k, part, false, why)) return Fail(c, why, error);
-      }
+    if (n == 0 || (b.size() - 23) % n != 0) return Fail(c, "raster data not whole lines", error);
+    const uint64_t bytes = (b.size() - 23) / n;
+    for (uint32_t k = 0; k < n; ++k) {
+      line_.assign(b.begin() + 23 + k * bytes, b.begin() + 23 + (k + 1) * bytes);
+      if (!WholeLine(c, uint64_t{row} + k, planes, padded, error)) return false;
+    }
+    return true;
+  }
+
+  // The whole line in line_ split into its planes at `row`.
+  bool WholeLine(const Command& c, uint64_t row, uint32_t planes, uint64_t padded, std::string& error) {
+    // A line without bytes is no line, however wide the padding. Each
+    // padded line becomes the previous one at once: held beside the
+    // page, padded copies of a band of short lines would double it.
+    if (line_.empty()) return Fail(c, "raster line not whole planes", error);
+    if (line_.size() < padded) line_.resize(padded, 0);
+    previous_.swap(line_);
+    const std::vector<uint8_t>& line = previous_;
+    if (line.size() % planes != 0) return Fail(c, "raster line not whole planes", error);
+    const uint64_t planeBytes = line.size() / planes;
+    const char* why = nullptr;
+    for (uint32_t p = 0; p < planes; ++p) {
+      if (!Line(p, row, line.data() + p * planeBytes, planeBytes, false, why)) return Fail(c, why, error);
     }
     return true;
   }
@@ -288,7 +334,11 @@ class PageBuilder {
 
   Page& page_;
   std::vector<std::vector<uint8_t>> seeds_;
-  std::vector<uint8_t> previous_;
+  std::vector<uint8_t> previous_, line_;
+  // Lines the planes hold, and for each plane's lines a bit set when data
+  // reached the line (clear: the line is blank).
+  uint64_t held_ = 0;
+  std::vector<std::vector<uint64_t>> marks_;
   uint32_t pendingMove_ = 0;
   bool lengthFromPixels_ = false;
   int widened_ = 0;
@@ -298,65 +348,129 @@ class PageBuilder {
 
 }  // namespace
 
-bool DecodePages(const std::vector<Command>& commands, std::vector<Page>& pages, std::string& error) {
-  std::vector<PageBuilder> builders;
-  builders.reserve(commands.size());
-  pages.reserve(commands.size());
-  // A raster page lasts from its start-page command to its end-page
-  // command, which follows the next page's job information: the band the
-  // printer still holds goes out between them and belongs to the old page.
-  size_t openRaster = SIZE_MAX;
-  for (const Command& c : commands) {
-    if (c.kind == CommandKind::kRasterEndPage) openRaster = SIZE_MAX;
-    if (c.kind == CommandKind::kJobInformation) {
-      Page p;
-      p.fileType = Le16(c.bytes, 8);
-      p.planeCount = Le16(c.bytes, 12);
-      p.width = Le16(c.bytes, 14);
-      p.height = Le16(c.bytes, 16);
-      p.jobInformation = c.bytes;
-      if (p.planeCount > kMaxPagePlanes) {
-        error = "job information declares " + std::to_string(p.planeCount) + " planes, more than the " +
-                std::to_string(kMaxPagePlanes) + " a page may have, at offset " + std::to_string(c.offset);
-        return false;
-      }
-      pages.push_back(std::move(p));
-      builders.emplace_back(pages.back());
-      continue;
-    }
-    if (c.kind == CommandKind::kEndOfJob || c.kind == CommandKind::kRasterEndPage) continue;
-    if (pages.empty()) {
-      if (c.kind == CommandKind::kLoadPaper || c.kind == CommandKind::kEjectPaper) continue;
-      error = "command before the first page at offset " + std::to_string(c.offset);
+// A page still open to commands: the newest page, or an older one whose
+// raster page has not ended.
+struct PageDecoder::Live {
+  explicit Live(uint64_t i) : index(i) {}
+  uint64_t index;
+  Page page;
+  PageBuilder builder{page};
+  bool swathOpen = false;  // its last swath may still get segments
+};
+
+PageDecoder::PageDecoder(PageListener& listener, bool keepSwaths) : listener_(listener), keepSwaths_(keepSwaths) {}
+
+PageDecoder::~PageDecoder() = default;
+
+bool PageDecoder::EndSwath(Live& live, std::string& error) {
+  if (!live.swathOpen) return true;
+  live.swathOpen = false;
+  if (!listener_.SwathRead(live.index, live.page, live.page.swaths.back(), error)) return false;
+  if (!keepSwaths_) live.page.swaths.pop_back();
+  return true;
+}
+
+bool PageDecoder::EndPage(std::unique_ptr<Live>& live, std::string& error) {
+  if (!live) return true;
+  const std::unique_ptr<Live> ended = std::move(live);
+  return EndSwath(*ended, error) && listener_.PageRead(ended->index, ended->page, error);
+}
+
+// A raster page lasts from its start-page command to its end-page command,
+// which follows the next page's job information: the band the printer
+// still holds goes out between them and belongs to the old page. Any other
+// page ends at the next job information.
+bool PageDecoder::Add(const Command& c, std::string& error) {
+  if (c.kind == CommandKind::kRasterEndPage) {
+    currentRasterOpen_ = false;
+    return EndPage(olderRaster_, error);
+  }
+  if (c.kind == CommandKind::kJobInformation) {
+    std::unique_ptr<Live> next = std::make_unique<Live>(pages_);
+    Page& p = next->page;
+    p.fileType = Le16(c.bytes, 8);
+    p.planeCount = Le16(c.bytes, 12);
+    p.width = Le16(c.bytes, 14);
+    p.height = Le16(c.bytes, 16);
+    p.jobInformation = c.bytes;
+    if (p.planeCount > kMaxPagePlanes) {
+      error = "job information declares " + std::to_string(p.planeCount) + " planes, more than the " +
+              std::to_string(kMaxPagePlanes) + " a page may have, at offset " + std::to_string(c.offset);
       return false;
     }
-    const bool rasterCommand = c.kind == CommandKind::kRasterPlane || c.kind == CommandKind::kRasterData ||
-                               c.kind == CommandKind::kRasterDotCounts;
-    if (rasterCommand && openRaster >= builders.size()) {
+    ++pages_;
+    if (currentRasterOpen_) {
+      olderRaster_ = std::move(current_);
+      currentRasterOpen_ = false;
+    } else if (!EndPage(current_, error)) {
+      return false;
+    }
+    current_ = std::move(next);
+    return true;
+  }
+  if (c.kind == CommandKind::kEndOfJob) return true;
+  if (!current_) {
+    if (c.kind == CommandKind::kLoadPaper || c.kind == CommandKind::kEjectPaper) return true;
+    error = "command before the first page at offset " + std::to_string(c.offset);
+    return false;
+  }
+  const bool rasterCommand = c.kind == CommandKind::kRasterPlane || c.kind == CommandKind::kRasterData ||
+                             c.kind == CommandKind::kRasterDotCounts;
+  Live* target = current_.get();
+  if (rasterCommand) {
+    target = olderRaster_ ? olderRaster_.get() : currentRasterOpen_ ? current_.get() : nullptr;
+    if (target == nullptr) {
       error = "raster lines without a raster start page at offset " + std::to_string(c.offset);
       return false;
     }
-    PageBuilder& b = rasterCommand ? builders[openRaster] : builders.back();
-    bool ok = true;
-    switch (c.kind) {
-      case CommandKind::kRasterStartPage:
-        pages.back().raster = true;
-        openRaster = builders.size() - 1;
-        b.StartPage(c);
-        break;
-      case CommandKind::kRasterPlane: ok = b.Plane(c, error); break;
-      case CommandKind::kRasterData: ok = b.Data(c, error); break;
-      case CommandKind::kSwathHeader: ok = b.SwathHeader(c); break;
-      case CommandKind::kSegment: ok = b.SegmentCommand(c, error); break;
-      case CommandKind::kAdvancePaper:
-      case CommandKind::kLoadPaperMove:
-      case CommandKind::kEjectPickPaper:
-      case CommandKind::kAutoDuplexPaper: b.Move(Be32(c.bytes, 4)); break;
-      default: break;
-    }
-    if (!ok) return false;
   }
-  return true;
+  PageBuilder& b = target->builder;
+  switch (c.kind) {
+    case CommandKind::kRasterStartPage:
+      current_->page.raster = true;
+      currentRasterOpen_ = true;
+      b.StartPage(c);
+      return EndPage(olderRaster_, error);
+    case CommandKind::kRasterPlane: return b.Plane(c, error);
+    case CommandKind::kRasterData: return b.Data(c, error);
+    case CommandKind::kSwathHeader:
+      if (!EndSwath(*target, error)) return false;
+      target->swathOpen = true;
+      return b.SwathHeader(c);
+    case CommandKind::kSegment: return b.SegmentCommand(c, error);
+    case CommandKind::kAdvancePaper:
+    case CommandKind::kLoadPaperMove:
+    case CommandKind::kEjectPickPaper:
+    case CommandKind::kAutoDuplexPaper: b.Move(Be32(c.bytes, 4)); return true;
+    default: return true;
+  }
+}
+
+bool PageDecoder::Finish(std::string& error) {
+  currentRasterOpen_ = false;
+  return EndPage(olderRaster_, error) && EndPage(current_, error);
+}
+
+bool DecodePages(const std::vector<Command>& commands, std::vector<Page>& pages, std::string& error) {
+  // Every page whole, each in its place: planes with all their lines.
+  class Collect : public PageListener {
+   public:
+    explicit Collect(std::vector<Page>& pages) : pages_(pages) {}
+    bool PageRead(uint64_t index, Page& page, std::string&) override {
+      for (auto& plane : page.planes) plane.resize(uint64_t{page.lines} * page.planeBytes, 0);
+      if (pages_.size() <= index) pages_.resize(index + 1);
+      pages_[index] = std::move(page);
+      return true;
+    }
+
+   private:
+    std::vector<Page>& pages_;
+  } collect(pages);
+  PageDecoder decoder(collect, true);
+  for (const Command& c : commands) {
+    if (!decoder.Add(c, error)) return false;
+  }
+  return decoder.Finish(error);
 }
 
 }  // namespace hpedecode

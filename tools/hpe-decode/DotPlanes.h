@@ -12,10 +12,14 @@
 // planes and the planes it declares; its rows stay below
 // kRowsPerDeclaredLine times the height its job information declares; and
 // all its planes together hold at most kMaxPageBytes. A stream that asks
-// for more is refused with a reason, never allocated.
+// for more is refused with a reason, never allocated. Pages are rebuilt as
+// their commands come and handed on as they end, so that a stream of many
+// pages costs what its largest page does; within a page, blank lines cost
+// only the lines that held dots.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,7 +56,10 @@ struct Swath {
 struct Page {
   uint32_t fileType = 0, width = 0, height = 0, planeCount = 0;  // from the job information
   std::vector<uint8_t> jobInformation;                            // its 86 bytes
-  // Raster pages: planeCount planes of lines x planeBytes bytes.
+  // Raster pages: planeCount planes of lines x planeBytes bytes. A page
+  // handed on by a PageDecoder holds in each plane only its lines up to the
+  // last one data reached (planes[k].size() / planeBytes of them): the
+  // lines after those are blank. DecodePages gives every line.
   bool raster = false;
   uint32_t planeBytes = 0;
   std::vector<std::vector<uint8_t>> planes;
@@ -65,6 +72,51 @@ struct Page {
   uint64_t RasterDots(uint32_t plane) const;
   uint64_t SwathDots(uint8_t head, uint8_t colour) const;
   uint64_t SwathDots() const;  // all of them
+};
+
+// What a PageDecoder hands on. Returning false with a reason ends the
+// decoding with it.
+class PageListener {
+ public:
+  virtual ~PageListener() = default;
+  // A swath of page `index` (the first page 0) whose segments have all
+  // come; `page` is the page so far.
+  virtual bool SwathRead(uint64_t /*index*/, const Page& /*page*/, const Swath& /*swath*/, std::string& /*error*/) {
+    return true;
+  }
+  // A page that no later command changes; the listener may take what it
+  // holds. Pages end in their order, except that a raster page ends at its
+  // end-page command, which may follow the pages after it.
+  virtual bool PageRead(uint64_t index, Page& page, std::string& error) = 0;
+};
+
+// Rebuilds pages from commands one at a time. At most two pages are open
+// at once: the newest, and an older raster page waiting for its end-page
+// command.
+class PageDecoder {
+ public:
+  // `keepSwaths`: a page keeps its swaths until it ends; otherwise each
+  // swath is let go once the listener has read it.
+  PageDecoder(PageListener& listener, bool keepSwaths);
+  ~PageDecoder();
+  PageDecoder(const PageDecoder&) = delete;
+  PageDecoder& operator=(const PageDecoder&) = delete;
+
+  // False with a reason in error; the decoder takes no command after that.
+  bool Add(const Command& c, std::string& error);
+  // The stream has ended: the open pages end.
+  bool Finish(std::string& error);
+
+ private:
+  struct Live;
+  bool EndSwath(Live& live, std::string& error);
+  bool EndPage(std::unique_ptr<Live>& live, std::string& error);
+
+  PageListener& listener_;
+  bool keepSwaths_;
+  uint64_t pages_ = 0;
+  std::unique_ptr<Live> current_, olderRaster_;
+  bool currentRasterOpen_ = false;  // raster lines go to the newest page
 };
 
 // Decodes the pages of a command list. False with a reason in error.

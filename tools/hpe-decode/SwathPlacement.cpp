@@ -61,27 +61,54 @@ struct Slot {
   int32_t verticalAdjust = 0;    // rows the engine takes off the paper position
 };
 
-class Placer {
- public:
-  Placer(const Page& page, char family, PlacedPage& out) : page_(page), family_(family), out_(out) {}
+}  // namespace
 
-  bool Run(std::string& error) {
-    const auto& j = page_.jobInformation;
+class SwathPlacer::Placer {
+ public:
+  Placer(const std::vector<uint8_t>& jobInformation, char family, PlacedPage& out)
+      : job_(jobInformation), family_(family), out_(out) {}
+
+  bool Start(std::string& error) {
+    const auto& j = job_;
     if (j.size() < 86) {
       error = "page without job information";
       return false;
     }
     width_ = Le16(j, 14);
-    // Rows past twice the page's height (output rows per input row are at
-    // most 2) and a head's height count as off the page.
-    rowLimit_ = 2 * Le16(j, 16) + 1280;
     verticalRes_ = Le16(j, 40);
     if (verticalRes_ == 0 || 9600 % verticalRes_ != 0 || verticalRes_ % 600 != 0) {
       error = "vertical resolution the heads cannot print: " + std::to_string(verticalRes_);
       return false;
     }
-    bool photo = false;
-    for (const Swath& s : page_.swaths) photo = photo || (s.head & 0x0F) == 2;
+    // The height counts lines of the job's input, which comes at no less
+    // than kLowestInputResolution lines an inch: each line is at most the
+    // vertical resolution over that many rows. Rows past those and a
+    // head's height count as off the page.
+    rowLimit_ = int64_t{Le16(j, 16)} * (verticalRes_ / kLowestInputResolution) + 1280;
+    unitsPerRow_ = 9600 / verticalRes_;
+    SetUpSlots(false);
+    return true;
+  }
+
+  // The second slot holds the photo head or the black head: its first
+  // swath says which (a page prints with one cartridge in the slot).
+  bool Place(const Swath& s, std::string& error) {
+    const uint8_t kind = s.head & 0x0F;
+    if (!secondSlotKnown_ && (kind == 1 || kind == 2)) {
+      secondSlotKnown_ = true;
+      if (kind == 2) SetUpSlots(true);
+    }
+    moved_ += WholeRowsMove(s, unitsPerRow_);
+    const int64_t paperRow = -1 + static_cast<int64_t>(moved_ / unitsPerRow_);
+    return PlaceSwath(s, paperRow, error);
+  }
+
+ private:
+  // The first slot's set-up does not depend on the second slot's head.
+  void SetUpSlots(bool photo) {
+    const auto& j = job_;
+    slots_[0] = Slot{};
+    slots_[1] = Slot{};
     if (family_ == 'r') {
       fileType_ = Le16(j, 8);
       SetUpSlot(slots_[0], Le16(j, 10), Le16(j, 54), Le16(j, 56), 312);
@@ -100,18 +127,8 @@ class Placer {
       SetUpSlot(slots_[1], Le16(j, 62), Le16(j, 78), Le16(j, 80), photo ? 160 : 320);
       AlignHeads(Le16(j, 28));
     }
-
-    const uint32_t unitsPerRow = 9600 / verticalRes_;
-    uint64_t moved = 0;
-    for (const Swath& s : page_.swaths) {
-      moved += WholeRowsMove(s, unitsPerRow);
-      const int64_t paperRow = -1 + static_cast<int64_t>(moved / unitsPerRow);
-      if (!PlaceSwath(s, paperRow, error)) return false;
-    }
-    return true;
   }
 
- private:
   void SetUpSlot(Slot& slot, uint32_t horizontalRes, uint32_t evenLeftToRight, uint32_t evenRightToLeft,
                  uint32_t headSize) {
     slot.horizontalRes = horizontalRes != 0 ? horizontalRes : 600;
@@ -234,7 +251,7 @@ class Placer {
 
   bool PlaceSwath(const Swath& s, int64_t paperRow, std::string& error) {
     const auto& h = s.header;
-    const auto& j = page_.jobInformation;
+    const auto& j = job_;
     const uint8_t kind = h[11] & 0x0F;  // 1 black, 2 photo, 3 colour
     if (kind < 1 || kind > 3) {
       error = "swath of an unknown head " + std::to_string(h[11]);
@@ -402,12 +419,14 @@ class Placer {
     return Put(plane, x, y);
   }
 
-  const Page& page_;
+  const std::vector<uint8_t> job_;  // the page's job information
   char family_;
   uint32_t fileType_ = 0;
   PlacedPage& out_;
-  uint32_t width_ = 0, verticalRes_ = 600;
+  uint32_t width_ = 0, verticalRes_ = 600, unitsPerRow_ = 16;
   int64_t rowLimit_ = 0;
+  uint64_t moved_ = 0;  // paper moved since the page started
+  bool secondSlotKnown_ = false;
   uint64_t placedBytes_ = 0;
   Slot slots_[2];
   std::unique_ptr<HeadGeometry> mono_;
@@ -415,7 +434,16 @@ class Placer {
   std::unique_ptr<HeadGeometry> hollund_[3];  // black, photo, colour
 };
 
-}  // namespace
+SwathPlacer::SwathPlacer(const std::vector<uint8_t>& jobInformation, char family, PlacedPage& out)
+    : placer_(std::make_unique<Placer>(jobInformation, family, out)) {
+  out = PlacedPage{};
+}
+
+SwathPlacer::~SwathPlacer() = default;
+
+bool SwathPlacer::Start(std::string& error) { return placer_->Start(error); }
+
+bool SwathPlacer::Place(const Swath& s, std::string& error) { return placer_->Place(s, error); }
 
 bool PlaceSwathDots(const Page& page, char family, PlacedPage& out, std::string& error) {
   out = PlacedPage{};
@@ -423,7 +451,12 @@ bool PlaceSwathDots(const Page& page, char family, PlacedPage& out, std::string&
     error = "a raster page has no swaths to place";
     return false;
   }
-  return Placer(page, family, out).Run(error);
+  SwathPlacer placer(page.jobInformation, family, out);
+  if (!placer.Start(error)) return false;
+  for (const Swath& s : page.swaths) {
+    if (!placer.Place(s, error)) return false;
+  }
+  return true;
 }
 
 }  // namespace hpedecode

@@ -22,12 +22,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DotPlanes.h"
 
 namespace hpedecode {
+
+// The fewest input lines an inch a page comes at (the engine counts its
+// page limits in pixels of 300 dpi): a page of a declared height holds at
+// most that height times its vertical resolution over this many rows.
+inline constexpr uint32_t kLowestInputResolution = 300;
 
 // The dots of one head code and segment colour over the page.
 struct PlacedPlane {
@@ -49,6 +55,27 @@ struct PlacedPage {
   uint64_t repeated = 0;  // over all planes
 
   const PlacedPlane* Find(uint8_t head, uint8_t colour) const;
+};
+
+// Places the swaths of one page as they come, so that a page's swaths need
+// not be held: what it keeps is the placed planes.
+class SwathPlacer {
+ public:
+  // `out` is emptied and takes the page's dots.
+  SwathPlacer(const std::vector<uint8_t>& jobInformation, char family, PlacedPage& out);
+  ~SwathPlacer();
+  SwathPlacer(const SwathPlacer&) = delete;
+  SwathPlacer& operator=(const SwathPlacer&) = delete;
+
+  // Before the first swath. False with a reason when the page has no job
+  // information or one the heads cannot print.
+  bool Start(std::string& error);
+  // The page's next swath. False with a reason when it cannot be placed.
+  bool Place(const Swath& s, std::string& error);
+
+ private:
+  class Placer;
+  std::unique_ptr<Placer> placer_;
 };
 
 // Places the swath dots of a decoded page; `family` is 'q', 'u' or 'm'

@@ -114,6 +114,7 @@ struct CountedInk {
   std::vector<int> drops;
   uint32_t plane;
   bool everyBand;  // the photo page holds this ink on every line
+  bool inked = true;  // false: the page's colours take none of this ink
 };
 
 // Bands of 16 rows of a placed plane (or a raster plane of `rowBytes`
@@ -150,7 +151,9 @@ uint64_t RasterDotsEvery(const hpedecode::Page& page, uint32_t plane, uint32_t s
 // raster mode, where the engine counts no drops, each plane holds the same
 // dots as the ink did in swath mode (in the columns the swaths carry: on
 // coated paper at better quality, 2400 columns printed by a 1200-dpi mode,
-// the even ones) and reaches every band as well.
+// the even ones) and reaches every band as well. Best quality on glossy
+// paper prints 2400 rows an inch, four to a line, on pages long enough to
+// pass any bound of two rows a line: every dot of them lands on the page.
 TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
   const std::vector<CountedInk> kColourAndBlack = {
       {"cyan", 0x33, {1}, 0, {0}, 0, true},
@@ -166,6 +169,12 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
       {"photo black", 0x32, {2}, 1, {0}, 5, false},
       {"light magenta", 0x32, {3}, 1, {2}, 4, false},
   };
+  const std::vector<CountedInk> kColourAlone(kColourAndBlack.begin(), kColourAndBlack.begin() + 3);
+  // At best quality on glossy paper the photo page takes no photo black,
+  // and not every band of it takes yellow.
+  std::vector<CountedInk> kPhotoGlossy = kSixInks;
+  kPhotoGlossy[4].inked = false;
+  kPhotoGlossy[2].everyBand = false;
   const struct Case {
     const char* name;
     Job job;
@@ -175,6 +184,7 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
     // head that fires at half the columns' resolution in a mode of a single
     // column phase never reaches the odd columns.
     uint32_t columnStep = 1;
+    uint32_t height = 120;
   } kCases[] = {
       {"normal, plain", {RF_RGBCONTONE_RGBRGB, PQ_NORMAL, MT_PLAIN, 600, 600, CT_K}, 203, 2, &kColourAndBlack},
       {"best, plain", {RF_RGBCONTONE_RGBRGB, PQ_BEST, MT_PLAIN, 600, 600, CT_K}, 200, 2, &kColourAndBlack},
@@ -191,9 +201,17 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
       // the heads' two-column units: its last byte prints too.
       {"better, coated, planes of 101 bytes", {RF_RGBCONTONE_RGBRGB, PQ_BETTER, MT_COATED, 600, 600, CT_K}, 201, 2,
        &kColourAndBlack, 2},
+      // Pages of 2400 rows an inch, four to each line: best quality on
+      // glossy paper (the colour head alone, 2400 columns) and with the
+      // photo cartridge (six inks, 1200 columns). The pages are long enough
+      // that their rows pass twice their lines and a head's height.
+      {"best, glossy, 2400 rows an inch", {RF_RGBCONTONE_RGBRGB, PQ_BEST, MT_GLOSSY, 600, 600, CT_K}, 203, 4,
+       &kColourAlone, 1, 720},
+      {"best, glossy, photo cartridge, 2400 rows an inch",
+       {RF_RGBCONTONE_RGBRGB, PQ_BEST, MT_GLOSSY, 600, 600, CT_Kcm}, 203, 4, &kPhotoGlossy, 1, 720},
   };
-  const uint32_t height = 120;
   for (const Case& c : kCases) {
+    const uint32_t height = c.height;
     std::vector<uint64_t> swathDots;
     for (Mode mode : {Mode::kSwath, Mode::kRaster}) {
       SCOPED_TRACE(std::string(c.name) + (mode == Mode::kSwath ? ", swath mode" : ", raster mode"));
@@ -222,9 +240,10 @@ TEST_F(FamilyRRoundTrip, HalftonedPageDecodesToTheEnginesDropCounts) {
           uint64_t decoded = 0, counted = 0;
           for (uint8_t colour : ink.colours) decoded += got.SwathDots(ink.head, colour);
           for (int d : ink.drops) counted += drops_.Slot[ink.slot].ab4DropCount[d];
-          EXPECT_GT(counted, 0u);
+          EXPECT_EQ(counted > 0, ink.inked);
           EXPECT_EQ(decoded, counted);
           swathDots.push_back(decoded);
+          if (!ink.inked) continue;
           const hpedecode::PlacedPlane* plane = placed.Find(ink.head, ink.colours[0]);
           ASSERT_NE(plane, nullptr);
           EXPECT_EQ(plane->Dots(), decoded);

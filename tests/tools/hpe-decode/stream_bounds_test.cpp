@@ -1,0 +1,145 @@
+// What the hpe-decode program costs on streams built to make it hold or
+// redo far more than any page asks for: pages each declaring a large
+// blank page, pages each holding data, one page blanked over and over by
+// 24-byte commands, a quarter gigabyte of zeros, hundreds of thousands of
+// swaths, a command claiming four gigabytes. Each comes through a pipe, as
+// a stream that could go on for ever would. A stream of many pages may
+// cost no more memory than its largest page alone (measured the same way,
+// in a child process), and every run ends by itself within a CPU-time
+// limit, with the listing and the reason a stream of its kind gets.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HandStreams.h"
+#include "ProgramRun.h"
+
+namespace hpedecode {
+namespace {
+
+using namespace testing::streams;
+using testing::Feed;
+using testing::FeedOnce;
+
+// A feed of `head`, then `count` times `body`, then `tail`. Each chunk is
+// copied into the one buffer: the test's own memory stays as it was, and
+// so does the peak a child starts from.
+Feed FeedRun(Bytes head, uint64_t count, Bytes body, Bytes tail) {
+  auto step = std::make_shared<uint64_t>(0);
+  return [=](Bytes& out) {
+    const uint64_t at = (*step)++;
+    if (at == 0) out = head;
+    else if (at <= count) out = body;
+    else if (at == count + 1) out = tail;
+    else return false;
+    return true;
+  };
+}
+
+// A raster page of one plane (plane number 3) of lines of 8192 bytes,
+// declared 2048 lines high: up to 16384 rows.
+Bytes WidePage() { return Join({JobInformation(1, 65535, 2048), RasterStart()}); }
+
+// `n` lines from row 0, each coded as the line before it again (a row
+// code of no bytes): n lines of data from 6 bytes each.
+Bytes RepeatedLines(uint32_t n) { return Plane(0, n, 65535, 2, 3, Bytes(2 * uint64_t{n}, 0)); }
+
+// An empty plane: `n` blank lines from row 0 in 24 bytes.
+Bytes BlankLines(uint32_t n) { return Plane(0, n, 65535, 2, 3, {}, true); }
+
+Bytes Pages(uint32_t count, const Bytes& page) {
+  Bytes all;
+  for (uint32_t k = 0; k < count; ++k) all.insert(all.end(), page.begin(), page.end());
+  const Bytes end = EndOfJob();
+  all.insert(all.end(), end.begin(), end.end());
+  return all;
+}
+
+std::string PageLines(uint32_t count, const std::string& line) {
+  std::string all;
+  for (uint32_t k = 1; k <= count; ++k) all += "page " + std::to_string(k) + ": " + line + "\n";
+  return all;
+}
+
+class StreamBounds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_ = std::getenv("HPE_DECODE") != nullptr ? std::getenv("HPE_DECODE") : "";
+    ASSERT_FALSE(program_.empty());
+    char dir[] = "/tmp/hpedecodeboundsXXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  testing::ProgramRun Run(const Feed& feed) {
+    testing::RunLimits limits;
+    limits.cpuSeconds = kCpuSeconds;
+    return testing::RunProgram(program_, {"/dev/stdin"}, feed, dir_, limits);
+  }
+
+  // Far more than any of these runs needs; a run that redoes a page's
+  // worth of work for each 24-byte command needs far more.
+  static constexpr rlim_t kCpuSeconds = 10;
+  std::string program_, dir_;
+};
+
+TEST_F(StreamBounds, AStreamCostsWhatItsLargestPageCosts) {
+  // Blank lines of 8192 bytes: 8191 of them are 64 MiB, 4096 32 MiB.
+  const Bytes blankPage = Join({WidePage(), BlankLines(8191), RasterEndPage()});
+  const Bytes dataPage = Join({WidePage(), RepeatedLines(2048), RasterEndPage()});
+  // One line of dots at the page's last row, the whole page blanked
+  // 20000 times (20000 x 32 MiB were written over again before).
+  const Bytes lastLine = Plane(4095, 1, 65535, 0, 3, Bytes(8192, 0xFF));
+  const Bytes swathPage = JobInformation(7, 208, 96);
+  Bytes longCommand = Join({JobInformation(7, 208, 96), RasterStart(), Plane(0, 1, 208, 0, 0, {})});
+  longCommand[96 + 4] = 0xFF;  // the plane's length: 0xFFFFFF1C bytes
+  longCommand[96 + 5] = 0xFF;
+  longCommand[96 + 6] = 0xFF;
+  const struct Case {
+    const char* name;
+    Feed stream;
+    Feed largestPage;  // the stream's largest page alone
+    int status;
+    std::string err;
+    std::string pageLines;  // the listing's last lines
+  } kCases[] = {
+      {"eight pages, each a 24-byte command blanking 64 MiB", FeedOnce(Pages(8, blankPage)),
+       FeedOnce(Pages(1, blankPage)), 0, "", PageLines(8, "raster, 1 planes of 8191 lines x 8192 bytes, dots: 0")},
+      {"eight pages, each 16 MiB of lines from 12 KiB of codes", FeedOnce(Pages(8, dataPage)),
+       FeedOnce(Pages(1, dataPage)), 0, "", PageLines(8, "raster, 1 planes of 2048 lines x 8192 bytes, dots: 0")},
+      {"a page of 32 MiB blanked by 20000 commands of 24 bytes",
+       FeedRun(Join({WidePage(), lastLine}), 20000, BlankLines(4096), Join({RasterEndPage(), EndOfJob()})),
+       FeedOnce(Join({WidePage(), lastLine, RasterEndPage(), EndOfJob()})), 0, "",
+       PageLines(1, "raster, 1 planes of 4096 lines x 8192 bytes, dots: 0")},
+      {"256 MiB of zeros", FeedRun({}, 256, Bytes(1 << 20, 0), {}), FeedOnce(Pages(1, swathPage)), 1,
+       "hpe-decode: no command starts at offset 0\n", ""},
+      {"a page of 300000 swaths", FeedRun(swathPage, 300000, SwathHeader(), EndOfJob()),
+       FeedOnce(Pages(1, swathPage)), 0, "", "page 1: 300000 swaths, dots 0\n"},
+      {"a raster plane of four gigabytes, 512 MiB of it sent",
+       FeedRun(longCommand, 512, Bytes(1 << 20, 0), {}), FeedOnce(Pages(1, swathPage)), 1,
+       "hpe-decode: raster-plane longer than the decoder's page limit at offset 96\n", ""},
+  };
+  // What the program holds besides the largest page: buffers, the listing,
+  // a page's growth as its lines come.
+  constexpr long kSlackKb = 24 << 10;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const testing::ProgramRun page = Run(c.largestPage);
+    const testing::ProgramRun run = Run(c.stream);
+    EXPECT_FALSE(run.Signalled(SIGXCPU)) << "still running at the CPU-time limit";
+    EXPECT_TRUE(run.Exited(c.status)) << run.status << "\n" << run.err;
+    EXPECT_EQ(run.err, c.err);
+    const std::string& out = run.out;
+    EXPECT_EQ(out.substr(out.size() - std::min(out.size(), c.pageLines.size())), c.pageLines);
+    EXPECT_LE(run.peakKb, page.peakKb + kSlackKb) << "the largest page alone peaks at " << page.peakKb << " KiB";
+  }
+}
+
+}  // namespace
+}  // namespace hpedecode
