@@ -11,7 +11,9 @@
 // elements' own output.
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "framework/core/EPipeline.h"
@@ -59,5 +61,13 @@ int main(int argc, char** argv) {
     std::printf("Run result: %d\n", result);
   }
   if (framework.m_i4Failed != 0) std::printf("Errors were reported.\n");
+  // What flowed shows only on standard output: a run whose lines did not
+  // all arrive (a full disk, a reader gone) has failed, and says why.
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "vsd-pipe: writing standard output failed: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    return 1;
+  }
   return result != 0 && framework.m_i4Failed == 0 ? 0 : 1;
 }

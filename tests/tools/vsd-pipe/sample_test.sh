@@ -2,7 +2,8 @@
 # Runs vsd-pipe on the sample pipe file and checks, byte for byte, what the
 # pipeline printed and recorded: the progress line of every pipe file line,
 # then 1000 messages through the printing branch and 1000 text forms in
-# the recording (each message carries "Count" 0 to 999).
+# the recording (each message carries "Count" 0 to 999). A run whose
+# output cannot be written fails and names the reason.
 # sample_test.sh <vsd-pipe binary> <sample pipe file>
 set -eu
 bin=$1; sample=$2
@@ -43,4 +44,11 @@ case "$lib" in */libvsduflib.so) ;; *) echo "unexpected framework library: $lib"
 cmp out.txt expected-out.txt || { diff out.txt expected-out.txt | head -20; status=1; }
 cmp recording.txt expected-recording.txt || { diff recording.txt expected-recording.txt | head -20; status=1; }
 [ -s err.txt ] && { echo "standard error:"; head -20 err.txt; status=1; }
+
+# Standard output on a full disk: the run fails and says why.
+if "$bin" "$sample" > /dev/full 2> full-err.txt; then
+  echo "a run whose output could not be written succeeded"; status=1
+fi
+grep -q '^vsd-pipe: writing standard output failed: No space left on device$' full-err.txt ||
+  { echo "no reason given for the failed write:"; head -5 full-err.txt; status=1; }
 exit $status
