@@ -314,17 +314,29 @@ class PageBuilder {
     g.coding = b[12];
     const uint8_t* data = b.data() + 16;
     const uint64_t bytes = b.size() - 16;
+    // A coded segment unpacks to many times its bytes (the word coder's
+    // length is a field of its own): what the segments held together
+    // unpack to is bounded like a page, before any of it is sized.
+    if (g.coding == 1 && !WordCodeCanHold(bytes, Be32(b, 8))) return Fail(c, "segment data do not decode", error);
+    const uint64_t decoded = g.coding == 1 ? Be32(b, 8) : g.coding == 2 ? UnitCodedBytes(data, bytes) : bytes;
+    if (decoded > kMaxPageBytes - segmentBytes_) {
+      return Fail(c, "swath segments larger than the decoder's page limit", error);
+    }
     bool ok = true;
     if (g.coding == 0) g.bytes.assign(data, data + bytes);
     else if (g.coding == 1) ok = DecodeWords(data, bytes, Be32(b, 8), s.leftToRight, g.bytes);
     else if (g.coding == 2) ok = DecodeUnits(data, bytes, s.leftToRight, g.bytes);
     else ok = false;
     if (!ok) return Fail(c, "segment data do not decode", error);
+    segmentBytes_ += g.bytes.size();
     s.segments.push_back(std::move(g));
     return true;
   }
 
   void Move(uint32_t n) { pendingMove_ += n; }
+
+  // The page's swaths were let go: their segments no longer count.
+  void SwathsLetGo() { segmentBytes_ = 0; }
 
  private:
   bool Fail(const Command& c, const char* what, std::string& error) {
@@ -340,6 +352,7 @@ class PageBuilder {
   uint64_t held_ = 0;
   std::vector<std::vector<uint64_t>> marks_;
   uint32_t pendingMove_ = 0;
+  uint64_t segmentBytes_ = 0;  // the plane bytes of the segments the page holds
   bool lengthFromPixels_ = false;
   int widened_ = 0;
   bool narrowBlack_ = false;
@@ -366,7 +379,10 @@ bool PageDecoder::EndSwath(Live& live, std::string& error) {
   if (!live.swathOpen) return true;
   live.swathOpen = false;
   if (!listener_.SwathRead(live.index, live.page, live.page.swaths.back(), error)) return false;
-  if (!keepSwaths_) live.page.swaths.pop_back();
+  if (!keepSwaths_) {
+    live.page.swaths.pop_back();
+    live.builder.SwathsLetGo();
+  }
   return true;
 }
 

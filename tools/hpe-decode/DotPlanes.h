@@ -11,7 +11,8 @@
 // Nothing is sized from a field alone: a page has at most kMaxPagePlanes
 // planes and the planes it declares; its rows stay below
 // kRowsPerDeclaredLine times the height its job information declares; and
-// all its planes together hold at most kMaxPageBytes. A stream that asks
+// all its planes together hold at most kMaxPageBytes, as do the decoded
+// segments of the swaths it holds. A stream that asks
 // for more is refused with a reason, never allocated. Pages are rebuilt as
 // their commands come and handed on as they end, so that a stream of many
 // pages costs what its largest page does; within a page, blank lines cost

@@ -96,12 +96,22 @@ bool DecodeUnits(const uint8_t* code, uint64_t codeBytes, bool leftToRight, std:
   return true;
 }
 
+uint64_t UnitCodedBytes(const uint8_t* code, uint64_t codeBytes) {
+  uint64_t units = 0, at = 0;
+  while (at < codeBytes && codeBytes - at >= 3) {
+    const uint32_t header = (uint32_t{code[at]} << 16) | (uint32_t{code[at + 1]} << 8) | code[at + 2];
+    ++units;
+    if ((header & 0x400000) != 0) break;
+    at += 3 + static_cast<uint64_t>(__builtin_popcount(header & 0xFFFFF));
+  }
+  return units * 20;
+}
+
 bool DecodeWords(const uint8_t* code, uint64_t codeBytes, uint64_t rawBytes, bool forward,
                  std::vector<uint8_t>& plane) {
   const uint64_t blocks = rawBytes / 120;
-  // Every block takes at least its 4-byte mask: a plane longer than the
-  // code can describe is refused before it is sized.
-  if (blocks > codeBytes / 4) return false;
+  // A plane longer than the code can describe is refused before it is sized.
+  if (!WordCodeCanHold(codeBytes, rawBytes)) return false;
   plane.assign(rawBytes, 0);
   // Backwards coding puts each block's mask after its literals, so the
   // blocks are read from the end of the code.

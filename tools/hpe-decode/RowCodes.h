@@ -21,6 +21,14 @@ bool DecodeRowCode(const uint8_t* code, uint64_t codeBytes, const std::vector<ui
 // taken from the start of the plane; otherwise from its end backwards.
 bool DecodeUnits(const uint8_t* code, uint64_t codeBytes, bool leftToRight, std::vector<uint8_t>& plane);
 
+// The bytes DecodeUnits gives for a code, from its unit headers alone
+// (a malformed code counts the units up to the fault).
+uint64_t UnitCodedBytes(const uint8_t* code, uint64_t codeBytes);
+
+// Whether a word code of `codeBytes` could describe a plane of `rawBytes`:
+// every block takes at least its 4-byte mask.
+inline bool WordCodeCanHold(uint64_t codeBytes, uint64_t rawBytes) { return rawBytes / 120 <= codeBytes / 4; }
+
 // Word-coded swath plane of `rawBytes` bytes (whole blocks of 120) back to
 // its bytes; `forward`: the words of each block were examined first to last.
 bool DecodeWords(const uint8_t* code, uint64_t codeBytes, uint64_t rawBytes, bool forward,

@@ -85,6 +85,35 @@ TEST(Units, HeadersSayWhichBytesArePresentInEachDirection) {
   EXPECT_FALSE(DecodeUnits(cut.data(), cut.size(), true, plane));
 }
 
+// The size a unit code unpacks to, read from its headers before it is
+// decoded, is what decoding it gives.
+TEST(Units, SizeFromTheHeadersIsTheDecodedSize) {
+  const struct {
+    const char* name;
+    Bytes code;
+    uint64_t bytes;
+  } kCases[] = {
+      {"one zero unit, padded", {0x40, 0x00, 0x00, 0x00}, 20},
+      {"two zero units, no last-unit bit", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 40},
+      {"bits 20 and 21 announce no bytes", {0x30, 0x00, 0x01, 0xAA, 0x40, 0x00, 0x00, 0x00}, 40},
+      {"all twenty bytes, then a last unit of two",
+       [] {
+         Bytes b = {0x0F, 0xFF, 0xFF};
+         b.resize(23, 0x11);
+         b.insert(b.end(), {0x40, 0x00, 0x03, 0x22, 0x33, 0x00, 0x00});
+         return b;
+       }(),
+       40},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(UnitCodedBytes(c.code.data(), c.code.size()), c.bytes);
+    Bytes plane;
+    ASSERT_TRUE(DecodeUnits(c.code.data(), c.code.size(), true, plane));
+    EXPECT_EQ(plane.size(), c.bytes);
+  }
+}
+
 TEST(Words, RepeatAndZeroMasksInBothDirections) {
   Bytes plane;
   // Thirty equal words: repeat mask FE FF FF 3F and one literal.

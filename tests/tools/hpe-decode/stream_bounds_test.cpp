@@ -2,7 +2,8 @@
 // redo far more than any page asks for: pages each declaring a large
 // blank page, pages each holding data, one page blanked over and over by
 // 24-byte commands, a quarter gigabyte of zeros, hundreds of thousands of
-// swaths, a command claiming four gigabytes. Each comes through a pipe, as
+// swaths, a command claiming four gigabytes, a swath whose coded segments
+// unpack to more than a page may hold. Each comes through a pipe, as
 // a stream that could go on for ever would. A stream of many pages may
 // cost no more memory than its largest page alone (measured the same way,
 // in a child process), and every run ends by itself within a CPU-time
@@ -66,6 +67,14 @@ std::string PageLines(uint32_t count, const std::string& line) {
   return all;
 }
 
+// A word-coded segment of `blocks` blocks of 120 zero bytes, each coded as
+// one 4-byte mask (zero words, no literals): 30 times its code.
+Bytes ZeroBlocks(uint32_t blocks) {
+  Bytes code;
+  for (uint32_t k = 0; k < blocks; ++k) code.insert(code.end(), {0xFF, 0xFF, 0xFF, 0xBF});
+  return WordSegment(blocks * 120, code);
+}
+
 class StreamBounds : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -101,6 +110,12 @@ TEST_F(StreamBounds, AStreamCostsWhatItsLargestPageCosts) {
   longCommand[96 + 4] = 0xFF;  // the plane's length: 0xFFFFFF1C bytes
   longCommand[96 + 5] = 0xFF;
   longCommand[96 + 6] = 0xFF;
+  // One swath: 7.5 MiB of segment held, then two segments of 251.8 MiB
+  // each, every one below the page limit (256 MiB), together twice over it.
+  const Bytes smallSegmentSwath = Join({swathPage, SwathHeader(), ZeroBlocks(65536)});
+  const Bytes largeSegment = ZeroBlocks(2200000);
+  const std::string swathLimit = "hpe-decode: swath segments larger than the decoder's page limit at offset " +
+                                 std::to_string(smallSegmentSwath.size()) + "\n";
   const struct Case {
     const char* name;
     Feed stream;
@@ -124,6 +139,9 @@ TEST_F(StreamBounds, AStreamCostsWhatItsLargestPageCosts) {
       {"a raster plane of four gigabytes, 512 MiB of it sent",
        FeedRun(longCommand, 512, Bytes(1 << 20, 0), {}), FeedOnce(Pages(1, swathPage)), 1,
        "hpe-decode: raster-plane longer than the decoder's page limit at offset 96\n", ""},
+      {"a swath of 17 MiB of segments unpacking to 511 MiB",
+       FeedOnce(Join({smallSegmentSwath, largeSegment, largeSegment, EndOfJob()})),
+       FeedOnce(Join({smallSegmentSwath, EndOfJob()})), 1, swathLimit, ""},
   };
   // What the program holds besides the largest page: buffers, the listing,
   // a page's growth as its lines come.
