@@ -207,7 +207,7 @@ bool WritePbm(const std::string& path, const std::string& input, uint32_t width,
     return false;
   }
   if (!out.Commit()) {
-    error = "writing " + path + " failed: " + Reason(errno);
+    error = "writing " + path + " failed: " + out.Reason();
     return false;
   }
   return true;
