@@ -397,6 +397,36 @@ TEST_F(TasksTest, ManualAlignmentAsksUntilEachAnswerIsValid)
     EXPECT_EQ(engine.cache, (Bytes{0x00, 0x02, 0x03, 0x04, 0x01, 0x50, 0x03, 0x02, 0x01, 0x50}));
 }
 
+// The values entered are done only when the engine got them to the
+// printer: an exchange that failed (no answer, the printer gone), a
+// cancelled one, or an engine that could not send them in its state all
+// report failure after the values were asked for and sent.
+TEST_F(TasksTest, AlignmentValuesThePrinterDidNotTakeFailTheAlignment)
+{
+    struct Case {
+        const char* name;
+        int cacheAnswer;
+        const char* last;
+    } cases[] = {
+        {"taken", IPrintEngine::PE_SUCCESS, "86"},
+        {"not handled in the engine's state", IPrintEngine::PE_NOT_HANDLED, "87"},
+        {"exchange failed", IPrintEngine::PE_ERROR, "87"},
+        {"cancelled", IPrintEngine::PE_CANCEL, "87"},
+    };
+    for (const Case& c : cases) {
+        FakeEngine aligning;
+        aligning.cacheAnswer = c.cacheAnswer;
+        ui.Reset();
+        ui.LoadScript("default-input 1\n");
+        ManualAlignment align(&dict, &aligning, &ui);
+        align.PerformTask();
+        EXPECT_EQ(Messages(), (Calls{"82", "71", c.last})) << c.name;
+        // Ink set 2: seven values, the list sent once.
+        EXPECT_EQ(aligning.cache.size(), 30u) << c.name;
+        EXPECT_EQ(std::count(aligning.calls.begin(), aligning.calls.end(), "SetCacheData 30"), 1) << c.name;
+    }
+}
+
 TEST_F(TasksTest, ManualAlignmentStopsWhenTheInputHasEnded)
 {
     dict.StoreInt(5, 0x20);
