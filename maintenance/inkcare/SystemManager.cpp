@@ -40,18 +40,21 @@ std::string PackageDir()
 
 std::atomic<void (*)()> SystemManager::s_transportStop{nullptr};
 
-void SystemManager::OnStopSignal(int signal)
+void SystemManager::OnStopSignal(int)
 {
     _isSigTerm.store(true);
     // The transport's waits (acknowledgements, busy printers, queued job
     // data) end on it; the function only sets a lock-free flag.
     if (void (*stop)() = s_transportStop.load())
         stop();
-    if (signal == SIGINT) {
-        struct sigaction action = {};
-        action.sa_handler = SIG_DFL;
-        sigaction(SIGINT, &action, nullptr);
-    }
+    // The first request ends the task in good order (the job cancelled and
+    // flushed for a short while); a second one, of whichever of the three
+    // signals, ends the program at once.
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int stopSignal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(stopSignal, &action, nullptr);
 }
 
 bool SystemManager::StopRequested()

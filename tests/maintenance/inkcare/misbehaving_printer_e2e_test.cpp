@@ -5,12 +5,13 @@
 // mid-job or on that command, pauses the job for ever, never reports the
 // job done, streams busy alerts, sends stray header bytes before its
 // replies, falls silent or stops reading while the user asks the program
-// to stop, never answers or hangs up on the alignment values; and with queue names, PPDs and blast files (a FIFO among them)
-// that once made the program refuse a valid queue, send a file from
-// outside its folder, hang, or report a job done that never happened. Each
-// row says what the user sees, the exit status, what the printer received
-// and a generous bound on the time the run (or, after a stop request, its
-// end) may take.
+// to stop (once or twice), never reports a cancelled job drained, never
+// answers or hangs up on the alignment values; and with queue names, PPDs
+// and blast files (a FIFO among them) that once made the program refuse a
+// valid queue, send a file from outside its folder, hang, or report a job
+// done that never happened. Each row says what the user sees, the exit
+// status, what the printer received and a generous bound on the time the
+// run (or, after a stop request, its end) may take.
 #include "tests/maintenance/inkcare/InkcareRun.h"
 #include "tests/support/npaprinter/Misbehaviour.h"
 
@@ -401,6 +402,17 @@ INSTANTIATE_TEST_SUITE_P(
             },
             [](vsdsim::PtyPrinter& p) { return p.inputHeld(); }, kCleaningFailed, true, Job::kPart, Seen::kAny,
             seconds(8)},
+        // The stop request comes while the cancelled job is flushed to a
+        // printer that takes the flush data but never reports it drained:
+        // the flush ends about 2 s after the stop, and a second stop
+        // request ends the program there and then.
+        Row{"StopWhileThePrinterNeverReportsTheDrain", kClean, "Z515cln.out", 2048 * 200, nullptr,
+            [](vsdsim::PtyPrinter& p) { return p.model().waitForJobBytes(4096, std::chrono::milliseconds(10)); },
+            kCleaningFailed, true, Job::kPart, Seen::kAny, seconds(8), kAnswers, false},
+        Row{"ASecondStopRequestWhileThePrinterNeverReportsTheDrain", kClean, "Z515cln.out", 2048 * 200, nullptr,
+            [](vsdsim::PtyPrinter& p) { return p.model().waitForJobBytes(4096, std::chrono::milliseconds(10)); },
+            {"ShowMessage 88 0"}, true, Job::kPart, Seen::kAny, seconds(1), kAnswers, false,
+            std::chrono::milliseconds(300), -1},
         // The alignment values the user entered must reach the printer: a
         // printer that never answers the values command, or hangs up on
         // it, did not take them.

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -437,6 +438,49 @@ TEST_F(TasksTest, ManualAlignmentStopsWhenTheInputHasEnded)
     job.PerformTask();
     EXPECT_EQ(Messages(), (Calls{"82", "71", "72", "87"}));
     EXPECT_TRUE(engine.cache.empty());
+}
+
+// The stop handler as the program installs it: the first request of any of
+// the three signals only sets the flag; a second one, of any of them, ends
+// the process by that signal. Each pair runs in a child of its own.
+TEST(StopSignals, ASecondStopRequestEndsTheProgram)
+{
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int first : signals) {
+        for (int second : signals) {
+            SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
+            int ready[2];
+            ASSERT_EQ(pipe(ready), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(ready[0]);
+                struct sigaction action = {};
+                action.sa_handler = &SystemManager::OnStopSignal;
+                sigemptyset(&action.sa_mask);
+                action.sa_flags = SA_RESTART;
+                for (int s : signals)
+                    sigaction(s, &action, nullptr);
+                SystemManager::_isSigTerm = false;
+                raise(first);
+                // Still here after the first request, with the flag set.
+                const char flag = SystemManager::_isSigTerm.load() ? 'y' : 'n';
+                if (write(ready[1], &flag, 1) != 1)
+                    _exit(3);
+                raise(second);
+                _exit(0);
+            }
+            close(ready[1]);
+            char flag = 0;
+            EXPECT_EQ(read(ready[0], &flag, 1), 1);
+            close(ready[0]);
+            EXPECT_EQ(flag, 'y');
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the second request did not end the program";
+            EXPECT_EQ(WTERMSIG(status), second);
+        }
+    }
 }
 
 TEST(ManualAlignmentValues, TripletListsPerInkSet)
