@@ -48,12 +48,15 @@ void SystemManager::OnStopSignal(int)
     if (void (*stop)() = s_transportStop.load())
         stop();
     // The first request ends the task in good order (the job cancelled and
-    // flushed for a short while); a second one, of whichever of the three
-    // signals, ends the program at once.
+    // flushed for a short while); a second interrupt or termination request
+    // ends the program at once. A hangup is no request a user repeats: a
+    // closing terminal often delivers two (the shell passes its own on to
+    // its jobs, and the system sends one more when the shell exits), and
+    // the job must still be ended in good order then.
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (int stopSignal : {SIGINT, SIGTERM, SIGHUP})
+    for (int stopSignal : {SIGINT, SIGTERM})
         sigaction(stopSignal, &action, nullptr);
 }
 

@@ -48,9 +48,9 @@ struct Row {
     std::size_t blastSize;
     // Scripts the printer and prepares files; what it returns lives for the run.
     std::function<Holder(Stage&)> setup;
-    // When set, the run gets SIGTERM half a second after this holds; from
-    // then on the printer reports, as a real one does, that the cancelled
-    // job has been drained.
+    // When set, the run gets a stop request (stopSignal) half a second after
+    // this holds; from then on the printer reports, as a real one does, that
+    // the cancelled job has been drained.
     std::function<bool(vsdsim::PtyPrinter&)> stopWhen;
     Lines ui;      // what the user interface showed, in order
     bool uiExact;  // else only its first and last lines
@@ -63,11 +63,13 @@ struct Row {
     // After the stop request the printer reports the cancelled job drained
     // (a real one does), or never does.
     bool reportsDrain = true;
-    // When not 0, a second SIGTERM follows the first after this long; the
-    // bound then counts from the second.
+    // When not 0, a second stop request follows the first after this long;
+    // the bound then counts from the second.
     std::chrono::milliseconds secondStop{0};
     // What Run answers: the exit status, or -1 for a run a signal ended.
     int status = 0;
+    // The signal of the stop requests.
+    int stopSignal = SIGTERM;
 };
 
 std::ostream& operator<<(std::ostream& out, const Row& row) { return out << row.name; }
@@ -114,7 +116,7 @@ TEST_P(MisbehavingPrinter, TheUserLearnsWhatHappened)
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             stopAt = std::chrono::steady_clock::now();
             stopped = true;
-            kill(child, SIGTERM);
+            kill(child, row.stopSignal);
             const auto secondAt = stopAt + row.secondStop;
             bool second = row.secondStop.count() == 0;
             while (!stopWatcher) {
@@ -122,7 +124,7 @@ TEST_P(MisbehavingPrinter, TheUserLearnsWhatHappened)
                     second = true;
                     firstStopAt = stopAt;
                     stopAt = std::chrono::steady_clock::now();
-                    kill(child, SIGTERM);
+                    kill(child, row.stopSignal);
                 }
                 if (row.reportsDrain)
                     printer.model().sendToHost(printerscript::DrainedAlert());
@@ -413,6 +415,12 @@ INSTANTIATE_TEST_SUITE_P(
             [](vsdsim::PtyPrinter& p) { return p.model().waitForJobBytes(4096, std::chrono::milliseconds(10)); },
             {"ShowMessage 88 0"}, true, Job::kPart, Seen::kAny, seconds(1), kAnswers, false,
             std::chrono::milliseconds(300), -1},
+        // A closing terminal hangs up twice in quick succession: the job is
+        // still cancelled and ended in good order, and the user told.
+        Row{"TwoHangupsWhileThePrinterNeverReportsTheDrain", kClean, "Z515cln.out", 2048 * 200, nullptr,
+            [](vsdsim::PtyPrinter& p) { return p.model().waitForJobBytes(4096, std::chrono::milliseconds(10)); },
+            kCleaningFailed, true, Job::kPart, Seen::kAny, seconds(8), kAnswers, false,
+            std::chrono::milliseconds(20), 0, SIGHUP},
         // The alignment values the user entered must reach the printer: a
         // printer that never answers the values command, or hangs up on
         // it, did not take them.

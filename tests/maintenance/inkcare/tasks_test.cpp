@@ -441,14 +441,17 @@ TEST_F(TasksTest, ManualAlignmentStopsWhenTheInputHasEnded)
 }
 
 // The stop handler as the program installs it: the first request of any of
-// the three signals only sets the flag; a second one, of any of them, ends
-// the process by that signal. Each pair runs in a child of its own.
+// the three signals only sets the flag; a second interrupt or termination
+// request ends the process by that signal. A hangup never does: a closing
+// terminal delivers two of them, and the job must still end in good order.
+// Each pair runs in a child of its own.
 TEST(StopSignals, ASecondStopRequestEndsTheProgram)
 {
     const int signals[] = {SIGINT, SIGTERM, SIGHUP};
     for (int first : signals) {
         for (int second : signals) {
             SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
+            const bool ends = second != SIGHUP;
             int ready[2];
             ASSERT_EQ(pipe(ready), 0);
             const pid_t child = fork();
@@ -462,23 +465,31 @@ TEST(StopSignals, ASecondStopRequestEndsTheProgram)
                 for (int s : signals)
                     sigaction(s, &action, nullptr);
                 SystemManager::_isSigTerm = false;
-                raise(first);
-                // Still here after the first request, with the flag set.
-                const char flag = SystemManager::_isSigTerm.load() ? 'y' : 'n';
-                if (write(ready[1], &flag, 1) != 1)
-                    _exit(3);
-                raise(second);
+                // Still here after each request it survives, with the flag set.
+                for (int request : {first, second}) {
+                    raise(request);
+                    const char flag = SystemManager::_isSigTerm.load() ? 'y' : 'n';
+                    if (write(ready[1], &flag, 1) != 1)
+                        _exit(3);
+                }
                 _exit(0);
             }
             close(ready[1]);
-            char flag = 0;
-            EXPECT_EQ(read(ready[0], &flag, 1), 1);
+            char flags[3] = {};
+            ssize_t got = 0;
+            for (ssize_t n; got < 3 && (n = read(ready[0], flags + got, sizeof flags - got)) > 0;)
+                got += n;
             close(ready[0]);
-            EXPECT_EQ(flag, 'y');
+            EXPECT_EQ(std::string(flags, got), ends ? "y" : "yy");
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status)) << "the second request did not end the program";
-            EXPECT_EQ(WTERMSIG(status), second);
+            if (ends) {
+                ASSERT_TRUE(WIFSIGNALED(status)) << "the second request did not end the program";
+                EXPECT_EQ(WTERMSIG(status), second);
+            } else {
+                ASSERT_TRUE(WIFEXITED(status)) << "a repeated hangup ended the program";
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+            }
         }
     }
 }
