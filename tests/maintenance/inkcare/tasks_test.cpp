@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -172,12 +173,27 @@ TEST_F(TasksTest, ABlastFileThatCannotBeReadFails)
         {"a directory", [](const std::string& path) { fs::create_directories(path); }},
         {"a socket",
          [](const std::string& path) {
+             // A socket's address holds at most 107 characters, and the
+             // private tree lies as deep as the build folder does: the
+             // socket is bound through the folder's descriptor, whose
+             // name is short wherever the tree is.
+             const fs::path file(path);
+             const int folder = open(file.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+             ASSERT_GE(folder, 0);
+             const std::string shortPath =
+                 "/proc/self/fd/" + std::to_string(folder) + "/" + file.filename().string();
              const int s = socket(AF_UNIX, SOCK_STREAM, 0);
              sockaddr_un address{};
              address.sun_family = AF_UNIX;
-             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-             ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ASSERT_LT(shortPath.size(), sizeof address.sun_path);
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", shortPath.c_str());
+             const int bound = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
              close(s);
+             close(folder);
+             ASSERT_EQ(bound, 0) << path;
+             struct stat info;
+             ASSERT_EQ(stat(path.c_str(), &info), 0);
+             ASSERT_TRUE(S_ISSOCK(info.st_mode));
          }},
         // Opening a FIFO for reading would wait for a writer for ever.
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
