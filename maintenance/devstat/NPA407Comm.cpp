@@ -487,8 +487,11 @@ int NPA407Comm::COMM_SetCacheData(unsigned char* data, int length)
     if (length < 0 || (!data && length > 0))
         return -1;
     std::lock_guard<std::mutex> exchange(m_exchangeLock);
-    Exchange(kSetCacheData, data, static_cast<unsigned>(length));
-    return 0;
+    // The values are the user's alignment: a printer that did not answer
+    // (no reply, an error reply, gone, or the wait ended by a stop request)
+    // or a command the transport could not send did not take them, and the
+    // caller must not report them as set.
+    return Exchange(kSetCacheData, data, static_cast<unsigned>(length));
 }
 
 // --- pass-through writes ----------------------------------------------------

@@ -88,6 +88,8 @@ public:
     int COMM_ClearPaperOut() override;
     int COMM_GetCoCoData() override;
     int COMM_SetPageCount() override;
+    // Sends the triplet list: 0 when the printer answered, else the
+    // exchange's failure (-2 no reply, -3 an error reply, -5 not sent).
     int COMM_SetCacheData(unsigned char* data, int length) override;
     int COMM_SendESCData(unsigned char* data, int length) override;
     int COMM_SendFlushData(unsigned char* data, int length) override;

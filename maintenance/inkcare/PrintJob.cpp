@@ -374,7 +374,13 @@ void ManualAlignment::PerformTask()
         }
     }
     std::string list = ValuesList(m_alignmentInkset, m_values);
-    m_engine->SetCacheData(reinterpret_cast<unsigned char*>(list.data()), static_cast<int>(list.size()));
+    // Values the printer did not take (no answer, the printer gone, or the
+    // engine not idle to send them) leave the old alignment in place.
+    if (m_engine->SetCacheData(reinterpret_cast<unsigned char*>(list.data()), static_cast<int>(list.size())) !=
+        IPrintEngine::PE_SUCCESS) {
+        Show(inkcare::msg::kAlignmentFailed);
+        return;
+    }
     Show(inkcare::msg::kAlignmentDone);
 }
 

@@ -40,18 +40,24 @@ std::string PackageDir()
 
 std::atomic<void (*)()> SystemManager::s_transportStop{nullptr};
 
-void SystemManager::OnStopSignal(int signal)
+void SystemManager::OnStopSignal(int)
 {
     _isSigTerm.store(true);
     // The transport's waits (acknowledgements, busy printers, queued job
     // data) end on it; the function only sets a lock-free flag.
     if (void (*stop)() = s_transportStop.load())
         stop();
-    if (signal == SIGINT) {
-        struct sigaction action = {};
-        action.sa_handler = SIG_DFL;
-        sigaction(SIGINT, &action, nullptr);
-    }
+    // The first request ends the task in good order (the job cancelled and
+    // flushed for a short while); a second interrupt or termination request
+    // ends the program at once. A hangup is no request a user repeats: a
+    // closing terminal often delivers two (the shell passes its own on to
+    // its jobs, and the system sends one more when the shell exits), and
+    // the job must still be ended in good order then.
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int stopSignal : {SIGINT, SIGTERM})
+        sigaction(stopSignal, &action, nullptr);
 }
 
 bool SystemManager::StopRequested()

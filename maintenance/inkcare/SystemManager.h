@@ -36,8 +36,9 @@ public:
     // chunk of a blast file.
     static std::atomic<bool> _isSigTerm;
     // The stop handler itself: only sets the flag, passes the request to
-    // the transport's lock-free stop flag and, for SIGINT, gives a second
-    // interrupt its default action.
+    // the transport's lock-free stop flag and gives SIGINT and SIGTERM their
+    // default action, so a second such request ends the program at once (a
+    // repeated hangup does not: a closing terminal sends two).
     static void OnStopSignal(int signal);
     // Passes a stop request on to the transport (END_OF_JOB_STOP_IT); on
     // the main thread, never inside the signal handler.

@@ -35,5 +35,9 @@ inline constexpr int kRecheckTries = 5;
 
 inline constexpr int kFlushPasses = 1024;
 inline constexpr int kFlushBlockSize = 4096;
+// Once the user has asked to stop, the flush of the cancelled job goes on
+// for this long at most: a printer that takes the flush data but never
+// reports the drain would otherwise hold the program for every pass.
+inline constexpr milliseconds kFlushStopLimit{2000};
 
 }  // namespace jobctl

@@ -10,6 +10,7 @@
 #include "maintenance/jobctl/PrintEngineState.h"
 
 #include <cerrno>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -44,7 +45,20 @@ private:
     int m_result;
 };
 
+std::chrono::steady_clock::time_point SteadyNow()
+{
+    return std::chrono::steady_clock::now();
+}
+
+void SleepFor(std::chrono::milliseconds pause)
+{
+    std::this_thread::sleep_for(pause);
+}
+
 }  // namespace
+
+std::chrono::steady_clock::time_point (*PrintEngine::s_now)() = &SteadyNow;
+void (*PrintEngine::s_pause)(std::chrono::milliseconds) = &SleepFor;
 
 PrintEngine::PrintEngine()
 {
@@ -242,7 +256,14 @@ void PrintEngine::Flush()
     if (!m_jobDataSent.load())
         return;
     std::vector<unsigned char> zeros(jobctl::kFlushBlockSize, 0);
+    // From the first pass that finds a stop requested, the flush has a
+    // deadline; the printer that drains in time still ends it sooner.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
     for (int pass = 0; pass < jobctl::kFlushPasses; ++pass) {
+        if (!deadline && CancelRequested())
+            deadline = s_now() + jobctl::kFlushStopLimit;
+        if (deadline && s_now() >= *deadline)
+            return;
         const int sent = m_comm->COMM_SendFlushData(zeros.data(), jobctl::kFlushBlockSize);
         while (m_comm->COMM_GetErrorQueueSize() > 0) {
             if (m_comm->COMM_PopErrorQueue() == COMM_FLUSH_DRAINED)
@@ -253,7 +274,7 @@ void PrintEngine::Flush()
         // down) will never be answered.
         if (sent <= 0)
             return;
-        std::this_thread::sleep_for(jobctl::kFlushPassWait);
+        s_pause(jobctl::kFlushPassWait);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "maintenance/devstat/IPrintEngine.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <pthread.h>
 
@@ -69,6 +70,11 @@ public:
     bool CancelRequested();
     // Job data has been passed to the transport since the job started.
     void NoteJobDataSent() { m_jobDataSent.store(true); }
+
+    // Test seam: where the flush reads the time and how it pauses between
+    // its passes (the steady clock and a sleep).
+    static std::chrono::steady_clock::time_point (*s_now)();
+    static void (*s_pause)(std::chrono::milliseconds);
 
     // Job states that GetCurrentState reports.
     static constexpr int kNoJob = 0;

@@ -400,6 +400,42 @@ TEST_F(NpaClientTest, AStopRequestEndsEveryWaitForASilentPrinter)
     }
 }
 
+// The values command (the user's alignment) answers whether the printer
+// took the values: its reply, an error reply, no reply from a printer gone
+// or after a stop request (both end the wait at the first empty poll), or a
+// command the transport could not send (not waited for).
+TEST_F(NpaClientTest, TheValuesCommandAnswersWhetherThePrinterTookThem)
+{
+    StopCheck check;
+    unsigned char triplets[] = {0x00, 0x01, 0x03, 0x04, 0x01, 0x50};
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int result;
+        std::size_t sent;
+    } cases[] = {
+        {"answered", [&] { Answer({}); }, devstat::kCommOk, 1},
+        {"error reply", [&] { Answer({}, 0xD4); }, devstat::kCommErrorReply, 1},
+        {"printer gone", [&] { transport.SetResponder(nullptr); setenv("BACKEND_EXITING", " ", 1); },
+         devstat::kCommNoReply, 1},
+        {"silent, stop requested", [&] { transport.SetResponder(nullptr); g_stop = true; }, devstat::kCommNoReply, 1},
+        {"not sent", [&] { transport.refuseWrites = true; }, devstat::kCommNotSent, 1},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        transport.ClearWrites();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(comm->COMM_SetCacheData(triplets, sizeof triplets), c.result) << c.name;
+        // None waits out the reply time-out of 5 s.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.name;
+        EXPECT_EQ(transport.Commands().size(), c.sent) << c.name;
+        unsetenv("BACKEND_EXITING");
+        g_stop = false;
+        transport.refuseWrites = false;
+    }
+    EXPECT_TRUE(DrainErrors().empty());
+}
+
 // After a stop request a printer that answers is still heard: the client
 // gives up only on a poll that found no reply.
 TEST_F(NpaClientTest, AfterAStopRequestAnAnsweringPrinterIsStillHeard)

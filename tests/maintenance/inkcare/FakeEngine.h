@@ -54,7 +54,8 @@ public:
     int SetCacheData(unsigned char* data, int length) override
     {
         cache.assign(data, data + length);
-        return Log("SetCacheData " + std::to_string(length));
+        Log("SetCacheData " + std::to_string(length));
+        return cacheAnswer;
     }
     int SendESCData(unsigned char* data, int length) override
     {
@@ -72,6 +73,7 @@ public:
     int sends = 0;
     int sendAnswer = 0;          // what SendPrintData answers
     int escAnswer = 0;           // what SendESCData answers
+    int cacheAnswer = 0;         // what SetCacheData answers
     bool cancelAtEndJob = false;  // the job cannot be ended: left cancelled
     bool alignFailed = false;
     std::vector<std::string> calls;

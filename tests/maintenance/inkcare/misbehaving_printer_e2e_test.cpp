@@ -5,12 +5,13 @@
 // mid-job or on that command, pauses the job for ever, never reports the
 // job done, streams busy alerts, sends stray header bytes before its
 // replies, falls silent or stops reading while the user asks the program
-// to stop; and with queue names, PPDs and blast files (a FIFO among them)
-// that once made the program refuse a valid queue, send a file from
-// outside its folder, hang, or report a job done that never happened. Each
-// row says what the user sees, the exit status, what the printer received
-// and a generous bound on the time the run (or, after a stop request, its
-// end) may take.
+// to stop (once or twice), never reports a cancelled job drained, never
+// answers or hangs up on the alignment values; and with queue names, PPDs
+// and blast files (a FIFO among them) that once made the program refuse a
+// valid queue, send a file from outside its folder, hang, or report a job
+// done that never happened. Each row says what the user sees, the exit
+// status, what the printer received and a generous bound on the time the
+// run (or, after a stop request, its end) may take.
 #include "tests/maintenance/inkcare/InkcareRun.h"
 #include "tests/support/npaprinter/Misbehaviour.h"
 
@@ -32,6 +33,8 @@ using Holder = std::shared_ptr<void>;
 enum class Job { kAll, kPart, kCommand, kNone };
 enum class Seen { kNo, kYes, kAny };
 
+const char kAnswers[] = "mode 2\ninput 1\ninput 2\ninput 3\ninput 4\ninput 5\ninput 6\ninput 7\n";
+
 struct Stage {
     vsdsim::PtyPrinter& printer;
     fs::path package;  // the package folder of the private tree
@@ -45,9 +48,9 @@ struct Row {
     std::size_t blastSize;
     // Scripts the printer and prepares files; what it returns lives for the run.
     std::function<Holder(Stage&)> setup;
-    // When set, the run gets SIGTERM half a second after this holds; from
-    // then on the printer reports, as a real one does, that the cancelled
-    // job has been drained.
+    // When set, the run gets a stop request (stopSignal) half a second after
+    // this holds; from then on the printer reports, as a real one does, that
+    // the cancelled job has been drained.
     std::function<bool(vsdsim::PtyPrinter&)> stopWhen;
     Lines ui;      // what the user interface showed, in order
     bool uiExact;  // else only its first and last lines
@@ -56,7 +59,17 @@ struct Row {
     seconds bound;  // the whole run, or from the stop request to the end
     // The stand-in user's answers; mode 1 only tells the user of a pause,
     // mode 2 asks whether to cancel (and the stand-in answers yes).
-    const char* uiScript = "mode 2\ninput 1\ninput 2\ninput 3\ninput 4\ninput 5\ninput 6\ninput 7\n";
+    const char* uiScript = kAnswers;
+    // After the stop request the printer reports the cancelled job drained
+    // (a real one does), or never does.
+    bool reportsDrain = true;
+    // When not 0, a second stop request follows the first after this long;
+    // the bound then counts from the second.
+    std::chrono::milliseconds secondStop{0};
+    // What Run answers: the exit status, or -1 for a run a signal ended.
+    int status = 0;
+    // The signal of the stop requests.
+    int stopSignal = SIGTERM;
 };
 
 std::ostream& operator<<(std::ostream& out, const Row& row) { return out << row.name; }
@@ -92,6 +105,7 @@ TEST_P(MisbehavingPrinter, TheUserLearnsWhatHappened)
     Holder held = row.setup ? row.setup(stage) : nullptr;
     std::atomic<bool> stopped{false};
     std::chrono::steady_clock::time_point stopAt{};
+    std::chrono::steady_clock::time_point firstStopAt{};
     std::function<void(pid_t)> watcher;
     if (row.stopWhen) {
         watcher = [&](pid_t child) {
@@ -102,21 +116,38 @@ TEST_P(MisbehavingPrinter, TheUserLearnsWhatHappened)
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             stopAt = std::chrono::steady_clock::now();
             stopped = true;
-            kill(child, SIGTERM);
+            kill(child, row.stopSignal);
+            const auto secondAt = stopAt + row.secondStop;
+            bool second = row.secondStop.count() == 0;
             while (!stopWatcher) {
-                printer.model().sendToHost(printerscript::DrainedAlert());
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (!second && std::chrono::steady_clock::now() >= secondAt) {
+                    second = true;
+                    firstStopAt = stopAt;
+                    stopAt = std::chrono::steady_clock::now();
+                    kill(child, row.stopSignal);
+                }
+                if (row.reportsDrain)
+                    printer.model().sendToHost(printerscript::DrainedAlert());
+                std::this_thread::sleep_for(std::chrono::milliseconds(row.secondStop.count() ? 20 : 100));
             }
         };
     }
     const auto started = std::chrono::steady_clock::now();
     const int status = Run(row.args, row.uiScript, watcher, seconds(300));
     const auto ended = started + lastRunTook;
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, row.status);
     if (row.stopWhen) {
         ASSERT_TRUE(stopped.load()) << "the run ended before the stop request";
         const auto stopToEnd = std::chrono::duration_cast<std::chrono::milliseconds>(ended - stopAt);
-        std::cout << "[ stop to end ] " << row.name << ": " << stopToEnd.count() << " ms\n";
+        if (row.secondStop.count()) {
+            ASSERT_NE(firstStopAt, std::chrono::steady_clock::time_point{}) << "the run ended before the second stop";
+            std::cout << "[ stop to end ] " << row.name << ": "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(ended - firstStopAt).count()
+                      << " ms from the first, ";
+        } else {
+            std::cout << "[ stop to end ] " << row.name << ": ";
+        }
+        std::cout << stopToEnd.count() << " ms\n";
         EXPECT_LT(stopToEnd.count(), std::chrono::milliseconds(row.bound).count())
             << "ms: the stop request did not end the run";
     } else {
@@ -131,8 +162,11 @@ TEST_P(MisbehavingPrinter, TheUserLearnsWhatHappened)
         EXPECT_EQ(ui.front(), row.ui.front());
         EXPECT_EQ(ui.back(), row.ui.back());
     }
-    // No values are asked for or sent after a pattern that was not printed.
-    if (row.ui.size() >= 2 && row.ui.back() == "ShowMessage 87 0") {
+    // No values are asked for or sent after a pattern that was not printed;
+    // values asked for are sent.
+    if (Has(row.ui, "ShowMessage 71 0")) {
+        EXPECT_TRUE(Has(Commands(), "setcache"));
+    } else if (row.ui.size() >= 2 && row.ui.back() == "ShowMessage 87 0") {
         for (const std::string& line : ui)
             EXPECT_EQ(line.rfind("ReadInput", 0), std::string::npos) << line;
         EXPECT_FALSE(Has(Commands(), "setcache"));
@@ -222,6 +256,11 @@ Holder FifoAt(const fs::path& path)
 const Lines kCleaned = {"ShowMessage 88 0", "ShowMessage 89 0"};
 const Lines kCleaningFailed = {"ShowMessage 88 0", "ShowMessage 90 0"};
 const Lines kAlignmentFailed = {"ShowMessage 82 0", "ShowMessage 87 0"};
+// The pattern printed and every value asked for, then the values not taken.
+const Lines kValuesNotTaken = {"ShowMessage 82 0",     "ShowMessage 71 0",     "ReadInput 75 -> 1",
+                               "ReadInput 76 -> 2",    "ReadInput 77 -> 3",    "ReadInput 78 -> 4",
+                               "ReadInput 79 -> 5",    "ReadInput 80 -> 6",    "ReadInput 81 -> 7",
+                               "ShowMessage 87 0"};
 const Lines kClean = {"-c", "-d", "Office"};
 const Lines kAlign = {"-a", "-d", "Office"};
 
@@ -365,6 +404,43 @@ INSTANTIATE_TEST_SUITE_P(
             },
             [](vsdsim::PtyPrinter& p) { return p.inputHeld(); }, kCleaningFailed, true, Job::kPart, Seen::kAny,
             seconds(8)},
+        // The stop request comes while the cancelled job is flushed to a
+        // printer that takes the flush data but never reports it drained:
+        // the flush ends about 2 s after the stop, and a second stop
+        // request ends the program there and then.
+        Row{"StopWhileThePrinterNeverReportsTheDrain", kClean, "Z515cln.out", 2048 * 200, nullptr,
+            [](vsdsim::PtyPrinter& p) { return p.model().waitForJobBytes(4096, std::chrono::milliseconds(10)); },
+            kCleaningFailed, true, Job::kPart, Seen::kAny, seconds(8), kAnswers, false},
+        Row{"ASecondStopRequestWhileThePrinterNeverReportsTheDrain", kClean, "Z515cln.out", 2048 * 200, nullptr,
+            [](vsdsim::PtyPrinter& p) { return p.model().waitForJobBytes(4096, std::chrono::milliseconds(10)); },
+            {"ShowMessage 88 0"}, true, Job::kPart, Seen::kAny, seconds(1), kAnswers, false,
+            std::chrono::milliseconds(300), -1},
+        // A closing terminal hangs up twice in quick succession: the job is
+        // still cancelled and ended in good order, and the user told.
+        Row{"TwoHangupsWhileThePrinterNeverReportsTheDrain", kClean, "Z515cln.out", 2048 * 200, nullptr,
+            [](vsdsim::PtyPrinter& p) { return p.model().waitForJobBytes(4096, std::chrono::milliseconds(10)); },
+            kCleaningFailed, true, Job::kPart, Seen::kAny, seconds(8), kAnswers, false,
+            std::chrono::milliseconds(20), 0, SIGHUP},
+        // The alignment values the user entered must reach the printer: a
+        // printer that never answers the values command, or hangs up on
+        // it, did not take them.
+        Row{"NeverAnswersTheAlignmentValues", kAlign, nullptr, 0, [](Stage& s) { return SilentFrom(s, "setcache"); },
+            nullptr, kValuesNotTaken, true, Job::kCommand, Seen::kYes, seconds(60)},
+        Row{"HangsUpOnTheAlignmentValues", kAlign, nullptr, 0,
+            [](Stage& s) {
+                SilentFrom(s, "setcache");
+                return Holder(std::make_shared<vsdsim::VanishAtCommand>(
+                    s.printer, printerscript::IdBytes().at("setcache"), std::chrono::seconds(60)));
+            },
+            nullptr, kValuesNotTaken, true, Job::kCommand, Seen::kYes, seconds(60)},
+        Row{"StopWhileTheAlignmentValuesAreNotAnswered", kAlign, nullptr, 0,
+            [](Stage& s) { return SilentFrom(s, "setcache"); },
+            [](vsdsim::PtyPrinter& p) {
+                // The stop comes half a second after this, within the
+                // values command's wait of 5 s.
+                return Received(p, "setcache");
+            },
+            kValuesNotTaken, true, Job::kCommand, Seen::kYes, seconds(3)},
         // Nothing is read from a blast file that is no regular file.
         Row{"CleaningBlastFileIsAFifo", kClean, nullptr, 0,
             [](Stage& s) { return FifoAt(s.package / "etc/Z515cln.out"); }, nullptr, kCleaningFailed, true,

@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -171,12 +173,27 @@ TEST_F(TasksTest, ABlastFileThatCannotBeReadFails)
         {"a directory", [](const std::string& path) { fs::create_directories(path); }},
         {"a socket",
          [](const std::string& path) {
+             // A socket's address holds at most 107 characters, and the
+             // private tree lies as deep as the build folder does: the
+             // socket is bound through the folder's descriptor, whose
+             // name is short wherever the tree is.
+             const fs::path file(path);
+             const int folder = open(file.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+             ASSERT_GE(folder, 0);
+             const std::string shortPath =
+                 "/proc/self/fd/" + std::to_string(folder) + "/" + file.filename().string();
              const int s = socket(AF_UNIX, SOCK_STREAM, 0);
              sockaddr_un address{};
              address.sun_family = AF_UNIX;
-             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-             ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ASSERT_LT(shortPath.size(), sizeof address.sun_path);
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", shortPath.c_str());
+             const int bound = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
              close(s);
+             close(folder);
+             ASSERT_EQ(bound, 0) << path;
+             struct stat info;
+             ASSERT_EQ(stat(path.c_str(), &info), 0);
+             ASSERT_TRUE(S_ISSOCK(info.st_mode));
          }},
         // Opening a FIFO for reading would wait for a writer for ever.
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
@@ -397,6 +414,36 @@ TEST_F(TasksTest, ManualAlignmentAsksUntilEachAnswerIsValid)
     EXPECT_EQ(engine.cache, (Bytes{0x00, 0x02, 0x03, 0x04, 0x01, 0x50, 0x03, 0x02, 0x01, 0x50}));
 }
 
+// The values entered are done only when the engine got them to the
+// printer: an exchange that failed (no answer, the printer gone), a
+// cancelled one, or an engine that could not send them in its state all
+// report failure after the values were asked for and sent.
+TEST_F(TasksTest, AlignmentValuesThePrinterDidNotTakeFailTheAlignment)
+{
+    struct Case {
+        const char* name;
+        int cacheAnswer;
+        const char* last;
+    } cases[] = {
+        {"taken", IPrintEngine::PE_SUCCESS, "86"},
+        {"not handled in the engine's state", IPrintEngine::PE_NOT_HANDLED, "87"},
+        {"exchange failed", IPrintEngine::PE_ERROR, "87"},
+        {"cancelled", IPrintEngine::PE_CANCEL, "87"},
+    };
+    for (const Case& c : cases) {
+        FakeEngine aligning;
+        aligning.cacheAnswer = c.cacheAnswer;
+        ui.Reset();
+        ui.LoadScript("default-input 1\n");
+        ManualAlignment align(&dict, &aligning, &ui);
+        align.PerformTask();
+        EXPECT_EQ(Messages(), (Calls{"82", "71", c.last})) << c.name;
+        // Ink set 2: seven values, the list sent once.
+        EXPECT_EQ(aligning.cache.size(), 30u) << c.name;
+        EXPECT_EQ(std::count(aligning.calls.begin(), aligning.calls.end(), "SetCacheData 30"), 1) << c.name;
+    }
+}
+
 TEST_F(TasksTest, ManualAlignmentStopsWhenTheInputHasEnded)
 {
     dict.StoreInt(5, 0x20);
@@ -407,6 +454,60 @@ TEST_F(TasksTest, ManualAlignmentStopsWhenTheInputHasEnded)
     job.PerformTask();
     EXPECT_EQ(Messages(), (Calls{"82", "71", "72", "87"}));
     EXPECT_TRUE(engine.cache.empty());
+}
+
+// The stop handler as the program installs it: the first request of any of
+// the three signals only sets the flag; a second interrupt or termination
+// request ends the process by that signal. A hangup never does: a closing
+// terminal delivers two of them, and the job must still end in good order.
+// Each pair runs in a child of its own.
+TEST(StopSignals, ASecondStopRequestEndsTheProgram)
+{
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int first : signals) {
+        for (int second : signals) {
+            SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
+            const bool ends = second != SIGHUP;
+            int ready[2];
+            ASSERT_EQ(pipe(ready), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(ready[0]);
+                struct sigaction action = {};
+                action.sa_handler = &SystemManager::OnStopSignal;
+                sigemptyset(&action.sa_mask);
+                action.sa_flags = SA_RESTART;
+                for (int s : signals)
+                    sigaction(s, &action, nullptr);
+                SystemManager::_isSigTerm = false;
+                // Still here after each request it survives, with the flag set.
+                for (int request : {first, second}) {
+                    raise(request);
+                    const char flag = SystemManager::_isSigTerm.load() ? 'y' : 'n';
+                    if (write(ready[1], &flag, 1) != 1)
+                        _exit(3);
+                }
+                _exit(0);
+            }
+            close(ready[1]);
+            char flags[3] = {};
+            ssize_t got = 0;
+            for (ssize_t n; got < 3 && (n = read(ready[0], flags + got, sizeof flags - got)) > 0;)
+                got += n;
+            close(ready[0]);
+            EXPECT_EQ(std::string(flags, got), ends ? "y" : "yy");
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            if (ends) {
+                ASSERT_TRUE(WIFSIGNALED(status)) << "the second request did not end the program";
+                EXPECT_EQ(WTERMSIG(status), second);
+            } else {
+                ASSERT_TRUE(WIFEXITED(status)) << "a repeated hangup ended the program";
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+            }
+        }
+    }
 }
 
 TEST(ManualAlignmentValues, TripletListsPerInkSet)

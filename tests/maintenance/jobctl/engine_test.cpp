@@ -330,6 +330,89 @@ TEST_F(EngineTest, FlushOfACancelledJob)
     }
 }
 
+// The engine's clock for the flush tests: it moves only when the flush
+// pauses or a flush write takes time.
+std::chrono::steady_clock::time_point g_now{};
+std::chrono::steady_clock::time_point FakeNow() { return g_now; }
+void FakePause(std::chrono::milliseconds pause) { g_now += pause; }
+
+class FakeFlushClock {
+public:
+    FakeFlushClock()
+    {
+        g_now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+        PrintEngine::s_now = &FakeNow;
+        PrintEngine::s_pause = &FakePause;
+    }
+    ~FakeFlushClock()
+    {
+        PrintEngine::s_now = m_now;
+        PrintEngine::s_pause = m_pause;
+    }
+
+private:
+    std::chrono::steady_clock::time_point (*m_now)() = PrintEngine::s_now;
+    void (*m_pause)(std::chrono::milliseconds) = PrintEngine::s_pause;
+};
+
+// A printer that takes the flush data (each write 100 ms) but never reports
+// the drain: without a stop request every pass is sent; once a stop was
+// requested, before the flush or during it, the flush ends 2 s later, and a
+// printer that drains meanwhile still ends it at once.
+TEST_F(EngineTest, AFlushEndsSoonAfterAStopRequest)
+{
+    FakeFlushClock clock;
+    using std::chrono::milliseconds;
+    constexpr milliseconds kWrite{100};
+    struct Case {
+        const char* name;
+        int stopAtPass;    // the stop is requested during this write; -1 before the flush, 0 never
+        int drainedAtPass; // 0 never
+        int expectedFlushes;
+    } cases[] = {
+        {"no stop", 0, 0, 1024},
+        // Each pass costs 100 ms of writing and the 1 ms pause of the test
+        // timings: 2000 / 101 passes begin before the deadline.
+        {"stop before the flush", -1, 0, 20},
+        {"stop during the 300th write", 300, 0, 300 + 20},
+        {"stop, then drained", -1, 5, 5},
+    };
+    for (const Case& c : cases) {
+        g_cancel = false;
+        PrintEngine e;
+        ScriptedComm sc;
+        e.Initialize(&dict, &ui, nullptr, &sc);
+        e.SetCancelJobPtr(&CancelCallback);
+        ASSERT_EQ(e.StartJob(), 0) << c.name;
+        unsigned char data[4] = {};
+        e.SendPrintData(data, 4);
+        e.CancelJob();
+        g_cancel = c.stopAtPass < 0;
+        std::chrono::steady_clock::time_point stopAt = g_now;
+        sc.OnCall("SendFlushData", [&](int call) {
+            g_now += kWrite;
+            if (call + 1 == c.stopAtPass) {
+                g_cancel = true;
+                stopAt = g_now;
+            }
+            if (c.drainedAtPass && call + 1 == c.drainedAtPass)
+                sc.COMM_PushErrorQueue(COMM_FLUSH_DRAINED);
+        });
+        const auto flushStart = g_now;
+        e.EndJob();
+        EXPECT_EQ(sc.Count("SendFlushData"), c.expectedFlushes) << c.name;
+        if (c.stopAtPass != 0 && !c.drainedAtPass) {
+            // The last write begins before the deadline.
+            const auto took = std::chrono::duration_cast<milliseconds>(g_now - stopAt).count();
+            EXPECT_LT(took, 2000 + kWrite.count() + 1) << c.name;
+            EXPECT_GE(took, 2000 - kWrite.count()) << c.name;
+        }
+        EXPECT_GT(g_now, flushStart) << c.name;
+        EXPECT_EQ(e.GetCurrentState(), 2) << c.name;
+    }
+    g_cancel = false;
+}
+
 TEST_F(EngineTest, AFlushThatSendsNothingEndsAtOnce)
 {
     StartedJob();

@@ -77,4 +77,24 @@ WhenJobBytes::~WhenJobBytes() {
   thread_.join();
 }
 
+VanishAtCommand::VanishAtCommand(PrinterEndpoint& printer, Bytes id, std::chrono::milliseconds limit)
+    : thread_([this, &printer, id = std::move(id), limit] {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (run_.load() && std::chrono::steady_clock::now() < end) {
+          for (const Bytes& command : printer.model().commands()) {
+            if (command.size() >= 4 + id.size() && std::equal(id.begin(), id.end(), command.begin() + 4)) {
+              printer.disconnect();
+              vanished_.store(true);
+              return;
+            }
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+      }) {}
+
+VanishAtCommand::~VanishAtCommand() {
+  run_.store(false);
+  thread_.join();
+}
+
 }  // namespace vsdsim

@@ -3,7 +3,7 @@
 // acknowledging job data, a stray byte before its replies, a job it never
 // reports completed, falling silent) and helpers that act on a running
 // printer (a stream of busy alerts, vanishing or ceasing to read once part
-// of the job has arrived).
+// of the job has arrived, or at a command).
 #pragma once
 
 #include <atomic>
@@ -66,6 +66,22 @@ class VanishAfter : public WhenJobBytes {
   VanishAfter(PrinterEndpoint& printer, std::size_t bytes, std::chrono::milliseconds limit)
       : WhenJobBytes(printer, bytes, limit, [](PrinterEndpoint& p) { p.disconnect(); }) {}
   bool vanished() const { return acted(); }
+};
+
+// Takes the printer away once it has received a command whose id bytes
+// (after the flag byte) are `id`; waits at most `limit` for that.
+class VanishAtCommand {
+ public:
+  VanishAtCommand(PrinterEndpoint& printer, Bytes id, std::chrono::milliseconds limit);
+  ~VanishAtCommand();
+  VanishAtCommand(const VanishAtCommand&) = delete;
+  VanishAtCommand& operator=(const VanishAtCommand&) = delete;
+  bool vanished() const { return vanished_.load(); }
+
+ private:
+  std::atomic<bool> run_{true};
+  std::atomic<bool> vanished_{false};
+  std::thread thread_;
 };
 
 // The printer stops reading for good: the host's writes fill the line.
