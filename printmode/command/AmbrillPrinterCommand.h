@@ -161,6 +161,13 @@ class AmbrillPrinterCommand : public PrinterCommand {
   // 2 at quick print on media other than glossy, else 1: scales margins and
   // positions.
   Byte2 m_b2ResolutionFactor;
+  // The factor counts a page above quick print in 600-dpi pixels; a page
+  // that comes at 300 dpi across (down) has each of its pixels count 2 here,
+  // so that its margins, overspray and width land where the same page at
+  // 600 dpi lands. 1 for every other page (the quick glossy page, also at
+  // 300, is doubled on its own).
+  Byte2 m_b2InputScaleAcross;
+  Byte2 m_b2InputScaleDown;
 
   // Alignment limits and the page's alignment values.
   Byte2 m_b2NominalHorizontalAlignment;
