@@ -132,6 +132,13 @@ bool AmbrillPrinterCommand::IsPickPage() const {
   return s != settings::kFamily5NonPickSubFamily;
 }
 
+AmbrillPrinterCommand::InputScale AmbrillPrinterCommand::InputScaleOf(const PageInfo& page,
+                                                                     tagHPEOutputPrintQualityType quality) {
+  const bool aboveQuick = quality != PQ_QUICK_PRINT;
+  return {Byte2(aboveQuick && page.HorizontalInputResolution == 300 ? 2 : 1),
+          Byte2(aboveQuick && page.VerticalInputResolution == 300 ? 2 : 1)};
+}
+
 AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::StartPage(PageInfo* page) {
   if (page == nullptr) return 0;
   m_fSendOk = 1;
@@ -165,11 +172,10 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::StartPage(PageInfo* page) {
   const Byte2 rf = m_b2ResolutionFactor;
   const bool quickGlossy = m_ePrintQuality == PQ_QUICK_PRINT && m_eMediaType == kGlossy;
   // Above quick print the factor is 1, the page's own pixels may still be
-  // 300-dpi ones (glossy paper takes normal-quality pages at 300 dpi, either
-  // way): those count twice, axis by axis.
-  const bool aboveQuick = m_ePrintQuality != PQ_QUICK_PRINT;
-  m_b2InputScaleAcross = (aboveQuick && p.HorizontalInputResolution == 300) ? 2 : 1;
-  m_b2InputScaleDown = (aboveQuick && p.VerticalInputResolution == 300) ? 2 : 1;
+  // 300-dpi ones: those count twice, axis by axis.
+  const InputScale scale = InputScaleOf(p, m_ePrintQuality);
+  m_b2InputScaleAcross = scale.across;
+  m_b2InputScaleDown = scale.down;
   const Byte4 across = m_b2InputScaleAcross, down = m_b2InputScaleDown;
 
   if (m_ePrinterFamily != 5 && m_ePrinterFamily != 6) {

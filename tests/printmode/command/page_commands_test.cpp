@@ -371,6 +371,43 @@ TEST(StartPage, ANegativeMarginAt300WrapsAtTwiceTheUnits) {
   EXPECT_EQ(rig.pcl.m_b4TopMargin, static_cast<std::uint32_t>(-1 * 32));
 }
 
+// Sub-family 5 moves a short glossy edge-to-edge page's first swath by 31
+// (swath header byte 73) while it is at most 5599 rows tall, rows of
+// 600 dpi: a page at 300 dpi down above quick print counts each row twice;
+// across alone does not count; the quick glossy page keeps its own rows.
+TEST(StartPage, TheShortGlossyPageLimitCountsRowsAt600) {
+#if defined(VSD_FAMILY_Q)
+  const unsigned kShort = 0;  // this family keeps no sub-family rows here
+#else
+  const unsigned kShort = 31;
+#endif
+  struct Case {
+    unsigned across, down, quality, height;
+    bool isShort;  // height x (600 / down above quick print) <= 5599
+  };
+  const Case cases[] = {
+      {600, 600, 2, 5599, true},  {600, 600, 2, 5600, false}, {300, 300, 2, 2799, true},
+      {300, 300, 2, 2800, false}, {600, 300, 2, 2800, false}, {300, 600, 2, 5600, false},
+      {300, 600, 2, 5599, true},  {300, 300, 4, 2800, false}, {300, 300, 1, 2800, true},
+      {300, 300, 1, 5600, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.across) + " x " + std::to_string(c.down) + " quality " + std::to_string(c.quality) +
+                 " height " + std::to_string(c.height));
+    CommandRig rig;
+    auto page = PlainPage();
+    page.PrinterSubFamily = tagPrinterSubFamily(5);
+    page.MediaType = MT_GLOSSY;
+    page.EdgeToEdge = 1;
+    page.PrintableHeight = c.height;
+    page.HorizontalInputResolution = static_cast<VCOM::Byte2Type>(c.across);
+    page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(c.down);
+    page.PrintQuality = static_cast<tagHPEOutputPrintQualityType>(c.quality);
+    ASSERT_EQ(rig.pcl.StartPage(&page), 1u);
+    EXPECT_EQ(rig.pcl.m_ab2AdjustA[2], c.isShort ? kShort : 0u);
+  }
+}
+
 TEST(PageInformation, CodeByFileTypeMediaAndQuality) {
   struct Case {
     std::int32_t fileType;
