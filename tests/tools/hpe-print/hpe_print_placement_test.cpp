@@ -1,8 +1,8 @@
 // Where a page lands: the same picture with the same margins, sent at
 // 300 dpi and at 600 dpi, printed by hpe-print through each family's real
 // plug-ins (q, u and m on the swath path, r in raster mode and in swath
-// mode), must give the printer the same places within one dot of the
-// finer grid. Every placing field of the
+// mode), with and without edge to edge, must give the printer the same
+// places within one dot of the finer grid. Every placing field of the
 // stream is read back by the decoder's command reader and put in inches:
 // the job information's left margin (1/4800 inch), top margin (its margin
 // in 1/9600 inch, sent >> 2) and slot-1 carriage start (1/4800), the paper
@@ -14,10 +14,16 @@
 // The expected values follow the field rules for printer 142 (sub-family
 // 5), none of them taken from the code under test: a page's margins come
 // in its own pixels; the left margin adds the sub-family's margin
-// adjustment (120 on glossy paper; none in family q, which keeps only the
-// first step of the adjustments); a page that is not edge to edge has no
-// edge-to-edge offset. (The edge-to-edge fields, overspray and shift, are
-// checked with the printer command object itself.) The carriage start and
+// adjustment (120 on glossy paper, 96 more edge to edge; none in family q,
+// which keeps only the first step of the adjustments); a page that is not
+// edge to edge has no edge-to-edge offset. An edge-to-edge glossy page has
+// its margins set to 0 by the settings object, which hands out its
+// oversprays instead (the left one 32 / 2 pixels per 300 dpi across); its
+// left margin is the edge-to-edge shift (10 at normal quality) and the
+// adjustment, and its offset the left overspray at 600 dpi, the shift and
+// the sub-family's 31 for a page at most 5599 rows of 600 dpi tall. The
+// picture is portrait: a landscape edge-to-edge page is not widened by its
+// oversprays, and its lines do not fit the halftoning. The carriage start and
 // the paper moves hold the head offset,
 // the alignment and the picture's own first move besides the margins:
 // those parts are the same whatever the resolution, so they are checked
@@ -75,9 +81,9 @@ constexpr Rig kRigs[] = {
     {'q', true, "q"}, {'u', true, "u"}, {'m', true, "m"}, {'r', false, "r raster"}, {'r', true, "r swath"},
 };
 
-// The picture: 0.4 x 0.2 inch, a colour gradient with ink on every line,
+// The picture: 0.2 x 0.4 inch, a colour gradient with ink on every line,
 // at 300 dpi and pixel for pixel doubled at 600 dpi.
-constexpr unsigned kWidth300 = 120, kHeight300 = 60;
+constexpr unsigned kWidth300 = 60, kHeight300 = 120;
 
 class Placement : public ::testing::Test {
  protected:
@@ -128,10 +134,11 @@ class Placement : public ::testing::Test {
     WriteFile(Picture(across, down), "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" + rgb);
   }
 
-  // Prints the picture at (across, down) dpi with margins of `inch` inch and
-  // reads the placing fields of its first page. False when hpe-print or the
-  // reading fails (the reason in `why`).
-  static bool Print(const Rig& rig, unsigned across, unsigned down, unsigned quality, unsigned media, double inch, Fields& f, std::string& why) {
+  // Prints the picture at (across, down) dpi with margins of `inch` inch,
+  // edge to edge or not, and reads the placing fields of its first page.
+  // False when hpe-print or the reading fails (the reason in `why`).
+  static bool Print(const Rig& rig, unsigned across, unsigned down, unsigned quality, unsigned media, double inch,
+                    bool edgeToEdge, Fields& f, std::string& why) {
     const char* program = std::getenv("HPE_PRINT");
     const char* lib = std::getenv("VSD_LIB_DIR");
     if (program == nullptr || lib == nullptr) {
@@ -148,6 +155,7 @@ class Placement : public ::testing::Test {
                           std::to_string(quality) + " --resolution " + std::to_string(across) +
                           " --vertical-resolution " + std::to_string(down) + " --left-margin " +
                           std::to_string(left) + " --top-margin " + std::to_string(top) +
+                          " --edge-to-edge " + (edgeToEdge ? "1" : "0") +
                           " --input '" + Picture(across, down) + "' --output '" +
                           out + "' > '" + log + "' 2>&1";
     if (std::system(command.c_str()) != 0) {
@@ -205,20 +213,23 @@ class Placement : public ::testing::Test {
 std::string Placement::dir_;
 
 // The expected fields of a page of printer 142 on `media` with
-// margins of `inch` inch, in the printer's units, by the field rules (see
-// the file comment). The carriage start and the paper moves are not
-// predicted here.
-Fields Expected(const Rig& rig, unsigned media, double inch) {
+// margins of `inch` inch at normal quality, edge to edge or not, in the
+// printer's units, by the field rules (see the file comment). The carriage
+// start and the paper moves are not predicted here.
+Fields Expected(const Rig& rig, unsigned media, double inch, bool edgeToEdge) {
   const bool adjusted = rig.family != 'q' && media == 3;
+  // Edge to edge: no margins; the shift at normal quality, in 600-dpi dots.
+  const double margin = edgeToEdge ? 0 : inch, shift = edgeToEdge ? 10 : 0;
   Fields f;
-  f.left = inch * 4800 + (adjusted ? 120 : 0);
-  f.top = inch * 9600 / 4;
+  f.left = margin * 4800 + shift * 8 + (adjusted ? 120 + (edgeToEdge ? 96 : 0) : 0);
+  f.top = margin * 9600 / 4;
   if (rig.swath) {
-    f.paperWidth = 0.4 * 600;
-    f.offset = 0;
+    f.paperWidth = double(kWidth300) / 300 * 600;
+    const double overspray600 = 600 / 300 * 32 / 2;
+    f.offset = edgeToEdge ? overspray600 + shift + (adjusted ? 31 : 0) : 0;
   } else {
-    f.rasterLeft = inch;
-    f.rasterTop = inch;
+    f.rasterLeft = margin;
+    f.rasterTop = margin;
   }
   return f;
 }
@@ -240,29 +251,30 @@ std::string Inches(double units, double perInch) {
 }
 
 // One table over the families, 300 and 600 dpi, glossy at normal quality,
-// 0.1-inch margins.
+// 0.1-inch margins, with and without edge to edge.
 TEST_F(Placement, AGlossyNormalPageAt300LandsWhereTheSamePageAt600Lands) {
   std::ostringstream table;
-  table << "family   dpi  left    top     carriage paper   load    pre-pos offset  raster-left raster-top\n";
-  for (const Rig& rig : kRigs) {
-    {
+  table << "family   e2e dpi  left    top     carriage paper   load    pre-pos offset  raster-left raster-top\n";
+  for (const bool edgeToEdge : {false, true}) {
+    for (const Rig& rig : kRigs) {
+      const std::string what = std::string(rig.name) + (edgeToEdge ? " edge to edge" : "");
       Fields at[2];
       bool printed = true;
       for (int i = 0; i < 2; ++i) {
         const unsigned dpi = i == 0 ? 300 : 600;
         std::string why;
-        printed = Print(rig, dpi, dpi, 2, 3, 0.1, at[i], why) && printed;
-        EXPECT_TRUE(printed) << rig.name << " at " << dpi << ": " << why;
-        table << rig.name << std::string(9 - std::string(rig.name).size(), ' ') << dpi
-              << "  " << Inches(at[i].left, 4800) << "  " << Inches(at[i].top * 4, 9600) << "  "
+        const bool ok = Print(rig, dpi, dpi, 2, 3, 0.1, edgeToEdge, at[i], why);
+        EXPECT_TRUE(ok) << what << " at " << dpi << ": " << why;
+        printed = printed && ok;
+        table << rig.name << std::string(9 - std::string(rig.name).size(), ' ') << (edgeToEdge ? "yes " : "no  ")
+              << dpi << "  " << Inches(at[i].left, 4800) << "  " << Inches(at[i].top * 4, 9600) << "  "
               << Inches(at[i].carriage, 4800) << "   " << Inches(at[i].paperWidth, 600) << "  "
               << Inches(at[i].loadMove, 9600) << "  " << Inches(at[i].prePosition, 4800) << "  "
               << Inches(at[i].offset, 600) << "  " << Inches(at[i].rasterLeft, 1) << "      "
               << Inches(at[i].rasterTop, 1) << "\n";
       }
       if (!printed) continue;
-      const std::string what = rig.name;
-      const Fields want = Expected(rig, 3, 0.1);
+      const Fields want = Expected(rig, 3, 0.1, edgeToEdge);
       for (int i = 0; i < 2; ++i) {
         const std::string page = what + " at " + (i == 0 ? "300" : "600");
         const Fields& got = at[i];
@@ -307,14 +319,14 @@ TEST_F(Placement, EveryPageAt300LandsByTheFieldRules) {
                                std::to_string(c.media);
       Fields got;
       std::string why;
-      if (!Print(rig, c.across, c.down, c.quality, c.media, 0.1, got, why)) {
+      if (!Print(rig, c.across, c.down, c.quality, c.media, 0.1, false, got, why)) {
         ADD_FAILURE() << page << ": " << why;
         continue;
       }
-      ExpectFields(got, Expected(rig, c.media, 0.1), page);
+      ExpectFields(got, Expected(rig, c.media, 0.1, false), page);
       if (c.quality != 2) continue;
       if (reference.left < 0) {
-        ASSERT_TRUE(Print(rig, 600, 600, 2, 3, 0.1, reference, why)) << page << ": " << why;
+        ASSERT_TRUE(Print(rig, 600, 600, 2, 3, 0.1, false, reference, why)) << page << ": " << why;
       }
       EXPECT_NEAR(got.carriage, reference.carriage, 8) << page << ": carriage start";
       EXPECT_NEAR(got.prePosition, reference.prePosition, 8) << page << ": pre-position";
