@@ -41,6 +41,8 @@ AmbrillPrinterCommand::AmbrillPrinterCommand()
       m_b4PrintableHeight(0),
       m_b2PrintHeadSet(0),
       m_b2ResolutionFactor(1),
+      m_b2InputScaleAcross(1),
+      m_b2InputScaleDown(1),
       m_b2NominalHorizontalAlignment(112),
       m_b2MaxHorizontalAlignment(224),
       m_ab2MaxDraftBidi{80, 80},
@@ -130,6 +132,13 @@ bool AmbrillPrinterCommand::IsPickPage() const {
   return s != settings::kFamily5NonPickSubFamily;
 }
 
+AmbrillPrinterCommand::InputScale AmbrillPrinterCommand::InputScaleOf(const PageInfo& page,
+                                                                     tagHPEOutputPrintQualityType quality) {
+  const bool aboveQuick = quality != PQ_QUICK_PRINT;
+  return {Byte2(aboveQuick && page.HorizontalInputResolution == 300 ? 2 : 1),
+          Byte2(aboveQuick && page.VerticalInputResolution == 300 ? 2 : 1)};
+}
+
 AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::StartPage(PageInfo* page) {
   if (page == nullptr) return 0;
   m_fSendOk = 1;
@@ -162,6 +171,12 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::StartPage(PageInfo* page) {
   m_b2PrintHeadSet = p.PrintHeadSet;
   const Byte2 rf = m_b2ResolutionFactor;
   const bool quickGlossy = m_ePrintQuality == PQ_QUICK_PRINT && m_eMediaType == kGlossy;
+  // Above quick print the factor is 1, the page's own pixels may still be
+  // 300-dpi ones: those count twice, axis by axis.
+  const InputScale scale = InputScaleOf(p, m_ePrintQuality);
+  m_b2InputScaleAcross = scale.across;
+  m_b2InputScaleDown = scale.down;
+  const Byte4 across = m_b2InputScaleAcross, down = m_b2InputScaleDown;
 
   if (m_ePrinterFamily != 5 && m_ePrinterFamily != 6) {
     const Byte2 offsets[2][3] = {{97, 55, 0}, {0, 0, 0}};
@@ -194,8 +209,11 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::StartPage(PageInfo* page) {
   m_b4CompressedBytes = 0;
 
   // Edge-to-edge start offset, in 8-bit arithmetic.
+  // The overspray comes in the page's pixels; the edge-to-edge shift and
+  // the adjustment are the printer's own.
   Byte o = static_cast<Byte>(p.LeftOverSprayPixels);
   if (quickGlossy) o = static_cast<Byte>(o * 2);
+  o = static_cast<Byte>(o * across);
   Byte4 e = 0;
   if (m_fEdgeToEdge) {
     m_b4E2ELoadMode = o != 0 ? 2 : 1;
@@ -222,9 +240,10 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::StartPage(PageInfo* page) {
   m_b4SwayTotal = 0;
 
   // Margins, in 32-bit unsigned arithmetic (a negative margin wraps as the
-  // printer expects).
-  m_b4TopMargin = static_cast<Byte4>(p.TopMargin) * 16u * rf;
-  m_b4LeftMargin = static_cast<Byte4>(p.LeftMargin) * 8u * rf;
+  // printer expects). They come in the page's pixels; the edge-to-edge
+  // shift is in the factor's.
+  m_b4TopMargin = static_cast<Byte4>(p.TopMargin) * 16u * rf * down;
+  m_b4LeftMargin = static_cast<Byte4>(p.LeftMargin) * 8u * rf * across;
   if (m_fEdgeToEdge) m_b4LeftMargin += e * 8u * rf;
   if (quickGlossy) {
     m_b4TopMargin *= 2;

@@ -161,6 +161,13 @@ class AmbrillPrinterCommand : public PrinterCommand {
   // 2 at quick print on media other than glossy, else 1: scales margins and
   // positions.
   Byte2 m_b2ResolutionFactor;
+  // The factor counts a page above quick print in 600-dpi pixels; a page
+  // that comes at 300 dpi across (down) has each of its pixels count 2 here,
+  // so that its margins, overspray, width and height land where the same
+  // page at 600 dpi lands. 1 for every other page (the quick glossy page,
+  // also at 300, is doubled on its own).
+  Byte2 m_b2InputScaleAcross;
+  Byte2 m_b2InputScaleDown;
 
   // Alignment limits and the page's alignment values.
   Byte2 m_b2NominalHorizontalAlignment;
@@ -281,6 +288,14 @@ class AmbrillPrinterCommand : public PrinterCommand {
   // do not fit the spare buffer.
   const Byte* OwnPlaneBytes(const SwathInfo& s, const Byte* data, Byte4 size, std::uint64_t planeEnd);
   bool IsPairStart(const SwathInfo& s) const;
+  // What a pixel of the page counts, across and down, in the units of the
+  // resolution factor taken from `quality`: 2 on the axis where a page above
+  // quick print comes at 300 dpi (glossy paper takes such pages at normal
+  // quality), else 1.
+  struct InputScale {
+    Byte2 across, down;
+  };
+  static InputScale InputScaleOf(const PageInfo& page, tagHPEOutputPrintQualityType quality);
   // Pixels per raster line of the page: printable width x horizontal
   // factor x the doubling of a page at 300 dpi (quick glossy, or 300 across
   // above quick print); false when it does not fit 32 bits.

@@ -28,22 +28,6 @@ constexpr std::uint64_t kMaxBufferBytes = 0x7FFFFFFFu;
 
 std::uint32_t ResolutionFactor(std::uint32_t inputRes) { return inputRes < 600 ? 1 : inputRes / 600; }
 
-// The start page's factors (the mode's input resolution over 600) take a
-// page above quick print to come at 600 dpi. Glossy paper also takes
-// normal-quality pages at 300 dpi, whose lines the halftoning widens (and
-// whose rows reach the printer) by the mode's input resolution over 300:
-// twice what the factors say. Such a page is doubled across where it comes
-// at 300 across and down where it comes at 300 down, as the quick glossy
-// page is, and its physical width and printable height go out as they come
-// (already in 300-dpi units) rather than halved.
-struct LowInput {
-  bool across, down;
-};
-LowInput LowInputOf(const AmbrillPrinterCommand::PageInfo& page) {
-  const bool aboveQuick = page.PrintQuality != PQ_QUICK_PRINT;
-  return {aboveQuick && page.HorizontalInputResolution == 300, aboveQuick && page.VerticalInputResolution == 300};
-}
-
 std::uint16_t ResolutionCode(std::uint32_t res) {
   switch (res) {
     case 300: return 0;
@@ -89,7 +73,7 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::CountRasterDots(Byte4 bytes,
 
 bool AmbrillPrinterCommand::RasterWidthOf(const PageInfo& page, Byte4* width) {
   const bool quickGlossy = page.PrintQuality == PQ_QUICK_PRINT && page.MediaType == MT_GLOSSY;
-  const std::uint64_t m = (quickGlossy || LowInputOf(page).across) ? 2 : 1;
+  const std::uint64_t m = (quickGlossy || InputScaleOf(page, page.PrintQuality).across == 2) ? 2 : 1;
   const std::uint64_t w =
       static_cast<std::uint64_t>(page.PrintableWidth) * ResolutionFactor(page.DescriptorInfo.Slot1HorizontalInputRes) * m;
   if (w > 0xFFFFFFFFu) return false;
@@ -171,9 +155,18 @@ void AmbrillPrinterCommand::RasterStartPageCmd(const PageInfo* page) {
     m = 2;
     m_b2ResolutionFactor = 2;
   }
-  const LowInput low = LowInputOf(p);
-  if (low.across) m = 2;
-  const Byte4 f = m_b2ResolutionFactor * (low.down ? 2 : 1);
+  // The start page's factors (the mode's input resolution over 600) take a
+  // page above quick print to come at 600 dpi. Glossy paper also takes
+  // normal-quality pages at 300 dpi, whose lines the halftoning widens (and
+  // whose rows reach the printer) by the mode's input resolution over 300:
+  // twice what the factors say. Such a page is doubled across where it comes
+  // at 300 across and down where it comes at 300 down (InputScaleOf), as the
+  // quick glossy page is, and its physical width and printable height go out
+  // as they come (already in 300-dpi units) rather than halved.
+  const InputScale scale = InputScaleOf(p, p.PrintQuality);
+  const bool lowAcross = scale.across == 2, lowDown = scale.down == 2;
+  if (lowAcross) m = 2;
+  const Byte4 f = m_b2ResolutionFactor * (lowDown ? 2 : 1);
   Byte4 lengthFactor = f;
   if (m_ePrinterSubFamily == settings::kRasterUnscaledLengthSubFamily &&
       d.CMYKBinaryDescriptor != settings::kRasterScaledLengthDescriptors[0] &&
@@ -181,7 +174,7 @@ void AmbrillPrinterCommand::RasterStartPageCmd(const PageInfo* page) {
     lengthFactor = 1;
   m_b4RasterWidth = p.PrintableWidth * hf * m;
   const bool quick = p.PrintQuality == PQ_QUICK_PRINT;
-  const bool wholeWidth = quick || low.across, wholeHeight = quick || low.down;
+  const bool wholeWidth = quick || lowAcross, wholeHeight = quick || lowDown;
 
   auto item = [&](unsigned number) -> Byte4 {
     switch (number) {

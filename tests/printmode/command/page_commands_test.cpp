@@ -2,6 +2,9 @@
 // against bytes worked out by hand from the command layouts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "CommandRig.h"
 
 namespace {
@@ -298,6 +301,111 @@ TEST(PaperInformation, WidthAtQuickPrint) {
   page.MediaType = MT_GLOSSY;  // factor 1, doubled for quick glossy
   ASSERT_EQ(rig.pcl.StartPage(&page), 1u);
   EXPECT_EQ(BE16(rig.Take().at(1), 20), 10200u);
+}
+
+// A page's margins, left overspray and physical width come in its own
+// pixels. The resolution factor counts them at 300 dpi at quick print (the
+// factor 2 on plain paper, the quick glossy doubling) and at 600 dpi above
+// it, where glossy paper also takes pages at 300 dpi, either way: such a
+// page's pixels count twice on their own axis, so that it lands where the
+// same page at 600 dpi lands. The edge-to-edge shift (10 at normal quality,
+// 80 at best, 0 at quick print) is the printer's and never scales. The
+// page: margins 10 and 20, left overspray 16, physical width 5100, edge to
+// edge, family-4 sub-family 0 (no margin adjustment).
+TEST(StartPage, MarginsOversprayAndWidthCountThePagesOwnPixels) {
+  struct Case {
+    unsigned across, down, quality, media;
+    unsigned left;    // job information 20-21: 10 x 8 x scale + shift x 8
+    unsigned top;     // job information 22-23: (20 x 16 x scale) >> 2
+    unsigned width;   // paper information 20-21: 5100 x scale
+    unsigned offset;  // 16 x scale + shift
+  };
+  const Case cases[] = {
+      {600, 600, 2, 3, 80 + 80, 80, 5100, 16 + 10},
+      {300, 300, 2, 3, 160 + 80, 160, 10200, 32 + 10},
+      {300, 600, 2, 3, 160 + 80, 80, 10200, 32 + 10},
+      {600, 300, 2, 3, 80 + 80, 160, 5100, 16 + 10},
+      {300, 300, 4, 3, 160 + 640, 160, 10200, 32 + 80},
+      {600, 600, 4, 3, 80 + 640, 80, 5100, 16 + 80},
+      {300, 300, 2, 1, 160 + 80, 160, 10200, 32 + 10},   // any media above quick print
+      {300, 300, 1, 1, 160, 160, 10200, 16},             // factor 2 (the offset is doubled in the swath header)
+      {300, 300, 1, 3, 160, 160, 10200, 32},             // quick glossy doubling
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.across) + " x " + std::to_string(c.down) + " quality " + std::to_string(c.quality) +
+                 " media " + std::to_string(c.media));
+    CommandRig rig;
+    auto page = PlainPage();
+    page.LeftMargin = 10;
+    page.TopMargin = 20;
+    page.LeftOverSprayPixels = 16;
+    page.EdgeToEdge = 1;
+    page.PhysicalWidth = 5100;
+    page.HorizontalInputResolution = static_cast<VCOM::Byte2Type>(c.across);
+    page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(c.down);
+    page.PrintQuality = static_cast<tagHPEOutputPrintQualityType>(c.quality);
+    page.MediaType = static_cast<tagHPEMediaType>(c.media);
+    ASSERT_EQ(rig.pcl.StartPage(&page), 1u);
+    const auto sent = rig.Take();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(LE16(sent[0], 20), c.left);
+    EXPECT_EQ(LE16(sent[0], 22), c.top);
+    EXPECT_EQ(LE16(sent[0], 68), c.left);  // slot 2 starts at the left margin
+    EXPECT_EQ(BE16(sent[1], 20), c.width);
+    EXPECT_EQ(rig.pcl.m_bE2EStartOffset, c.offset);
+    EXPECT_EQ(rig.pcl.m_b4E2ELoadMode, 2u);
+  }
+}
+
+// A page's negative margin at 300 dpi wraps as the printer expects, at
+// twice the 600-dpi units.
+TEST(StartPage, ANegativeMarginAt300WrapsAtTwiceTheUnits) {
+  CommandRig rig;
+  auto page = PlainPage();
+  page.MediaType = MT_GLOSSY;
+  page.HorizontalInputResolution = page.VerticalInputResolution = 300;
+  page.LeftMargin = -3;
+  page.TopMargin = -1;
+  ASSERT_EQ(rig.pcl.StartPage(&page), 1u);
+  EXPECT_EQ(rig.pcl.m_b4LeftMargin, static_cast<std::uint32_t>(-3 * 16));
+  EXPECT_EQ(rig.pcl.m_b4TopMargin, static_cast<std::uint32_t>(-1 * 32));
+}
+
+// Sub-family 5 moves a short glossy edge-to-edge page's first swath by 31
+// (swath header byte 73) while it is at most 5599 rows tall, rows of
+// 600 dpi: a page at 300 dpi down above quick print counts each row twice;
+// across alone does not count; the quick glossy page keeps its own rows.
+TEST(StartPage, TheShortGlossyPageLimitCountsRowsAt600) {
+#if defined(VSD_FAMILY_Q)
+  const unsigned kShort = 0;  // this family keeps no sub-family rows here
+#else
+  const unsigned kShort = 31;
+#endif
+  struct Case {
+    unsigned across, down, quality, height;
+    bool isShort;  // height x (600 / down above quick print) <= 5599
+  };
+  const Case cases[] = {
+      {600, 600, 2, 5599, true},  {600, 600, 2, 5600, false}, {300, 300, 2, 2799, true},
+      {300, 300, 2, 2800, false}, {600, 300, 2, 2800, false}, {300, 600, 2, 5600, false},
+      {300, 600, 2, 5599, true},  {300, 300, 4, 2800, false}, {300, 300, 1, 2800, true},
+      {300, 300, 1, 5600, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.across) + " x " + std::to_string(c.down) + " quality " + std::to_string(c.quality) +
+                 " height " + std::to_string(c.height));
+    CommandRig rig;
+    auto page = PlainPage();
+    page.PrinterSubFamily = tagPrinterSubFamily(5);
+    page.MediaType = MT_GLOSSY;
+    page.EdgeToEdge = 1;
+    page.PrintableHeight = c.height;
+    page.HorizontalInputResolution = static_cast<VCOM::Byte2Type>(c.across);
+    page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(c.down);
+    page.PrintQuality = static_cast<tagHPEOutputPrintQualityType>(c.quality);
+    ASSERT_EQ(rig.pcl.StartPage(&page), 1u);
+    EXPECT_EQ(rig.pcl.m_ab2AdjustA[2], c.isShort ? kShort : 0u);
+  }
 }
 
 TEST(PageInformation, CodeByFileTypeMediaAndQuality) {
