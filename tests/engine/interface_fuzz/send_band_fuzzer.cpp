@@ -79,6 +79,14 @@ Engine engine;
 
 }  // namespace
 
+// The scratch folder, the colour table and the first engine are made before
+// the first input: written under a loaded machine they can take longer than
+// the time one input is given.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine.Start();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 9 || !engine.Start()) return 0;
   HPEHandle h = engine.handle;
