@@ -38,6 +38,57 @@ namespace {
 
 uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (uint32_t{b[at + 1]} << 8); }
 
+bool HasDots(const uint8_t* bytes, uint64_t n) {
+  for (uint64_t i = 0; i < n; ++i) {
+    if (bytes[i] != 0) return true;
+  }
+  return false;
+}
+
+// Where each held line of a plane lies among the plane's held lines: its
+// slot plus one, 0 for a line not held. Rows go in blocks of 256, a block
+// kept only while it has a held line, so that the index costs about what
+// the held lines do wherever they lie, and a run of rows is passed over a
+// block at a time.
+class RowSlots {
+ public:
+  static constexpr uint64_t kBlockRows = 256;
+
+  uint32_t Find(uint64_t row) const {
+    const Block* b = BlockOf(row);
+    return b != nullptr ? b->slot[row % kBlockRows] : 0;
+  }
+  bool BlockHeld(uint64_t row) const { return BlockOf(row) != nullptr; }
+  // Rows past these have no held line.
+  uint64_t RowsCovered() const { return blocks_.size() * kBlockRows; }
+
+  void Insert(uint64_t row, uint32_t slot) {
+    const uint64_t at = row / kBlockRows;
+    if (at >= blocks_.size()) blocks_.resize(at + 1);
+    if (!blocks_[at]) blocks_[at] = std::make_unique<Block>();
+    blocks_[at]->slot[row % kBlockRows] = slot;
+    ++blocks_[at]->held;
+  }
+  // A held line moved to another slot.
+  void Move(uint64_t row, uint32_t slot) { blocks_[row / kBlockRows]->slot[row % kBlockRows] = slot; }
+  void Erase(uint64_t row) {
+    std::unique_ptr<Block>& b = blocks_[row / kBlockRows];
+    b->slot[row % kBlockRows] = 0;
+    if (--b->held == 0) b.reset();
+  }
+
+ private:
+  struct Block {
+    uint32_t slot[kBlockRows] = {};
+    uint32_t held = 0;
+  };
+  const Block* BlockOf(uint64_t row) const {
+    const uint64_t at = row / kBlockRows;
+    return at < blocks_.size() ? blocks_[at].get() : nullptr;
+  }
+  std::vector<std::unique_ptr<Block>> blocks_;
+};
+
 class PageBuilder {
  public:
   explicit PageBuilder(Page& page) : page_(page) {}
@@ -60,8 +111,9 @@ class PageBuilder {
     }
     page_.planeBytes = static_cast<uint32_t>(lineBytes);
     page_.planes.assign(page_.planeCount, {});
-    marks_.assign(page_.planeCount, {});
-    held_ = 0;
+    page_.heldRows.assign(page_.planeCount, {});
+    slots_.clear();
+    slots_.resize(page_.planeCount);
     seeds_.assign(page_.planeCount, std::vector<uint8_t>(page_.planeBytes, 0));
     return true;
   }
@@ -82,9 +134,11 @@ class PageBuilder {
       return false;
     }
     const uint32_t old = page_.planeBytes;
-    for (auto& p : page_.planes) {
-      std::vector<uint8_t> wide(held_ * lineBytes, 0);
-      for (uint64_t r = 0; r < held_; ++r) std::memcpy(wide.data() + r * lineBytes, p.data() + r * old, old);
+    for (uint32_t k = 0; k < page_.planes.size(); ++k) {
+      std::vector<uint8_t>& p = page_.planes[k];
+      const uint64_t held = page_.heldRows[k].size();
+      std::vector<uint8_t> wide(held * lineBytes, 0);
+      for (uint64_t r = 0; r < held; ++r) std::memcpy(wide.data() + r * lineBytes, p.data() + r * old, old);
       p.swap(wide);
     }
     for (auto& s : seeds_) s.resize(lineBytes, 0);
@@ -121,17 +175,21 @@ class PageBuilder {
       }
       page_.lines = static_cast<uint32_t>(row + 1);
     }
-    Hold(row + 1);
-    uint8_t* to = page_.planes[plane].data() + row * page_.planeBytes;
-    if (size != 0) std::memcpy(to, bytes, size);
+    // A blank line is not held (and one that held dots is let go): its
+    // row costs nothing, however far down the page it lies.
+    if (!HasDots(bytes, size)) {
+      LetGo(plane, row);
+      return true;
+    }
+    uint8_t* to = Hold(plane, row);
+    std::memcpy(to, bytes, size);
     std::memset(to + size, 0, page_.planeBytes - size);
-    marks_[plane][row / 64] |= uint64_t{1} << (row % 64);
     return true;
   }
 
   // n blank lines of a plane from `row`, as n calls of Line would give
-  // them, at the cost of the lines that held dots: the lines past those
-  // held stay unheld, and held lines no data has reached are blank already.
+  // them, at the cost of the held lines they let go: rows of blocks
+  // without a held line are passed over a block at a time.
   bool BlankLines(uint32_t plane, uint64_t row, uint32_t n, const char*& why) {
     if (n == 0) return true;
     if (plane >= page_.planeCount) {
@@ -146,30 +204,52 @@ class PageBuilder {
       return false;
     }
     if (row + n > page_.lines) page_.lines = static_cast<uint32_t>(row + n);
-    const uint64_t end = std::min<uint64_t>(row + n, held_);
-    std::vector<uint64_t>& marks = marks_[plane];
+    const RowSlots& slots = slots_[plane];
+    const uint64_t end = std::min<uint64_t>(row + n, slots.RowsCovered());
     for (uint64_t r = row; r < end;) {
-      const uint64_t word = marks[r / 64] >> (r % 64);
-      if (word == 0) {
-        r += 64 - r % 64;
+      if (!slots.BlockHeld(r)) {
+        r += RowSlots::kBlockRows - r % RowSlots::kBlockRows;
         continue;
       }
-      r += static_cast<uint64_t>(__builtin_ctzll(word));
-      if (r >= end) break;
-      std::memset(page_.planes[plane].data() + r * page_.planeBytes, 0, page_.planeBytes);
-      marks[r / 64] &= ~(uint64_t{1} << (r % 64));
+      LetGo(plane, r);
       ++r;
     }
     return true;
   }
 
-  // The planes hold their first `rows` lines (and each of those lines a
-  // mark of whether data reached it).
-  void Hold(uint64_t rows) {
-    if (rows <= held_) return;
-    for (auto& p : page_.planes) p.resize(rows * page_.planeBytes, 0);
-    for (auto& m : marks_) m.resize((rows + 63) / 64, 0);
-    held_ = rows;
+  // The held line of a plane's row, held now if it was not (its bytes
+  // then undefined).
+  uint8_t* Hold(uint32_t plane, uint64_t row) {
+    std::vector<uint8_t>& bytes = page_.planes[plane];
+    std::vector<uint32_t>& rows = page_.heldRows[plane];
+    uint32_t slot = slots_[plane].Find(row);
+    if (slot == 0) {
+      rows.push_back(static_cast<uint32_t>(row));
+      bytes.resize(rows.size() * uint64_t{page_.planeBytes});
+      slot = static_cast<uint32_t>(rows.size());
+      slots_[plane].Insert(row, slot);
+    }
+    return bytes.data() + (slot - 1) * uint64_t{page_.planeBytes};
+  }
+
+  // A plane's row is blank: its held line, if any, is let go and the last
+  // held line takes its slot.
+  void LetGo(uint32_t plane, uint64_t row) {
+    RowSlots& slots = slots_[plane];
+    const uint32_t slot = slots.Find(row);
+    if (slot == 0) return;
+    std::vector<uint8_t>& bytes = page_.planes[plane];
+    std::vector<uint32_t>& rows = page_.heldRows[plane];
+    const uint64_t lineBytes = page_.planeBytes;
+    const uint32_t last = static_cast<uint32_t>(rows.size());
+    slots.Erase(row);
+    if (slot != last) {
+      std::memcpy(bytes.data() + (slot - 1) * lineBytes, bytes.data() + (last - 1) * lineBytes, lineBytes);
+      rows[slot - 1] = rows[last - 1];
+      slots.Move(rows[slot - 1], slot);
+    }
+    rows.pop_back();
+    bytes.resize(rows.size() * lineBytes);
   }
 
   // Rows a page may have: its declared height at the most rows per line.
@@ -347,10 +427,8 @@ class PageBuilder {
   Page& page_;
   std::vector<std::vector<uint8_t>> seeds_;
   std::vector<uint8_t> previous_, line_;
-  // Lines the planes hold, and for each plane's lines a bit set when data
-  // reached the line (clear: the line is blank).
-  uint64_t held_ = 0;
-  std::vector<std::vector<uint64_t>> marks_;
+  // Each plane's held lines by row.
+  std::vector<RowSlots> slots_;
   uint32_t pendingMove_ = 0;
   uint64_t segmentBytes_ = 0;  // the plane bytes of the segments the page holds
   bool lengthFromPixels_ = false;
@@ -473,7 +551,16 @@ bool DecodePages(const std::vector<Command>& commands, std::vector<Page>& pages,
    public:
     explicit Collect(std::vector<Page>& pages) : pages_(pages) {}
     bool PageRead(uint64_t index, Page& page, std::string&) override {
-      for (auto& plane : page.planes) plane.resize(uint64_t{page.lines} * page.planeBytes, 0);
+      const uint64_t lineBytes = page.planeBytes;
+      for (uint32_t k = 0; k < page.planes.size(); ++k) {
+        std::vector<uint8_t> whole(page.lines * lineBytes, 0);
+        const std::vector<uint32_t>& rows = page.heldRows[k];
+        for (uint64_t i = 0; i < rows.size(); ++i) {
+          std::memcpy(whole.data() + rows[i] * lineBytes, page.planes[k].data() + i * lineBytes, lineBytes);
+        }
+        page.planes[k].swap(whole);
+      }
+      page.heldRows.clear();
       if (pages_.size() <= index) pages_.resize(index + 1);
       pages_[index] = std::move(page);
       return true;
