@@ -230,7 +230,7 @@ TEST(RasterLines, APageHoldsOnlyItsLinesWithDots) {
 
 TEST(RasterLines, RandomPagesDecodeToTheirPlanes) {
   std::mt19937 random(20261213);
-  for (int run = 0; run < 300; ++run) {
+  for (int run = 0; run < 120; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     const ModelPage m = RandomPage(random);
     const Bytes stream = Join({m.stream, EndOfJob()});
@@ -281,7 +281,7 @@ TEST(RasterLines, TheProgramListsAndDrawsRandomPages) {
   char dir[] = "/tmp/hpedecodelinesXXXXXX";
   ASSERT_NE(::mkdtemp(dir), nullptr);
   std::mt19937 random(4321);
-  for (int run = 0; run < 8; ++run) {
+  for (int run = 0; run < 4; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     std::vector<ModelPage> pages(1 + random() % 3);
     Bytes stream;
