@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -44,50 +45,6 @@ bool HasDots(const uint8_t* bytes, uint64_t n) {
   }
   return false;
 }
-
-// Where each held line of a plane lies among the plane's held lines: its
-// slot plus one, 0 for a line not held. Rows go in blocks of 256, a block
-// kept only while it has a held line, so that the index costs about what
-// the held lines do wherever they lie, and a run of rows is passed over a
-// block at a time.
-class RowSlots {
- public:
-  static constexpr uint64_t kBlockRows = 256;
-
-  uint32_t Find(uint64_t row) const {
-    const Block* b = BlockOf(row);
-    return b != nullptr ? b->slot[row % kBlockRows] : 0;
-  }
-  bool BlockHeld(uint64_t row) const { return BlockOf(row) != nullptr; }
-  // Rows past these have no held line.
-  uint64_t RowsCovered() const { return blocks_.size() * kBlockRows; }
-
-  void Insert(uint64_t row, uint32_t slot) {
-    const uint64_t at = row / kBlockRows;
-    if (at >= blocks_.size()) blocks_.resize(at + 1);
-    if (!blocks_[at]) blocks_[at] = std::make_unique<Block>();
-    blocks_[at]->slot[row % kBlockRows] = slot;
-    ++blocks_[at]->held;
-  }
-  // A held line moved to another slot.
-  void Move(uint64_t row, uint32_t slot) { blocks_[row / kBlockRows]->slot[row % kBlockRows] = slot; }
-  void Erase(uint64_t row) {
-    std::unique_ptr<Block>& b = blocks_[row / kBlockRows];
-    b->slot[row % kBlockRows] = 0;
-    if (--b->held == 0) b.reset();
-  }
-
- private:
-  struct Block {
-    uint32_t slot[kBlockRows] = {};
-    uint32_t held = 0;
-  };
-  const Block* BlockOf(uint64_t row) const {
-    const uint64_t at = row / kBlockRows;
-    return at < blocks_.size() ? blocks_[at].get() : nullptr;
-  }
-  std::vector<std::unique_ptr<Block>> blocks_;
-};
 
 class PageBuilder {
  public:
@@ -188,8 +145,7 @@ class PageBuilder {
   }
 
   // n blank lines of a plane from `row`, as n calls of Line would give
-  // them, at the cost of the held lines they let go: rows of blocks
-  // without a held line are passed over a block at a time.
+  // them, at the cost of the held lines they let go.
   bool BlankLines(uint32_t plane, uint64_t row, uint32_t n, const char*& why) {
     if (n == 0) return true;
     if (plane >= page_.planeCount) {
@@ -204,15 +160,11 @@ class PageBuilder {
       return false;
     }
     if (row + n > page_.lines) page_.lines = static_cast<uint32_t>(row + n);
-    const RowSlots& slots = slots_[plane];
-    const uint64_t end = std::min<uint64_t>(row + n, slots.RowsCovered());
-    for (uint64_t r = row; r < end;) {
-      if (!slots.BlockHeld(r)) {
-        r += RowSlots::kBlockRows - r % RowSlots::kBlockRows;
-        continue;
-      }
+    const std::map<uint64_t, uint32_t>& slots = slots_[plane];
+    for (auto at = slots.lower_bound(row); at != slots.end() && at->first < row + n;) {
+      const uint64_t r = at->first;
+      ++at;  // letting r go erases its entry alone
       LetGo(plane, r);
-      ++r;
     }
     return true;
   }
@@ -222,31 +174,30 @@ class PageBuilder {
   uint8_t* Hold(uint32_t plane, uint64_t row) {
     std::vector<uint8_t>& bytes = page_.planes[plane];
     std::vector<uint32_t>& rows = page_.heldRows[plane];
-    uint32_t slot = slots_[plane].Find(row);
-    if (slot == 0) {
+    const auto found = slots_[plane].emplace(row, static_cast<uint32_t>(rows.size()));
+    if (found.second) {
       rows.push_back(static_cast<uint32_t>(row));
       bytes.resize(rows.size() * uint64_t{page_.planeBytes});
-      slot = static_cast<uint32_t>(rows.size());
-      slots_[plane].Insert(row, slot);
     }
-    return bytes.data() + (slot - 1) * uint64_t{page_.planeBytes};
+    return bytes.data() + found.first->second * uint64_t{page_.planeBytes};
   }
 
   // A plane's row is blank: its held line, if any, is let go and the last
   // held line takes its slot.
   void LetGo(uint32_t plane, uint64_t row) {
-    RowSlots& slots = slots_[plane];
-    const uint32_t slot = slots.Find(row);
-    if (slot == 0) return;
+    std::map<uint64_t, uint32_t>& slots = slots_[plane];
+    const auto found = slots.find(row);
+    if (found == slots.end()) return;
+    const uint32_t slot = found->second;
+    slots.erase(found);
     std::vector<uint8_t>& bytes = page_.planes[plane];
     std::vector<uint32_t>& rows = page_.heldRows[plane];
     const uint64_t lineBytes = page_.planeBytes;
-    const uint32_t last = static_cast<uint32_t>(rows.size());
-    slots.Erase(row);
+    const uint32_t last = static_cast<uint32_t>(rows.size() - 1);
     if (slot != last) {
-      std::memcpy(bytes.data() + (slot - 1) * lineBytes, bytes.data() + (last - 1) * lineBytes, lineBytes);
-      rows[slot - 1] = rows[last - 1];
-      slots.Move(rows[slot - 1], slot);
+      std::memcpy(bytes.data() + slot * lineBytes, bytes.data() + last * lineBytes, lineBytes);
+      rows[slot] = rows[last];
+      slots[rows[slot]] = slot;
     }
     rows.pop_back();
     bytes.resize(rows.size() * lineBytes);
@@ -427,8 +378,8 @@ class PageBuilder {
   Page& page_;
   std::vector<std::vector<uint8_t>> seeds_;
   std::vector<uint8_t> previous_, line_;
-  // Each plane's held lines by row.
-  std::vector<RowSlots> slots_;
+  // Each plane's held lines by row: their slots in the plane.
+  std::vector<std::map<uint64_t, uint32_t>> slots_;
   uint32_t pendingMove_ = 0;
   uint64_t segmentBytes_ = 0;  // the plane bytes of the segments the page holds
   bool lengthFromPixels_ = false;
