@@ -104,8 +104,7 @@ function(vsd_family_library component)
     set_target_properties(${target} PROPERTIES INSTALL_RPATH "\$ORIGIN")
     install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
     # The prefix is read when installing, so --prefix and DESTDIR both hold.
-    install(CODE "execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink lib${target}.so
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/lib${target}\")")
+    vsd_install_symlink(${CMAKE_INSTALL_LIBDIR} lib${target}.so lib${target})
   endforeach()
 endfunction()
 

@@ -11,7 +11,11 @@
 # (a calibration file and a colour cartridge's block made by make-coco).
 # The maintenance side: inkcare in the prefix's bin folder and the
 # package's component libraries in the package directory under the install
-# root, DESTDIR honoured; then the sources are built once more over a
+# root, DESTDIR honoured. The same install moved by `--prefix`: every file
+# under the new prefix but those with fixed places (the SANE configuration
+# and the package directory), the scanner's configuration naming the
+# feature file where it went, and an install step that cannot be done
+# failing the install. Then the sources are built once more over a
 # staging tree (install root, PPD folder, USB device and lp inside it),
 # installed there, and the installed inkcare shows the ink levels and
 # cleans against the simulated printer.
@@ -51,6 +55,47 @@ for d in devstat hostlink jobctl usbchan; do
     fail "lib$d.so still searches the build tree"
   fi
 done
+
+# The install moved to another prefix when installing, as packagers do.
+moved="$work/moved"
+to=/opt/vsd
+libdir=$(cache CMAKE_INSTALL_LIBDIR)
+DESTDIR="$moved" cmake --install "$build" --prefix "$to" > "$work/moved.log" 2>&1 ||
+  { cat "$work/moved.log" >&2; fail "cmake --install --prefix $to failed"; }
+if grep -q "CMake Error" "$work/moved.log"; then
+  cat "$work/moved.log" >&2
+  fail "cmake --install --prefix $to reported errors"
+fi
+stray=$(cd "$moved" && find . ! -type d | sed 's/^\.//' | grep -v -e "^$to/" -e "^/etc/sane.d/" -e "^${root}k4tide/lib/" || true)
+[ -z "$stray" ] || fail "installed outside $to, /etc/sane.d and ${root}k4tide/lib: $stray"
+for d in $deliverables; do
+  [ -f "$moved$to/$libdir/libvsd$d.so" ] || fail "libvsd$d.so is not installed in $to/$libdir"
+  [ "$(readlink "$moved$to/$libdir/libvsd$d")" = "libvsd$d.so" ] || fail "libvsd$d is not linked in $to/$libdir"
+done
+sane="$moved$to/$libdir/sane"
+[ -f "$sane/libsane-Vostrik08.so.1" ] || fail "the SANE backend is not installed in $to/$libdir/sane"
+[ "$(readlink "$sane/libsane-Vostrik08_1_0_0.so.1")" = "libsane-Vostrik08.so.1" ] ||
+  fail "the backend's link under its entry points' name is not installed in $to/$libdir/sane"
+[ "$(cat "$moved/etc/sane.d/dll.d/Vostrik08")" = "Vostrik08_1_0_0" ] || fail "no dll.d entry for the backend"
+for conf in Vostrik08_1_0_0.conf Vostrik08.conf; do
+  "$build/bin/vsd-scanconf" unscramble "$moved/etc/sane.d/$conf" "$work/$conf.plain" ||
+    fail "cannot read the installed $conf"
+  [ "$(awk '$1 == "usb" { print $4 }' "$work/$conf.plain")" = "$to/share/vsd/scanner/Vostrik08.ftr" ] ||
+    fail "the installed $conf names $(awk '$1 == "usb" { print $4 }' "$work/$conf.plain"), not the feature file under $to"
+done
+[ -f "$moved$to/share/vsd/scanner/Vostrik08.ftr" ] || fail "no feature file under $to"
+[ -x "$moved$to/bin/inkcare" ] || fail "inkcare is not installed in $to/bin"
+for d in devstat hostlink jobctl usbchan; do
+  [ -f "$moved${root}k4tide/lib/lib$d.so" ] || fail "lib$d.so is not installed in ${root}k4tide/lib under DESTDIR"
+done
+# A link that cannot be made (a folder stands in its place) fails the install.
+blocked="$work/blocked"
+mkdir -p "$blocked$to/$libdir/sane/libsane-Vostrik08_1_0_0.so.1"
+if DESTDIR="$blocked" cmake --install "$build" --prefix "$to" > "$work/blocked.log" 2>&1; then
+  cat "$work/blocked.log" >&2
+  fail "an install whose backend link could not be made succeeded"
+fi
+grep -q "libsane-Vostrik08_1_0_0.so.1" "$work/blocked.log" || { cat "$work/blocked.log" >&2; fail "the failed install does not name the link"; }
 
 # The maintenance program built over a staging tree and installed into it
 # (no DESTDIR: the tree is where it runs), with the compiler and sanitizers
@@ -99,5 +144,7 @@ for f in u r; do
 done
 echo "installed $(echo $deliverables | wc -w) print-path libraries; the family-u sample page prints the same" \
   "$(wc -c < "$work/built-u.prn") bytes from both trees, the corrected family-r page the same $(wc -c < "$work/built-r.prn")"
+echo "installed again under --prefix $to: $(cd "$moved" && find . ! -type d | wc -l) files, the scanner configuration" \
+  "naming the feature file there; an install whose link cannot be made fails"
 echo "installed inkcare with libdevstat, libhostlink, libjobctl and libusbchan; the staged install shows the ink" \
   "levels and cleans"

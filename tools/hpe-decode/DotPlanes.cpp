@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -38,6 +39,13 @@ namespace {
 
 uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (uint32_t{b[at + 1]} << 8); }
 
+bool HasDots(const uint8_t* bytes, uint64_t n) {
+  for (uint64_t i = 0; i < n; ++i) {
+    if (bytes[i] != 0) return true;
+  }
+  return false;
+}
+
 class PageBuilder {
  public:
   explicit PageBuilder(Page& page) : page_(page) {}
@@ -60,8 +68,9 @@ class PageBuilder {
     }
     page_.planeBytes = static_cast<uint32_t>(lineBytes);
     page_.planes.assign(page_.planeCount, {});
-    marks_.assign(page_.planeCount, {});
-    held_ = 0;
+    page_.heldRows.assign(page_.planeCount, {});
+    slots_.clear();
+    slots_.resize(page_.planeCount);
     seeds_.assign(page_.planeCount, std::vector<uint8_t>(page_.planeBytes, 0));
     return true;
   }
@@ -82,9 +91,11 @@ class PageBuilder {
       return false;
     }
     const uint32_t old = page_.planeBytes;
-    for (auto& p : page_.planes) {
-      std::vector<uint8_t> wide(held_ * lineBytes, 0);
-      for (uint64_t r = 0; r < held_; ++r) std::memcpy(wide.data() + r * lineBytes, p.data() + r * old, old);
+    for (uint32_t k = 0; k < page_.planes.size(); ++k) {
+      std::vector<uint8_t>& p = page_.planes[k];
+      const uint64_t held = page_.heldRows[k].size();
+      std::vector<uint8_t> wide(held * lineBytes, 0);
+      for (uint64_t r = 0; r < held; ++r) std::memcpy(wide.data() + r * lineBytes, p.data() + r * old, old);
       p.swap(wide);
     }
     for (auto& s : seeds_) s.resize(lineBytes, 0);
@@ -121,17 +132,20 @@ class PageBuilder {
       }
       page_.lines = static_cast<uint32_t>(row + 1);
     }
-    Hold(row + 1);
-    uint8_t* to = page_.planes[plane].data() + row * page_.planeBytes;
-    if (size != 0) std::memcpy(to, bytes, size);
+    // A blank line is not held (and one that held dots is let go): its
+    // row costs nothing, however far down the page it lies.
+    if (!HasDots(bytes, size)) {
+      LetGo(plane, row);
+      return true;
+    }
+    uint8_t* to = Hold(plane, row);
+    std::memcpy(to, bytes, size);
     std::memset(to + size, 0, page_.planeBytes - size);
-    marks_[plane][row / 64] |= uint64_t{1} << (row % 64);
     return true;
   }
 
   // n blank lines of a plane from `row`, as n calls of Line would give
-  // them, at the cost of the lines that held dots: the lines past those
-  // held stay unheld, and held lines no data has reached are blank already.
+  // them, at the cost of the held lines they let go.
   bool BlankLines(uint32_t plane, uint64_t row, uint32_t n, const char*& why) {
     if (n == 0) return true;
     if (plane >= page_.planeCount) {
@@ -146,30 +160,47 @@ class PageBuilder {
       return false;
     }
     if (row + n > page_.lines) page_.lines = static_cast<uint32_t>(row + n);
-    const uint64_t end = std::min<uint64_t>(row + n, held_);
-    std::vector<uint64_t>& marks = marks_[plane];
-    for (uint64_t r = row; r < end;) {
-      const uint64_t word = marks[r / 64] >> (r % 64);
-      if (word == 0) {
-        r += 64 - r % 64;
-        continue;
-      }
-      r += static_cast<uint64_t>(__builtin_ctzll(word));
-      if (r >= end) break;
-      std::memset(page_.planes[plane].data() + r * page_.planeBytes, 0, page_.planeBytes);
-      marks[r / 64] &= ~(uint64_t{1} << (r % 64));
-      ++r;
+    const std::map<uint64_t, uint32_t>& slots = slots_[plane];
+    for (auto at = slots.lower_bound(row); at != slots.end() && at->first < row + n;) {
+      const uint64_t r = at->first;
+      ++at;  // letting r go erases its entry alone
+      LetGo(plane, r);
     }
     return true;
   }
 
-  // The planes hold their first `rows` lines (and each of those lines a
-  // mark of whether data reached it).
-  void Hold(uint64_t rows) {
-    if (rows <= held_) return;
-    for (auto& p : page_.planes) p.resize(rows * page_.planeBytes, 0);
-    for (auto& m : marks_) m.resize((rows + 63) / 64, 0);
-    held_ = rows;
+  // The held line of a plane's row, held now if it was not (its bytes
+  // then undefined).
+  uint8_t* Hold(uint32_t plane, uint64_t row) {
+    std::vector<uint8_t>& bytes = page_.planes[plane];
+    std::vector<uint32_t>& rows = page_.heldRows[plane];
+    const auto found = slots_[plane].emplace(row, static_cast<uint32_t>(rows.size()));
+    if (found.second) {
+      rows.push_back(static_cast<uint32_t>(row));
+      bytes.resize(rows.size() * uint64_t{page_.planeBytes});
+    }
+    return bytes.data() + found.first->second * uint64_t{page_.planeBytes};
+  }
+
+  // A plane's row is blank: its held line, if any, is let go and the last
+  // held line takes its slot.
+  void LetGo(uint32_t plane, uint64_t row) {
+    std::map<uint64_t, uint32_t>& slots = slots_[plane];
+    const auto found = slots.find(row);
+    if (found == slots.end()) return;
+    const uint32_t slot = found->second;
+    slots.erase(found);
+    std::vector<uint8_t>& bytes = page_.planes[plane];
+    std::vector<uint32_t>& rows = page_.heldRows[plane];
+    const uint64_t lineBytes = page_.planeBytes;
+    const uint32_t last = static_cast<uint32_t>(rows.size() - 1);
+    if (slot != last) {
+      std::memcpy(bytes.data() + slot * lineBytes, bytes.data() + last * lineBytes, lineBytes);
+      rows[slot] = rows[last];
+      slots[rows[slot]] = slot;
+    }
+    rows.pop_back();
+    bytes.resize(rows.size() * lineBytes);
   }
 
   // Rows a page may have: its declared height at the most rows per line.
@@ -347,10 +378,8 @@ class PageBuilder {
   Page& page_;
   std::vector<std::vector<uint8_t>> seeds_;
   std::vector<uint8_t> previous_, line_;
-  // Lines the planes hold, and for each plane's lines a bit set when data
-  // reached the line (clear: the line is blank).
-  uint64_t held_ = 0;
-  std::vector<std::vector<uint64_t>> marks_;
+  // Each plane's held lines by row: their slots in the plane.
+  std::vector<std::map<uint64_t, uint32_t>> slots_;
   uint32_t pendingMove_ = 0;
   uint64_t segmentBytes_ = 0;  // the plane bytes of the segments the page holds
   bool lengthFromPixels_ = false;
@@ -473,7 +502,16 @@ bool DecodePages(const std::vector<Command>& commands, std::vector<Page>& pages,
    public:
     explicit Collect(std::vector<Page>& pages) : pages_(pages) {}
     bool PageRead(uint64_t index, Page& page, std::string&) override {
-      for (auto& plane : page.planes) plane.resize(uint64_t{page.lines} * page.planeBytes, 0);
+      const uint64_t lineBytes = page.planeBytes;
+      for (uint32_t k = 0; k < page.planes.size(); ++k) {
+        std::vector<uint8_t> whole(page.lines * lineBytes, 0);
+        const std::vector<uint32_t>& rows = page.heldRows[k];
+        for (uint64_t i = 0; i < rows.size(); ++i) {
+          std::memcpy(whole.data() + rows[i] * lineBytes, page.planes[k].data() + i * lineBytes, lineBytes);
+        }
+        page.planes[k].swap(whole);
+      }
+      page.heldRows.clear();
       if (pages_.size() <= index) pages_.resize(index + 1);
       pages_[index] = std::move(page);
       return true;

@@ -15,6 +15,7 @@
 // kept and its planes written as it ends, so that what the program holds
 // is the page being decoded, however many pages the stream has. The page
 // lines follow the summary: they wait in a PageText until the stream ends.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -184,11 +185,13 @@ uint64_t Checksum(const std::vector<uint8_t>& bytes) {
   return h;
 }
 
-// A PBM image of `rows` rows, the first `heldRows` from `bits`, the rest
-// blank; written beside its place and renamed over it only once whole, and
-// never over the stream being read.
+// A PBM image of `rows` rows of `rowBytes` bytes, row y from rowAt(y)
+// (asked for in row order), blank where that gives no bytes; written
+// beside its place and renamed over it only once whole, and never over
+// the stream being read.
+template <typename RowAt>
 bool WritePbm(const std::string& path, const std::string& input, uint32_t width, uint32_t rows, uint32_t rowBytes,
-              const uint8_t* bits, uint64_t heldRows, std::string& error) {
+              RowAt&& rowAt, std::string& error) {
   if (vsdtools::SameFile(path, input)) {
     error = path + " is the input file; the planes must go to other files";
     return false;
@@ -199,7 +202,8 @@ bool WritePbm(const std::string& path, const std::string& input, uint32_t width,
   bool ok = std::fprintf(f, "P4\n%u %u\n", width, rows) > 0;
   const std::vector<uint8_t> blank(rowBytes, 0);
   for (uint32_t y = 0; y < rows && ok; ++y) {
-    const uint8_t* row = y < heldRows ? bits + uint64_t{y} * rowBytes : blank.data();
+    const uint8_t* row = rowAt(y);
+    if (row == nullptr) row = blank.data();
     ok = std::fwrite(row, 1, rowBytes, f) == rowBytes;
   }
   if (!ok) {
@@ -269,11 +273,18 @@ class PageReport : public hpedecode::PageListener {
       for (uint32_t k = 0; prefix_ != nullptr && k < page.planes.size(); ++k) {
         const std::string name =
             std::string(prefix_) + "-" + std::to_string(index + 1) + "-plane" + std::to_string(k) + ".pbm";
-        const std::vector<uint8_t>& bits = page.planes[k];
-        if (!WritePbm(name, input_, page.planeBytes * 8, page.lines, page.planeBytes, bits.data(),
-                      bits.size() / page.planeBytes, error)) {
-          return false;
-        }
+        // The plane's held lines in row order; the others are blank.
+        const std::vector<uint32_t>& rows = page.heldRows[k];
+        std::vector<uint32_t> order(rows.size());
+        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return rows[a] < rows[b]; });
+        size_t next = 0;
+        const uint8_t* bits = page.planes[k].data();
+        auto rowAt = [&](uint32_t y) -> const uint8_t* {
+          if (next == order.size() || rows[order[next]] != y) return nullptr;
+          return bits + uint64_t{order[next++]} * page.planeBytes;
+        };
+        if (!WritePbm(name, input_, page.planeBytes * 8, page.lines, page.planeBytes, rowAt, error)) return false;
       }
       // A raster page ends while the swath page after it may be placing.
       if (placing_ == index) {
@@ -303,8 +314,10 @@ class PageReport : public hpedecode::PageListener {
       char name[64];
       std::snprintf(name, sizeof name, "-%llu-%02X-%u.pbm", static_cast<unsigned long long>(index + 1), plane.head,
                     plane.colour);
-      if (!WritePbm(std::string(prefix_) + name, input_, plane.width, plane.rows, plane.RowBytes(),
-                    plane.bits.data(), plane.rows, error)) {
+      const uint8_t* bits = plane.bits.data();
+      const uint32_t rowBytes = plane.RowBytes();
+      auto rowAt = [&](uint32_t y) { return bits + uint64_t{y} * rowBytes; };
+      if (!WritePbm(std::string(prefix_) + name, input_, plane.width, plane.rows, rowBytes, rowAt, error)) {
         return false;
       }
     }

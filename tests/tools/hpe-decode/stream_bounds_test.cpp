@@ -86,9 +86,9 @@ class StreamBounds : public ::testing::Test {
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-  testing::ProgramRun Run(const Feed& feed) {
+  testing::ProgramRun Run(const Feed& feed, rlim_t cpuSeconds = kCpuSeconds) {
     testing::RunLimits limits;
-    limits.cpuSeconds = kCpuSeconds;
+    limits.cpuSeconds = cpuSeconds;
     return testing::RunProgram(program_, {"/dev/stdin"}, feed, dir_, limits);
   }
 
@@ -157,6 +157,32 @@ TEST_F(StreamBounds, AStreamCostsWhatItsLargestPageCosts) {
     EXPECT_EQ(out.substr(out.size() - std::min(out.size(), c.pageLines.size())), c.pageLines);
     EXPECT_LE(run.peakKb, page.peakKb + kSlackKb) << "the largest page alone peaks at " << page.peakKb << " KiB";
   }
+}
+
+// A page of one line of dots far down a wide plane: a 2-byte row code at
+// row 32767 of lines of 8192 bytes (the page a quarter gigabyte), 133
+// bytes a page. Its lines above are blank: the program holds and counts
+// the one line, for 32 such pages as for a page whose line is its first,
+// and ends long before a CPU-time limit far below what holding and
+// counting the blank lines of one page costs.
+TEST_F(StreamBounds, ALineFarDownAPageCostsTheLine) {
+  auto page = [](uint32_t row) {
+    return Join({JobInformation(1, 65535, 4096), RasterStart(), Plane(row, 1, 65535, 2, 3, {0x00, 0x02, 0x00, 0xFF}),
+                 RasterEndPage()});
+  };
+  const Bytes farDown = Pages(32, page(32767));
+  ASSERT_EQ(farDown.size(), 4264u);
+  const testing::ProgramRun top = Run(FeedOnce(Pages(1, page(0))));
+  ASSERT_TRUE(top.Exited(0)) << top.status << "\n" << top.err;
+  const testing::ProgramRun run = Run(FeedOnce(farDown), 2);
+  EXPECT_FALSE(run.Signalled(SIGXCPU)) << "still running at the CPU-time limit";
+  ASSERT_TRUE(run.Exited(0)) << run.status << "\n" << run.err;
+  const std::string lines = PageLines(32, "raster, 1 planes of 32768 lines x 8192 bytes, dots: 8");
+  ASSERT_GE(run.out.size(), lines.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - lines.size()), lines);
+  // A page's blank lines held would be 256 MiB.
+  constexpr long kSlackKb = 8 << 10;
+  EXPECT_LE(run.peakKb, top.peakKb + kSlackKb) << "a page whose line is its first peaks at " << top.peakKb << " KiB";
 }
 
 }  // namespace
