@@ -112,6 +112,17 @@ bool OutputFile::Open(const std::string& path, NonRegular nonRegular, std::strin
       target_ = path;
       return true;
     }
+    // The file is replaced only where the caller may write it: one the
+    // caller could not open for writing (read-only, another user's, on a
+    // read-only mount, a program running) is refused for the reason the
+    // system gives, as a shell's redirect would be. The folder alone would
+    // let the rename through, and the file would change hands. Asked with
+    // the caller's effective ids, and without opening the file, which a
+    // watcher of the file would take for a write.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+      error = "cannot write " + path + ": " + std::strerror(errno);
+      return false;
+    }
     // A link is followed: the file it names is replaced, the link stays.
     char real[PATH_MAX];
     if (::realpath(path.c_str(), real) == nullptr) {
