@@ -17,13 +17,9 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -359,16 +355,6 @@ bool IsStandardOutput(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
-  // One page, then the process ends and the system takes back its memory
-  // at once. The engine's page buffers (each more than the allocator would
-  // otherwise map from the system on its own) come from the heap instead,
-  // and nothing freed is handed back before the end: unmapping each of
-  // them as the engine lets go of it costs the system more than printing
-  // a small page.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, INT_MAX);
-#endif
   Options o;
   if (!ParseOptions(argc, argv, o)) {
     std::fputs(kUsage, stderr);
