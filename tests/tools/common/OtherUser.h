@@ -9,9 +9,11 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace tooltest {
 
@@ -29,6 +31,27 @@ inline bool BecomeOtherUser() {
     return false;
   }
   return ::geteuid() == nobody->pw_uid && ::getegid() == nobody->pw_gid && ::geteuid() != 0;
+}
+
+// Whether the other user may read (and, for a program, run) each of these
+// paths: a build tree made under a strict umask is closed to nobody, and a
+// test that runs the tools as nobody has nothing to show there. Asked in a
+// forked child that becomes the other user. Programs take R_OK | X_OK.
+inline bool OtherUserCanReach(const std::vector<std::string>& programs, const std::vector<std::string>& files) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    if (!BecomeOtherUser()) ::_exit(1);
+    for (const std::string& p : programs) {
+      if (::access(p.c_str(), R_OK | X_OK) != 0) ::_exit(2);
+    }
+    for (const std::string& f : files) {
+      if (::access(f.c_str(), R_OK) != 0) ::_exit(2);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Opens a folder to every user, without the sticky bit, so that anyone

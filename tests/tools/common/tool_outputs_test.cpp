@@ -86,6 +86,11 @@ TEST_F(ToolOutputsTest, EachToolRefusesAFileItsUserMayNotWrite) {
        }},
   };
   const bool otherUser = tooltest::CanBecomeOtherUser();
+  if (!tooltest::OtherUserCanReach({Program("MAKE_SAMPLE_PAGE"), Program("MAKE_COLORTABLE"), Program("MAKE_COCO"),
+                                    Program("VSD_SCANCONF")},
+                                   {})) {
+    GTEST_SKIP() << "the tools in the build tree cannot be run by the other user (a umask that closes the tree)";
+  }
   if (!otherUser) std::printf("note: not run as root; another user's file cannot be made, that case is left out\n");
   const struct {
     const char* name;
