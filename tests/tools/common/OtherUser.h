@@ -12,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace tooltest {
@@ -34,9 +37,8 @@ inline bool BecomeOtherUser() {
 }
 
 // Whether the other user may read (and, for a program, run) each of these
-// paths: a build tree made under a strict umask is closed to nobody, and a
-// test that runs the tools as nobody has nothing to show there. Asked in a
-// forked child that becomes the other user. Programs take R_OK | X_OK.
+// paths. Asked in a forked child that becomes the other user. Programs
+// take R_OK | X_OK.
 inline bool OtherUserCanReach(const std::vector<std::string>& programs, const std::vector<std::string>& files) {
   const pid_t child = ::fork();
   if (child < 0) return false;
@@ -57,5 +59,27 @@ inline bool OtherUserCanReach(const std::vector<std::string>& programs, const st
 // Opens a folder to every user, without the sticky bit, so that anyone
 // may create, rename and remove names in it.
 inline bool ShareFolder(const std::string& dir) { return ::chmod(dir.c_str(), 0777) == 0; }
+
+// The build tree may be closed to the other user: a clone under root's
+// home, a folder made under a strict umask. A program or library the other
+// user runs is therefore placed in `folder` (made open to everyone to read
+// and search, under the test's own scratch folder): a hard link where the
+// file is open to every user and on the same file system, else a copy
+// every user may read and run. The placed path, or "" when it could not be
+// placed.
+inline std::string PlaceForOtherUser(const std::string& file, const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return "";
+  if (::chmod(folder.c_str(), 0755) != 0) return "";
+  const std::size_t slash = file.rfind('/');
+  const std::string placed = folder + "/" + (slash == std::string::npos ? file : file.substr(slash + 1));
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) return "";
+  constexpr mode_t kOpenToAll = S_IROTH | S_IXOTH;
+  if ((st.st_mode & kOpenToAll) == kOpenToAll && ::link(file.c_str(), placed.c_str()) == 0) return placed;
+  std::error_code failed;
+  std::filesystem::copy_file(file, placed, std::filesystem::copy_options::overwrite_existing, failed);
+  if (failed || ::chmod(placed.c_str(), 0755) != 0) return "";
+  return placed;
+}
 
 }  // namespace tooltest

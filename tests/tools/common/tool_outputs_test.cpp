@@ -62,35 +62,35 @@ class ToolOutputsTest : public ::testing::Test, protected tooltest::ScratchFolde
   }
 };
 
-std::string Program(const char* variable) {
+// A tool from the build tree, placed in `folder` where the other user can
+// run it whatever the build tree's permissions (see PlaceForOtherUser);
+// "" when it cannot be.
+std::string Program(const char* variable, const std::string& folder) {
   const char* path = std::getenv(variable);
-  return path != nullptr ? path : "";
+  return path != nullptr ? tooltest::PlaceForOtherUser(path, folder) : "";
 }
 
 TEST_F(ToolOutputsTest, EachToolRefusesAFileItsUserMayNotWrite) {
   Write("plain.conf", "[INTEGERS]\nCOMPRESSION=1\n");
   ASSERT_EQ(::chmod(Path("plain.conf").c_str(), 0644), 0);
+  const std::string bin = Path("bin");
+  const std::string samplePage = Program("MAKE_SAMPLE_PAGE", bin), colorTable = Program("MAKE_COLORTABLE", bin),
+                    coco = Program("MAKE_COCO", bin), scanconf = Program("VSD_SCANCONF", bin);
+  for (const std::string& p : {samplePage, colorTable, coco, scanconf}) ASSERT_NE(p, "") << "a tool not placed";
+  // Run from the scratch folder, the tools need nothing of the build tree.
+  ASSERT_TRUE(tooltest::OtherUserCanReach({samplePage, colorTable, coco, scanconf}, {Path("plain.conf")}));
   const struct {
     const char* name;
     std::function<std::vector<std::string>(const std::string&)> command;
   } tools[] = {
-      {"make-sample-page", [](const std::string& out) {
-         return std::vector<std::string>{Program("MAKE_SAMPLE_PAGE"), "gray", "9", "3", out};
-       }},
-      {"make-colortable", [](const std::string& out) {
-         return std::vector<std::string>{Program("MAKE_COLORTABLE"), out};
-       }},
-      {"make-coco", [](const std::string& out) { return std::vector<std::string>{Program("MAKE_COCO"), "lut", out}; }},
-      {"vsd-scanconf", [this](const std::string& out) {
-         return std::vector<std::string>{Program("VSD_SCANCONF"), "scramble", Path("plain.conf"), out};
-       }},
+      {"make-sample-page",
+       [&](const std::string& out) { return std::vector<std::string>{samplePage, "gray", "9", "3", out}; }},
+      {"make-colortable", [&](const std::string& out) { return std::vector<std::string>{colorTable, out}; }},
+      {"make-coco", [&](const std::string& out) { return std::vector<std::string>{coco, "lut", out}; }},
+      {"vsd-scanconf",
+       [&](const std::string& out) { return std::vector<std::string>{scanconf, "scramble", Path("plain.conf"), out}; }},
   };
   const bool otherUser = tooltest::CanBecomeOtherUser();
-  if (!tooltest::OtherUserCanReach({Program("MAKE_SAMPLE_PAGE"), Program("MAKE_COLORTABLE"), Program("MAKE_COCO"),
-                                    Program("VSD_SCANCONF")},
-                                   {})) {
-    GTEST_SKIP() << "the tools in the build tree cannot be run by the other user (a umask that closes the tree)";
-  }
   if (!otherUser) std::printf("note: not run as root; another user's file cannot be made, that case is left out\n");
   const struct {
     const char* name;

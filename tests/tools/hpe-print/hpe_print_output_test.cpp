@@ -66,6 +66,19 @@ class HpePrintOutputTest : public HpePrintRunner {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Run as another user, the program finds the engine's libraries beside
+    // the placed ones (the loader looks there first).
+    std::vector<std::string> variables;
+    const std::string libraryPath = "LD_LIBRARY_PATH=";
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (!asOtherUser_ || libraryPath.compare(0, std::string::npos, *e, libraryPath.size()) != 0) {
+        variables.emplace_back(*e);
+      }
+    }
+    if (asOtherUser_) variables.push_back(libraryPath + lib_);
+    std::vector<char*> env;
+    for (std::string& v : variables) env.push_back(v.data());
+    env.push_back(nullptr);
     const std::string out = Path("stdout"), err = Path("stderr");
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -91,7 +104,7 @@ class HpePrintOutputTest : public HpePrintRunner {
       ::dup2(o, 1);
       ::dup2(e, 2);
       if (asOtherUser_ && !tooltest::BecomeOtherUser()) ::_exit(126);
-      ::execve(argv[0], argv.data(), environ);
+      ::execve(argv[0], argv.data(), env.data());
       ::_exit(127);
     }
     return pid;
@@ -142,10 +155,31 @@ TEST_F(HpePrintOutputTest, AFileItsUserMayNotWriteIsRefusedAndKept) {
   for (const char* f : {"in.pnm", "mcfg.ini"}) ASSERT_EQ(::chmod(Path(f).c_str(), 0644), 0);
   const bool otherUser = tooltest::CanBecomeOtherUser();
   if (::geteuid() == 0 && !otherUser) GTEST_SKIP() << "run as root on a system without a nobody account";
-  if (!tooltest::OtherUserCanReach({program_}, {lib_ + "/libvsduhpec.so", lib_ + "/libvsduflib.so",
-                                               lib_ + "/libvsdstandinuhpep.so", lib_ + "/libvsdstandinuhpeh.so"})) {
-    GTEST_SKIP() << "the build tree cannot be reached by the other user (a umask that closes it)";
+  // The program and the engine's libraries are run from the scratch
+  // folder, whatever the build tree's permissions: the libraries' own
+  // search path leads into the build tree, the loader is pointed at the
+  // placed ones.
+  const std::string engine = Path("engine");
+  program_ = tooltest::PlaceForOtherUser(program_, engine);
+  ASSERT_NE(program_, "");
+  for (const char* lib : {"libvsduhpec.so", "libvsduflib.so", "libvsdstandinuhpep.so", "libvsdstandinuhpeh.so"}) {
+    ASSERT_NE(tooltest::PlaceForOtherUser(lib_ + "/" + lib, engine), "") << lib;
   }
+  lib_ = engine;
+  for (const char* kind : {"hpec", "flib"}) {
+    const std::string name = std::string("libvsdu") + kind;
+    ASSERT_EQ(::symlink((name + ".so").c_str(), (engine + "/" + name).c_str()), 0);
+  }
+  const struct {
+    const char* link;
+    const char* lib;
+  } prefixed[] = {{"mflib", "libvsduflib.so"}, {"mhpep", "libvsdstandinuhpep.so"}, {"hhpeh", "libvsdstandinuhpeh.so"}};
+  for (const auto& p : prefixed) {
+    ASSERT_EQ(std::remove(Path(p.link).c_str()), 0);
+    ASSERT_EQ(::symlink((engine + "/" + p.lib).c_str(), Path(p.link).c_str()), 0);
+  }
+  ASSERT_TRUE(tooltest::OtherUserCanReach({program_}, {engine + "/libvsduhpec", engine + "/libvsduflib.so",
+                                                       Path("mhpep"), Path("hhpeh"), Path("in.pnm")}));
   asOtherUser_ = true;
   const struct {
     const char* name;
@@ -179,7 +213,7 @@ TEST_F(HpePrintOutputTest, AFileItsUserMayNotWriteIsRefusedAndKept) {
     }
   }
   // Nothing left beside the outputs.
-  std::set<std::string> names = {"in.pnm",  "mcfg.ini", "mflib",        "mhpep",     "hhpeh",
+  std::set<std::string> names = {"in.pnm", "mcfg.ini", "mflib",        "mhpep",      "hhpeh", "engine",
                                  "stdout", "stderr",   "readonly.prn", "shared.prn"};
   if (otherUser) names.insert("theirs.prn");
   EXPECT_EQ(Names(dir_), names);
