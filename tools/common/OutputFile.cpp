@@ -112,6 +112,22 @@ bool OutputFile::Open(const std::string& path, NonRegular nonRegular, std::strin
       target_ = path;
       return true;
     }
+    // The file is replaced only where the caller may write it: one the
+    // caller may not write (read-only, another user's, on a read-only
+    // mount, immutable) is refused for the reason the system gives, as a
+    // shell's redirect would be. The folder alone would let the rename
+    // through, and the file would change hands. Asked with the caller's
+    // effective ids, and without opening the file, which a watcher of the
+    // file would take for a write (and which, were the file swapped for a
+    // device meanwhile, would open the device). A program that is running
+    // is replaced as an installer replaces it: it keeps running from the
+    // file it was started from. The file may change between this look and
+    // the rename only by someone who may write the folder, as the caller
+    // may: the rename gives the caller nothing it could not do itself.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+      error = "cannot write " + path + ": " + std::strerror(errno);
+      return false;
+    }
     // A link is followed: the file it names is replaced, the link stays.
     char real[PATH_MAX];
     if (::realpath(path.c_str(), real) == nullptr) {

@@ -4,12 +4,13 @@
 // file beside it, in the same folder, and renamed over it only when the
 // tool commits: a tool that fails leaves the file that stood there as it
 // was, and a symbolic link keeps pointing at its file, which is replaced.
-// An existing file keeps its permission bits. A tool stopped by a signal
-// that ends it (interrupted, terminated, past its file-size limit, ...)
-// leaves no scratch file behind either: the first such signal removes
-// every scratch file still open and then ends the process as it would have
-// ended. A signal the process ignores when the first scratch file opens
-// stays ignored.
+// An existing file keeps its permission bits; one the caller may not
+// write is refused, with the system's reason, and left as it was. A tool
+// stopped by a signal that ends it (interrupted, terminated, past its
+// file-size limit, ...) leaves no scratch file behind either: the first
+// such signal removes every scratch file still open and then ends the
+// process as it would have ended. A signal the process ignores when the
+// first scratch file opens stays ignored.
 //
 // A path that names something else (a device, a pipe, a socket) is written
 // directly, when the tool allows it, and never removed: what was written

@@ -13,16 +13,13 @@
 // reads is refused. At the end it prints one line to standard error:
 // pages, bands, bytes out and seconds.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -287,6 +284,36 @@ bool ReadCoCoBlock(CoCoBlock& block, std::string& error) {
   return error.empty();
 }
 
+// Looks at a colour-correction file the way a calibration block is looked
+// at: it must give at least one byte, whatever kind of file it is (an empty
+// file, /dev/null and a link to either alike). The engine opens it again by
+// name for the page, so nothing may be taken from it here: a pipe, whose
+// bytes this look would take from the engine (and whose open could wait
+// for a writer for ever), is refused. False with the reason in `error`.
+bool CheckCoCoFile(const std::string& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open colour-correction file " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  char byte = 0;
+  if (::fstat(fd, &st) != 0) {
+    error = "cannot read colour-correction file " + path + ": " + std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    // A folder opens for reading too, and then reads as nothing at all.
+    error = "cannot read colour-correction file " + path + ": a folder";
+  } else if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    error = "colour-correction file " + path + " is a pipe: what it gives would be gone before the engine reads it";
+  } else {
+    const ssize_t got = ::read(fd, &byte, 1);
+    if (got < 0) error = "cannot read colour-correction file " + path + ": " + std::strerror(errno);
+    else if (got == 0) error = "colour-correction file " + path + " is empty";
+  }
+  ::close(fd);
+  return error.empty();
+}
+
 // A file the print reads, and what it is to the print.
 struct ReadFile {
   std::string path, what;
@@ -328,16 +355,6 @@ bool IsStandardOutput(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
-  // One page, then the process ends and the system takes back its memory
-  // at once. The engine's page buffers (each more than the allocator would
-  // otherwise map from the system on its own) come from the heap instead,
-  // and nothing freed is handed back before the end: unmapping each of
-  // them as the engine lets go of it costs the system more than printing
-  // a small page.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, INT_MAX);
-#endif
   Options o;
   if (!ParseOptions(argc, argv, o)) {
     std::fputs(kUsage, stderr);
@@ -372,25 +389,13 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  // A colour-correction file the engine cannot open means no correction: a
-  // page printed uncorrected while the caller asked for a corrected one.
+  // A colour-correction file the engine cannot open, or that gives it no
+  // byte, means no correction: a page printed uncorrected while the caller
+  // asked for a corrected one.
   if (o.haveCoCoFile) {
-    std::FILE* f = std::fopen(o.cocoFile.c_str(), "rb");
-    if (f == nullptr) {
-      std::fprintf(stderr, "hpe-print: cannot open colour-correction file %s\n", o.cocoFile.c_str());
-      return 1;
-    }
-    // A folder opens for reading too, and then reads as nothing at all;
-    // an empty file gives the engine nothing to correct from either.
-    struct stat st;
-    const bool known = ::fstat(::fileno(f), &st) == 0;
-    std::fclose(f);
-    if (known && S_ISDIR(st.st_mode)) {
-      std::fprintf(stderr, "hpe-print: cannot read colour-correction file %s: a folder\n", o.cocoFile.c_str());
-      return 1;
-    }
-    if (known && S_ISREG(st.st_mode) && st.st_size == 0) {
-      std::fprintf(stderr, "hpe-print: colour-correction file %s is empty\n", o.cocoFile.c_str());
+    std::string error;
+    if (!CheckCoCoFile(o.cocoFile, error)) {
+      std::fprintf(stderr, "hpe-print: %s\n", error.c_str());
       return 1;
     }
   }

@@ -5,7 +5,9 @@
 //   vsd-scanconf scramble PLAIN STORED
 //   vsd-scanconf unscramble STORED PLAIN
 //
-// "-" stands for standard input or output.
+// "-" stands for standard input or output. An input larger than the
+// scanner reads as a configuration file is refused.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,15 +24,35 @@ void Usage() {
                "(\"-\" is standard input or output)\n");
 }
 
-bool ReadAll(const char* path, std::string& out) {
+enum class ReadResult { kOk, kCannotRead, kTooLarge };
+
+// Reads the input whole, but never more than a configuration file can
+// be: the scanner's readers take a stored file of at most
+// scanconf::kMaxConfigFileSize bytes, and a plain file scrambles byte for
+// byte into a stored one of its own length, so neither side of the tool
+// has any use for more. Standard input or a device that never ends (say
+// /dev/zero) stops one byte past the bound. `error` holds the system's
+// reason of a failed read.
+ReadResult ReadBounded(const char* path, std::string& out, int& error) {
   std::FILE* f = std::strcmp(path, "-") == 0 ? stdin : std::fopen(path, "rb");
-  if (f == nullptr) return false;
+  if (f == nullptr) {
+    error = errno;
+    return ReadResult::kCannotRead;
+  }
+  constexpr std::size_t kLimit = static_cast<std::size_t>(scanconf::kMaxConfigFileSize);
   char buffer[65536];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, got);
-  const bool ok = !std::ferror(f);
+  errno = 0;
+  while (out.size() <= kLimit) {
+    const std::size_t want = std::min(sizeof buffer, kLimit + 1 - out.size());
+    const std::size_t got = std::fread(buffer, 1, want, f);
+    out.append(buffer, got);
+    if (got < want) break;
+  }
+  error = errno != 0 ? errno : EIO;
+  const bool failed = std::ferror(f) != 0;
   if (f != stdin) std::fclose(f);
-  return ok;
+  if (failed) return ReadResult::kCannotRead;
+  return out.size() > kLimit ? ReadResult::kTooLarge : ReadResult::kOk;
 }
 
 // A stored file is replaced only by a whole new one: a write that fails
@@ -62,9 +84,19 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  if (!ReadAll(argv[2], input)) {
-    std::fprintf(stderr, "vsd-scanconf: cannot read %s\n", argv[2]);
-    return 1;
+  int readError = 0;
+  switch (ReadBounded(argv[2], input, readError)) {
+    case ReadResult::kOk:
+      break;
+    case ReadResult::kCannotRead:
+      std::fprintf(stderr, "vsd-scanconf: cannot read %s: %s\n", argv[2], std::strerror(readError));
+      return 1;
+    case ReadResult::kTooLarge:
+      std::fprintf(stderr,
+                   "vsd-scanconf: %s is larger than %lld bytes, the most the scanner reads as a configuration "
+                   "file\n",
+                   argv[2], scanconf::kMaxConfigFileSize);
+      return 1;
   }
   std::string output;
   if (mode == "scramble") {

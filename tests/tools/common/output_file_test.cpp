@@ -4,11 +4,14 @@
 // file beside it, and still ends by that signal; a signal the tool was
 // started ignoring stays ignored. A write that fails says why, in the
 // system's words, whether the bytes went through Write() or straight to
-// file().
+// file(). An existing file the tool may not write is refused as a shell's
+// redirect would refuse it, even where the folder would let a rename
+// through, and stays as it was.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/common/OtherUser.h"
 #include "tests/tools/common/ScratchFolder.h"
 #include "tools/common/OutputFile.h"
 
@@ -237,6 +241,129 @@ TEST_F(OutputFileTest, AWritePastTheSizeLimitFailsTheCommit) {
     EXPECT_EQ(Read("out.prn"), "the older print");
     EXPECT_EQ(Names(), std::set<std::string>{"out.prn"});
   }
+}
+
+// Writes `bytes` to `path` through an output file in a forked child that
+// runs as another user where it can (see OtherUser.h). What happened, as
+// the child saw it: "written", or "refused: " and the error of Open, or
+// "failed: " and the reason of the failed write or commit.
+std::string WriteAsOtherUser(const std::string& path, const std::string& bytes) {
+  int result[2];
+  if (::pipe(result) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child < 0) return "no child";
+  if (child == 0) {
+    ::close(result[0]);
+    std::string said;
+    if (!tooltest::BecomeOtherUser()) {
+      said = "could not become another user";
+    } else {
+      vsdtools::OutputFile out;
+      std::string error;
+      if (!out.Open(path, vsdtools::NonRegular::kWriteDirectly, error)) said = "refused: " + error;
+      else if (!out.Write(bytes.data(), bytes.size()) || !out.Commit()) said = "failed: " + out.Reason();
+      else said = "written";
+    }
+    const ssize_t wrote = ::write(result[1], said.data(), said.size());
+    ::_exit(wrote == static_cast<ssize_t>(said.size()) ? 0 : 1);
+  }
+  ::close(result[1]);
+  std::string said;
+  char chunk[512];
+  ssize_t got = 0;
+  while ((got = ::read(result[0], chunk, sizeof chunk)) > 0) said.append(chunk, static_cast<std::size_t>(got));
+  ::close(result[0]);
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return "the child did not exit cleanly: " + said;
+  }
+  return said;
+}
+
+struct FileState {
+  std::string bytes;
+  uid_t owner;
+  mode_t mode;
+};
+
+// In a folder every user may write, without the sticky bit (a group's
+// shared folder), a user may rename a file over anyone's. The output file
+// replaces only what its user may write, as a shell's redirect does: a
+// read-only file, another user's file and a link to either are refused
+// with the system's reason and kept as they were (bytes, owner, mode); a
+// file its user may write is replaced and keeps its mode. Another user's
+// file needs the test to run as root (it then writes as nobody).
+TEST_F(OutputFileTest, AFileTheToolMayNotWriteIsRefusedAndKept) {
+  ASSERT_TRUE(tooltest::ShareFolder(dir_));
+  const bool otherUser = tooltest::CanBecomeOtherUser();
+  if (::geteuid() == 0 && !otherUser) GTEST_SKIP() << "run as root on a system without a nobody account";
+  if (!otherUser) {
+    std::printf("note: not run as root; another user's file cannot be made, those cases are left out\n");
+  }
+  const struct {
+    const char* name;
+    mode_t mode;
+    const char* linkTo;    // a symbolic link to this file instead
+    bool needsOtherUser;   // refused only when written by another user
+    bool refused;
+  } cases[] = {
+      {"readonly.prn", 0444, nullptr, false, true},
+      {"private.prn", 0600, nullptr, true, true},
+      {"theirs.prn", 0644, nullptr, true, true},
+      {"link.prn", 0444, "readonly-target.prn", false, true},
+      {"shared.prn", 0666, nullptr, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsOtherUser && !otherUser) continue;
+    const std::string file = c.linkTo != nullptr ? c.linkTo : c.name;
+    Write(file, "the owner's file");
+    ASSERT_EQ(::chmod(Path(file).c_str(), c.mode), 0);
+    if (c.linkTo != nullptr) {
+      ASSERT_EQ(::symlink(Path(file).c_str(), Path(c.name).c_str()), 0);
+    }
+    struct stat before;
+    ASSERT_EQ(::stat(Path(file).c_str(), &before), 0);
+    const std::set<std::string> names = Names();
+
+    const std::string said = WriteAsOtherUser(Path(c.name), "the tool's file");
+
+    struct stat after;
+    ASSERT_EQ(::stat(Path(file).c_str(), &after), 0);
+    EXPECT_EQ(Names(), names);  // no scratch file left, nothing added
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    if (c.refused) {
+      EXPECT_EQ(said, "refused: cannot write " + Path(c.name) + ": Permission denied");
+      EXPECT_EQ(Read(file), "the owner's file");
+      EXPECT_EQ(after.st_uid, before.st_uid);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+    } else {
+      EXPECT_EQ(said, "written");
+      EXPECT_EQ(Read(file), "the tool's file");
+    }
+  }
+}
+
+// A device or a pipe is still written directly by another user, as before.
+TEST_F(OutputFileTest, ADeviceOrPipeTheToolMayWriteIsStillWritten) {
+  ASSERT_TRUE(tooltest::ShareFolder(dir_));
+  EXPECT_EQ(WriteAsOtherUser("/dev/null", "the tool's file"), "written");
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(Path("pipe").c_str(), 0666), 0);  // whatever the umask
+  std::string received;
+  const pid_t reader = ::fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    // The writer's open waits for this reader; the reader's for a writer.
+    std::ifstream in(Path("pipe"), std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ::_exit(got == "the tool's file" ? 0 : 1);
+  }
+  EXPECT_EQ(WriteAsOtherUser(Path("pipe"), "the tool's file"), "written");
+  int status = 0;
+  ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Names(), std::set<std::string>{"pipe"});
 }
 
 }  // namespace

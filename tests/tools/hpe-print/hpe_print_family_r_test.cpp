@@ -13,6 +13,7 @@
 // colour and black cartridges installed.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -493,6 +494,9 @@ TEST_F(FamilyRCorrection, ACalibratedCartridgeChangesThePageAndNothingElseDoes) 
   ASSERT_EQ(::symlink(Path("coco.lut").c_str(), Path("builtin/vsdcoco.lut").c_str()), 0);
   EXPECT_EQ(PrintColour({"--coco-block", "5:" + Path("lighter.bin")}), corrected);
   ASSERT_EQ(std::remove(Path("builtin/vsdcoco.lut").c_str()), 0);
+  // A named file reached through a link corrects as the file does.
+  ASSERT_EQ(::symlink(Path("coco.lut").c_str(), Path("link.lut").c_str()), 0);
+  EXPECT_EQ(PrintColour({"--coco-file", Path("link.lut"), "--coco-block", "4:" + Path("lighter.bin")}), corrected);
 
   // The same in swath mode.
   const std::string plainSwaths = PrintColour({}, Mode::kSwath);
@@ -507,6 +511,8 @@ TEST_F(FamilyRCorrection, BadValuesAreRefusedClearly) {
   WriteFile(Path("empty.bin"), "");
   WriteFile(Path("empty.lut"), "");
   WriteFile(Path("huge.bin"), std::string(65537, 'x'));
+  ASSERT_EQ(::symlink("/dev/null", Path("null.lut").c_str()), 0);
+  ASSERT_EQ(::mkfifo(Path("pipe.lut").c_str(), 0600), 0);  // no writer: an open for reading would wait
   const std::string longName = "/" + std::string(549, 'n');
   const struct {
     std::vector<std::string> options;
@@ -526,6 +532,13 @@ TEST_F(FamilyRCorrection, BadValuesAreRefusedClearly) {
       {{"--coco-file", Path("none.lut")}, 1, "cannot open colour-correction file " + Path("none.lut")},
       // An empty file corrects nothing: the page would print uncorrected.
       {{"--coco-file", Path("empty.lut")}, 1, "colour-correction file " + Path("empty.lut") + " is empty"},
+      // Nor does a file of another kind that gives no byte, as for a block.
+      {{"--coco-file", "/dev/null"}, 1, "colour-correction file /dev/null is empty"},
+      {{"--coco-file", Path("null.lut")}, 1, "colour-correction file " + Path("null.lut") + " is empty"},
+      {{"--coco-block", "4:/dev/null"}, 1, "calibration block /dev/null is empty"},
+      // The engine reads the file by name after it is checked: a pipe
+      // would have nothing left for it.
+      {{"--coco-file", Path("pipe.lut")}, 1, "colour-correction file " + Path("pipe.lut") + " is a pipe"},
       // A folder opens for reading but gives the engine nothing to correct from.
       {{"--coco-file", Path("builtin")}, 1, "cannot read colour-correction file " + Path("builtin")},
       {{"--paper-characteristics", "envelope"}, 2, "bad value for --paper-characteristics: envelope"},

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "HpePrintRunner.h"
+#include "tests/tools/common/OtherUser.h"
 #include "tests/tools/common/ScratchFolder.h"
 
 namespace hpeprinttest {
@@ -65,6 +66,19 @@ class HpePrintOutputTest : public HpePrintRunner {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Run as another user, the program finds the engine's libraries beside
+    // the placed ones (the loader looks there first).
+    std::vector<std::string> variables;
+    const std::string libraryPath = "LD_LIBRARY_PATH=";
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (!asOtherUser_ || libraryPath.compare(0, std::string::npos, *e, libraryPath.size()) != 0) {
+        variables.emplace_back(*e);
+      }
+    }
+    if (asOtherUser_) variables.push_back(libraryPath + lib_);
+    std::vector<char*> env;
+    for (std::string& v : variables) env.push_back(v.data());
+    env.push_back(nullptr);
     const std::string out = Path("stdout"), err = Path("stderr");
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -89,7 +103,8 @@ class HpePrintOutputTest : public HpePrintRunner {
       const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(o, 1);
       ::dup2(e, 2);
-      ::execve(argv[0], argv.data(), environ);
+      if (asOtherUser_ && !tooltest::BecomeOtherUser()) ::_exit(126);
+      ::execve(argv[0], argv.data(), env.data());
       ::_exit(127);
     }
     return pid;
@@ -112,6 +127,7 @@ class HpePrintOutputTest : public HpePrintRunner {
   }
 
   std::string mounted_;
+  bool asOtherUser_ = false;  // the program runs as another user (OtherUser.h)
 };
 
 // The print the page gives: its bytes in a plain output file.
@@ -127,6 +143,80 @@ TEST_F(HpePrintOutputTest, APrintReplacesTheFileAtItsOutputWhole) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);  // the file keeps its permissions
   EXPECT_EQ(Names(dir_), (std::set<std::string>{"in.pnm", "out.prn", "mcfg.ini", "mflib", "mhpep", "hhpeh",
                                                 "stdout", "stderr"}));
+}
+
+// Run by a user other than the output file's owner, in a folder both may
+// write (no sticky bit), the print replaces only a file its user may
+// write, as a shell's redirect would: a read-only file or another user's
+// file is refused with the system's reason and keeps its bytes, owner and
+// mode; a file open to everyone is printed.
+TEST_F(HpePrintOutputTest, AFileItsUserMayNotWriteIsRefusedAndKept) {
+  ASSERT_TRUE(tooltest::ShareFolder(dir_));
+  for (const char* f : {"in.pnm", "mcfg.ini"}) ASSERT_EQ(::chmod(Path(f).c_str(), 0644), 0);
+  const bool otherUser = tooltest::CanBecomeOtherUser();
+  if (::geteuid() == 0 && !otherUser) GTEST_SKIP() << "run as root on a system without a nobody account";
+  // The program and the engine's libraries are run from the scratch
+  // folder, whatever the build tree's permissions: the libraries' own
+  // search path leads into the build tree, the loader is pointed at the
+  // placed ones.
+  const std::string engine = Path("engine");
+  program_ = tooltest::PlaceForOtherUser(program_, engine);
+  ASSERT_NE(program_, "");
+  for (const char* lib : {"libvsduhpec.so", "libvsduflib.so", "libvsdstandinuhpep.so", "libvsdstandinuhpeh.so"}) {
+    ASSERT_NE(tooltest::PlaceForOtherUser(lib_ + "/" + lib, engine), "") << lib;
+  }
+  lib_ = engine;
+  for (const char* kind : {"hpec", "flib"}) {
+    const std::string name = std::string("libvsdu") + kind;
+    ASSERT_EQ(::symlink((name + ".so").c_str(), (engine + "/" + name).c_str()), 0);
+  }
+  const struct {
+    const char* link;
+    const char* lib;
+  } prefixed[] = {{"mflib", "libvsduflib.so"}, {"mhpep", "libvsdstandinuhpep.so"}, {"hhpeh", "libvsdstandinuhpeh.so"}};
+  for (const auto& p : prefixed) {
+    ASSERT_EQ(std::remove(Path(p.link).c_str()), 0);
+    ASSERT_EQ(::symlink((engine + "/" + p.lib).c_str(), Path(p.link).c_str()), 0);
+  }
+  ASSERT_TRUE(tooltest::OtherUserCanReach({program_}, {engine + "/libvsduhpec", engine + "/libvsduflib.so",
+                                                       Path("mhpep"), Path("hhpeh"), Path("in.pnm")}));
+  asOtherUser_ = true;
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool needsOtherUser;
+    bool refused;
+  } cases[] = {
+      {"readonly.prn", 0444, false, true},
+      {"theirs.prn", 0644, true, true},
+      {"shared.prn", 0666, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsOtherUser && !otherUser) continue;
+    Write(c.name, "the owner's file");
+    ASSERT_EQ(::chmod(Path(c.name).c_str(), c.mode), 0);
+    struct stat before, after;
+    ASSERT_EQ(::stat(Path(c.name).c_str(), &before), 0);
+    const int status = RunTo(Path(c.name), {});
+    ASSERT_EQ(::stat(Path(c.name).c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    if (c.refused) {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(Read("stderr"), "hpe-print: cannot write " + Path(c.name) + ": Permission denied\n");
+      EXPECT_EQ(Read(c.name), "the owner's file");
+      EXPECT_EQ(after.st_uid, before.st_uid);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+    } else {
+      EXPECT_EQ(status, 0) << Read("stderr");
+      EXPECT_EQ(Read(c.name).rfind("DOC\nPAGE ", 0), 0u);
+    }
+  }
+  // Nothing left beside the outputs.
+  std::set<std::string> names = {"in.pnm", "mcfg.ini", "mflib",        "mhpep",      "hhpeh", "engine",
+                                 "stdout", "stderr",   "readonly.prn", "shared.prn"};
+  if (otherUser) names.insert("theirs.prn");
+  EXPECT_EQ(Names(dir_), names);
 }
 
 TEST_F(HpePrintOutputTest, OutputCases) {
