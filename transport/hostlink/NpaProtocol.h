@@ -31,14 +31,15 @@ class NpaProtocol : public Protocol {
   // A joined packet never grows beyond this; a longer chain of fragments is
   // dropped as malformed (its length field could not describe it anyway).
   static constexpr std::size_t kMaxJoinedPacket = 0xFFFF + 3;
-  // No single packet on this link is larger than the chains' packet size
-  // (MAXPACKETSIZE); a header that announces more is no header but a stray
-  // start byte, and the stream is taken up again at the next start byte.
-  static constexpr std::size_t kMaxPacket = 32768;
+  // The longest packet a header can announce: its 16-bit length field is
+  // its only bound. (The host's packet-size limit bounds what the host
+  // wraps, not what the printer sends.)
+  static constexpr std::size_t kLongestPacket = 0xFFFF + 3;
   // An incomplete packet, or a chain of fragments, that has not ended this
   // long after its first byte arrived (scaled by the transport clock) never
   // will: it is given up, so that noise cannot keep later reads glued to it
-  // nor a stale fragment be joined to a later reply.
+  // nor a stale fragment be joined to a later reply. Held bytes age also
+  // while the line is idle: the adapter passes up an empty read then.
   static constexpr unsigned kPendingLimitMs = 2000;
 
   // Test seam: where the layer reads the time (the steady clock unless
