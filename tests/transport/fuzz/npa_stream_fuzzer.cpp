@@ -1,8 +1,10 @@
 // Fuzz target over everything that reads bytes from the printer: the NPA
-// stream cutter and fragment joiner (fed in pieces whose sizes come from the
-// input), the wrapping layer's acknowledgement and busy filter above it,
+// stream cutter and fragment joiner (fed in reads whose sizes, and the time
+// between them, come from the input), the wrapping layer's acknowledgement and busy filter above it,
 // the packet parser in both modes with continuation joining, and the
 // triplet-list parser.
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -53,13 +55,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   wrap.setSide(0, top);
   wrap.setSide(1, npa);
   npa.setSide(0, wrap);
-  // The first byte chooses how the rest is cut into reads.
-  const std::size_t step = 1 + data[0] % 37;
-  for (std::size_t at = 1; at < size; at += step) {
-    const std::size_t n = at + step <= size ? step : size - at;
+  // The layer's clock is the input's: held bytes and chains of fragments
+  // age as it says.
+  auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  npa.setTimeSource([&now] { return now; });
+  // The first byte says how many of the next bytes steer the reads; the
+  // bytes after those are the printer's stream. Each steering byte, taken
+  // in turn, gives the size of one read (low 4 bits), how long the line
+  // waited before it (bits 4-5) and whether an empty read, the adapter's
+  // sign of an idle line, came first (bit 6).
+  static const std::size_t kSizes[] = {1, 2, 3, 4, 5, 6, 7, 9, 64, 229, 512, 700, 1024, 4096, 8192, 8192};
+  static const unsigned kWaitsMs[] = {0, 1, 700, 2000};
+  const std::size_t steering = std::min<std::size_t>(1 + data[0] % 32, size - 1);
+  const std::uint8_t* steer = data + 1;
+  std::size_t turn = 0;
+  for (std::size_t at = 1 + steering; at < size;) {
+    const std::uint8_t c = steering != 0 ? steer[turn++ % steering] : 0x0E;
+    now += std::chrono::milliseconds(kWaitsMs[(c >> 4) & 3]);
+    if ((c & 0x40) != 0) {
+      hostlink::Data idle;
+      npa.accept(idle);
+    }
+    const std::size_t n = std::min(kSizes[c & 0x0F], size - at);
     hostlink::Data read(data + at, n);
     npa.accept(read);
+    at += n;
   }
+  now += std::chrono::milliseconds(hostlink::NpaProtocol::kPendingLimitMs);
+  hostlink::Data idle;
+  npa.accept(idle);
 
   std::vector<unsigned char> bytes(data, data + size);
   NPAObject first;
