@@ -13,7 +13,8 @@
 // is taken as it stands and the bytes after it are dropped. Nothing else
 // can tell noise from a packet whose rest is still on its way, as any bytes
 // may be a payload: held bytes whose packet has not completed
-// kPendingLimitMs after its first byte arrived are the only other sign. Its
+// kPendingLimitMs after its first byte arrived, counting only the time the
+// layer waited for the line, are the only other sign. Its
 // start byte is then given up and the held bytes are taken up again at
 // their next start byte. An empty read is the adapter's sign that the line
 // is idle, which lets held bytes age out when nothing more comes.
@@ -87,7 +88,15 @@ bool NpaProtocol::isAlert(const Data& packet) {
 }
 
 void NpaProtocol::doAccept(Data& data) {
-  const auto now = now_();
+  const auto arrived = now_();
+  if (readBefore_) waited_ += arrived - readEnded_;
+  readBefore_ = true;
+  cut(data);
+  readEnded_ = now_();
+}
+
+void NpaProtocol::cut(Data& data) {
+  const auto now = waited_;
   bool sameFront = pending_.getSize() != 0;
   if (sameFront && now - pendingSince_ >= clock::Scaled(kPendingLimitMs)) {
     // The held packet did not complete in time: its start byte began none.
@@ -179,7 +188,7 @@ void NpaProtocol::queueData(Data& packet) {
   Chain& chain = isAlert(packet) ? alert_ : reply_;
   Data& target = chain.record;
   const unsigned char flags = packet.get()[3];
-  const auto now = now_();
+  const auto now = waited_;
   // A chain that has not ended this long after its first fragment never
   // will: it is dropped whole, and this packet starts afresh instead of
   // being joined to it.

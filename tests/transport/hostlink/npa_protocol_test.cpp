@@ -226,6 +226,68 @@ INSTANTIATE_TEST_SUITE_P(
                       NoiseCase{"CutAfterTheStartByteThenSilence", {0xA5, 0x00}, true, false}),
     [](const ::testing::TestParamInfo<NoiseCase>& info) { return info.param.name; });
 
+// The host's callback runs on the reader thread, inside the read that
+// brought the packet; a slow one (here 3 s on the layer's clock per packet)
+// leaves the bytes behind it unread, not late. Neither a packet held across
+// such a read nor a chain of fragments joined across it is given up as
+// noise.
+struct SlowHostCase {
+  const char* name;
+  std::vector<Bytes> reads;
+  std::vector<Record> delivered;
+};
+
+class SlowHost : public vsdtest::Recorder {
+ public:
+  explicit SlowHost(std::chrono::steady_clock::time_point& now) : now_(now) {}
+
+ protected:
+  void doAccept(hostlink::Data& data) override {
+    if (data.getSize() != 0) now_ += std::chrono::seconds(3);
+    vsdtest::Recorder::doAccept(data);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point& now_;
+};
+
+class NpaSlowHost : public ::testing::TestWithParam<SlowHostCase> {};
+
+TEST_P(NpaSlowHost, BytesBehindASlowCallbackAreNotLate) {
+  const SlowHostCase& c = GetParam();
+  hostlink::clock::SetTimeDivisor(1);
+  auto now = std::chrono::steady_clock::now();
+  SlowHost above(now);
+  hostlink::NpaProtocol npa;
+  npa.setTimeSource([&now] { return now; });
+  vsdtest::Link(above, npa);
+  for (const Bytes& read : c.reads) {
+    now += std::chrono::milliseconds(20);
+    hostlink::Data data(read.data(), read.size());
+    npa.accept(data);
+  }
+  EXPECT_EQ(c.delivered, above.records());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callback, NpaSlowHost,
+    ::testing::Values(
+        // A reply, then a reply cut after its fourth byte.
+        SlowHostCase{"PacketHeldBehindAReply",
+                     {{0xA5, 0x00, 0x03, 0x00, 0xC1, 0x07, 0xA5, 0x00, 0x05, 0x00}, {0xC1, 0x01, 0x02, 0x03}},
+                     {{4, {0xA5, 0x00, 0x03, 0x00, 0xC1, 0x07}}, {4, {0xA5, 0x00, 0x05, 0x00, 0xC1, 0x01, 0x02, 0x03}}}},
+        // The same with an idle read between the two pieces.
+        SlowHostCase{"PacketHeldBehindAReplyThenIdle",
+                     {{0xA5, 0x00, 0x03, 0x00, 0xC1, 0x07, 0xA5, 0x00, 0x05, 0x00}, {}, {0xC1, 0x01, 0x02, 0x03}},
+                     {{4, {0xA5, 0x00, 0x03, 0x00, 0xC1, 0x07}}, {4, {0xA5, 0x00, 0x05, 0x00, 0xC1, 0x01, 0x02, 0x03}}}},
+        // The first fragment of a reply, then an alert and the last
+        // fragment in one read.
+        SlowHostCase{"FragmentsJoinedAcrossAnAlert",
+                     {{0xA5, 0x00, 0x03, 0x20, 0xD4, 0x11},
+                      {0xA5, 0x00, 0x03, 0x00, 0xF0, 0x01, 0xA5, 0x00, 0x03, 0x00, 0xD4, 0x22}},
+                     {{5, {0xA5, 0x00, 0x03, 0x00, 0xF0, 0x01}}, {4, {0xA5, 0x00, 0x04, 0x00, 0xD4, 0x11, 0x22}}}}),
+    [](const ::testing::TestParamInfo<SlowHostCase>& info) { return info.param.name; });
+
 // A chain of fragments longer than any joined packet is dropped whole: no
 // tail of it comes up as a reply, and the reply after it does.
 TEST(NpaProtocol, OversizedFragmentChainIsDroppedWhole) {
