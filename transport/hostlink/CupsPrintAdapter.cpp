@@ -95,6 +95,10 @@ void CupsPrintAdapter::readLoop() {
     pollfd channel = {kBackChannelFd, POLLIN, 0};
     if (::poll(&channel, 1, 0) <= 0 || (channel.revents & POLLIN) == 0) {
       clock::SleepMs(kIdlePollMs);
+      // The line is idle: an empty read lets the layer above give up bytes
+      // that wait for a rest that never comes.
+      state_.load()->accept(*this, record);
+      record.clear();
       continue;
     }
     const ssize_t got = cupsBackChannelRead(buffer, sizeof buffer, 0.0);

@@ -67,6 +67,8 @@ class CupsPrintAdapter : public Adapter {
   bool readerRunning() const { return reader_.active() && reader_.keepReading(); }
 
   static constexpr unsigned kBackChannelBuffer = 8192;
+  // The back channel is polled this often; each poll that finds no bytes
+  // passes an empty read up.
   static constexpr unsigned kIdlePollMs = 20;
 
  protected:

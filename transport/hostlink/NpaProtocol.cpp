@@ -2,21 +2,22 @@
 // checked against the bytes actually held.
 //
 // Bytes that a packet has not finished with are held for the next read, so
-// that a packet cut by the adapter's reads at any byte arrives whole. Noise
-// must not turn that against the replies that follow it: a header cut off
-// on the line would otherwise claim their bytes as its own. So where the
-// packet at the front cannot be taken as it stands (it is incomplete, or
-// what follows it begins no packet), a whole packet that starts inside its
-// header is taken instead and the cut-off bytes before it are dropped. One
-// that starts at the first byte of the new read is taken only once the
-// front packet's own end has arrived and begins no packet: a long packet
-// always spans several reads, and a read that begins inside its payload
-// may well begin with bytes that look like a whole packet. A packet whose
-// length ends in a start byte, cut by a read just where the packet that its
-// header then seems to hold would end, looks the same as such noise and is
-// cut there: bytes alone cannot tell the two apart. What stays incomplete,
-// and a chain of fragments, is given up once it is older than
-// kPendingLimitMs.
+// that a packet cut by the adapter's reads at any byte arrives whole, for
+// every length its 16-bit field can hold. In a stream of packets the bytes
+// after a whole packet begin the next one; so the packet at the front is
+// taken once its bytes have all arrived and either nothing follows it yet or
+// a start byte does. Only when another byte follows does the stream show
+// that this was no packet (a header cut off on the line, claiming the bytes
+// of the replies behind it): the stream is then taken up again at the first
+// start byte inside it that can begin a packet, and failing one the packet
+// is taken as it stands and the bytes after it are dropped. Nothing else
+// can tell noise from a packet whose rest is still on its way, as any bytes
+// may be a payload: held bytes whose packet has not completed
+// kPendingLimitMs after its first byte arrived, counting only the time the
+// layer waited for the line, are the only other sign. Its
+// start byte is then given up and the held bytes are taken up again at
+// their next start byte. An empty read is the adapter's sign that the line
+// is idle, which lets held bytes age out when nothing more comes.
 #include "transport/hostlink/NpaProtocol.h"
 
 #include <cstring>
@@ -33,43 +34,27 @@ constexpr unsigned char kStartByte = 0xA5;
 constexpr unsigned char kMoreFragments = 0x20;
 // A packet's length counts the flag byte and at least one id byte.
 constexpr std::size_t kMinLength = 2;
-// The header bytes after the start byte: length, flags and the first id
-// byte. A start byte among them means that header was cut off.
-constexpr std::size_t kHeaderAfterStart = 4;
+// The start byte and the length field.
+constexpr std::size_t kLengthEnd = 3;
 
-std::size_t PacketSize(const unsigned char* bytes) { return Utility::ExtractShortFromBuffer(bytes + 1) + 3u; }
+std::size_t PacketSize(const unsigned char* bytes) {
+  return Utility::ExtractShortFromBuffer(bytes + 1) + kLengthEnd;
+}
 
-bool PlausibleSize(std::size_t size) { return size - 3 >= kMinLength && size <= NpaProtocol::kMaxPacket; }
+// The offset of the first start byte in [from, to) of the bytes, or `to`.
+std::size_t NextStart(const unsigned char* bytes, std::size_t from, std::size_t to) {
+  if (from >= to) return to;
+  const void* next = std::memchr(bytes + from, kStartByte, to - from);
+  return next != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(next) - bytes) : to;
+}
 
-// True when a packet can begin at offset `at` of the n bytes, as far as they
-// go: none are left, or a start byte whose length field, once there, is one
-// that a packet can have.
+// False when the start byte at `at` of the n bytes begins a packet that has
+// all arrived and is followed by another byte than a start byte: no packet
+// of a stream of packets does.
 bool CanBegin(const unsigned char* bytes, std::size_t n, std::size_t at) {
-  if (at == n) return true;
-  if (bytes[at] != kStartByte) return false;
-  return n - at < 3 || PlausibleSize(PacketSize(bytes + at));
-}
-
-// True when a whole packet begins at offset `at` and what follows it can
-// begin another.
-bool WholeAt(const unsigned char* bytes, std::size_t n, std::size_t at) {
-  if (at >= n || n - at < 3 || bytes[at] != kStartByte) return false;
+  if (n - at < kLengthEnd) return true;
   const std::size_t size = PacketSize(bytes + at);
-  return PlausibleSize(size) && size <= n - at && CanBegin(bytes, n, at + size);
-}
-
-// The offset at which the stream goes on when the packet at the front of the
-// n bytes (at least 3, a start byte first) is the remains of a cut-off
-// header; 0 when it stands. `fresh` is the offset of the newest read's
-// first byte (0: all of it is new).
-std::size_t Resync(const unsigned char* bytes, std::size_t n, std::size_t fresh) {
-  if (WholeAt(bytes, n, 0)) return 0;
-  for (std::size_t at = 1; at <= kHeaderAfterStart; ++at) {
-    if (WholeAt(bytes, n, at)) return at;
-  }
-  const std::size_t size = PacketSize(bytes);
-  const bool endBeginsNoPacket = size <= n && !CanBegin(bytes, n, size);
-  return endBeginsNoPacket && fresh > kHeaderAfterStart && WholeAt(bytes, n, fresh) ? fresh : 0;
+  return size >= n - at || bytes[at + size] == kStartByte;
 }
 
 }  // namespace
@@ -103,14 +88,37 @@ bool NpaProtocol::isAlert(const Data& packet) {
 }
 
 void NpaProtocol::doAccept(Data& data) {
-  const auto now = now_();
-  // Bytes that stayed incomplete this long never became a packet: gluing the
-  // new read to them would hide its packets.
-  if (pending_.getSize() != 0 && now - pendingSince_ >= clock::Scaled(kPendingLimitMs)) pending_.clear();
-  // Where this read's bytes begin, behind the held ones.
-  std::size_t fresh = 0;
+  const auto arrived = now_();
+  if (readBefore_) waited_ += arrived - readEnded_;
+  readBefore_ = true;
+  cut(data);
+  readEnded_ = now_();
+}
+
+void NpaProtocol::cut(Data& data) {
+  const auto now = waited_;
+  bool sameFront = pending_.getSize() != 0;
+  if (sameFront && now - pendingSince_ >= clock::Scaled(kPendingLimitMs)) {
+    // The held packet did not complete in time: its start byte began none.
+    // What it held after that byte is taken up again at its next start
+    // byte; without one it is dropped and this read stands on its own.
+    const std::size_t next = NextStart(pending_.get(), 1, pending_.getSize());
+    if (next == pending_.getSize()) {
+      pending_.clear();
+    } else {
+      pending_.consume(next);
+    }
+    sameFront = false;
+  }
   if (pending_.getSize() != 0) {
-    fresh = pending_.getSize();
+    // A packet that this read does not complete stays held as it is, so
+    // that a long packet read in small pieces costs no more than its bytes.
+    if (sameFront && pending_.getSize() >= kLengthEnd &&
+        PacketSize(pending_.get()) > pending_.getSize() + data.getSize()) {
+      pending_.append(data);
+      data.clear();
+      return;
+    }
     pending_.append(data);
     const unsigned type = data.getType();
     data = pending_;
@@ -122,39 +130,37 @@ void NpaProtocol::doAccept(Data& data) {
     if (data.getSize() != 0 && above() != nullptr) above()->accept(data);
     return;
   }
-  std::size_t consumed = 0;
-  const auto skip = [&data, &consumed](std::size_t count) {
-    data.consume(count);
-    consumed += count;
-  };
   while (data.getSize() != 0 && data.get()[0] == kStartByte) {
-    // A start byte without its length field yet: wait for the next read,
-    // so no byte of the packet is lost.
-    if (data.getSize() < 3) break;
-    const std::size_t size = PacketSize(data.get());
-    if (size > kMaxPacket) {
-      // Not a header: drop up to the next start byte and go on from there.
-      const void* next = std::memchr(data.get() + 1, kStartByte, data.getSize() - 1);
-      skip(next != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(next) - data.get())
-                           : data.getSize());
-      continue;
+    const unsigned char* bytes = data.get();
+    const std::size_t n = data.getSize();
+    // A start byte without its length field yet, or a packet whose rest is
+    // still to come: wait for the next read, so no byte of it is lost.
+    if (n < kLengthEnd) break;
+    const std::size_t size = PacketSize(bytes);
+    if (size > n) break;
+    if (!CanBegin(bytes, n, 0)) {
+      // No packet: go on at the first start byte inside it that can begin
+      // one.
+      std::size_t at = NextStart(bytes, 1, size);
+      while (at < size && !CanBegin(bytes, n, at)) at = NextStart(bytes, at + 1, size);
+      if (at < size) {
+        data.consume(at);
+        sameFront = false;
+        continue;
+      }
     }
-    const std::size_t resync = Resync(data.get(), data.getSize(), fresh > consumed ? fresh - consumed : 0);
-    if (resync != 0) {
-      skip(resync);
-      continue;
-    }
-    if (size > data.getSize()) break;
-    if (size - 3 >= kMinLength) {
+    if (size - kLengthEnd >= kMinLength) {
       work_.clear();
-      work_.append(data.get(), size);
+      work_.append(bytes, size);
       queueData(work_);
     }
-    skip(size);
+    data.consume(size);
+    sameFront = false;
   }
   if (data.getSize() != 0 && data.get()[0] == kStartByte) {
-    // Held bytes that came with an earlier read keep their age.
-    if (consumed >= fresh) pendingSince_ = now;
+    // Held bytes keep their age as long as the same packet is at their
+    // front.
+    if (!sameFront) pendingSince_ = now;
     pending_.append(data);
   }
   // A tail that begins with any other byte is dropped with the record.
@@ -182,7 +188,7 @@ void NpaProtocol::queueData(Data& packet) {
   Chain& chain = isAlert(packet) ? alert_ : reply_;
   Data& target = chain.record;
   const unsigned char flags = packet.get()[3];
-  const auto now = now_();
+  const auto now = waited_;
   // A chain that has not ended this long after its first fragment never
   // will: it is dropped whole, and this packet starts afresh instead of
   // being joined to it.

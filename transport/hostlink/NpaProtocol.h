@@ -31,14 +31,18 @@ class NpaProtocol : public Protocol {
   // A joined packet never grows beyond this; a longer chain of fragments is
   // dropped as malformed (its length field could not describe it anyway).
   static constexpr std::size_t kMaxJoinedPacket = 0xFFFF + 3;
-  // No single packet on this link is larger than the chains' packet size
-  // (MAXPACKETSIZE); a header that announces more is no header but a stray
-  // start byte, and the stream is taken up again at the next start byte.
-  static constexpr std::size_t kMaxPacket = 32768;
+  // The longest packet a header can announce: its 16-bit length field is
+  // its only bound. (The host's packet-size limit bounds what the host
+  // wraps, not what the printer sends.)
+  static constexpr std::size_t kLongestPacket = 0xFFFF + 3;
   // An incomplete packet, or a chain of fragments, that has not ended this
   // long after its first byte arrived (scaled by the transport clock) never
   // will: it is given up, so that noise cannot keep later reads glued to it
-  // nor a stale fragment be joined to a later reply.
+  // nor a stale fragment be joined to a later reply. Held bytes age also
+  // while the line is idle: the adapter passes up an empty read then. They
+  // age only while the layer waits for the line, not while a read is being
+  // handed up: the host's callback runs inside a read, and however long it
+  // takes, the bytes behind it were only unread, not late.
   static constexpr unsigned kPendingLimitMs = 2000;
 
   // Test seam: where the layer reads the time (the steady clock unless
@@ -54,20 +58,28 @@ class NpaProtocol : public Protocol {
   void doAccept(Data& data) override;
 
  private:
+  // Cuts one read into packets, with waited_ as the time.
+  void cut(Data& data);
+
   // A reply or an alert being joined from its fragments.
   struct Chain {
     Data record;
     // The chain grew past kMaxJoinedPacket: its remaining fragments are
     // dropped up to the one that ends it.
     bool dropping = false;
-    std::chrono::steady_clock::time_point since{};  // its first fragment
+    std::chrono::steady_clock::duration since{};  // its first fragment, on waited_
   };
 
   // Touched only on the adapter's reader thread.
   Chain reply_;
   Chain alert_;
   Data pending_;
-  std::chrono::steady_clock::time_point pendingSince_{};  // its first byte
+  std::chrono::steady_clock::duration pendingSince_{};  // its first byte, on waited_
+  // The time spent waiting for the line: the sum of the gaps between the
+  // end of one read and the arrival of the next.
+  std::chrono::steady_clock::duration waited_{};
+  std::chrono::steady_clock::time_point readEnded_{};
+  bool readBefore_ = false;
   Data work_;
   Data acknowledgement_;
   TimeSource now_ = [] { return std::chrono::steady_clock::now(); };

@@ -120,7 +120,14 @@ void USBPrintAdapter::readLoop() {
     pollfd watch = {fd, POLLIN | POLLPRI, 0};
     const int ready = fd >= 0 ? ::poll(&watch, 1, kIdleWaitMs) : 0;
     if (ready <= 0) {
-      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(kIdleWaitMs));
+      if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIdleWaitMs));
+      } else if (ready == 0) {
+        // The line is idle: an empty read lets the layer above give up
+        // bytes that wait for a rest that never comes.
+        state_.load()->accept(*this, record);
+        record.clear();
+      }
       continue;
     }
     const ssize_t got = ::read(fd, buffer, sizeof buffer);

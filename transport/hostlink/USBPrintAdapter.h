@@ -76,7 +76,8 @@ class USBPrintAdapter : public Adapter {
   static constexpr unsigned kReaderStartPauseMs = 200;
   static constexpr unsigned kReadBuffer = 8192;
   // The node is non-blocking: a silent printer is waited for this long
-  // between reads instead of being polled in a busy loop.
+  // between reads instead of being polled in a busy loop; each wait that
+  // ends without bytes passes an empty read up.
   static constexpr int kIdleWaitMs = 20;
 
  protected:

@@ -35,16 +35,26 @@ inline std::ostream& operator<<(std::ostream& os, const Record& r) {
   return os;
 }
 
+// An adapter passes an empty read up whenever its line is idle: those are
+// counted, not kept.
 class Recorder : public hostlink::Connectable {
  public:
   std::vector<Record> records() {
     std::lock_guard<std::mutex> guard(mutex_);
     return records_;
   }
+  std::size_t emptyReads() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return emptyReads_;
+  }
 
  protected:
   void doAccept(hostlink::Data& data) override {
     std::lock_guard<std::mutex> guard(mutex_);
+    if (data.getSize() == 0) {
+      ++emptyReads_;
+      return;
+    }
     records_.push_back({data.getType(), BytesOf(data)});
     data.clear();
   }
@@ -52,6 +62,7 @@ class Recorder : public hostlink::Connectable {
  private:
   std::mutex mutex_;
   std::vector<Record> records_;
+  std::size_t emptyReads_ = 0;
 };
 
 class ScriptedLower : public hostlink::Connectable {

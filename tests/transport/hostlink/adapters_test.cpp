@@ -14,6 +14,7 @@
 #include "tests/transport/hostlink/LinkProbes.h"
 #include "transport/hostlink/Clock.h"
 #include "transport/hostlink/CupsPrintAdapter.h"
+#include "transport/hostlink/NpaProtocol.h"
 #include "transport/hostlink/USBPrintAdapter.h"
 
 namespace {
@@ -189,6 +190,54 @@ TEST_F(AdapterTest, UsbStateTableAndDeviceTraffic) {
   // Reopened: the reader needs a new registration.
   EXPECT_EQ(0, adapter.open());
   EXPECT_FALSE(adapter.readerRunning());
+  EXPECT_EQ(0, adapter.close());
+}
+
+// Waits up to 2 s for the first record to come up.
+std::vector<vsdtest::Record> FirstRecords(vsdtest::Recorder& recorder) {
+  for (int i = 0; i < 400 && recorder.records().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return recorder.records();
+}
+
+// A stray start byte, then a reply, then nothing: the two may still be the
+// beginning of one long packet, and only the silence after them shows the
+// start byte to be noise. The adapter tells the NPA layer of the silence,
+// so the reply comes up once held bytes have reached their bound (here
+// 200 ms), not only with the printer's next bytes.
+const Bytes kStrayStartThenReply = {0xA5, 0xA5, 0x00, 0x03, 0x00, 0xC1, 0x07};
+const vsdtest::Record kReplyAfterStray = {4, {0xA5, 0x00, 0x03, 0x00, 0xC1, 0x07}};
+
+TEST_F(AdapterTest, CupsIdleLineLetsHeldNoiseGo) {
+  Redirect channel(3, backChannel_[1]);
+  vsdtest::Recorder above;
+  hostlink::NpaProtocol npa;
+  hostlink::CupsPrintAdapter adapter;
+  vsdtest::Link(above, npa);
+  vsdtest::Link(npa, adapter);
+  ASSERT_EQ(0, adapter.open());
+  ASSERT_EQ(0, adapter.setReadCallback(&Noop));
+  ASSERT_EQ(static_cast<ssize_t>(kStrayStartThenReply.size()),
+            ::write(backChannel_[0], kStrayStartThenReply.data(), kStrayStartThenReply.size()));
+  EXPECT_EQ(std::vector<vsdtest::Record>{kReplyAfterStray}, FirstRecords(above));
+  EXPECT_EQ(0, adapter.close());
+}
+
+TEST_F(AdapterTest, UsbIdleLineLetsHeldNoiseGo) {
+  vsdsim::PtyPrinter printer;
+  ASSERT_TRUE(printer.ok());
+  printer.model().setRawMode(true);
+  setenv("USBLP_PORT", printer.devicePath().c_str(), 1);
+  vsdtest::Recorder above;
+  hostlink::NpaProtocol npa;
+  hostlink::USBPrintAdapter adapter;
+  vsdtest::Link(above, npa);
+  vsdtest::Link(npa, adapter);
+  ASSERT_EQ(0, adapter.open());
+  ASSERT_EQ(0, adapter.setReadCallback(&Noop));
+  printer.model().sendToHost(kStrayStartThenReply);
+  EXPECT_EQ(std::vector<vsdtest::Record>{kReplyAfterStray}, FirstRecords(above));
   EXPECT_EQ(0, adapter.close());
 }
 

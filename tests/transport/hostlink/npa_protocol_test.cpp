@@ -6,8 +6,8 @@
 #include "transport/hostlink/Clock.h"
 #include "transport/hostlink/NpaProtocol.h"
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -119,12 +119,13 @@ TEST(NpaProtocol, LongLengthStaysPendingUntilTheBytesArrive) {
   EXPECT_EQ(packet, above.records()[0].bytes);
 }
 
-// The largest packet a single header may announce, its payload full of
-// start bytes, arrives whole whether the adapter's reads cut it in its
-// header or in 8192-byte pieces; two such fragments join to a reply longer
-// than either.
+// The longest packet a header can announce (its 16-bit length field is its
+// only bound), its payload full of start bytes, arrives whole whether the
+// adapter's reads cut it in its header or in 8192-byte pieces; two such
+// fragments join to a reply as long as a joined packet may be, and no
+// longer.
 TEST(NpaProtocol, LongestPacketsArriveWholeFromAnyCut) {
-  const std::size_t size = hostlink::NpaProtocol::kMaxPacket;
+  const std::size_t size = 0xFFFF + 3;
   Bytes packet = {0xA5, static_cast<unsigned char>((size - 3) >> 8), static_cast<unsigned char>(size - 3), 0x00, 0xC1};
   packet.resize(size, 0xA5);
   for (std::size_t cut : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{8192}}) {
@@ -139,12 +140,17 @@ TEST(NpaProtocol, LongestPacketsArriveWholeFromAnyCut) {
     }
     EXPECT_EQ((std::vector<Record>{{4, packet}}), above.records()) << "cut after " << cut;
   }
-  Bytes first = packet, last = packet;
+  // The second fragment is short enough for the joined packet to fit.
+  Bytes first = packet, last = {0xA5, 0x00, 0x03, 0x00, 0xC1, 0x55};
   first[3] = 0x20;
-  Bytes joined = packet;
+  first.resize(size - 1);
+  first[1] = static_cast<unsigned char>((first.size() - 3) >> 8);
+  first[2] = static_cast<unsigned char>(first.size() - 3);
+  Bytes joined = first;
   joined.insert(joined.end(), last.begin() + 5, last.end());
-  joined[1] = static_cast<unsigned char>((joined.size() - 3) >> 8);
-  joined[2] = static_cast<unsigned char>(joined.size() - 3);
+  joined[1] = 0xFF;
+  joined[2] = 0xFF;
+  joined[3] = 0x00;
   vsdtest::Recorder above;
   hostlink::NpaProtocol npa;
   vsdtest::Link(above, npa);
@@ -156,13 +162,16 @@ TEST(NpaProtocol, LongestPacketsArriveWholeFromAnyCut) {
   EXPECT_EQ((std::vector<Record>{{4, joined}}), above.records());
 }
 
-// Noise on the line (a stray start byte, a header that announces more than
-// any packet, a header whose packet never comes) must not cost the replies
-// behind it: each case is followed by 100 valid replies, all delivered.
+// Noise on the line (a stray start byte, a header whose packet never comes)
+// must not cost the replies behind it: each case is followed by 100 valid
+// replies, all delivered. As any bytes after a start byte may be the rest of
+// its packet, only the end of the packet that the noise announces, followed
+// by a byte that begins none, or a silence as long as the bound on held
+// bytes, shows it to be noise.
 struct NoiseCase {
   const char* name;
   Bytes noise;
-  bool pauseAfter;  // the replies come after a silence
+  bool pauseAfter;  // the line falls silent after the noise's read
   bool sameRead;    // the first reply shares the read with the noise
 };
 
@@ -172,9 +181,11 @@ class NpaNoise : public ::testing::TestWithParam<NoiseCase> {};
 
 TEST_P(NpaNoise, RepliesAfterTheNoiseAllArrive) {
   const NoiseCase& c = GetParam();
-  hostlink::clock::SetTimeDivisor(100);
+  hostlink::clock::SetTimeDivisor(1);
+  auto now = std::chrono::steady_clock::now();
   vsdtest::Recorder above;
   hostlink::NpaProtocol npa;
+  npa.setTimeSource([&now] { return now; });
   vsdtest::Link(above, npa);
   std::vector<Record> expected;
   std::vector<Bytes> reads;
@@ -187,27 +198,95 @@ TEST_P(NpaNoise, RepliesAfterTheNoiseAllArrive) {
   if (c.sameRead) {
     reads[0].insert(reads[0].begin(), c.noise.begin(), c.noise.end());
   } else {
-    hostlink::Data noise(c.noise.data(), c.noise.size());
-    npa.accept(noise);
+    reads.insert(reads.begin(), c.noise);
   }
-  if (c.pauseAfter) std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  for (const Bytes& read : reads) {
-    hostlink::Data data(read.data(), read.size());
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    hostlink::Data data(reads[i].data(), reads[i].size());
     npa.accept(data);
+    if (i != 0 || !c.pauseAfter) continue;
+    // The silence: the adapter reads nothing for as long as the bound.
+    now += std::chrono::milliseconds(hostlink::NpaProtocol::kPendingLimitMs);
+    hostlink::Data idle;
+    npa.accept(idle);
+    if (c.sameRead) {
+      EXPECT_EQ(std::vector<Record>{expected.front()}, above.records()) << "after the silence";
+    }
   }
-  hostlink::clock::SetTimeDivisor(1);
   EXPECT_EQ(expected, above.records());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Noise, NpaNoise,
-    ::testing::Values(NoiseCase{"StrayStartByte", {0xA5}, false, false},
-                      NoiseCase{"StrayStartByteBeforeAReply", {0xA5}, false, true},
-                      NoiseCase{"LengthBeyondAnyPacket", {0xA5, 0xFF, 0xFF}, false, false},
-                      NoiseCase{"LengthBeyondAnyPacketBeforeAReply", {0xA5, 0xFF, 0xFF}, false, true},
+    ::testing::Values(NoiseCase{"StrayStartByteThenSilence", {0xA5}, true, false},
+                      NoiseCase{"StrayStartByteBeforeAReplyThenSilence", {0xA5}, true, true},
+                      NoiseCase{"LongestLengthThenSilence", {0xA5, 0xFF, 0xFF}, true, false},
+                      NoiseCase{"LongestLengthBeforeAReplyThenSilence", {0xA5, 0xFF, 0xFF}, true, true},
                       NoiseCase{"TruncatedHeader", {0xA5, 0x00, 0x40, 0x00, 0xC1}, true, false},
+                      NoiseCase{"TruncatedHeaderWithoutSilence", {0xA5, 0x00, 0x40, 0x00, 0xC1}, false, false},
                       NoiseCase{"CutAfterTheStartByteThenSilence", {0xA5, 0x00}, true, false}),
     [](const ::testing::TestParamInfo<NoiseCase>& info) { return info.param.name; });
+
+// The host's callback runs on the reader thread, inside the read that
+// brought the packet; a slow one (here 3 s on the layer's clock per packet)
+// leaves the bytes behind it unread, not late. Neither a packet held across
+// such a read nor a chain of fragments joined across it is given up as
+// noise.
+struct SlowHostCase {
+  const char* name;
+  std::vector<Bytes> reads;
+  std::vector<Record> delivered;
+};
+
+class SlowHost : public vsdtest::Recorder {
+ public:
+  explicit SlowHost(std::chrono::steady_clock::time_point& now) : now_(now) {}
+
+ protected:
+  void doAccept(hostlink::Data& data) override {
+    if (data.getSize() != 0) now_ += std::chrono::seconds(3);
+    vsdtest::Recorder::doAccept(data);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point& now_;
+};
+
+class NpaSlowHost : public ::testing::TestWithParam<SlowHostCase> {};
+
+TEST_P(NpaSlowHost, BytesBehindASlowCallbackAreNotLate) {
+  const SlowHostCase& c = GetParam();
+  hostlink::clock::SetTimeDivisor(1);
+  auto now = std::chrono::steady_clock::now();
+  SlowHost above(now);
+  hostlink::NpaProtocol npa;
+  npa.setTimeSource([&now] { return now; });
+  vsdtest::Link(above, npa);
+  for (const Bytes& read : c.reads) {
+    now += std::chrono::milliseconds(20);
+    hostlink::Data data(read.data(), read.size());
+    npa.accept(data);
+  }
+  EXPECT_EQ(c.delivered, above.records());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callback, NpaSlowHost,
+    ::testing::Values(
+        // A reply, then a reply cut after its fourth byte.
+        SlowHostCase{"PacketHeldBehindAReply",
+                     {{0xA5, 0x00, 0x03, 0x00, 0xC1, 0x07, 0xA5, 0x00, 0x05, 0x00}, {0xC1, 0x01, 0x02, 0x03}},
+                     {{4, {0xA5, 0x00, 0x03, 0x00, 0xC1, 0x07}}, {4, {0xA5, 0x00, 0x05, 0x00, 0xC1, 0x01, 0x02, 0x03}}}},
+        // The same with an idle read between the two pieces.
+        SlowHostCase{"PacketHeldBehindAReplyThenIdle",
+                     {{0xA5, 0x00, 0x03, 0x00, 0xC1, 0x07, 0xA5, 0x00, 0x05, 0x00}, {}, {0xC1, 0x01, 0x02, 0x03}},
+                     {{4, {0xA5, 0x00, 0x03, 0x00, 0xC1, 0x07}}, {4, {0xA5, 0x00, 0x05, 0x00, 0xC1, 0x01, 0x02, 0x03}}}},
+        // The first fragment of a reply, then an alert and the last
+        // fragment in one read.
+        SlowHostCase{"FragmentsJoinedAcrossAnAlert",
+                     {{0xA5, 0x00, 0x03, 0x20, 0xD4, 0x11},
+                      {0xA5, 0x00, 0x03, 0x00, 0xF0, 0x01, 0xA5, 0x00, 0x03, 0x00, 0xD4, 0x22}},
+                     {{5, {0xA5, 0x00, 0x03, 0x00, 0xF0, 0x01}}, {4, {0xA5, 0x00, 0x04, 0x00, 0xD4, 0x11, 0x22}}}}),
+    [](const ::testing::TestParamInfo<SlowHostCase>& info) { return info.param.name; });
 
 // A chain of fragments longer than any joined packet is dropped whole: no
 // tail of it comes up as a reply, and the reply after it does.
