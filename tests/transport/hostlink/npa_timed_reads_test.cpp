@@ -613,21 +613,13 @@ std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
   return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 0) : fallback;
 }
 
-// A sanitizer makes each stream some twenty times dearer: those builds
-// check for memory faults on a fifth of the streams.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr std::uint64_t kStreams = 20000;
-#else
-constexpr std::uint64_t kStreams = 100000;
-#endif
-
 // No stream of packets, however it is cut into reads, comes up otherwise
 // than by the joining rules. NPA_STREAM_SEED and NPA_STREAM_COUNT replay or
 // widen a run.
 TEST(NpaStreamProperty, EveryStreamOfPacketsArrivesWhole) {
   hostlink::clock::SetTimeDivisor(1);
   const std::uint64_t seed = FromEnvironment("NPA_STREAM_SEED", 0x5EED0A5u);
-  const std::uint64_t count = FromEnvironment("NPA_STREAM_COUNT", kStreams);
+  const std::uint64_t count = FromEnvironment("NPA_STREAM_COUNT", 100000);
   StreamMaker maker(seed);
   constexpr std::size_t kKinds = static_cast<std::size_t>(Cuts::kCount);
   std::uint64_t streams[kKinds] = {}, broken[kKinds] = {};
