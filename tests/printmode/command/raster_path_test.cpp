@@ -214,6 +214,83 @@ TEST(RasterPath, StartPageLengthItemsOfNormalGlossyPagesAt300InTheUnscaledSubFam
   EXPECT_EQ(Item(cmd, 21), 1000 * 4 * 2);
 }
 
+// Pre-separated binary lines come on the mode's grid (the settings object
+// admits such a page only at the mode's input resolutions), so the start
+// page tells of them as they are: the page's width across (items 21, 23 and
+// every plane command's pixels), its height down (items 20, 22), its
+// margins unscaled (items 18, 19). A contone page of the same record is
+// widened by the halftoning and keeps the factors: across hf x m, down
+// vf x f (items 19 and 20 without f in the unscaled sub-family). The page:
+// 1000 x 2000 pixels, margins 10 and 20, colour and black (3 + 1 planes).
+TEST(RasterPath, StartPageOfPreSeparatedPagesTellsOfTheLinesAsTheyCome) {
+#if defined(VSD_FAMILY_Q)
+  constexpr int kUnscaledSubFamily = 38;
+#elif defined(VSD_FAMILY_M)
+  constexpr int kUnscaledSubFamily = 39;
+#else
+  constexpr int kUnscaledSubFamily = 41;
+#endif
+  struct Case {
+    const char* what;
+    tagHPEOutputPrintQualityType quality;
+    tagHPEMediaType media;
+    std::uint32_t across, down;  // the mode's input resolutions, also the binary page's
+    int subFamily;
+    // Contone items 18 to 23 by the factors.
+    int item18, item19, item20, item21, item22;
+  };
+  const Case cases[] = {
+      // hf 2, vf 2, m 1, f 1.
+      {"better, 1200 x 1200", PQ_BETTER, MT_PLAIN, 1200, 1200, 0, 20, 40, 4000, 2000, 4000},
+      // hf 4, vf 2.
+      {"best, 2400 x 1200", PQ_BEST, MT_COATED, 2400, 1200, 0, 40, 40, 4000, 4000, 4000},
+      // hf 1, vf 1, f 2 (quick print off glossy paper).
+      {"draft, 300 x 600", PQ_QUICK_PRINT, MT_PLAIN, 300, 600, 0, 10, 40, 4000, 1000, 4000},
+      // The same, items 19 and 20 without f.
+      {"draft, 300 x 600, unscaled sub-family", PQ_QUICK_PRINT, MT_PLAIN, 300, 600, kUnscaledSubFamily, 10, 20, 2000,
+       1000, 4000},
+  };
+  for (const Case& c : cases) {
+    for (const std::uint32_t format : {1u, 13u}) {  // RGB contone, CMYK binary
+      const bool binary = format == 13;
+      SCOPED_TRACE(std::string(c.what) + (binary ? ", binary" : ", contone"));
+      auto page = RasterPage();
+      page.HPERasterFormat = format;
+      page.PrintQuality = c.quality;
+      page.MediaType = c.media;
+      page.PrinterSubFamily = tagPrinterSubFamily(c.subFamily);
+      page.DescriptorInfo.CMYKBinaryDescriptor = tagBinaryCMYKDescriptor(126);
+      // A contone page comes at 300 dpi at draft, else at 600.
+      const std::uint32_t contoneIn = c.quality == PQ_QUICK_PRINT ? 300 : 600;
+      page.HorizontalInputResolution = static_cast<VCOM::Byte2Type>(binary ? c.across : contoneIn);
+      page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(binary ? c.down : contoneIn);
+      page.DescriptorInfo.Slot1HorizontalInputRes = page.DescriptorInfo.Slot2HorizontalInputRes = c.across;
+      page.DescriptorInfo.Slot1VerticalInputRes = page.DescriptorInfo.Slot2VerticalInputRes = c.down;
+      RasterRig rig(-1, 0, 1, page);  // bands of plane commands
+      const Bytes& cmd = rig.start.at(1);
+      const int width = binary ? 1000 : c.item21;
+      EXPECT_EQ(Item(cmd, 18), binary ? 10 : c.item18);
+      EXPECT_EQ(Item(cmd, 19), binary ? 20 : c.item19);
+      EXPECT_EQ(Item(cmd, 20), binary ? 2000 : c.item20);
+      EXPECT_EQ(Item(cmd, 21), width);
+      EXPECT_EQ(Item(cmd, 22), binary ? 2000 : c.item22);
+      EXPECT_EQ(Item(cmd, 23), width);
+      EXPECT_EQ(rig.pcl.m_b4RasterWidth, static_cast<std::uint32_t>(width));
+      // A band of lines of the width told, in four planes of whole bytes:
+      // every plane command carries that width.
+      const std::uint32_t lineBytes = static_cast<std::uint32_t>(width) / 8 * 4;
+      for (std::uint32_t row = 0; row < kDefaultBand; ++row) ASSERT_EQ(rig.Line(row, Bytes(lineBytes, 0x81)), 1u);
+      int planes = 0;
+      for (const Bytes& command : rig.Take()) {
+        if (command.size() < 24 || command[3] != 0x05) continue;
+        ++planes;
+        EXPECT_EQ(static_cast<int>(BE16(command, 16)), width);
+      }
+      EXPECT_EQ(planes, 4);
+    }
+  }
+}
+
 TEST(RasterPath, FileTypeAndMediaItems) {
   struct Case {
     std::int32_t fileType;
