@@ -48,12 +48,20 @@ LowInput LowInputOf(const AmbrillPrinterCommand::PageInfo& page) {
 // Pre-separated binary lines are already on the mode's grid (the settings
 // object prints such a page only when its input resolutions are the
 // mode's): they reach the printer as they come, PrintableWidth pixels each
-// and one row a line, and the start page describes just those. The factors
+// and one row a line, and the start page describes just those (rows at
+// 300 dpi aside, below). The factors
 // above are the widening of contone lines, which the halftoning puts onto
 // the grid; applied to binary lines they announced two or four times the
 // pixels or rows that were sent.
 bool LinesOnModeGrid(const AmbrillPrinterCommand::PageInfo& page) {
   return vsd::IsBinaryRasterFormat(page.HPERasterFormat);
+}
+
+// Rows of a mode whose vertical input resolution is 300 dpi (quick print
+// at 300 x 300) are the rows a contone page of that mode sends as well, one
+// a line: binary rows there are counted as those are, twice at quick print.
+bool RowsOfContonePages(const tagBinaryDescriptorInfo& d) {
+  return d.Slot1VerticalInputRes < 600;
 }
 
 std::uint16_t ResolutionCode(std::uint32_t res) {
@@ -195,7 +203,10 @@ void AmbrillPrinterCommand::RasterStartPageCmd(const PageInfo* page) {
   // Pixels across and rows down per unit of the page's sizes and margins
   // (`downLength` the rows of items 19 and 20).
   Byte4 across = hf * m, down = vf * f, downLength = vf * lengthFactor;
-  if (LinesOnModeGrid(p)) across = down = downLength = 1;
+  if (LinesOnModeGrid(p)) {
+    across = 1;
+    if (!RowsOfContonePages(d)) down = downLength = 1;
+  }
   m_b4RasterWidth = p.PrintableWidth * across;
   const bool quick = p.PrintQuality == PQ_QUICK_PRINT;
   const bool wholeWidth = quick || low.across, wholeHeight = quick || low.down;

@@ -220,8 +220,11 @@ TEST(RasterPath, StartPageLengthItemsOfNormalGlossyPagesAt300InTheUnscaledSubFam
 // every plane command's pixels), its height down (items 20, 22), its
 // margins unscaled (items 18, 19). A contone page of the same record is
 // widened by the halftoning and keeps the factors: across hf x m, down
-// vf x f (items 19 and 20 without f in the unscaled sub-family). The page:
-// 1000 x 2000 pixels, margins 10 and 20, colour and black (3 + 1 planes).
+// vf x f (items 19 and 20 without f in the unscaled sub-family). Rows at
+// 300 dpi (quick print at 300 x 300) are the rows a contone page of that
+// mode sends as well, one a line: binary ones are counted as those are,
+// down by vf x f, across as they come. The page: 1000 x 2000 pixels,
+// margins 10 and 20, colour and black (3 + 1 planes).
 TEST(RasterPath, StartPageOfPreSeparatedPagesTellsOfTheLinesAsTheyCome) {
 #if defined(VSD_FAMILY_Q)
   constexpr int kUnscaledSubFamily = 38;
@@ -238,17 +241,25 @@ TEST(RasterPath, StartPageOfPreSeparatedPagesTellsOfTheLinesAsTheyCome) {
     int subFamily;
     // Contone items 18 to 23 by the factors.
     int item18, item19, item20, item21, item22;
+    bool rowsOfContone;  // binary rows counted as contone ones (items 19, 20, 22)
   };
   const Case cases[] = {
       // hf 2, vf 2, m 1, f 1.
-      {"better, 1200 x 1200", PQ_BETTER, MT_PLAIN, 1200, 1200, 0, 20, 40, 4000, 2000, 4000},
+      {"better, 1200 x 1200", PQ_BETTER, MT_PLAIN, 1200, 1200, 0, 20, 40, 4000, 2000, 4000, false},
       // hf 4, vf 2.
-      {"best, 2400 x 1200", PQ_BEST, MT_COATED, 2400, 1200, 0, 40, 40, 4000, 4000, 4000},
+      {"best, 2400 x 1200", PQ_BEST, MT_COATED, 2400, 1200, 0, 40, 40, 4000, 4000, 4000, false},
       // hf 1, vf 1, f 2 (quick print off glossy paper).
-      {"draft, 300 x 600", PQ_QUICK_PRINT, MT_PLAIN, 300, 600, 0, 10, 40, 4000, 1000, 4000},
+      {"draft, 300 x 600", PQ_QUICK_PRINT, MT_PLAIN, 300, 600, 0, 10, 40, 4000, 1000, 4000, false},
       // The same, items 19 and 20 without f.
       {"draft, 300 x 600, unscaled sub-family", PQ_QUICK_PRINT, MT_PLAIN, 300, 600, kUnscaledSubFamily, 10, 20, 2000,
-       1000, 4000},
+       1000, 4000, false},
+      // hf 1, m 2, vf 1, f 2 (quick print on glossy paper): 1200 x 1200
+      // binary lines, contone ones at 300.
+      {"draft glossy, 1200 x 1200", PQ_QUICK_PRINT, MT_GLOSSY, 1200, 1200, 0, 40, 80, 8000, 4000, 8000, false},
+      // hf 1, vf 1, f 2: rows at 300 dpi, binary and contone alike.
+      {"draft, 300 x 300", PQ_QUICK_PRINT, MT_PLAIN, 300, 300, 0, 10, 40, 4000, 1000, 4000, true},
+      {"draft, 300 x 300, unscaled sub-family", PQ_QUICK_PRINT, MT_PLAIN, 300, 300, kUnscaledSubFamily, 10, 20, 2000,
+       1000, 4000, true},
   };
   for (const Case& c : cases) {
     for (const std::uint32_t format : {1u, 13u}) {  // RGB contone, CMYK binary
@@ -270,10 +281,11 @@ TEST(RasterPath, StartPageOfPreSeparatedPagesTellsOfTheLinesAsTheyCome) {
       const Bytes& cmd = rig.start.at(1);
       const int width = binary ? 1000 : c.item21;
       EXPECT_EQ(Item(cmd, 18), binary ? 10 : c.item18);
-      EXPECT_EQ(Item(cmd, 19), binary ? 20 : c.item19);
-      EXPECT_EQ(Item(cmd, 20), binary ? 2000 : c.item20);
+      const bool scaledRows = !binary || c.rowsOfContone;
+      EXPECT_EQ(Item(cmd, 19), scaledRows ? c.item19 : 20);
+      EXPECT_EQ(Item(cmd, 20), scaledRows ? c.item20 : 2000);
       EXPECT_EQ(Item(cmd, 21), width);
-      EXPECT_EQ(Item(cmd, 22), binary ? 2000 : c.item22);
+      EXPECT_EQ(Item(cmd, 22), scaledRows ? c.item22 : 2000);
       EXPECT_EQ(Item(cmd, 23), width);
       EXPECT_EQ(rig.pcl.m_b4RasterWidth, static_cast<std::uint32_t>(width));
       // A band of lines of the width told, in four planes of whole bytes:

@@ -5,12 +5,14 @@
 // that are sent: the raster start page's rows (items 20 and 22) are the
 // page's lines and its widths (items 21 and 23) the page's pixels, as is
 // every plane command's pixel count, and the page decodes back plane for
-// plane at its own width and height. (The start page used to scale the
-// binary page as it scales a contone one, which the halftoning widens:
-// two or four times the width at 1200 and 2400 dpi across, twice the rows
-// at draft, so the planes rebuilt from the stream were not the page.) In
-// family r's swath mode the same pages decode back dot for dot once the
-// swath dots are placed.
+// plane at its own width and height. Rows at 300 dpi (quick print at
+// 300 x 300) are the very rows a contone page of the mode sends, and are
+// counted as those are: twice. (The start page used to scale every binary
+// page as it scales a contone one, which the halftoning widens: two or
+// four times the width at 1200 and 2400 dpi across, twice the rows of
+// 600 dpi and above at draft, so the planes rebuilt from the stream were
+// not the page.) In family r's swath mode the same pages decode back dot
+// for dot once the swath dots are placed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,11 +158,12 @@ class BinaryGridSweep : public ::testing::Test {
 };
 
 // The swath-mode pages of these modes do not decode back to their input
-// yet: draft with the black cartridge (the black dots of the colour and
-// black mode land in the colour planes, those of black alone at other
-// pixels) and best quality with colour and black at 2400 dpi across (about
-// half of every plane's dots missing). The raster pages of the same modes
-// decode back; the swath path of these modes is a matter of its own.
+// yet: draft with the black cartridge (the colour and black mode sends the
+// page as one swath of the colour head, black dots included; black alone
+// puts dots at other pixels) and best quality with colour and black at
+// 2400 dpi across (about half of every plane's dots missing). The raster
+// pages of the same modes decode back; the swath path of these modes is a
+// matter of its own.
 bool SwathStillOpen(const Cartridges& c, uint32_t quality) {
   const bool black = c.slot2 == CT_K;
   return (black && quality == PQ_QUICK_PRINT) || (black && c.colour && quality == PQ_BEST);
@@ -199,7 +202,7 @@ class BinaryGridSweepRun : public BinaryGridSweep {
               printed.across1200 |= h == 1200;
               printed.across2400 |= h == 2400;
               if (swaths) ExpectSwathPage(c, page, layout);
-              else ExpectRasterPage(page, layout, printed);
+              else ExpectRasterPage(page, layout, v, printed);
               if (HasFatalFailure()) return;
             }
           }
@@ -210,16 +213,19 @@ class BinaryGridSweepRun : public BinaryGridSweep {
 
   // The start page tells of the lines sent, and so does every plane
   // command; the planes decode back plane for plane at the page's width.
-  void ExpectRasterPage(const Bytes& page, const hpedecode::testing::PlaneLayout& layout, Printed& printed) {
+  void ExpectRasterPage(const Bytes& page, const hpedecode::testing::PlaneLayout& layout, uint32_t down,
+                        Printed& printed) {
     const std::vector<hpedecode::Command> commands = Commands();
+    // Only quick print takes rows at 300 dpi, and it counts them twice.
+    const uint32_t rows = down == 300 ? 2 * kHeight : kHeight;
     int starts = 0;
     for (const hpedecode::Command& command : commands) {
       const Bytes& b = command.bytes;
       if (command.kind == hpedecode::CommandKind::kRasterStartPage) {
         ++starts;
-        EXPECT_EQ(StartPageItem(command, 20), kHeight);
+        EXPECT_EQ(StartPageItem(command, 20), rows);
         EXPECT_EQ(StartPageItem(command, 21), kWidth);
-        EXPECT_EQ(StartPageItem(command, 22), kHeight);
+        EXPECT_EQ(StartPageItem(command, 22), rows);
         EXPECT_EQ(StartPageItem(command, 23), kWidth);
       }
       if (command.kind == hpedecode::CommandKind::kRasterData) {
@@ -296,14 +302,6 @@ TEST_F(BinaryGridSweepRun, FamilyRSwathPagesDecodeBackDotForDot) {
   EXPECT_TRUE(printed.draft);
   EXPECT_TRUE(printed.across1200);
   EXPECT_TRUE(printed.across2400);
-}
-
-// The swath pages of the modes above that do not decode back yet.
-TEST_F(BinaryGridSweepRun, DISABLED_FamilyRSwathPagesOfTheOpenModesDecodeBack) {
-  if (vsd::family::kLetter != 'r') GTEST_SKIP() << "the swath inks here are family r's";
-  Printed printed;
-  Sweep(true, SwathStillOpen, printed);
-  EXPECT_GT(printed.pages, 0u);
 }
 
 }  // namespace
