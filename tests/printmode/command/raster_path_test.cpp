@@ -183,19 +183,21 @@ TEST(RasterPath, StartPageItemsOfNormalGlossyPagesAt300) {
   }
 }
 
+// The sub-family whose items 19 and 20 leave out the length factor.
+#if defined(VSD_FAMILY_Q)
+constexpr int kUnscaledSubFamily = 38;
+#elif defined(VSD_FAMILY_M)
+constexpr int kUnscaledSubFamily = 39;
+#else
+constexpr int kUnscaledSubFamily = 41;
+#endif
+
 // The sub-family whose items 19 and 20 leave out the length factor (outside
 // two modes) leaves out the doubling down of a page at 300 dpi there too,
 // as it does for the quick glossy page; item 22 still counts the rows the
 // page sends. Page and mode as above: 300 x 300 into 2400 x 2400, top
 // margin 20, printable height 2000.
 TEST(RasterPath, StartPageLengthItemsOfNormalGlossyPagesAt300InTheUnscaledSubFamily) {
-#if defined(VSD_FAMILY_Q)
-  constexpr int kUnscaledSubFamily = 38;
-#elif defined(VSD_FAMILY_M)
-  constexpr int kUnscaledSubFamily = 39;
-#else
-  constexpr int kUnscaledSubFamily = 41;
-#endif
   auto page = RasterPage();
   page.MediaType = MT_GLOSSY;
   page.HorizontalInputResolution = page.VerticalInputResolution = 300;
@@ -226,13 +228,6 @@ TEST(RasterPath, StartPageLengthItemsOfNormalGlossyPagesAt300InTheUnscaledSubFam
 // down by vf x f, across as they come. The page: 1000 x 2000 pixels,
 // margins 10 and 20, colour and black (3 + 1 planes).
 TEST(RasterPath, StartPageOfPreSeparatedPagesTellsOfTheLinesAsTheyCome) {
-#if defined(VSD_FAMILY_Q)
-  constexpr int kUnscaledSubFamily = 38;
-#elif defined(VSD_FAMILY_M)
-  constexpr int kUnscaledSubFamily = 39;
-#else
-  constexpr int kUnscaledSubFamily = 41;
-#endif
   struct Case {
     const char* what;
     tagHPEOutputPrintQualityType quality;
