@@ -12,6 +12,7 @@
 #include <new>
 
 #include "CommandSettings.h"
+#include "engine/core/interfaces/BinaryInputPlanes.h"
 #include "printmode/command/AmbrillPrinterCommand.h"
 #include "printmode/command/CommandBytes.h"
 #include "printmode/command/RowScans.h"
@@ -27,6 +28,24 @@ namespace {
 constexpr std::uint64_t kMaxBufferBytes = 0x7FFFFFFFu;
 
 std::uint32_t ResolutionFactor(std::uint32_t inputRes) { return inputRes < 600 ? 1 : inputRes / 600; }
+
+// Pre-separated binary lines are already on the mode's grid (the settings
+// object prints such a page only when its input resolutions are the
+// mode's): they reach the printer as they come, PrintableWidth pixels each
+// and one row a line, and the start page describes just those (rows at
+// 300 dpi aside, below). The resolution factors are the widening of contone
+// lines, which the halftoning puts onto the grid; applied to binary lines
+// they announced two or four times the pixels or rows that were sent.
+bool LinesOnModeGrid(const AmbrillPrinterCommand::PageInfo& page) {
+  return vsd::IsBinaryRasterFormat(page.HPERasterFormat);
+}
+
+// Rows of a mode whose vertical input resolution is 300 dpi (quick print
+// at 300 x 300) are the rows a contone page of that mode sends as well, one
+// a line: binary rows there are counted as those are, twice at quick print.
+bool RowsOfContonePages(const tagBinaryDescriptorInfo& d) {
+  return d.Slot1VerticalInputRes < 600;
+}
 
 std::uint16_t ResolutionCode(std::uint32_t res) {
   switch (res) {
@@ -74,8 +93,9 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::CountRasterDots(Byte4 bytes,
 bool AmbrillPrinterCommand::RasterWidthOf(const PageInfo& page, Byte4* width) {
   const bool quickGlossy = page.PrintQuality == PQ_QUICK_PRINT && page.MediaType == MT_GLOSSY;
   const std::uint64_t m = (quickGlossy || InputScaleOf(page, page.PrintQuality).across == 2) ? 2 : 1;
-  const std::uint64_t w =
-      static_cast<std::uint64_t>(page.PrintableWidth) * ResolutionFactor(page.DescriptorInfo.Slot1HorizontalInputRes) * m;
+  const std::uint64_t across =
+      LinesOnModeGrid(page) ? 1 : ResolutionFactor(page.DescriptorInfo.Slot1HorizontalInputRes) * m;
+  const std::uint64_t w = static_cast<std::uint64_t>(page.PrintableWidth) * across;
   if (w > 0xFFFFFFFFu) return false;
   *width = static_cast<Byte4>(w);
   return true;
@@ -172,7 +192,14 @@ void AmbrillPrinterCommand::RasterStartPageCmd(const PageInfo* page) {
       d.CMYKBinaryDescriptor != settings::kRasterScaledLengthDescriptors[0] &&
       d.CMYKBinaryDescriptor != settings::kRasterScaledLengthDescriptors[1])
     lengthFactor = 1;
-  m_b4RasterWidth = p.PrintableWidth * hf * m;
+  // Pixels across and rows down per unit of the page's sizes and margins
+  // (`downLength` the rows of items 19 and 20).
+  Byte4 across = hf * m, down = vf * f, downLength = vf * lengthFactor;
+  if (LinesOnModeGrid(p)) {
+    across = 1;
+    if (!RowsOfContonePages(d)) down = downLength = 1;
+  }
+  m_b4RasterWidth = p.PrintableWidth * across;
   const bool quick = p.PrintQuality == PQ_QUICK_PRINT;
   const bool wholeWidth = quick || lowAcross, wholeHeight = quick || lowDown;
 
@@ -200,12 +227,12 @@ void AmbrillPrinterCommand::RasterStartPageCmd(const PageInfo* page) {
       case 8: return p.PageIntent == 1 ? 1 : 2;
       case 9: return wholeWidth ? p.PhysicalWidth : p.PhysicalWidth / 2;
       case 11: return wholeHeight ? p.PrintableHeight : p.PrintableHeight / 2;
-      case 18: return static_cast<Byte4>(p.LeftMargin) * hf * m;
-      case 19: return static_cast<Byte4>(p.TopMargin) * vf * lengthFactor;
-      case 20: return p.PrintableHeight * vf * lengthFactor;
+      case 18: return static_cast<Byte4>(p.LeftMargin) * across;
+      case 19: return static_cast<Byte4>(p.TopMargin) * downLength;
+      case 20: return p.PrintableHeight * downLength;
       case 21: return m_b4RasterWidth;
-      case 22: return p.PrintableHeight * vf * f;
-      case 23: return p.PrintableWidth * hf * m;
+      case 22: return p.PrintableHeight * down;
+      case 23: return m_b4RasterWidth;
       case 26:
         switch (p.PrintQuality) {
           case 2: return 1;

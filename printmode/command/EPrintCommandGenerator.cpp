@@ -205,6 +205,7 @@ Byte4Type EPrintCommandGenerator::StartPage(QStartPage* message) {
     ReportError(HPE_INVALID_RASTER_FORMAT, text);
     return 0;
   }
+  page.HPERasterFormat = format;
   page.PageIntent = static_cast<tagHPEPageIntentType>(U32(p, "PageIntent"));
   page.PrintableHeight = U32(p, "PrintableHeight");
   page.PrintableWidth = U32(p, "PrintableWidth");

@@ -18,6 +18,14 @@ std::string TooShort(const BinaryPage& page, uint64_t got) {
 
 }  // namespace
 
+bool EngineTakesLines(uint32_t format, uint32_t planes, std::string& why) {
+  const uint32_t held = kEngineLinePlanes[format - 11];
+  if (planes <= held) return true;
+  why = "raster format " + std::to_string(format) + " cannot be printed: its lines hold " + std::to_string(planes) +
+        " planes, the engine takes lines of at most " + std::to_string(held) + " planes in this format";
+  return false;
+}
+
 bool CheckBinaryPage(std::FILE* in, uint32_t width, uint32_t height, uint32_t planes, BinaryPage& page,
                      std::string& error) {
   if (width == 0 || height == 0 || planes == 0) {

@@ -34,6 +34,17 @@ struct BinaryPage {
 // stay well below this).
 inline constexpr uint32_t kMaxPlanes = 16;
 
+// Planes of a line the engine holds for each binary format, 11 to 22: its
+// line buffer is (planes x width) / 8 + 1 bytes. The formats named for
+// two planes of an ink (14 CCMMYY, 15 CCMMYYK, 19 CCccMMmmYYyy, 20
+// CCccMMmmYYyyK, 21 CCMMYYcmK, 22 CcMmYyCcMmKk) have lines of more planes
+// than that, so the engine refuses every band of theirs (HPE_INVALID_VALUE).
+inline constexpr uint32_t kEngineLinePlanes[] = {1, 3, 4, 3, 4, 6, 6, 7, 6, 7, 6, 8};
+
+// True when lines of binary format `format` (11 to 22), `planes` planes
+// each, fit the engine's line buffer; otherwise false with the reason.
+bool EngineTakesLines(uint32_t format, uint32_t planes, std::string& why);
+
 // Checks the shape and, for a file, its length; reads nothing. False with
 // a reason in error.
 bool CheckBinaryPage(std::FILE* in, uint32_t width, uint32_t height, uint32_t planes, BinaryPage& page,

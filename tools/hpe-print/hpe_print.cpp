@@ -54,6 +54,8 @@ const char kUsage[] =
     "(N the format's plane count) in the format's plane order, each plane (PIXELS + 7) / 8 bytes, most significant\n"
     "bit first, and the file must hold exactly LINES such lines. A width that is not a\n"
     "multiple of 8 is printed as the next multiple of 8, the added pixels blank.\n"
+    "Formats 14, 15 and 19 to 22 are refused: their lines hold more planes than the\n"
+    "engine takes for them (3, 4, 6, 7, 6 and 8), so it would refuse every band.\n"
     "--resolution sets the input resolution across and, unless --vertical-resolution\n"
     "gives another, down the page.\n"
     "--band-lines sets how many lines go to the engine at a time (by default 64, fewer\n"
@@ -379,6 +381,12 @@ int main(int argc, char** argv) {
     const uint32_t formatPlanes = vsd::kBinaryFormatPlanes[o.format - vsd::kFirstBinaryFormat].planes;
     if (o.planes != formatPlanes) {
       std::fprintf(stderr, "hpe-print: raster format %u has %u planes, not %u\n", o.format, formatPlanes, o.planes);
+      return 2;
+    }
+    // Lines the engine has no room for: every band would be refused.
+    std::string why;
+    if (!hpeprint::EngineTakesLines(o.format, o.planes, why)) {
+      std::fprintf(stderr, "hpe-print: %s\n", why.c_str());
       return 2;
     }
   }

@@ -106,6 +106,9 @@ class PrinterCommand {
     tagHPEDuplexType DuplexType = tagHPEDuplexType(0);
     tagHPEDuplexDryTimeDelayType DuplexDryTimeDelay = tagHPEDuplexDryTimeDelayType(0);
     tagHPEPageIntentType PageIntent = PI_NOT_SET;
+    // The job's raster format: the lines of a pre-separated (binary) format
+    // come on the mode's grid as they are, contone lines are halftoned onto it.
+    VCOM::Byte4Type HPERasterFormat = 0;
   };
 
   // The swath record. As constructed: compression 3, an empty swath, colour

@@ -183,19 +183,21 @@ TEST(RasterPath, StartPageItemsOfNormalGlossyPagesAt300) {
   }
 }
 
+// The sub-family whose items 19 and 20 leave out the length factor.
+#if defined(VSD_FAMILY_Q)
+constexpr int kUnscaledSubFamily = 38;
+#elif defined(VSD_FAMILY_M)
+constexpr int kUnscaledSubFamily = 39;
+#else
+constexpr int kUnscaledSubFamily = 41;
+#endif
+
 // The sub-family whose items 19 and 20 leave out the length factor (outside
 // two modes) leaves out the doubling down of a page at 300 dpi there too,
 // as it does for the quick glossy page; item 22 still counts the rows the
 // page sends. Page and mode as above: 300 x 300 into 2400 x 2400, top
 // margin 20, printable height 2000.
 TEST(RasterPath, StartPageLengthItemsOfNormalGlossyPagesAt300InTheUnscaledSubFamily) {
-#if defined(VSD_FAMILY_Q)
-  constexpr int kUnscaledSubFamily = 38;
-#elif defined(VSD_FAMILY_M)
-  constexpr int kUnscaledSubFamily = 39;
-#else
-  constexpr int kUnscaledSubFamily = 41;
-#endif
   auto page = RasterPage();
   page.MediaType = MT_GLOSSY;
   page.HorizontalInputResolution = page.VerticalInputResolution = 300;
@@ -212,6 +214,88 @@ TEST(RasterPath, StartPageLengthItemsOfNormalGlossyPagesAt300InTheUnscaledSubFam
   EXPECT_EQ(Item(cmd, 20), 2000 * 4);
   EXPECT_EQ(Item(cmd, 22), 2000 * 4 * 2);
   EXPECT_EQ(Item(cmd, 21), 1000 * 4 * 2);
+}
+
+// Pre-separated binary lines come on the mode's grid (the settings object
+// admits such a page only at the mode's input resolutions), so the start
+// page tells of them as they are: the page's width across (items 21, 23 and
+// every plane command's pixels), its height down (items 20, 22), its
+// margins unscaled (items 18, 19). A contone page of the same record is
+// widened by the halftoning and keeps the factors: across hf x m, down
+// vf x f (items 19 and 20 without f in the unscaled sub-family). Rows at
+// 300 dpi (quick print at 300 x 300) are the rows a contone page of that
+// mode sends as well, one a line: binary ones are counted as those are,
+// down by vf x f, across as they come. The page: 1000 x 2000 pixels,
+// margins 10 and 20, colour and black (3 + 1 planes).
+TEST(RasterPath, StartPageOfPreSeparatedPagesTellsOfTheLinesAsTheyCome) {
+  struct Case {
+    const char* what;
+    tagHPEOutputPrintQualityType quality;
+    tagHPEMediaType media;
+    std::uint32_t across, down;  // the mode's input resolutions, also the binary page's
+    int subFamily;
+    // Contone items 18 to 23 by the factors.
+    int item18, item19, item20, item21, item22;
+    bool rowsOfContone;  // binary rows counted as contone ones (items 19, 20, 22)
+  };
+  const Case cases[] = {
+      // hf 2, vf 2, m 1, f 1.
+      {"better, 1200 x 1200", PQ_BETTER, MT_PLAIN, 1200, 1200, 0, 20, 40, 4000, 2000, 4000, false},
+      // hf 4, vf 2.
+      {"best, 2400 x 1200", PQ_BEST, MT_COATED, 2400, 1200, 0, 40, 40, 4000, 4000, 4000, false},
+      // hf 1, vf 1, f 2 (quick print off glossy paper).
+      {"draft, 300 x 600", PQ_QUICK_PRINT, MT_PLAIN, 300, 600, 0, 10, 40, 4000, 1000, 4000, false},
+      // The same, items 19 and 20 without f.
+      {"draft, 300 x 600, unscaled sub-family", PQ_QUICK_PRINT, MT_PLAIN, 300, 600, kUnscaledSubFamily, 10, 20, 2000,
+       1000, 4000, false},
+      // hf 1, m 2, vf 1, f 2 (quick print on glossy paper): 1200 x 1200
+      // binary lines, contone ones at 300.
+      {"draft glossy, 1200 x 1200", PQ_QUICK_PRINT, MT_GLOSSY, 1200, 1200, 0, 40, 80, 8000, 4000, 8000, false},
+      // hf 1, vf 1, f 2: rows at 300 dpi, binary and contone alike.
+      {"draft, 300 x 300", PQ_QUICK_PRINT, MT_PLAIN, 300, 300, 0, 10, 40, 4000, 1000, 4000, true},
+      {"draft, 300 x 300, unscaled sub-family", PQ_QUICK_PRINT, MT_PLAIN, 300, 300, kUnscaledSubFamily, 10, 20, 2000,
+       1000, 4000, true},
+  };
+  for (const Case& c : cases) {
+    for (const std::uint32_t format : {1u, 13u}) {  // RGB contone, CMYK binary
+      const bool binary = format == 13;
+      SCOPED_TRACE(std::string(c.what) + (binary ? ", binary" : ", contone"));
+      auto page = RasterPage();
+      page.HPERasterFormat = format;
+      page.PrintQuality = c.quality;
+      page.MediaType = c.media;
+      page.PrinterSubFamily = tagPrinterSubFamily(c.subFamily);
+      page.DescriptorInfo.CMYKBinaryDescriptor = tagBinaryCMYKDescriptor(126);
+      // A contone page comes at 300 dpi at draft, else at 600.
+      const std::uint32_t contoneIn = c.quality == PQ_QUICK_PRINT ? 300 : 600;
+      page.HorizontalInputResolution = static_cast<VCOM::Byte2Type>(binary ? c.across : contoneIn);
+      page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(binary ? c.down : contoneIn);
+      page.DescriptorInfo.Slot1HorizontalInputRes = page.DescriptorInfo.Slot2HorizontalInputRes = c.across;
+      page.DescriptorInfo.Slot1VerticalInputRes = page.DescriptorInfo.Slot2VerticalInputRes = c.down;
+      RasterRig rig(-1, 0, 1, page);  // bands of plane commands
+      const Bytes& cmd = rig.start.at(1);
+      const int width = binary ? 1000 : c.item21;
+      EXPECT_EQ(Item(cmd, 18), binary ? 10 : c.item18);
+      const bool scaledRows = !binary || c.rowsOfContone;
+      EXPECT_EQ(Item(cmd, 19), scaledRows ? c.item19 : 20);
+      EXPECT_EQ(Item(cmd, 20), scaledRows ? c.item20 : 2000);
+      EXPECT_EQ(Item(cmd, 21), width);
+      EXPECT_EQ(Item(cmd, 22), scaledRows ? c.item22 : 2000);
+      EXPECT_EQ(Item(cmd, 23), width);
+      EXPECT_EQ(rig.pcl.m_b4RasterWidth, static_cast<std::uint32_t>(width));
+      // A band of lines of the width told, in four planes of whole bytes:
+      // every plane command carries that width.
+      const std::uint32_t lineBytes = static_cast<std::uint32_t>(width) / 8 * 4;
+      for (std::uint32_t row = 0; row < kDefaultBand; ++row) ASSERT_EQ(rig.Line(row, Bytes(lineBytes, 0x81)), 1u);
+      int planes = 0;
+      for (const Bytes& command : rig.Take()) {
+        if (command.size() < 24 || command[3] != 0x05) continue;
+        ++planes;
+        EXPECT_EQ(static_cast<int>(BE16(command, 16)), width);
+      }
+      EXPECT_EQ(planes, 4);
+    }
+  }
 }
 
 TEST(RasterPath, FileTypeAndMediaItems) {

@@ -168,7 +168,7 @@ const Lock kLocks[] = {
     {'r', "r_photo_normal_corrected", 408611, 0x3f243938a40efc96ull},
     {'r', "r_photo_normal_swath", 706294, 0xb8ff7b427f3b9708ull},
     {'r', "r_binary_swath_better", 298450, 0x25e5b2d3716491a3ull},
-    {'r', "r_binary_raster_better", 48437, 0xdf5b84ba108b9cd2ull},
+    {'r', "r_binary_raster_better", 48437, 0x64e09419f62c6532ull},  // tells of the 1008 x 120 lines sent, not 2016 x 240
 };
 
 class StreamLockTest : public ::testing::TestWithParam<Case> {

@@ -144,7 +144,58 @@ TEST_F(HpePrintSwathTest, HelpDescribesTheRawInput) {
   const std::string text = Read("stdout");
   EXPECT_EQ(text.rfind("usage: hpe-print ", 0), 0u) << text;
   EXPECT_NE(text.find("every line is N one-bit planes"), std::string::npos) << text;
+  EXPECT_NE(text.find("Formats 14, 15 and 19 to 22 are refused"), std::string::npos) << text;
   EXPECT_EQ(Read("stderr"), "");
+}
+
+// The engine holds a line of each binary format in a buffer of
+// (planes x width) / 8 + 1 bytes, with 1, 3, 4, 3, 4, 6, 6, 7, 6, 7, 6 and 8
+// planes for the formats 11 to 22; the formats are named for 1, 3, 4, 6, 7,
+// 6, 6, 7, 12, 13, 9 and 12 one-bit planes. Where the name holds more, no
+// band fits and the engine refuses each with HPE_INVALID_VALUE: such a
+// format is refused before the job starts, saying why, and the engine never
+// runs. Every other format prints through a mode of its planes.
+TEST_F(HpePrintSwathTest, FormatsWhoseLinesTheEngineCannotHoldAreRefusedUpFront) {
+  const struct Format {
+    int format, planes, held;
+  } kFormats[] = {{11, 1, 1},  {12, 3, 3},  {13, 4, 4},  {14, 6, 3},  {15, 7, 4},  {16, 6, 6},
+                  {17, 6, 6},  {18, 7, 7},  {19, 12, 6}, {20, 13, 7}, {21, 9, 6},  {22, 12, 8}};
+  for (const Format& f : kFormats) {
+    SCOPED_TRACE("format " + std::to_string(f.format));
+    // The stand-in mode reads the format's planes, so only the engine's line
+    // buffer can stand in the way. 13 pixels: two bytes a plane.
+    Write("mcfg.ini",
+          "[Configuration]\n[StandinPSS]\nPrinterFamily=2\n"
+          "[StandinDescriptor]\nCMYKBinaryDescriptor=1\nFileType=0\nSlot1Type=4\nSlot2Type=1\n"
+          "Slot1NumberOfPlanes=" + std::to_string(f.planes) + "\nSlot2NumberOfPlanes=0\nSlot1NumPasses=2\n"
+          "Slot2NumPasses=0\nSlot1VerticalRes=600\nSlot1HorizontalRes=600\nSlot1VerticalInputRes=600\n"
+          "Slot1HorizontalInputRes=600\nSlot2VerticalRes=600\nSlot2HorizontalRes=600\n"
+          "Slot2VerticalInputRes=600\nSlot2HorizontalInputRes=600\n");
+    Write("mpipe.dbg", "plugin " + lib_ + "/libvsdswathstandinu.so\n" +
+                           "element ESwathBuilder\nproperty Name swaths\n"
+                           "element ESerialize\nproperty Name recorder\nproperty Filename " + Path("swaths.txt") +
+                           "\nproperty Passthrough 1\nconnect swaths 0 recorder 0\nsink swaths\nsource recorder\n");
+    std::string page;
+    for (int i = 0; i < 4 * 2 * f.planes; ++i) page += static_cast<char>(0x80 >> (i % 8));
+    Write("page.raw", page);
+    std::remove(Path("swaths.txt").c_str());
+    std::remove(Path("out.prn").c_str());
+    const int status = Run(Options({"--format", std::to_string(f.format), "--width", "13", "--height", "4",
+                                    "--planes", std::to_string(f.planes)}));
+    if (f.planes <= f.held) {
+      EXPECT_EQ(status, 0) << Read("stderr");
+      EXPECT_EQ(Summary().rfind("pages 1 bands 1 ", 0), 0u) << Summary();
+      EXPECT_TRUE(Exists("swaths.txt"));
+      continue;
+    }
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(Read("stderr"), "hpe-print: raster format " + std::to_string(f.format) +
+                                  " cannot be printed: its lines hold " + std::to_string(f.planes) +
+                                  " planes, the engine takes lines of at most " + std::to_string(f.held) +
+                                  " planes in this format\n");
+    EXPECT_FALSE(Exists("swaths.txt"));
+    EXPECT_FALSE(Exists("out.prn"));
+  }
 }
 
 }  // namespace
