@@ -14,10 +14,12 @@
 // can tell noise from a packet whose rest is still on its way, as any bytes
 // may be a payload: held bytes whose packet has not completed
 // kPendingLimitMs after its first byte arrived, counting only the time the
-// layer waited for the line, are the only other sign. Its
-// start byte is then given up and the held bytes are taken up again at
-// their next start byte. An empty read is the adapter's sign that the line
-// is idle, which lets held bytes age out when nothing more comes.
+// layer waited for the line, are the only other sign. Its start byte is
+// then given up and the held bytes are taken up again at their next start
+// byte. A header's 16-bit length field is its only bound: the host's
+// packet-size limit bounds what the host wraps, not what the printer sends.
+// An empty read is the adapter's sign that the line is idle, which lets
+// held bytes age out when nothing more comes.
 #include "transport/hostlink/NpaProtocol.h"
 
 #include <cstring>

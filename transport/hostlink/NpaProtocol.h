@@ -31,10 +31,6 @@ class NpaProtocol : public Protocol {
   // A joined packet never grows beyond this; a longer chain of fragments is
   // dropped as malformed (its length field could not describe it anyway).
   static constexpr std::size_t kMaxJoinedPacket = 0xFFFF + 3;
-  // The longest packet a header can announce: its 16-bit length field is
-  // its only bound. (The host's packet-size limit bounds what the host
-  // wraps, not what the printer sends.)
-  static constexpr std::size_t kLongestPacket = 0xFFFF + 3;
   // An incomplete packet, or a chain of fragments, that has not ended this
   // long after its first byte arrived (scaled by the transport clock) never
   // will: it is given up, so that noise cannot keep later reads glued to it
