@@ -14,7 +14,7 @@
 file(MAKE_DIRECTORY "${_vsd_scratch}")
 execute_process(COMMAND mktemp -d "${_vsd_scratch}/conf.XXXXXXXX"
                 OUTPUT_VARIABLE _vsd_dir OUTPUT_STRIP_TRAILING_WHITESPACE
-                ERROR_VARIABLE _vsd_error RESULT_VARIABLE _vsd_result)
+                ERROR_VARIABLE _vsd_error ERROR_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _vsd_result)
 if(NOT _vsd_result EQUAL 0 OR NOT IS_DIRECTORY "${_vsd_dir}")
   message(FATAL_ERROR "cannot make a scratch folder in ${_vsd_scratch}: ${_vsd_result} ${_vsd_error}")
 endif()

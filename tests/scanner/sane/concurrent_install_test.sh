@@ -22,15 +22,15 @@ for p in a b; do
   "$scanconf" scramble "$work/plain-$p" "$work/expected-$p"
 done
 
-# install <stage> <prefix>: the scanner's files for <prefix> under <stage>.
-install() {
+# install_scanner <stage> <prefix>: the scanner's files for <prefix> under <stage>.
+install_scanner() {
   DESTDIR="$1" cmake -DCMAKE_INSTALL_PREFIX="$2" -P "$script" > "$1.log" 2>&1
 }
 
 crossed=0
 for i in $(seq "$pairs"); do
-  install "$work/a$i" /opt/a & a=$!
-  install "$work/b$i" /opt/b & b=$!
+  install_scanner "$work/a$i" /opt/a & a=$!
+  install_scanner "$work/b$i" /opt/b & b=$!
   wait $a || { cat "$work/a$i.log" >&2; echo "pair $i: the install to /opt/a failed" >&2; exit 1; }
   wait $b || { cat "$work/b$i.log" >&2; echo "pair $i: the install to /opt/b failed" >&2; exit 1; }
   for p in a b; do
