@@ -26,6 +26,11 @@ find_package(Threads REQUIRED)
 
 set(VSD_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs in the smoke test")
 
+# The CTest resource lock of every test that installs the build tree: such
+# tests run one at a time, so an install never meets another install of the
+# same tree.
+set(VSD_INSTALL_LOCK vsd_build_tree_install)
+
 if(VSD_BUILD_FUZZERS AND NOT TARGET vsd_fuzzers)
   add_custom_target(vsd_fuzzers)
 endif()
