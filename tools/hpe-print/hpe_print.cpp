@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "BinaryPage.h"
+#include "PageCartridges.h"
 #include "PnmImage.h"
 #include "engine/core/interface/HPEInterface.h"
 #include "engine/core/interfaces/BinaryInputPlanes.h"
@@ -521,8 +522,13 @@ int main(int argc, char** argv) {
   });
   run("SetLeftMargin", [&] { return e.SetLeftMargin(h, o.leftMargin); });
   run("SetTopMargin", [&] { return e.SetTopMargin(h, o.topMargin); });
-  run("SetInstalledCartridge", [&] { return e.SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1); });
-  run("SetInstalledCartridge", [&] { return e.SetInstalledCartridge(h, CL_SLOT2, CT_K, 1); });
+  const hpeprint::PageCartridges cartridges = hpeprint::CartridgesFor(o.format);
+  run("SetInstalledCartridge", [&] {
+    return e.SetInstalledCartridge(h, CL_SLOT1, cartridges.slot1.type, cartridges.slot1.use);
+  });
+  run("SetInstalledCartridge", [&] {
+    return e.SetInstalledCartridge(h, CL_SLOT2, cartridges.slot2.type, cartridges.slot2.use);
+  });
   if (o.haveSharpening) {
     run("SetImageSharpeningLevel",
         [&] { return e.SetImageSharpeningLevel(h, static_cast<tagHPEImageSharpeningLevel>(o.sharpening)); });
