@@ -157,6 +157,9 @@ TEST_F(HpePrintSwathTest, HelpDescribesTheRawInput) {
   EXPECT_EQ(text.rfind("usage: hpe-print ", 0), 0u) << text;
   EXPECT_NE(text.find("every line is N one-bit planes"), std::string::npos) << text;
   EXPECT_NE(text.find("Formats 14, 15 and 19 to 22 are refused"), std::string::npos) << text;
+  EXPECT_NE(text.find("format 11 (K) with the black\ncartridge alone, format 16 (CMYcmK) with the colour and the photo"),
+            std::string::npos)
+      << text;
   EXPECT_EQ(Read("stderr"), "");
 }
 
