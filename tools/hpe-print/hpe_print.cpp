@@ -3,7 +3,8 @@
 // initialises it with the three path prefixes, starts a document with a
 // colour-table file name and a printer id, sets the job and page properties
 // given on its command line (with, when asked, a colour-correction file
-// and a calibration block per cartridge), reads a PNM image (or a page of
+// and a calibration block per cartridge) and the cartridges of the page's
+// inks (PageCartridges.h), reads a PNM image (or a page of
 // pre-separated binary CMYK lines) band by band, sending each band as it is
 // read, as one page, and writes every byte the engine hands to its
 // send-command callback into the output file. A regular output file is
