@@ -368,7 +368,8 @@ TEST_F(BinaryGridSweepRun, HpePrintPrintsBlackAndPhotoPagesWithTheirCartridges) 
           EXPECT_NE(run.err.find(" (" + std::to_string(refused) + ")\n"), std::string::npos) << run.err;
           const std::string why = "hpe-print: raster format " + std::to_string(c.format) +
                                   " cannot be printed at quality " + std::to_string(quality) + " on media " +
-                                  std::to_string(media) + ": the print mode chosen there does not read its " +
+                                  std::to_string(media) + " from " + std::to_string(h) + " x " + std::to_string(v) +
+                                  " dpi: the print mode chosen there does not read its " +
                                   std::to_string(c.planes) + " planes\n";
           EXPECT_EQ(run.err.find(why) != std::string::npos, refused == HPE_INVALID_RASTER_FORMAT) << run.err;
           EXPECT_NE(::access(output.c_str(), F_OK), 0);

@@ -6,6 +6,7 @@
 // builder's golden file. Raw files of the wrong shape are refused before the
 // engine sees anything.
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/interface/HPEInterface.h"
 #include "framework/core/Framework.h"
 #include "tests/engine/core/swathbuilder/SwathReview.h"
+#include "tests/tools/common/ScratchFolder.h"
 
 namespace hpeprinttest {
 namespace {
@@ -157,7 +159,8 @@ TEST_F(HpePrintSwathTest, HelpDescribesTheRawInput) {
   EXPECT_EQ(text.rfind("usage: hpe-print ", 0), 0u) << text;
   EXPECT_NE(text.find("every line is N one-bit planes"), std::string::npos) << text;
   EXPECT_NE(text.find("Formats 14, 15 and 19 to 22 are refused"), std::string::npos) << text;
-  EXPECT_NE(text.find("format 11 (K) with the black\ncartridge alone, format 16 (CMYcmK) with the colour and the photo"),
+  EXPECT_NE(text.find("Pages print with the colour and black cartridges, format 11 (K) with the black\n"
+                      "cartridge alone, format 16 (CMYcmK) with the colour and the photo cartridge."),
             std::string::npos)
       << text;
   EXPECT_EQ(Read("stderr"), "");
@@ -241,6 +244,28 @@ TEST_F(HpePrintSwathTest, EachFormatIsPrintedWithTheCartridgesOfItsInks) {
     EXPECT_EQ(RecordedValue(page, "Slot2CartridgeType"), std::to_string(f.slot2));
     EXPECT_EQ(RecordedValue(page, "Slot2UseCartridge"), std::to_string(f.use2));
   }
+}
+
+// A pre-separated page whose planes the chosen mode does not read is
+// refused as it starts (the stand-in mode reads 3 planes, the page holds
+// 6): the message names the format, quality, media and resolution it was
+// refused at, and the output file that stood there stays as it was, with
+// no scratch file beside it.
+TEST_F(HpePrintSwathTest, APageRefusedForItsPlanesSaysWhereAndLeavesTheOutputAlone) {
+  WriteEngineFiles(3);
+  WritePage(6);
+  Write("out.prn", "before");
+  for (const char* name : {"stderr", "stdout", "swaths.txt"}) Write(name, "");  // written by every run
+  const std::set<std::string> names = tooltest::NamesIn(Path(""));
+  EXPECT_EQ(Run(Options({"--format", "16", "--width", "13", "--height", "4", "--planes", "6", "--quality", "3",
+                         "--media", "2", "--vertical-resolution", "300"})),
+            1);
+  EXPECT_EQ(Read("stderr"),
+            "hpe-print: HPEStartPage failed: HPE_INVALID_RASTER_FORMAT (28)\n"
+            "hpe-print: raster format 16 cannot be printed at quality 3 on media 2 from 600 x 300 dpi: the print "
+            "mode chosen there does not read its 6 planes\n");
+  EXPECT_EQ(Read("out.prn"), "before");
+  EXPECT_EQ(tooltest::NamesIn(Path("")), names);  // no scratch file left
 }
 
 }  // namespace
