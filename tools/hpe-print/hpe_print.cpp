@@ -3,7 +3,8 @@
 // initialises it with the three path prefixes, starts a document with a
 // colour-table file name and a printer id, sets the job and page properties
 // given on its command line (with, when asked, a colour-correction file
-// and a calibration block per cartridge), reads a PNM image (or a page of
+// and a calibration block per cartridge) and the cartridges of the page's
+// inks (PageCartridges.h), reads a PNM image (or a page of
 // pre-separated binary CMYK lines) band by band, sending each band as it is
 // read, as one page, and writes every byte the engine hands to its
 // send-command callback into the output file. A regular output file is
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "BinaryPage.h"
+#include "PageCartridges.h"
 #include "PnmImage.h"
 #include "engine/core/interface/HPEInterface.h"
 #include "engine/core/interfaces/BinaryInputPlanes.h"
@@ -56,6 +58,14 @@ const char kUsage[] =
     "multiple of 8 is printed as the next multiple of 8, the added pixels blank.\n"
     "Formats 14, 15 and 19 to 22 are refused: their lines hold more planes than the\n"
     "engine takes for them (3, 4, 6, 7, 6 and 8), so it would refuse every band.\n"
+    "Pages print with the colour and black cartridges, format 11 (K) with the black\n"
+    "cartridge alone, format 16 (CMYcmK) with the colour and the photo cartridge.\n"
+    "Formats 11 to 13 and 16 to 18 print where the print mode the engine chooses for\n"
+    "quality, media and cartridges reads the format's planes at the page's resolution;\n"
+    "elsewhere the engine refuses the page as it starts (14 or 15: resolution, 28:\n"
+    "planes) and the print fails. Families q, u and m print format 16 only at quality\n"
+    "1 from 300 x 300 dpi, not on glossy media: their other photo modes read 9 to 18\n"
+    "planes.\n"
     "--resolution sets the input resolution across and, unless --vertical-resolution\n"
     "gives another, down the page.\n"
     "--band-lines sets how many lines go to the engine at a time (by default 64, fewer\n"
@@ -515,14 +525,18 @@ int main(int argc, char** argv) {
   run("SetMediaType", [&] { return e.SetMediaType(h, static_cast<tagHPEMediaType>(o.media)); });
   run("SetOutputPrintQuality",
       [&] { return e.SetOutputPrintQuality(h, static_cast<tagHPEOutputPrintQualityType>(o.quality)); });
+  const uint32_t verticalResolution = o.verticalResolution != 0 ? o.verticalResolution : o.resolution;
   run("SetInputResolution", [&] { return e.SetInputResolution(h, IR_HORIZONTAL, o.resolution); });
-  run("SetInputResolution", [&] {
-    return e.SetInputResolution(h, IR_VERTICAL, o.verticalResolution != 0 ? o.verticalResolution : o.resolution);
-  });
+  run("SetInputResolution", [&] { return e.SetInputResolution(h, IR_VERTICAL, verticalResolution); });
   run("SetLeftMargin", [&] { return e.SetLeftMargin(h, o.leftMargin); });
   run("SetTopMargin", [&] { return e.SetTopMargin(h, o.topMargin); });
-  run("SetInstalledCartridge", [&] { return e.SetInstalledCartridge(h, CL_SLOT1, CT_CMY, 1); });
-  run("SetInstalledCartridge", [&] { return e.SetInstalledCartridge(h, CL_SLOT2, CT_K, 1); });
+  const hpeprint::PageCartridges cartridges = hpeprint::CartridgesFor(o.format);
+  run("SetInstalledCartridge", [&] {
+    return e.SetInstalledCartridge(h, CL_SLOT1, cartridges.slot1.type, cartridges.slot1.use);
+  });
+  run("SetInstalledCartridge", [&] {
+    return e.SetInstalledCartridge(h, CL_SLOT2, cartridges.slot2.type, cartridges.slot2.use);
+  });
   if (o.haveSharpening) {
     run("SetImageSharpeningLevel",
         [&] { return e.SetImageSharpeningLevel(h, static_cast<tagHPEImageSharpeningLevel>(o.sharpening)); });
@@ -592,6 +606,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hpe-print: %s: %s\n", o.input.c_str(), error.c_str());
   } else if (s != HPE_SUCCESS) {
     std::fprintf(stderr, "hpe-print: %s failed: %s (%u)\n", step.c_str(), e.Name(s).c_str(), static_cast<unsigned>(s));
+    // The engine chooses the page's print mode from its quality, media,
+    // cartridges and resolution; a pre-separated page refused as it starts
+    // for its raster format holds planes that mode does not read.
+    if (binary && step == "HPEStartPage" && s == HPE_INVALID_RASTER_FORMAT) {
+      std::fprintf(stderr,
+                   "hpe-print: raster format %u cannot be printed at quality %u on media %u from %u x %u dpi: "
+                   "the print mode chosen there does not read its %u planes\n",
+                   o.format, o.quality, o.media, o.resolution, verticalResolution, o.planes);
+    }
   } else if (!output.Commit()) {
     std::fprintf(stderr, "hpe-print: writing %s failed: %s\n", o.output.c_str(), output.Reason().c_str());
   } else {

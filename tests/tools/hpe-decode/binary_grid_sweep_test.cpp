@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "FamilySettings.h"
 #include "FeaturePage.h"
 #include "PluginFolder.h"
+#include "ProgramRun.h"
 #include "SwathPlacement.h"
 #include "engine/core/interface/HPEInterface.h"
 #include "tools/make-colortable/ColorTableWriter.h"
@@ -132,7 +134,8 @@ class BinaryGridSweep : public ::testing::Test {
     EXPECT_EQ(SetInstalledCartridge(e, CL_SLOT1, CT_CMY, c.colour ? 1 : 0), HPE_SUCCESS);
     const bool slot2 = c.slot2 != CT_NONE;
     EXPECT_EQ(SetInstalledCartridge(e, CL_SLOT2, slot2 ? c.slot2 : CT_K, slot2 ? 1 : 0), HPE_SUCCESS);
-    if (HPEStartPage(e) != HPE_SUCCESS) {
+    startStatus_ = HPEStartPage(e);
+    if (startStatus_ != HPE_SUCCESS) {
       EXPECT_EQ(HPEEndDoc(e, 0), HPE_SUCCESS);
       return false;
     }
@@ -155,6 +158,7 @@ class BinaryGridSweep : public ::testing::Test {
   hpedecode::testing::PluginFolder folder_;
   std::string table_;
   Bytes out_;
+  tagHPEStatus startStatus_ = HPE_SUCCESS;  // of the last Print's page start
 };
 
 // The swath-mode pages of these modes do not decode back to their input
@@ -302,6 +306,94 @@ TEST_F(BinaryGridSweepRun, FamilyRSwathPagesDecodeBackDotForDot) {
   EXPECT_TRUE(printed.draft);
   EXPECT_TRUE(printed.across1200);
   EXPECT_TRUE(printed.across2400);
+}
+
+// hpe-print installs the cartridges of its page's inks: the black
+// cartridge alone for black lines (format 11), the colour and the photo
+// cartridge for lines with the photo inks (format 16), the sets of the
+// sweep's rows for these formats. (It used to install the colour and the
+// black cartridge for every page, so the engine refused every such page as
+// it started.) Through it, at each quality on plain and glossy paper, a
+// page gives the printer the very stream the engine gives it here at the
+// grid where it prints, and that stream decodes back plane for plane;
+// where it prints at no grid, hpe-print is refused as the engine is here
+// and writes nothing, saying why when the planes are the reason.
+TEST_F(BinaryGridSweepRun, HpePrintPrintsBlackAndPhotoPagesWithTheirCartridges) {
+  const char* program = std::getenv("HPE_PRINT");
+  ASSERT_NE(program, nullptr);
+  Fresh(false);
+  if (HasFatalFailure()) return;
+  const std::string input = folder_.dir + "/page.raw", output = folder_.dir + "/page.prn";
+  for (const Cartridges& c : kCartridges) {
+    if (c.format != RF_CMYKBINARY_K && c.format != RF_CMYKBINARY_CMYcmK) continue;
+    const hpedecode::testing::PlaneLayout layout = hpedecode::testing::Layout(kDots, c.planes);
+    const Bytes page = hpedecode::testing::FeaturePage(layout, kHeight);
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size()));
+    std::vector<uint32_t> printedQualities;
+    for (uint32_t quality = 1; quality <= 4; ++quality) {
+      for (uint32_t media : {MT_PLAIN, MT_GLOSSY}) {
+        // The grid where the engine prints the page here, if any.
+        uint32_t h = 600, v = 600;
+        Bytes direct;
+        tagHPEStatus refused = HPE_SUCCESS;
+        for (uint32_t across : kResolutions) {
+          for (uint32_t down : kResolutions) {
+            if (direct.empty() && Print(c, quality, media, across, down, page, layout.LineBytes())) {
+              direct = out_;
+              h = across;
+              v = down;
+            }
+          }
+        }
+        if (direct.empty()) {
+          EXPECT_FALSE(Print(c, quality, media, h, v, page, layout.LineBytes()));
+          refused = startStatus_;
+        }
+        SCOPED_TRACE(std::string(c.name) + ", quality " + std::to_string(quality) + ", media " +
+                     std::to_string(media) + ", " + std::to_string(h) + " x " + std::to_string(v));
+        std::remove(output.c_str());
+        const hpedecode::testing::ProgramRun run = hpedecode::testing::RunProgram(
+            program,
+            {"--engine", folder_.common + "hpec.so", "--mechanism", folder_.prefix, "--printhead", folder_.prefix,
+             "--common", folder_.common, "--color-table", table_, "--printer-id", "142", "--media",
+             std::to_string(media), "--quality", std::to_string(quality), "--resolution", std::to_string(h),
+             "--vertical-resolution", std::to_string(v), "--tray", std::to_string(PT_TRAY1), "--band-lines", "16",
+             "--format", std::to_string(c.format), "--width", std::to_string(kDots), "--height",
+             std::to_string(kHeight), "--planes", std::to_string(c.planes), "--input", input, "--output", output},
+            nullptr, folder_.dir);
+        if (refused != HPE_SUCCESS) {
+          EXPECT_TRUE(run.Exited(1)) << run.err;
+          EXPECT_NE(run.err.find("HPEStartPage failed: "), std::string::npos) << run.err;
+          EXPECT_NE(run.err.find(" (" + std::to_string(refused) + ")\n"), std::string::npos) << run.err;
+          const std::string why = "hpe-print: raster format " + std::to_string(c.format) +
+                                  " cannot be printed at quality " + std::to_string(quality) + " on media " +
+                                  std::to_string(media) + " from " + std::to_string(h) + " x " + std::to_string(v) +
+                                  " dpi: the print mode chosen there does not read its " +
+                                  std::to_string(c.planes) + " planes\n";
+          EXPECT_EQ(run.err.find(why) != std::string::npos, refused == HPE_INVALID_RASTER_FORMAT) << run.err;
+          EXPECT_NE(::access(output.c_str(), F_OK), 0);
+          continue;
+        }
+        ASSERT_TRUE(run.Exited(0)) << run.err;
+        std::ifstream in(output, std::ios::binary);
+        out_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(out_ == direct) << "hpe-print's stream differs from the engine's";
+        Printed printed;
+        ExpectRasterPage(page, layout, v, printed);
+        if (HasFatalFailure()) return;
+        printedQualities.push_back(quality);
+      }
+    }
+    // Black alone prints at draft and better quality in every family, the
+    // photo cartridge's CMYcmK mode at draft.
+    const std::vector<uint32_t> wanted = c.format == RF_CMYKBINARY_K ? std::vector<uint32_t>{1, 3}
+                                                                       : std::vector<uint32_t>{1};
+    for (uint32_t quality : wanted) {
+      EXPECT_NE(std::find(printedQualities.begin(), printedQualities.end(), quality), printedQualities.end())
+          << c.name << " at quality " << quality;
+    }
+  }
 }
 
 }  // namespace

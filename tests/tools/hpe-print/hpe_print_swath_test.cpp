@@ -6,12 +6,15 @@
 // builder's golden file. Raw files of the wrong shape are refused before the
 // engine sees anything.
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "HpePrintRunner.h"
+#include "engine/core/interface/HPEInterface.h"
 #include "framework/core/Framework.h"
 #include "tests/engine/core/swathbuilder/SwathReview.h"
+#include "tests/tools/common/ScratchFolder.h"
 
 namespace hpeprinttest {
 namespace {
@@ -29,13 +32,14 @@ std::string From(const std::string& text, const std::string& from) {
 class HpePrintSwathTest : public HpePrintRunner {
  protected:
   // The stand-in settings object describes the two-pass colour mode of the
-  // golden file; the pipe file records what leaves the swath builder.
-  void WriteEngineFiles() const {
+  // golden file, reading `planes` planes of a line; the pipe file records
+  // what leaves the swath builder.
+  void WriteEngineFiles(int planes = 3) const {
     Write("mcfg.ini",
           "[Configuration]\n[StandinPSS]\nPrinterFamily=2\n"
           "[StandinDescriptor]\nCMYKBinaryDescriptor=1\nFileType=0\nSlot1Type=4\nSlot2Type=1\n"
-          "Slot1NumberOfPlanes=3\nSlot2NumberOfPlanes=0\nSlot1NumPasses=2\nSlot2NumPasses=0\n"
-          "Slot1VerticalRes=600\nSlot1HorizontalRes=600\nSlot1VerticalInputRes=600\n"
+          "Slot1NumberOfPlanes=" + std::to_string(planes) + "\nSlot2NumberOfPlanes=0\nSlot1NumPasses=2\n"
+          "Slot2NumPasses=0\nSlot1VerticalRes=600\nSlot1HorizontalRes=600\nSlot1VerticalInputRes=600\n"
           "Slot1HorizontalInputRes=600\nSlot2VerticalRes=600\nSlot2HorizontalRes=600\n"
           "Slot2VerticalInputRes=600\nSlot2HorizontalInputRes=600\n");
     Write("mpipe.dbg", "plugin " + lib_ + "/libvsdswathstandinu.so\n" +
@@ -44,6 +48,16 @@ class HpePrintSwathTest : public HpePrintRunner {
                            Path("swaths.txt") +
                            "\nproperty Passthrough 1\n"
                            "connect swaths 0 recorder 0\nsink swaths\nsource recorder\n");
+  }
+  // A page of `planes` planes of 13 pixels (two bytes a plane), 4 lines.
+  void WritePage(int planes) const {
+    std::string page;
+    for (int i = 0; i < 4 * 2 * planes; ++i) page += static_cast<char>(0x80 >> (i % 8));
+    Write("page.raw", page);
+  }
+  int RunFormat(int format, int planes) const {
+    return Run(Options({"--format", std::to_string(format), "--width", "13", "--height", "4", "--planes",
+                        std::to_string(planes)}));
   }
   std::vector<std::string> Options(std::vector<std::string> extra) const {
     std::vector<std::string> o = {"--color-table", "colors.lut", "--printer-id", "1", "--input", Path("page.raw"),
@@ -145,6 +159,10 @@ TEST_F(HpePrintSwathTest, HelpDescribesTheRawInput) {
   EXPECT_EQ(text.rfind("usage: hpe-print ", 0), 0u) << text;
   EXPECT_NE(text.find("every line is N one-bit planes"), std::string::npos) << text;
   EXPECT_NE(text.find("Formats 14, 15 and 19 to 22 are refused"), std::string::npos) << text;
+  EXPECT_NE(text.find("Pages print with the colour and black cartridges, format 11 (K) with the black\n"
+                      "cartridge alone, format 16 (CMYcmK) with the colour and the photo cartridge."),
+            std::string::npos)
+      << text;
   EXPECT_EQ(Read("stderr"), "");
 }
 
@@ -163,25 +181,12 @@ TEST_F(HpePrintSwathTest, FormatsWhoseLinesTheEngineCannotHoldAreRefusedUpFront)
   for (const Format& f : kFormats) {
     SCOPED_TRACE("format " + std::to_string(f.format));
     // The stand-in mode reads the format's planes, so only the engine's line
-    // buffer can stand in the way. 13 pixels: two bytes a plane.
-    Write("mcfg.ini",
-          "[Configuration]\n[StandinPSS]\nPrinterFamily=2\n"
-          "[StandinDescriptor]\nCMYKBinaryDescriptor=1\nFileType=0\nSlot1Type=4\nSlot2Type=1\n"
-          "Slot1NumberOfPlanes=" + std::to_string(f.planes) + "\nSlot2NumberOfPlanes=0\nSlot1NumPasses=2\n"
-          "Slot2NumPasses=0\nSlot1VerticalRes=600\nSlot1HorizontalRes=600\nSlot1VerticalInputRes=600\n"
-          "Slot1HorizontalInputRes=600\nSlot2VerticalRes=600\nSlot2HorizontalRes=600\n"
-          "Slot2VerticalInputRes=600\nSlot2HorizontalInputRes=600\n");
-    Write("mpipe.dbg", "plugin " + lib_ + "/libvsdswathstandinu.so\n" +
-                           "element ESwathBuilder\nproperty Name swaths\n"
-                           "element ESerialize\nproperty Name recorder\nproperty Filename " + Path("swaths.txt") +
-                           "\nproperty Passthrough 1\nconnect swaths 0 recorder 0\nsink swaths\nsource recorder\n");
-    std::string page;
-    for (int i = 0; i < 4 * 2 * f.planes; ++i) page += static_cast<char>(0x80 >> (i % 8));
-    Write("page.raw", page);
+    // buffer can stand in the way.
+    WriteEngineFiles(f.planes);
+    WritePage(f.planes);
     std::remove(Path("swaths.txt").c_str());
     std::remove(Path("out.prn").c_str());
-    const int status = Run(Options({"--format", std::to_string(f.format), "--width", "13", "--height", "4",
-                                    "--planes", std::to_string(f.planes)}));
+    const int status = RunFormat(f.format, f.planes);
     if (f.planes <= f.held) {
       EXPECT_EQ(status, 0) << Read("stderr");
       EXPECT_EQ(Summary().rfind("pages 1 bands 1 ", 0), 0u) << Summary();
@@ -196,6 +201,71 @@ TEST_F(HpePrintSwathTest, FormatsWhoseLinesTheEngineCannotHoldAreRefusedUpFront)
     EXPECT_FALSE(Exists("swaths.txt"));
     EXPECT_FALSE(Exists("out.prn"));
   }
+}
+
+// The value of the first "key=" line of a recording, or "-" when none.
+std::string RecordedValue(const std::string& text, const std::string& key) {
+  const std::size_t at = text.find("\n" + key + "=");
+  if (at == std::string::npos) return "-";
+  const std::size_t from = at + key.size() + 2;
+  return text.substr(from, text.find('\n', from) - from);
+}
+
+// The settings object chooses the print mode from the installed cartridges,
+// and a pre-separated page prints only in a mode that reads its planes, so
+// the filter installs the cartridges of the page's inks, as a print queue
+// would: black lines alone go to the black cartridge alone (slot 1 empty),
+// lines with light cyan and light magenta to the colour and the photo
+// cartridge, every other page to the colour and the black cartridge. The
+// engine hands the cartridges it was given to the pipeline in the page
+// start, which the recorder keeps.
+TEST_F(HpePrintSwathTest, EachFormatIsPrintedWithTheCartridgesOfItsInks) {
+  const struct Format {
+    int format, planes;
+    tagHPECartridgeType slot1;
+    int use1;
+    tagHPECartridgeType slot2;
+    int use2;
+  } kFormats[] = {
+      {11, 1, CT_NONE, 0, CT_K, 1},   {12, 3, CT_CMY, 1, CT_K, 1},   {13, 4, CT_CMY, 1, CT_K, 1},
+      {16, 6, CT_CMY, 1, CT_Kcm, 1},  {17, 6, CT_CMY, 1, CT_K, 1},   {18, 7, CT_CMY, 1, CT_K, 1},
+  };
+  for (const Format& f : kFormats) {
+    SCOPED_TRACE("format " + std::to_string(f.format));
+    WriteEngineFiles(f.planes);
+    WritePage(f.planes);
+    std::remove(Path("swaths.txt").c_str());
+    ASSERT_EQ(RunFormat(f.format, f.planes), 0) << Read("stderr");
+    const std::string recorded = Read("swaths.txt");
+    ASSERT_NE(recorded.find("\nQStartPage\n"), std::string::npos) << recorded;
+    const std::string page = From(recorded, "QStartPage");
+    EXPECT_EQ(RecordedValue(page, "Slot1CartridgeType"), std::to_string(f.slot1));
+    EXPECT_EQ(RecordedValue(page, "Slot1UseCartridge"), std::to_string(f.use1));
+    EXPECT_EQ(RecordedValue(page, "Slot2CartridgeType"), std::to_string(f.slot2));
+    EXPECT_EQ(RecordedValue(page, "Slot2UseCartridge"), std::to_string(f.use2));
+  }
+}
+
+// A pre-separated page whose planes the chosen mode does not read is
+// refused as it starts (the stand-in mode reads 3 planes, the page holds
+// 6): the message names the format, quality, media and resolution it was
+// refused at, and the output file that stood there stays as it was, with
+// no scratch file beside it.
+TEST_F(HpePrintSwathTest, APageRefusedForItsPlanesSaysWhereAndLeavesTheOutputAlone) {
+  WriteEngineFiles(3);
+  WritePage(6);
+  Write("out.prn", "before");
+  for (const char* name : {"stderr", "stdout", "swaths.txt"}) Write(name, "");  // written by every run
+  const std::set<std::string> names = tooltest::NamesIn(Path(""));
+  EXPECT_EQ(Run(Options({"--format", "16", "--width", "13", "--height", "4", "--planes", "6", "--quality", "3",
+                         "--media", "2", "--vertical-resolution", "300"})),
+            1);
+  EXPECT_EQ(Read("stderr"),
+            "hpe-print: HPEStartPage failed: HPE_INVALID_RASTER_FORMAT (28)\n"
+            "hpe-print: raster format 16 cannot be printed at quality 3 on media 2 from 600 x 300 dpi: the print "
+            "mode chosen there does not read its 6 planes\n");
+  EXPECT_EQ(Read("out.prn"), "before");
+  EXPECT_EQ(tooltest::NamesIn(Path("")), names);  // no scratch file left
 }
 
 }  // namespace
