@@ -124,6 +124,13 @@ std::vector<CostCase> StrayBytesAfterAReply() {
       after("ReplyEndingInAHeaderThenStrayBytes", endsInAHeader, stray),
       after("ReplyThenStrayBytesHoldingAStartByte", headerInside, {0x42, 0xA5, 0x00}),
       after("ReplyThenManyStrayBytes", startBytes, Bytes(300, 0x42)),
+      // A start byte inside that begins a read of its own may be the
+      // printer's next packet: the reply waits until its packet is given up.
+      {"ReplyHoldingAHeaderInTwoReadsThenStrayBytes",
+       {{0, Bytes(headerInside.begin(), headerInside.begin() + 6)},
+        {5, Join({Bytes(headerInside.begin() + 6, headerInside.end()), stray})},
+        {10, Reply(1, 2)}},
+       {{{4, headerInside}, 2020}, {{4, Reply(1, 2)}, 2020}}},
       // The long reply in two reads, the second carrying the stray bytes.
       {"LongReplyThenStrayBytesInItsLastRead",
        {{0, Bytes(r424.begin(), r424.begin() + 229)},
@@ -161,6 +168,7 @@ std::vector<CostCase> NoiseHoldingPackets() {
 }
 
 std::vector<CostCase> CostCases() {
+  const Bytes r424 = ReplyOf424Bytes();
   std::vector<CostCase> cases = StrayStartBytes();
   const std::vector<CostCase> more[] = {
       {
@@ -171,6 +179,11 @@ std::vector<CostCase> CostCases() {
           CutHeader("HeaderOfTheLongestPacketCut", {0xA5, 0x7F, 0xF0}, false, {2000, 2000, 2000, 2100}),
           CutHeader("HeaderOfTheLongestPacketCutInTheReplysRead", {0xA5, 0x7F, 0xF0}, true, {2000, 2000, 2000, 2100}),
           CutHeader("HeaderWithIdCut", {0xA5, 0x00, 0x40, 0x00, 0xC1}, false, {0, 10, 500, 2100}),
+          // The reply after the cut header is long, and read in two pieces.
+          {"HeaderOf67BytesCutThenALongReplyInTwoReads",
+           {{0, {0xA5, 0x00, 0x40}}, {10, Bytes(r424.begin(), r424.begin() + 100)},
+            {20, Bytes(r424.begin() + 100, r424.end())}, {30, Reply(1, 2)}},
+           {{{4, r424}, 20}, {{4, Reply(1, 2)}, 30}}},
           {"HeaderCutThenRepliesEvery500ms",
            {{0, {0xA5, 0x00, 0x40}}, {500, Reply(1, 2)}, {1000, Reply(2, 100)}, {1500, Reply(3, 2)}},
            {{{4, Reply(1, 2)}, 1000}, {{4, Reply(2, 100)}, 1000}, {{4, Reply(3, 2)}, 1500}}},
