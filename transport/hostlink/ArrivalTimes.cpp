@@ -20,8 +20,7 @@ void ArrivalTimes::mergeClosest() {
     if (reads_[i + 1].last - reads_[i].first < reads_[best + 1].last - reads_[best].first) best = i;
   }
   reads_[best].last = reads_[best + 1].last;
-  std::copy(reads_.begin() + static_cast<std::ptrdiff_t>(best) + 2, reads_.begin() + static_cast<std::ptrdiff_t>(count_),
-            reads_.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+  for (std::size_t i = best + 1; i + 1 < count_; ++i) reads_[i] = reads_[i + 1];
   --count_;
 }
 
@@ -34,8 +33,7 @@ void ArrivalTimes::drop(std::size_t count) {
   std::size_t gone = 0;
   while (gone + 1 < count_ && reads_[gone + 1].from <= front_) ++gone;
   if (gone == 0) return;
-  std::copy(reads_.begin() + static_cast<std::ptrdiff_t>(gone), reads_.begin() + static_cast<std::ptrdiff_t>(count_),
-            reads_.begin());
+  for (std::size_t i = gone; i < count_; ++i) reads_[i - gone] = reads_[i];
   count_ -= gone;
 }
 

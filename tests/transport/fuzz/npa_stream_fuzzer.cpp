@@ -165,8 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Record> expected;
   if (waitedMs < hostlink::NpaProtocol::kPendingLimitMs && Expected(stream + fresh, streamSize - fresh, expected)) {
     const std::vector<Record>& got = top.records;
-    const bool last = got.size() >= records + expected.size() &&
-                      std::equal(expected.begin(), expected.end(), got.end() - static_cast<std::ptrdiff_t>(expected.size()));
+    const auto tail = got.end() - static_cast<std::ptrdiff_t>(std::min(expected.size(), got.size()));
+    const bool last =
+        got.size() >= records + expected.size() && std::equal(expected.begin(), expected.end(), tail, got.end());
     if (!last || (fresh == 0 && got.size() != expected.size())) __builtin_trap();
   }
   now += std::chrono::milliseconds(hostlink::NpaProtocol::kPendingLimitMs);

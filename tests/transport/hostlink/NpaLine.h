@@ -193,7 +193,8 @@ class Line : public hostlink::Connectable {
     ok_ = ok_ && (same || (want == nullptr && allowMore_));
     if (ok_ && same) ++matched_;
     ++next_;
-    arrivals_.push_back(static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(now_ - start_).count()));
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now_ - start_);
+    arrivals_.push_back(static_cast<unsigned>(since.count()));
     if (describe_) report_ += Describe(data.getType(), data.get(), data.getSize());
     if (keep_) kept_.push_back({data.getType(), vsdtest::BytesOf(data)});
     data.clear();

@@ -198,16 +198,22 @@ std::vector<CostCase> CostCases() {
 INSTANTIATE_TEST_SUITE_P(Noise, NpaNoiseCost, ::testing::ValuesIn(CostCases()),
                          [](const ::testing::TestParamInfo<CostCase>& info) { return info.param.name; });
 
+// The size that the header at `at` of the bytes announces.
+std::size_t PacketSizeAt(const Bytes& bytes, std::size_t at) {
+  return 3 + (static_cast<std::size_t>(bytes[at + 1]) << 8 | bytes[at + 2]);
+}
+
 // Whether the bytes from a start byte inside the packet [at, end) of `all`
 // on are whole packets, each beginning where the one before it ends, the
 // last running past `end` and followed by a start byte or by the end of
 // `all`: then the bytes are, byte for byte, a header cut off on the line
 // followed by whole packets, and are taken as such.
 bool ReadsAsACutHeader(const Bytes& all, std::size_t at, std::size_t end) {
-  const auto size = [&all](std::size_t p) { return 3 + (static_cast<std::size_t>(all[p + 1]) << 8 | all[p + 2]); };
   for (std::size_t q = at + 1; q < end; ++q) {
     std::size_t p = q;
-    while (p <= end && p + 3 <= all.size() && all[p] == 0xA5 && p + size(p) <= all.size()) p += size(p);
+    while (p <= end && p + 3 <= all.size() && all[p] == 0xA5 && p + PacketSizeAt(all, p) <= all.size()) {
+      p += PacketSizeAt(all, p);
+    }
     if (p > end && (p == all.size() || all[p] == 0xA5)) return true;
   }
   return false;
@@ -238,7 +244,7 @@ TEST(NpaStrayTail, NoReplyIsLostToStrayBytesAfterIt) {
       line.allowMore(true);
       const std::size_t end = s.all.size();
       std::size_t last = 0;
-      for (std::size_t at = 0; at < end; at += 3 + (static_cast<std::size_t>(s.all[at + 1]) << 8 | s.all[at + 2])) last = at;
+      for (std::size_t at = 0; at < end; at += PacketSizeAt(s.all, at)) last = at;
       const std::size_t strays = 1 + rng() % 16;
       for (std::size_t b = 0; b < strays; ++b) s.all.push_back(static_cast<unsigned char>(rng()));
       // The last read that brings bytes brings the stray bytes too.
@@ -264,8 +270,8 @@ TEST(NpaStrayTail, NoReplyIsLostToStrayBytesAfterIt) {
         again.allowMore(true);
         again.play(s.all, s.ends, s.atMs, s.delivered);
         again.more(s.atMs.back() + kLimitMs, {});
-        ADD_FAILURE() << names[k] << " stream " << i << " (seed " << seed << "), " << strays << " stray bytes: delivered"
-                      << again.report() << "\nwanted" << Describe(s.delivered);
+        ADD_FAILURE() << names[k] << " stream " << i << " (seed " << seed << "), " << strays
+                      << " stray bytes: delivered" << again.report() << "\nwanted" << Describe(s.delivered);
       }
     }
     std::cout << "[ stray tail ] payloads " << names[k] << ": " << count << " streams, " << records
@@ -293,8 +299,9 @@ TEST(NpaCutOffReply, TheRepliesAfterItComeUp) {
       reads.push_back({at, bytes});
       return;
     }
-    reads.push_back({at, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut))});
-    reads.push_back({at + static_cast<unsigned>(rng() % 30), Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(cut), bytes.end())});
+    const auto middle = bytes.begin() + static_cast<std::ptrdiff_t>(cut);
+    reads.push_back({at, Bytes(bytes.begin(), middle)});
+    reads.push_back({at + static_cast<unsigned>(rng() % 30), Bytes(middle, bytes.end())});
   };
   const auto split = [&rng](std::size_t size) { return rng() % 2 == 0 ? 0 : 1 + rng() % size; };
   std::uint64_t lost = 0, late = 0;
@@ -344,8 +351,8 @@ TEST(NpaCutOffReply, TheRepliesAfterItComeUp) {
                     << "\nwanted last" << Describe(want);
     }
   }
-  std::cout << "[ cut-off reply ] " << count << " runs: next replies lost in " << lost << ", last reply late in " << late
-            << "\n";
+  std::cout << "[ cut-off reply ] " << count << " runs: next replies lost in " << lost << ", last reply late in "
+            << late << "\n";
   EXPECT_EQ(0u, lost);
   EXPECT_EQ(0u, late);
 }
