@@ -15,11 +15,16 @@
 //   on as whole packets, each beginning where the one before it ends, the
 //   last of them running past the byte that disproved the packet and
 //   followed by a start byte or by the end of the bytes held: a header cut
-//   off on the line, claiming the bytes of the replies behind it. At the
-//   first such start byte the bytes before it are dropped. Failing one, the
-//   packet is taken up as it stands and the rest of the read that brought
-//   that byte is dropped: a start byte whose packet runs past the bytes held
-//   is no reason to give up a whole packet.
+//   off on the line, claiming the bytes of the replies behind it. Its start
+//   bytes are tried in order: at the first such one the bytes before it are
+//   dropped. But one met before that began a read of its own, and from
+//   which the bytes read on as packets with the last one still coming, may
+//   be the first of those replies, still arriving: then the packet is held
+//   and tried again once that last packet has come or has aged out. Failing
+//   both, the packet is taken up as it stands and the rest of the read that
+//   brought the disproving byte is dropped: a start byte inside a read
+//   whose packet runs past the bytes held is no reason to give up a whole
+//   packet.
 // - Held bytes whose packet has not completed kPendingLimitMs after its
 //   first byte arrived, counting only the time the layer waited for the
 //   line. Every held byte keeps the time it arrived, so when the bytes at
