@@ -6,22 +6,41 @@
 // every length its 16-bit field can hold. In a stream of packets the bytes
 // after a whole packet begin the next one; so the packet at the front is
 // taken once its bytes have all arrived and either nothing follows it yet or
-// a start byte does. Only when another byte follows does the stream show
-// that this was no packet (a header cut off on the line, claiming the bytes
-// of the replies behind it): the stream is then taken up again at the first
-// start byte inside it that can begin a packet, and failing one the packet
-// is taken as it stands and the bytes after it are dropped. Nothing else
-// can tell noise from a packet whose rest is still on its way, as any bytes
-// may be a payload: held bytes whose packet has not completed
-// kPendingLimitMs after its first byte arrived, counting only the time the
-// layer waited for the line, are the only other sign. Its start byte is
-// then given up and the held bytes are taken up again at their next start
-// byte. A header's 16-bit length field is its only bound: the host's
-// packet-size limit bounds what the host wraps, not what the printer sends.
-// An empty read is the adapter's sign that the line is idle, which lets
-// held bytes age out when nothing more comes.
+// a start byte does. Nothing else can tell noise from a packet whose rest is
+// still on its way, as any bytes may be a payload; two signs show noise:
+//
+// - A whole packet followed by another byte than a start byte was no packet
+//   of the stream, or the bytes after it are stray. The stream is taken up
+//   again inside that packet only at a start byte from which the bytes read
+//   on as whole packets, each beginning where the one before it ends, the
+//   last of them running past the byte that disproved the packet and
+//   followed by a start byte or by the end of the bytes held: a header cut
+//   off on the line, claiming the bytes of the replies behind it. Its start
+//   bytes are tried in order: at the first such one the bytes before it are
+//   dropped. But one met before that began a read of its own, and from
+//   which the bytes read on as packets with the last one still coming, may
+//   be the first of those replies, still arriving: then the packet is held
+//   and tried again once that last packet has come or has aged out. Failing
+//   both, the packet is taken up as it stands and the rest of the read that
+//   brought the disproving byte is dropped: a start byte inside a read
+//   whose packet runs past the bytes held is no reason to give up a whole
+//   packet.
+// - Held bytes whose packet has not completed kPendingLimitMs after its
+//   first byte arrived, counting only the time the layer waited for the
+//   line. Every held byte keeps the time it arrived, so when the bytes at
+//   the front age out, every start byte among them that arrived as long ago
+//   and whose packet the bytes held until then did not complete is given up
+//   at once; packets they did complete are taken as above.
+//
+// When all held bytes are given up or dropped, the read stands on its own.
+// A header's 16-bit length field is its only bound: the host's packet-size
+// limit bounds what the host wraps, not what the printer sends. An empty
+// read is the adapter's sign that the line is idle, which lets held bytes
+// age out when nothing more comes.
 #include "transport/hostlink/NpaProtocol.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "transport/hostlink/Clock.h"
@@ -50,16 +69,27 @@ std::size_t NextStart(const unsigned char* bytes, std::size_t from, std::size_t 
   return next != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(next) - bytes) : to;
 }
 
-// False when the start byte at `at` of the n bytes begins a packet that has
-// all arrived and is followed by another byte than a start byte: no packet
-// of a stream of packets does.
-bool CanBegin(const unsigned char* bytes, std::size_t n, std::size_t at) {
-  if (n - at < kLengthEnd) return true;
-  const std::size_t size = PacketSize(bytes + at);
-  return size >= n - at || bytes[at + size] == kStartByte;
-}
-
 }  // namespace
+
+// The bytes being cut: the held ones (the first `old`), then the read's.
+struct NpaProtocol::Span {
+  const unsigned char* b;
+  std::size_t n;
+  std::size_t old;
+  // The held bytes before this offset arrived kPendingLimitMs ago or more.
+  std::size_t aged;
+  // The bytes are pending_'s, whose arrivals_ say when they came; else they
+  // are the read's own, all come now.
+  bool held;
+
+  // The start byte at `at` arrived long enough ago, and the bytes held
+  // before this read did not complete its packet: it began none.
+  bool late(std::size_t at) const {
+    return at < aged && (old - at < kLengthEnd || PacketSize(b + at) > old - at);
+  }
+  // The next start byte among the held bytes from `from` on, or this read.
+  std::size_t nextHeldStart(std::size_t from) const { return NextStart(b, from, old); }
+};
 
 NpaProtocol::NpaProtocol() {
   reply_.record.setType(HDC_NPA_REPLY);
@@ -98,75 +128,167 @@ void NpaProtocol::doAccept(Data& data) {
 }
 
 void NpaProtocol::cut(Data& data) {
-  const auto now = waited_;
-  bool sameFront = pending_.getSize() != 0;
-  if (sameFront && now - pendingSince_ >= clock::Scaled(kPendingLimitMs)) {
-    // The held packet did not complete in time: its start byte began none.
-    // What it held after that byte is taken up again at its next start
-    // byte; without one it is dropped and this read stands on its own.
-    const std::size_t next = NextStart(pending_.get(), 1, pending_.getSize());
-    if (next == pending_.getSize()) {
-      pending_.clear();
-    } else {
-      pending_.consume(next);
-    }
-    sameFront = false;
-  }
-  if (pending_.getSize() != 0) {
-    // A packet that this read does not complete stays held as it is, so
-    // that a long packet read in small pieces costs no more than its bytes.
-    if (sameFront && pending_.getSize() >= kLengthEnd &&
-        PacketSize(pending_.get()) > pending_.getSize() + data.getSize()) {
-      pending_.append(data);
-      data.clear();
+  const Duration now = waited_;
+  if (pending_.getSize() == 0) {
+    // Bytes that do not begin a packet go up as they are.
+    if (data.getSize() == 0) return;
+    if (data.get()[0] != kStartByte) {
+      if (above() != nullptr) above()->accept(data);
       return;
     }
-    pending_.append(data);
-    const unsigned type = data.getType();
-    data = pending_;
-    data.setType(type);
-    pending_.clear();
-  }
-  // Bytes that do not begin a packet go up as they are.
-  if (data.getSize() == 0 || data.get()[0] != kStartByte) {
-    if (data.getSize() != 0 && above() != nullptr) above()->accept(data);
+    const Span bytes{data.get(), data.getSize(), 0, 0, false};
+    const std::size_t rest = cutPackets(bytes, data);
+    if (rest < bytes.n) {
+      pending_.append(bytes.b + rest, bytes.n - rest);
+      arrivals_.add(bytes.n - rest, now);
+    }
+    data.clear();
     return;
   }
-  while (data.getSize() != 0 && data.get()[0] == kStartByte) {
-    const unsigned char* bytes = data.get();
-    const std::size_t n = data.getSize();
-    // A start byte without its length field yet, or a packet whose rest is
-    // still to come: wait for the next read, so no byte of it is lost.
-    if (n < kLengthEnd) break;
-    const std::size_t size = PacketSize(bytes);
-    if (size > n) break;
-    if (!CanBegin(bytes, n, 0)) {
-      // No packet: go on at the first start byte inside it that can begin
-      // one.
-      std::size_t at = NextStart(bytes, 1, size);
-      while (at < size && !CanBegin(bytes, n, at)) at = NextStart(bytes, at + 1, size);
-      if (at < size) {
-        data.consume(at);
-        sameFront = false;
+  const std::size_t old = pending_.getSize();
+  const std::size_t aged = arrivals_.arrivedBy(now - clock::Scaled(kPendingLimitMs));
+  const std::size_t all = old + data.getSize();
+  pending_.append(data);
+  arrivals_.add(data.getSize(), now);
+  // A packet still young that this read does not complete stays held as it
+  // is, so that a long packet read in small pieces costs no more than its
+  // bytes; so does a disproved packet while the run it waits for cannot
+  // have changed.
+  const bool young = aged == 0 && (all < kLengthEnd || (old >= kLengthEnd && PacketSize(pending_.get()) > all));
+  const bool waiting = awaitBytes_ != 0 && all < awaitBytes_ && aged <= awaitAged_;
+  if (young || waiting) {
+    data.clear();
+    return;
+  }
+  awaitBytes_ = 0;
+  const Span bytes{pending_.get(), all, old, aged, true};
+  release(cutPackets(bytes, data));
+  data.clear();
+}
+
+std::size_t NpaProtocol::cutPackets(const Span& bytes, Data& read) {
+  std::size_t at = 0;
+  while (at < bytes.n) {
+    if (bytes.b[at] != kStartByte) {
+      if (at < bytes.old) {
+        // Held bytes after a packet given up or dropped.
+        at = bytes.nextHeldStart(at);
         continue;
       }
+      if (at == bytes.old && at != 0) {
+        // Nothing held is left: the read stands on its own.
+        if (above() != nullptr) above()->accept(read);
+        return bytes.n;
+      }
+      // A tail that begins with any other byte is dropped with the record.
+      return bytes.n;
     }
-    if (size - kLengthEnd >= kMinLength) {
-      work_.clear();
-      work_.append(bytes, size);
-      queueData(work_);
+    if (bytes.late(at)) {
+      at = bytes.nextHeldStart(at + 1);
+      continue;
     }
-    data.consume(size);
-    sameFront = false;
+    // A start byte without its length field yet, or a packet whose rest is
+    // still to come: wait for the next read, so no byte of it is lost.
+    if (bytes.n - at < kLengthEnd) break;
+    const std::size_t size = PacketSize(bytes.b + at);
+    if (size > bytes.n - at) break;
+    const std::size_t end = at + size;
+    if (end < bytes.n && bytes.b[end] != kStartByte) {
+      const std::size_t inside = resumePoint(bytes, at, end);
+      if (inside != end) {
+        at = inside;
+        continue;
+      }
+      if (awaitBytes_ != 0) break;
+      take(bytes, at, size);
+      at = bytes.held ? arrivals_.readEnd(end) : bytes.n;
+      continue;
+    }
+    take(bytes, at, size);
+    at = end;
   }
-  if (data.getSize() != 0 && data.get()[0] == kStartByte) {
-    // Held bytes keep their age as long as the same packet is at their
-    // front.
-    if (!sameFront) pendingSince_ = now;
-    pending_.append(data);
+  return at;
+}
+
+NpaProtocol::Run NpaProtocol::runFrom(const Span& bytes, std::size_t from, std::size_t at, std::size_t end) {
+  // Where a run of packets goes on from a start byte does not depend on
+  // where it began, so a run that reaches a start byte an earlier one
+  // passed ends as that one did: each byte is looked at once.
+  const std::uint32_t id = static_cast<std::uint32_t>(runs_.size()) + 1;
+  runs_.push_back({Run::kBroken, 0, 0});
+  Run run{Run::kBroken, 0, 0};
+  for (std::size_t p = from;;) {
+    if (p < end) {
+      if (tried_[p - at] != 0) {
+        run = runs_[tried_[p - at] - 1];
+        break;
+      }
+      tried_[p - at] = id;
+    }
+    if (bytes.b[p] != kStartByte || bytes.late(p)) break;
+    if (bytes.n - p < kLengthEnd) {
+      run = {Run::kComing, p, p + kLengthEnd};
+      break;
+    }
+    const std::size_t size = PacketSize(bytes.b + p);
+    if (size > bytes.n - p) {
+      run = {Run::kComing, p, p + size};
+      break;
+    }
+    p += size;
+    if (p > end) {
+      if (p == bytes.n || bytes.b[p] == kStartByte) run.outcome = Run::kWhole;
+      break;
+    }
   }
-  // A tail that begins with any other byte is dropped with the record.
-  data.clear();
+  runs_[id - 1] = run;
+  return run;
+}
+
+std::size_t NpaProtocol::resumePoint(const Span& bytes, std::size_t at, std::size_t end) {
+  tried_.assign(end - at, 0);
+  runs_.clear();
+  for (std::size_t q = NextStart(bytes.b, at + 1, end); q < end; q = NextStart(bytes.b, q + 1, end)) {
+    const Run run = runFrom(bytes, q, at, end);
+    if (run.outcome == Run::kWhole) return q;
+    if (run.outcome == Run::kComing && bytes.held && arrivals_.beginsRead(q)) {
+      awaitBytes_ = run.needs - at;
+      awaitAged_ = run.packet - at;
+      return end;
+    }
+  }
+  return end;
+}
+
+void NpaProtocol::take(const Span& bytes, std::size_t at, std::size_t size) {
+  // A length below 2 leaves no room for the id byte: dropped.
+  if (size - kLengthEnd < kMinLength) return;
+  work_.clear();
+  work_.append(bytes.b + at, size);
+  if (bytes.held) {
+    join(work_, arrivals_.earliest(at), arrivals_.latest(at));
+  } else {
+    join(work_, waited_, waited_);
+  }
+}
+
+void NpaProtocol::release(std::size_t count) {
+  if (count >= pending_.getSize()) {
+    pending_.clear();
+    pendingGone_ = 0;
+    arrivals_.clear();
+    awaitBytes_ = 0;
+    return;
+  }
+  pending_.consume(count);
+  arrivals_.drop(count);
+  // Erased once more is gone than held, so that each byte moves at most
+  // about once.
+  pendingGone_ += count;
+  if (pendingGone_ > pending_.getSize()) {
+    pending_.consume(0, true);
+    pendingGone_ = 0;
+  }
 }
 
 bool NpaProtocol::isAcknowledgement(const Data& packet) {
@@ -174,7 +296,9 @@ bool NpaProtocol::isAcknowledgement(const Data& packet) {
   return packet.getSize() == 9 && b[0] == kStartByte && b[1] == 0x00 && b[2] == 0x06 && b[4] == 0x01;
 }
 
-void NpaProtocol::queueData(Data& packet) {
+void NpaProtocol::queueData(Data& packet) { join(packet, waited_, waited_); }
+
+void NpaProtocol::join(Data& packet, Duration earliest, Duration latest) {
   // Acknowledgements come whenever the printer sends them, late or doubled
   // ones also while the fragments of a reply are arriving. Joined as a
   // continuation, one would be lost to the wrap layer and end the reply
@@ -190,11 +314,14 @@ void NpaProtocol::queueData(Data& packet) {
   Chain& chain = isAlert(packet) ? alert_ : reply_;
   Data& target = chain.record;
   const unsigned char flags = packet.get()[3];
-  const auto now = waited_;
-  // A chain that has not ended this long after its first fragment never
+  // A chain that has not ended this long after its first byte arrived never
   // will: it is dropped whole, and this packet starts afresh instead of
-  // being joined to it.
-  if ((target.getSize() != 0 || chain.dropping) && now - chain.since >= clock::Scaled(kPendingLimitMs)) {
+  // being joined to it. Both times are those the bytes arrived at, not
+  // those they were looked at: a packet held behind noise, or behind a
+  // packet waiting to be told from noise, is no later for that. Taken so
+  // that the wait is never overstated, a merged read can only let a stale
+  // chain live a little longer.
+  if ((target.getSize() != 0 || chain.dropping) && earliest - chain.since >= clock::Scaled(kPendingLimitMs)) {
     target.clear();
     chain.dropping = false;
   }
@@ -205,7 +332,7 @@ void NpaProtocol::queueData(Data& packet) {
   }
   if (target.getSize() == 0) {
     target.append(packet);
-    chain.since = now;
+    chain.since = latest;
   } else {
     if (target.getSize() + packet.getSize() - 5 > kMaxJoinedPacket) {
       target.clear();

@@ -295,6 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         InkLevelsAfterNoise("InkLevelsAfterAHeaderCutAfterItsLength", {0xA5, 0x00}),
         InkLevelsAfterNoise("InkLevelsAfterAHeaderOf67BytesCut", {0xA5, 0x00, 0x40}),
         InkLevelsAfterNoise("InkLevelsAfterAHeaderOfTheLongestPacketCut", {0xA5, 0x7F, 0xF0}),
+        InkLevelsAfterNoise("InkLevelsAfterThreeStrayStartBytes", {0xA5, 0xA5, 0xA5}),
         Row{"PausesTheJobForEverThenAStopRequest", kClean, "Z515cln.out", 2048 * 40, nullptr,
             [](vsdsim::PtyPrinter& p) {
                 if (!p.model().waitForJobBytes(2048, std::chrono::milliseconds(10)))

@@ -1,8 +1,10 @@
 // Fuzz target over everything that reads bytes from the printer: the NPA
 // stream cutter and fragment joiner (fed in reads whose sizes, and the time
-// between them, come from the input), the wrapping layer's acknowledgement and busy filter above it,
-// the packet parser in both modes with continuation joining, and the
-// triplet-list parser.
+// between them, come from the input), the wrapping layer's acknowledgement
+// and busy filter above it, the packet parser in both modes with
+// continuation joining, and the triplet-list parser. Whole packets must come
+// up by the joining rules, also after noise older than the bound on held
+// bytes.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -129,27 +131,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const unsigned kWaitsMs[] = {0, 1, 700, 2000};
   const std::size_t steering = std::min<std::size_t>(1 + data[0] % 32, size - 1);
   const std::uint8_t* steer = data + 1;
+  const std::uint8_t* stream = data + 1 + steering;
+  const std::size_t streamSize = size - 1 - steering;
   std::size_t turn = 0;
+  // Where the stream is taken up after the last silence as long as the
+  // bound on held bytes, and how long the line waited from there on.
+  std::size_t fresh = 0, records = 0;
   unsigned waitedMs = 0;
-  for (std::size_t at = 1 + steering; at < size;) {
+  for (std::size_t at = 0; at < streamSize;) {
     const std::uint8_t c = steering != 0 ? steer[turn++ % steering] : 0x0E;
-    waitedMs += kWaitsMs[(c >> 4) & 3];
-    now += std::chrono::milliseconds(kWaitsMs[(c >> 4) & 3]);
+    const unsigned wait = kWaitsMs[(c >> 4) & 3];
+    now += std::chrono::milliseconds(wait);
+    if (wait >= hostlink::NpaProtocol::kPendingLimitMs) {
+      fresh = at;
+      records = top.records.size();
+      waitedMs = 0;
+    } else if (at != fresh) {
+      waitedMs += wait;
+    }
     if ((c & 0x40) != 0) {
       hostlink::Data idle;
       npa.accept(idle);
     }
-    const std::size_t n = std::min(kSizes[c & 0x0F], size - at);
-    hostlink::Data read(data + at, n);
+    const std::size_t n = std::min(kSizes[c & 0x0F], streamSize - at);
+    hostlink::Data read(stream + at, n);
     npa.accept(read);
     at += n;
   }
-  // A stream of whole packets that the line delivered within the bound on
-  // held bytes comes up by the joining rules, however it was cut.
+  // Whole packets that the line delivered within the bound on held bytes
+  // come up by the joining rules, however they were cut; and after a
+  // silence as long as the bound, all that came before it is old and costs
+  // them nothing, whatever it held: they come up last, and exactly so.
   std::vector<Record> expected;
-  if (waitedMs < hostlink::NpaProtocol::kPendingLimitMs && Expected(data + 1 + steering, size - 1 - steering, expected) &&
-      top.records != expected) {
-    __builtin_trap();
+  if (waitedMs < hostlink::NpaProtocol::kPendingLimitMs && Expected(stream + fresh, streamSize - fresh, expected)) {
+    const std::vector<Record>& got = top.records;
+    const auto tail = got.end() - static_cast<std::ptrdiff_t>(std::min(expected.size(), got.size()));
+    const bool last =
+        got.size() >= records + expected.size() && std::equal(expected.begin(), expected.end(), tail, got.end());
+    if (!last || (fresh == 0 && got.size() != expected.size())) __builtin_trap();
   }
   now += std::chrono::milliseconds(hostlink::NpaProtocol::kPendingLimitMs);
   hostlink::Data idle;

@@ -18,20 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/transport/hostlink/LinkProbes.h"
+#include "tests/transport/hostlink/NpaLine.h"
+#include "tests/transport/hostlink/NpaStreams.h"
 #include "transport/hostlink/Clock.h"
 #include "transport/hostlink/NpaProtocol.h"
-#include "transport/hostlink/USBPrintAdapter.h"
 
 namespace {
 
-using vsdtest::Bytes;
-using vsdtest::Record;
-
-struct TimedRead {
-  unsigned atMs;  // after the first read
-  Bytes bytes;
-};
+using namespace npaline;
 
 struct LineCase {
   std::string name;
@@ -43,115 +37,6 @@ struct LineCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const LineCase& c) { return out << c.name; }
-
-std::string Describe(unsigned type, const unsigned char* bytes, std::size_t size) {
-  std::ostringstream out;
-  out << "\n  type " << type << ", " << size << " bytes:" << std::hex;
-  for (std::size_t i = 0; i < size && i < 12; ++i) out << ' ' << static_cast<int>(bytes[i]);
-  out << std::dec << (size > 12 ? " ..." : "");
-  return out.str();
-}
-
-// One layer, fed play after play, with a clock of its own. Each play starts
-// an hour after the last, so nothing held from one is joined to the next;
-// and the layer's records keep their room from play to play, which keeps
-// tens of thousands of plays of the longest packets quick. What comes up
-// is compared with what a play wants as it arrives.
-class Line : public hostlink::Connectable {
- public:
-  Line() {
-    vsdtest::Link(*this, npa_);
-    npa_.setTimeSource([this] { return now_; });
-  }
-
-  // Plays the reads, the first one cut in two after `cut` bytes (0: not
-  // cut); true when exactly the wanted records came up, else false with
-  // what did come up in `report`.
-  bool play(const std::vector<TimedRead>& reads, const std::vector<Record>& wanted, std::size_t cut = 0) {
-    wanted_ = &wanted;
-    next_ = 0;
-    ok_ = true;
-    report_.clear();
-    start_ += std::chrono::hours(1);
-    for (std::size_t i = 0; i < reads.size(); ++i) {
-      now_ = start_ + std::chrono::milliseconds(reads[i].atMs);
-      const Bytes& bytes = reads[i].bytes;
-      if (i == 0 && cut != 0) {
-        feed(bytes.data(), cut);
-        feed(bytes.data() + cut, bytes.size() - cut);
-      } else {
-        feed(bytes.data(), bytes.size());
-      }
-    }
-    return ok_ && next_ == wanted.size();
-  }
-  // Plays one stream of bytes cut into reads: read i ends at offset
-  // ends[i] (a read that ends where the one before it ended is empty) and
-  // arrives atMs[i] after the first.
-  bool play(const Bytes& all, const std::vector<std::size_t>& ends, const std::vector<unsigned>& atMs,
-            const std::vector<Record>& wanted) {
-    wanted_ = &wanted;
-    next_ = 0;
-    ok_ = true;
-    report_.clear();
-    start_ += std::chrono::hours(1);
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < ends.size() && ok_; ++i) {
-      now_ = start_ + std::chrono::milliseconds(atMs[i]);
-      feed(all.data() + from, ends[i] - from);
-      from = ends[i];
-    }
-    return ok_ && next_ == wanted.size();
-  }
-  const std::string& report() const { return report_; }
-  // Off: what comes up is only compared, not described.
-  void describe(bool on) { describe_ = on; }
-
- protected:
-  void doAccept(hostlink::Data& data) override {
-    if (data.getSize() == 0) return;
-    const Record* want = next_ < wanted_->size() ? &(*wanted_)[next_] : nullptr;
-    const bool same = want != nullptr && want->type == data.getType() && want->bytes.size() == data.getSize() &&
-                      (data.getSize() == 0 || std::memcmp(want->bytes.data(), data.get(), data.getSize()) == 0);
-    ok_ = ok_ && same;
-    ++next_;
-    if (describe_) report_ += Describe(data.getType(), data.get(), data.getSize());
-    data.clear();
-  }
-
- private:
-  // No read of the adapter holds more than its buffer, so a long packet
-  // always comes in several reads, each of which may begin anywhere in it.
-  // No bytes: the adapter's empty read while the line is idle.
-  void feed(const unsigned char* bytes, std::size_t size) {
-    if (size == 0) {
-      read_.clear();
-      npa_.accept(read_);
-      return;
-    }
-    for (std::size_t at = 0; at < size; at += hostlink::USBPrintAdapter::kReadBuffer) {
-      read_.clear();
-      read_.append(bytes + at, std::min<std::size_t>(hostlink::USBPrintAdapter::kReadBuffer, size - at));
-      npa_.accept(read_);
-    }
-  }
-
-  hostlink::NpaProtocol npa_;
-  hostlink::Data read_;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::chrono::steady_clock::time_point now_ = start_;
-  const std::vector<Record>* wanted_ = nullptr;
-  std::size_t next_ = 0;
-  bool ok_ = true;
-  bool describe_ = true;
-  std::string report_;
-};
-
-std::string Describe(const std::vector<Record>& records) {
-  std::string out;
-  for (const Record& r : records) out += Describe(r.type, r.bytes.data(), r.bytes.size());
-  return out;
-}
 
 class NpaTimedReads : public ::testing::TestWithParam<LineCase> {};
 
@@ -170,57 +55,13 @@ TEST_P(NpaTimedReads, EveryPacketArrivesWholeAndAlone) {
   }
 }
 
-Bytes Packet(unsigned char flags, const Bytes& idAndPayload) {
-  const std::size_t length = 1 + idAndPayload.size();
-  Bytes packet = {0xA5, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length), flags};
-  packet.insert(packet.end(), idAndPayload.begin(), idAndPayload.end());
-  return packet;
-}
-
-// Reply k: id C1, then k and a payload of its own size, free of start bytes.
-Bytes Reply(unsigned k, std::size_t payload) {
-  Bytes body = {0xC1, static_cast<unsigned char>(k)};
-  for (std::size_t i = 0; i < payload; ++i) body.push_back(static_cast<unsigned char>((k * 7 + i) & 0x7F));
-  return Packet(0x00, body);
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
-std::vector<Record> Replies(const std::vector<Bytes>& replies) {
-  std::vector<Record> records;
-  for (const Bytes& r : replies) records.push_back({4, r});
-  return records;
-}
-
-// Noise, then replies 0, 10, 500 and 2,100 ms after it, long and short in
-// turn (a long one holds every byte that the noise's length field claims).
-// With sameRead, the first reply shares the noise's read, which is also cut
-// at every byte; that reply is a short one, as a cut exactly where the
-// noise's claimed packet would end cannot be told from a packet ending
-// there.
 LineCase NoiseThenReplies(const std::string& name, const Bytes& noise, bool sameRead) {
-  const std::size_t first = sameRead ? 2 : 100, second = sameRead ? 100 : 2;
-  const std::vector<Bytes> replies = {Reply(0, first), Reply(1, second), Reply(2, first), Reply(3, second)};
-  LineCase c{name, {}, Replies(replies), sameRead};
-  if (sameRead) {
-    c.reads.push_back({0, Join({noise, replies[0]})});
-  } else {
-    c.reads.push_back({0, noise});
-    c.reads.push_back({0, replies[0]});
-  }
-  c.reads.push_back({10, replies[1]});
-  c.reads.push_back({500, replies[2]});
-  c.reads.push_back({2100, replies[3]});
+  std::vector<Bytes> replies;
+  LineCase c{name, NoiseThenRepliesReads(noise, sameRead, replies), {}, sameRead};
+  c.delivered = Replies(replies);
   return c;
 }
 
-// The longest packet a header can announce: its 16-bit length field is its
-// only bound.
-constexpr std::size_t kLongestPacket = 0xFFFF + 3;
 // Every cut of the first read is played for these, so they stay at the
 // size of the host's own longest packets.
 constexpr std::size_t kLongPacket = 32768;
@@ -242,15 +83,6 @@ LineCase LongAlertFullOfStartBytes() {
   body.resize(kLongPacket - 4, 0xA5);
   const Bytes alert = Packet(0x40, body);
   return {"LongAlertFullOfStartBytes", {{0, alert}}, {{5, alert}}, true};
-}
-
-// A reply of 424 bytes: its length, 01 A5, ends in a start byte, which with
-// the flags and the first id byte after it looks like the header of a
-// 227-byte packet, A5 00 E0, ending just where a read of 229 bytes ends.
-Bytes ReplyOf424Bytes() {
-  Bytes body = {0xE0, 0x81, 0x00, 0xFF};
-  for (std::size_t i = 0; body.size() < 0x01A5 - 1; ++i) body.push_back(static_cast<unsigned char>(i % 0xA0));
-  return Packet(0x00, body);
 }
 
 LineCase ReplyOf424BytesReadIn(const std::string& name, std::size_t first, bool cutEverywhere) {
@@ -356,263 +188,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, NpaTimedReads, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 
-// What a stream of whole packets must come up as, by the joining rules: an
-// acknowledgement of a wrapped packet (9 bytes, length 6, id byte 01) on its
-// own; every other packet joined into the reply or the alert record by the
-// byte at its offset 4 (F0, FD, FF: an alert) until a packet without the
-// more-fragments bit ends it, each continuation giving up its first 5
-// bytes; a chain that would grow past the longest packet is dropped up to
-// the fragment that ends it.
-class Joiner {
- public:
-  void add(const Bytes& packet, std::vector<Record>& out) {
-    if (packet.size() == 9 && packet[1] == 0x00 && packet[2] == 0x06 && packet[4] == 0x01) {
-      out.push_back({4, packet});
-      return;
-    }
-    const bool alert = packet[4] == 0xF0 || packet[4] == 0xFD || packet[4] == 0xFF;
-    Chain& chain = alert ? alert_ : reply_;
-    const bool more = (packet[3] & 0x20) != 0;
-    if (chain.dropping) {
-      chain.dropping = more;
-      return;
-    }
-    if (chain.bytes.empty()) {
-      chain.bytes = packet;
-    } else if (chain.bytes.size() + packet.size() - 5 > kLongestPacket) {
-      chain.bytes.clear();
-      chain.dropping = more;
-      return;
-    } else {
-      chain.bytes.insert(chain.bytes.end(), packet.begin() + 5, packet.end());
-      chain.bytes[1] = static_cast<unsigned char>((chain.bytes.size() - 3) >> 8);
-      chain.bytes[2] = static_cast<unsigned char>(chain.bytes.size() - 3);
-    }
-    if (more) return;
-    chain.bytes[3] = static_cast<unsigned char>(chain.bytes[3] & ~0x20);
-    out.push_back({alert ? 5u : 4u, chain.bytes});
-    chain.bytes.clear();
-  }
-  // Fragments are waiting for the rest of their chain.
-  bool open() const { return !reply_.bytes.empty() || reply_.dropping || !alert_.bytes.empty() || alert_.dropping; }
-
- private:
-  struct Chain {
-    Bytes bytes;
-    bool dropping = false;
-  };
-  Chain reply_, alert_;
-};
-
-// How a stream's bytes are cut into reads.
-enum class Cuts { kAnySize, kMultiplesOf64, kMultiplesOf512, kUpTo700, kTiny, kCount };
-
-const char* CutsName(Cuts cuts) {
-  switch (cuts) {
-    case Cuts::kAnySize: return "1-8192";
-    case Cuts::kMultiplesOf64: return "x64";
-    case Cuts::kMultiplesOf512: return "x512";
-    case Cuts::kUpTo700: return "1-700";
-    case Cuts::kTiny: return "1-8";
-    default: return "?";
-  }
-}
-
-struct Stream {
-  Cuts cuts;
-  Bytes all;
-  std::vector<std::size_t> ends;  // where each read ends
-  std::vector<unsigned> atMs;     // when it arrives
-  std::vector<Record> delivered;
-  std::size_t packets = 0;
-  std::size_t bytes = 0;
-  std::size_t longest = 0;  // the longest packet
-};
-
-// Random streams of packets that a printer may send: every length the field
-// can hold (lengths whose bytes are start bytes often), both values of the
-// more-fragments bit, payloads full of start bytes and of headers and
-// packets that look real; cut into reads of the adapter's sizes at random
-// places, with empty reads between them; no packet, and no chain of
-// fragments, taking as long as the bound to arrive (the clock only jumps
-// where nothing is incomplete).
-class StreamMaker {
- public:
-  explicit StreamMaker(std::uint64_t seed) : rng_(seed) {}
-
-  Stream make() {
-    Stream s;
-    s.cuts = static_cast<Cuts>(below(static_cast<unsigned>(Cuts::kCount)));
-    // Only a few streams carry packets longer than the adapter's reads,
-    // and none that is read a few bytes at a time.
-    const std::size_t cap = s.cuts == Cuts::kTiny ? 700 : below(32) == 0 ? kLongestPacket - 3 : 8192;
-    Bytes& all = s.all;
-    std::vector<std::size_t> quiet = {0};  // offsets after which nothing is incomplete
-    Joiner joiner;
-    const unsigned count = 1 + below(6);
-    for (unsigned i = 0; i < count; ++i) {
-      const Bytes packet = makePacket(cap);
-      all.insert(all.end(), packet.begin(), packet.end());
-      joiner.add(packet, s.delivered);
-      s.longest = std::max(s.longest, packet.size());
-      if (!joiner.open()) quiet.push_back(all.size());
-    }
-    s.packets = count;
-    s.bytes = all.size();
-    cut(quiet, s);
-    return s;
-  }
-
- private:
-  unsigned below(unsigned n) { return static_cast<unsigned>(rng_() % n); }
-  unsigned char byte() {
-    if (left_ == 0) {
-      bits_ = rng_();
-      left_ = 8;
-    }
-    --left_;
-    const unsigned char b = static_cast<unsigned char>(bits_);
-    bits_ >>= 8;
-    return b;
-  }
-
-  std::size_t length(std::size_t cap) {
-    std::size_t l;
-    const unsigned r = below(100);
-    if (r < 40) {
-      l = 2 + below(23);
-    } else if (r < 62) {
-      l = 25 + below(600);
-    } else if (r < 80) {
-      l = (static_cast<std::size_t>(below(4) == 0 ? below(9) : below(3)) << 8) | 0xA5;  // 00A5, 01A5, 02A5 ...
-    } else if (r < 91) {
-      l = 600 + below(1400);
-    } else if (r < 94) {
-      l = 2000 + below(6200);
-    } else if (r < 96) {
-      l = 0xA500 | byte();
-    } else if (r < 98) {
-      const std::size_t special[] = {0xFFFF, 0xA5A5, 0x8000, 0x7FFF, 0x9C40, 0x80A5};
-      l = special[below(6)];
-    } else {
-      l = 8192 + below(0xFFFF - 8192 + 1);
-    }
-    // Past the cap: a short one in its place.
-    return l <= cap ? l : 2 + below(300);
-  }
-
-  unsigned char flags() {
-    const unsigned char more = below(3) == 0 ? 0x20 : 0x00;
-    const unsigned char others[] = {0x00, 0x00, 0x00, 0x40, 0x50, 0x10, 0x80, 0xA5};
-    return static_cast<unsigned char>((others[below(8)] & ~0x20) | more);
-  }
-
-  unsigned char id() {
-    const unsigned char ids[] = {0xC1, 0xE0, 0xF0, 0xFD, 0xFF, 0x01, 0xA5, 0xD4};
-    return below(4) == 0 ? byte() : ids[below(8)];
-  }
-
-  // Appends bytes that look like the start of a packet, or are one, as far
-  // as the packet has room.
-  void lookalike(Bytes& p, std::size_t size) {
-    static const unsigned char kLookalikes[][9] = {
-        {6, 0xA5, 0x00, 0x03, 0x00, 0xC1, 0x07},
-        {6, 0xA5, 0x00, 0xE0, 0x81, 0x00, 0xFF},
-        {4, 0xA5, 0x01, 0xA5, 0x00},
-        {3, 0xA5, 0xA5, 0xA5},
-        {8, 0xA5, 0x00, 0x06, 0x00, 0x01, 0x00, 0x00, 0x00},
-        {8, 0xA5, 0x00, 0x05, 0x40, 0xFF, 0x80, 0x00, 0x00},
-    };
-    unsigned char l[9];
-    const unsigned which = below(8);
-    if (which < 6) {
-      std::memcpy(l, kLookalikes[which], sizeof l);
-    } else if (which == 6) {
-      const unsigned char header[] = {5, 0xA5, 0x00, static_cast<unsigned char>(2 + below(40)), 0x00, 0xC1};
-      std::memcpy(l, header, sizeof header);
-    } else {
-      const unsigned char header[] = {3, 0xA5, byte(), byte()};
-      std::memcpy(l, header, sizeof header);
-    }
-    p.insert(p.end(), l + 1, l + 1 + std::min<std::size_t>(l[0], size - p.size()));
-  }
-
-  Bytes makePacket(std::size_t cap) {
-    if (below(20) == 0) {
-      // An acknowledgement of a wrapped packet.
-      return {0xA5, 0x00, 0x06, static_cast<unsigned char>(below(2) == 0 ? 0x00 : 0x80), 0x01, byte(), byte(), byte(),
-              byte()};
-    }
-    const std::size_t len = length(cap);
-    Bytes p = {0xA5, static_cast<unsigned char>(len >> 8), static_cast<unsigned char>(len), flags(), id()};
-    const std::size_t size = len + 3;
-    p.reserve(size);
-    const unsigned fill = below(4);
-    while (p.size() < size) {
-      if (fill == 0) {
-        p.push_back(byte());
-      } else if (fill == 1) {
-        p.resize(size, 0xA5);
-      } else if (fill == 2 || below(3) == 0) {
-        lookalike(p, size);
-      } else {
-        p.push_back(below(4) == 0 ? 0xA5 : byte());
-      }
-    }
-    return p;
-  }
-
-  std::size_t readSize(Cuts cuts) {
-    switch (cuts) {
-      case Cuts::kAnySize: return below(2) == 0 ? 1 + below(8192) : 1 + below(1u << (1 + below(13)));
-      case Cuts::kMultiplesOf64: return 64 * (1 + below(128));
-      case Cuts::kMultiplesOf512: return 512 * (1 + below(16));
-      case Cuts::kUpTo700: return 1 + below(700);
-      default: return 1 + below(8);
-    }
-  }
-
-  void cut(const std::vector<std::size_t>& quiet, Stream& s) {
-    unsigned now = 0, openSince = 0;
-    std::size_t nextQuiet = 0;
-    const auto read = [&s](std::size_t end, unsigned at) {
-      s.ends.push_back(end);
-      s.atMs.push_back(at);
-    };
-    for (std::size_t at = 0; at < s.all.size();) {
-      at += std::min(readSize(s.cuts), s.all.size() - at);
-      read(at, now);
-      while (nextQuiet < quiet.size() && quiet[nextQuiet] < at) ++nextQuiet;
-      if (nextQuiet < quiet.size() && quiet[nextQuiet] == at && below(4) == 0) {
-        // Nothing is incomplete: the line may fall silent for a while, the
-        // adapter reading nothing.
-        const unsigned ticks = below(3);
-        for (unsigned t = 0; t < ticks; ++t) {
-          now += below(3000);
-          read(at, now);
-        }
-        now += below(5000);
-        openSince = now;
-      } else {
-        // Within the bound from the last moment nothing was incomplete.
-        const unsigned room = kLimitMs - 1 - (now - openSince);
-        now += std::min(below(40), room);
-        if (below(8) == 0) read(at, now);
-      }
-    }
-  }
-
-  static constexpr unsigned kLimitMs = hostlink::NpaProtocol::kPendingLimitMs;
-  std::mt19937_64 rng_;
-  std::uint64_t bits_ = 0;
-  unsigned left_ = 0;
-};
-
-std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 0) : fallback;
-}
-
 // No stream of packets, however it is cut into reads, comes up otherwise
 // than by the joining rules. NPA_STREAM_SEED and NPA_STREAM_COUNT replay or
 // widen a run.
@@ -658,6 +233,43 @@ TEST(NpaStreamProperty, EveryStreamOfPacketsArrivesWhole) {
   std::cout << "); of the " << short32k << " streams without a packet longer than " << kLongPacket
             << " bytes: " << short32kBroken << " broken\n";
   EXPECT_EQ(0u, allBroken);
+}
+
+
+// The longest packets, read one to eight bytes at a time with the line
+// falling idle now and then: each read costs the layer its own bytes, not
+// a look at everything held, so this stays quick.
+TEST(NpaStreamProperty, LongestPacketsInTinyReadsArriveWhole) {
+  hostlink::clock::SetTimeDivisor(1);
+  std::mt19937_64 rng(0x7111);
+  Bytes startBytes = {0xC1}, packets = {0xC1}, random = {0xF0};
+  const Bytes inner = {0xA5, 0x00, 0x03, 0x00, 0xC1, 0x07};
+  while (startBytes.size() < kLongestPacket - 4) {
+    startBytes.push_back(0xA5);
+    packets.push_back(inner[packets.size() % inner.size()]);
+    random.push_back(static_cast<unsigned char>(rng()));
+  }
+  const std::vector<Bytes> stream = {Packet(0x00, startBytes), Packet(0x00, packets), Packet(0x40, random)};
+  const std::vector<Record> wanted = {{4, stream[0]}, {4, stream[1]}, {5, stream[2]}};
+  Bytes all;
+  for (const Bytes& p : stream) all.insert(all.end(), p.begin(), p.end());
+  Line line;
+  for (int run = 0; run < 4; ++run) {
+    std::vector<std::size_t> ends;
+    std::vector<unsigned> atMs;
+    unsigned now = 0;
+    for (std::size_t at = 0; at < all.size();) {
+      at = std::min(all.size(), at + 1 + rng() % 8);
+      ends.push_back(at);
+      atMs.push_back(now);
+      if (ends.size() % 64 == 0) ++now;
+      if (ends.size() % 256 == 0) {
+        ends.push_back(at);
+        atMs.push_back(now);
+      }
+    }
+    EXPECT_TRUE(line.play(all, ends, atMs, wanted)) << "run " << run << ": delivered" << line.report();
+  }
 }
 
 }  // namespace
