@@ -357,6 +357,88 @@ TEST(StartPage, MarginsOversprayAndWidthCountThePagesOwnPixels) {
   }
 }
 
+// A pre-separated page (binary raster format) comes on its mode's grid,
+// 300 to 2400 dpi on either axis, at any quality: its margins, overspray and
+// width count its own pixels, 600 / grid 600-dpi pixels each (a half at
+// 1200, a quarter at 2400, two at 300), whatever the resolution factor and
+// the quick glossy doubling count. Each page has the physical margins,
+// overspray and width of the 600-dpi page of the first row (margins 10
+// and 20, overspray 16, width 5100 at 600 dpi), so every field is that
+// page's: left 80 + shift x 8, top 320 >> 2, width 5100, offset 16 + shift
+// in 600-dpi dots (the offset counts units of the factor: the swath header
+// multiplies it by the factor). What a grid cannot make whole rounds down:
+// an overspray of 33 at 1200 dpi is 16 at 600, a width of 10201 is 5100.
+TEST(StartPage, APreSeparatedPageCountsItsOwnGrid) {
+  struct Case {
+    unsigned across, down, quality, media;
+    int left, top;  // the page's margins, in its own pixels
+    unsigned overspray, width;
+    unsigned shift;  // edge-to-edge shift: 10 at normal quality, 80 at best
+  };
+  const Case cases[] = {
+      {600, 600, 2, 1, 10, 20, 16, 5100, 10},
+      {1200, 1200, 3, 3, 20, 40, 32, 10200, 0},
+      {1200, 1200, 3, 3, 20, 40, 33, 10201, 0},  // rounded down
+      {2400, 1200, 4, 3, 40, 40, 64, 20400, 80},
+      {2400, 1200, 4, 2, 40, 40, 64, 20400, 80},
+      {1200, 600, 3, 1, 20, 20, 32, 10200, 0},
+      {300, 600, 1, 1, 5, 20, 8, 2550, 0},      // factor 2 across, 600-dpi rows down
+      {300, 300, 1, 1, 5, 10, 8, 2550, 0},      // factor 2
+      {600, 600, 1, 3, 10, 20, 16, 5100, 0},    // quick glossy: no doubling of 600-dpi pixels
+      {2400, 1200, 1, 3, 40, 40, 64, 20400, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.across) + " x " + std::to_string(c.down) + " quality " + std::to_string(c.quality) +
+                 " media " + std::to_string(c.media) + " overspray " + std::to_string(c.overspray));
+    CommandRig rig;
+    auto page = PlainPage();
+    page.HPERasterFormat = 13;  // CMYK binary
+    page.LeftMargin = c.left;
+    page.TopMargin = c.top;
+    page.LeftOverSprayPixels = static_cast<VCOM::Byte2Type>(c.overspray);
+    page.EdgeToEdge = 1;
+    page.PhysicalWidth = static_cast<VCOM::Byte2Type>(c.width);
+    page.HorizontalInputResolution = static_cast<VCOM::Byte2Type>(c.across);
+    page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(c.down);
+    page.PrintQuality = static_cast<tagHPEOutputPrintQualityType>(c.quality);
+    page.MediaType = static_cast<tagHPEMediaType>(c.media);
+    ASSERT_EQ(rig.pcl.StartPage(&page), 1u);
+    const auto sent = rig.Take();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(LE16(sent[0], 20), 80 + c.shift * 8);
+    EXPECT_EQ(LE16(sent[0], 22), 80u);
+    EXPECT_EQ(LE16(sent[0], 68), 80 + c.shift * 8);
+    EXPECT_EQ(BE16(sent[1], 20), 5100u);
+    EXPECT_EQ(rig.pcl.m_bE2EStartOffset * rig.pcl.m_b2ResolutionFactor, 16 + c.shift);
+    EXPECT_EQ(rig.pcl.m_b4E2ELoadMode, 2u);
+  }
+}
+
+// A pre-separated page's negative margins on grids finer than 600 dpi are
+// whole 600-dpi units as well, and wrap as the printer expects.
+TEST(StartPage, ANegativeMarginOnAFineGridWraps) {
+  struct Case {
+    unsigned across, down;
+    int left, top;
+    std::int32_t leftUnits, topUnits;
+  };
+  const Case cases[] = {{1200, 1200, -2, -1, -8, -8}, {2400, 1200, -1, -3, -2, -24}, {300, 600, -3, -1, -48, -16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.across) + " x " + std::to_string(c.down));
+    CommandRig rig;
+    auto page = PlainPage();
+    page.HPERasterFormat = 13;
+    page.PrintQuality = c.across == 300 ? PQ_QUICK_PRINT : PQ_BETTER;
+    page.HorizontalInputResolution = static_cast<VCOM::Byte2Type>(c.across);
+    page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(c.down);
+    page.LeftMargin = c.left;
+    page.TopMargin = c.top;
+    ASSERT_EQ(rig.pcl.StartPage(&page), 1u);
+    EXPECT_EQ(rig.pcl.m_b4LeftMargin, static_cast<std::uint32_t>(c.leftUnits));
+    EXPECT_EQ(rig.pcl.m_b4TopMargin, static_cast<std::uint32_t>(c.topUnits));
+  }
+}
+
 // A page's negative margin at 300 dpi wraps as the printer expects, at
 // twice the 600-dpi units.
 TEST(StartPage, ANegativeMarginAt300WrapsAtTwiceTheUnits) {
@@ -374,7 +456,10 @@ TEST(StartPage, ANegativeMarginAt300WrapsAtTwiceTheUnits) {
 // Sub-family 5 moves a short glossy edge-to-edge page's first swath by 31
 // (swath header byte 73) while it is at most 5599 rows tall, rows of
 // 600 dpi: a page at 300 dpi down above quick print counts each row twice;
-// across alone does not count; the quick glossy page keeps its own rows.
+// across alone does not count; the contone quick glossy page keeps its own
+// rows. A pre-separated page counts its rows at its own grid, at any
+// quality: 600 / grid rows of 600 dpi each, exactly (11198 rows at 1200 dpi
+// are 5599 rows of 600 dpi, 11199 are more).
 TEST(StartPage, TheShortGlossyPageLimitCountsRowsAt600) {
 #if defined(VSD_FAMILY_Q)
   const unsigned kShort = 0;  // this family keeps no sub-family rows here
@@ -384,18 +469,27 @@ TEST(StartPage, TheShortGlossyPageLimitCountsRowsAt600) {
   struct Case {
     unsigned across, down, quality, height;
     bool isShort;  // height x (600 / down above quick print) <= 5599
+    bool preSeparated = false;
   };
   const Case cases[] = {
       {600, 600, 2, 5599, true},  {600, 600, 2, 5600, false}, {300, 300, 2, 2799, true},
       {300, 300, 2, 2800, false}, {600, 300, 2, 2800, false}, {300, 600, 2, 5600, false},
       {300, 600, 2, 5599, true},  {300, 300, 4, 2800, false}, {300, 300, 1, 2800, true},
       {300, 300, 1, 5600, false},
+      // Pre-separated pages: height x 600 / down <= 5599.
+      {600, 600, 2, 5599, true, true},      {600, 600, 2, 5600, false, true},
+      {1200, 1200, 3, 11198, true, true},   {1200, 1200, 3, 11199, false, true},
+      {2400, 1200, 4, 11198, true, true},   {2400, 1200, 4, 11200, false, true},
+      {1200, 1200, 1, 11198, true, true},   {1200, 1200, 1, 11200, false, true},
+      {600, 600, 1, 5599, true, true},      {600, 600, 1, 5600, false, true},
+      {300, 300, 1, 2799, true, true},      {300, 300, 1, 2800, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.across) + " x " + std::to_string(c.down) + " quality " + std::to_string(c.quality) +
-                 " height " + std::to_string(c.height));
+                 " height " + std::to_string(c.height) + (c.preSeparated ? " pre-separated" : ""));
     CommandRig rig;
     auto page = PlainPage();
+    if (c.preSeparated) page.HPERasterFormat = 13;
     page.PrinterSubFamily = tagPrinterSubFamily(5);
     page.MediaType = MT_GLOSSY;
     page.EdgeToEdge = 1;
