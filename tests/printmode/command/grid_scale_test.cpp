@@ -87,19 +87,22 @@ Placed Start(CommandRig& rig, const PrinterCommand::tagPrinterCmdPageInfo& page)
   return p;
 }
 
+std::uint32_t Pick(std::mt19937& rng, std::uint32_t lo, std::uint32_t hi) {
+  return std::uniform_int_distribution<std::uint32_t>(lo, hi)(rng);
+}
+
 // A random page of printer family 4 on the swath path: quality, media,
 // edge to edge, sub-family 0 or 5, alignment and adjustments.
 PrinterCommand::tagPrinterCmdPageInfo RandomPage(std::mt19937& rng) {
-  auto pick = [&](std::uint32_t lo, std::uint32_t hi) { return std::uniform_int_distribution<std::uint32_t>(lo, hi)(rng); };
   auto page = PlainPage();
-  page.PrintQuality = static_cast<tagHPEOutputPrintQualityType>(pick(1, 4));
-  page.MediaType = static_cast<tagHPEMediaType>(pick(1, 6));
-  page.EdgeToEdge = pick(0, 1);
-  page.PrinterSubFamily = tagPrinterSubFamily(pick(0, 1) * 5);
-  page.NonDraftHorizontalAlignment = static_cast<VCOM::Byte2Type>(pick(0, 224));
-  page.E2EStartPosOffsetAdjust = static_cast<VCOM::Byte2Type>(pick(0, 255));
-  page.LeftMarginAdjust = static_cast<std::int32_t>(pick(0, 40)) - 20;
-  page.TopMarginAdjust = static_cast<std::int32_t>(pick(0, 40)) - 20;
+  page.PrintQuality = static_cast<tagHPEOutputPrintQualityType>(Pick(rng, 1, 4));
+  page.MediaType = static_cast<tagHPEMediaType>(Pick(rng, 1, 6));
+  page.EdgeToEdge = Pick(rng, 0, 1);
+  page.PrinterSubFamily = tagPrinterSubFamily(Pick(rng, 0, 1) * 5);
+  page.NonDraftHorizontalAlignment = static_cast<VCOM::Byte2Type>(Pick(rng, 0, 224));
+  page.E2EStartPosOffsetAdjust = static_cast<VCOM::Byte2Type>(Pick(rng, 0, 255));
+  page.LeftMarginAdjust = static_cast<std::int32_t>(Pick(rng, 0, 40)) - 20;
+  page.TopMarginAdjust = static_cast<std::int32_t>(Pick(rng, 0, 40)) - 20;
   return page;
 }
 
@@ -125,15 +128,14 @@ TEST(GridScale, AContonePageKeepsTheFactorRules) {
   CommandRig rig;
   for (int i = 0; i < 4000; ++i) {
     auto page = RandomPage(rng);
-    auto pick = [&](std::uint32_t lo, std::uint32_t hi) { return std::uniform_int_distribution<std::uint32_t>(lo, hi)(rng); };
-    page.HPERasterFormat = pick(0, 1) == 0 ? 1 : 8;  // RGB or gray
-    page.HorizontalInputResolution = static_cast<VCOM::Byte2Type>(pick(1, 2) * 300);
-    page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(pick(1, 2) * 300);
-    page.LeftMargin = static_cast<std::int32_t>(pick(0, 3200)) - 200;
-    page.TopMargin = static_cast<std::int32_t>(pick(0, 700)) - 200;
-    page.LeftOverSprayPixels = static_cast<VCOM::Byte2Type>(pick(0, 400));
-    page.PhysicalWidth = static_cast<VCOM::Byte2Type>(pick(1, 20000));
-    page.PrintableHeight = pick(1, 12000);
+    page.HPERasterFormat = Pick(rng, 0, 1) == 0 ? 1 : 8;  // RGB or gray
+    page.HorizontalInputResolution = static_cast<VCOM::Byte2Type>(Pick(rng, 1, 2) * 300);
+    page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(Pick(rng, 1, 2) * 300);
+    page.LeftMargin = static_cast<std::int32_t>(Pick(rng, 0, 3200)) - 200;
+    page.TopMargin = static_cast<std::int32_t>(Pick(rng, 0, 700)) - 200;
+    page.LeftOverSprayPixels = static_cast<VCOM::Byte2Type>(Pick(rng, 0, 400));
+    page.PhysicalWidth = static_cast<VCOM::Byte2Type>(Pick(rng, 1, 20000));
+    page.PrintableHeight = Pick(rng, 1, 12000);
     SCOPED_TRACE(Describe(page));
     const Placed got = Start(rig, page);
 
@@ -186,12 +188,11 @@ TEST(GridScale, APreSeparatedPageOnAnyGridGivesTheFieldsOfItsPhysicalPage) {
   CommandRig rig, referenceRig;
   for (int i = 0; i < 4000; ++i) {
     auto reference = RandomPage(rng);
-    auto pick = [&](std::uint32_t lo, std::uint32_t hi) { return std::uniform_int_distribution<std::uint32_t>(lo, hi)(rng); };
     const std::uint32_t r = reference.PrintQuality == PQ_QUICK_PRINT ? 300 : 600;
-    const std::int32_t left300 = static_cast<std::int32_t>(pick(0, 1300)) - 30;
-    const std::int32_t top300 = static_cast<std::int32_t>(pick(0, 180)) - 30;
-    const std::uint32_t overspray300 = pick(0, 100), width300 = pick(1, 2550), height300 = pick(1, 5000);
-    const std::uint32_t across = grids[pick(0, 3)], down = grids[pick(0, 3)];
+    const std::int32_t left300 = static_cast<std::int32_t>(Pick(rng, 0, 1300)) - 30;
+    const std::int32_t top300 = static_cast<std::int32_t>(Pick(rng, 0, 180)) - 30;
+    const std::uint32_t overspray300 = Pick(rng, 0, 100), width300 = Pick(rng, 1, 2550), height300 = Pick(rng, 1, 5000);
+    const std::uint32_t across = grids[Pick(rng, 0, 3)], down = grids[Pick(rng, 0, 3)];
     auto page = reference;
     reference.HPERasterFormat = 1;
     reference.HorizontalInputResolution = reference.VerticalInputResolution = static_cast<VCOM::Byte2Type>(r);
@@ -204,7 +205,7 @@ TEST(GridScale, APreSeparatedPageOnAnyGridGivesTheFieldsOfItsPhysicalPage) {
     page.HPERasterFormat = 13;  // CMYK binary
     page.HorizontalInputResolution = static_cast<VCOM::Byte2Type>(across);
     page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(down);
-    const std::uint32_t part = across > 600 ? pick(0, across / 600 - 1) : 0;  // less than a 600-dpi pixel
+    const std::uint32_t part = across > 600 ? Pick(rng, 0, across / 600 - 1) : 0;  // less than a 600-dpi pixel
     page.LeftMargin = left300 * static_cast<std::int32_t>(across / 300);
     page.TopMargin = top300 * static_cast<std::int32_t>(down / 300);
     page.LeftOverSprayPixels = static_cast<VCOM::Byte2Type>(overspray300 * across / 300 + part);
