@@ -13,7 +13,8 @@
 // first move: they must move by the margin, and be where the contone page
 // has them wherever that page prints in the same mode (not at quick print
 // at 600 x 600 in families q, u and m, a mode of normal quality, while the
-// contone page prints at 300 dpi).
+// contone page prints at 300 dpi). Each family's build of this program
+// prints with that family's rigs.
 //
 // The expected values follow the field rules for printer 142 (sub-family
 // 5), none of them taken from the code under test: the margins in inches
@@ -33,6 +34,7 @@
 #include <sstream>
 #include <string>
 
+#include "FamilySettings.h"
 #include "PlacementRig.h"
 
 namespace {
@@ -188,6 +190,7 @@ TEST_F(GridPlacement, APreSeparatedPageLandsWhereAContonePageWithTheSameMarginsL
   table << "page                               left    top     carriage slot-2  paper   load    pre-pos offset  "
            "r-left  r-top   r-width r-height\n";
   for (const Rig& rig : kRigs) {
+    if (rig.family != vsd::family::kLetter) continue;
     for (const Case& c : kCases) {
       if (std::string(c.families).find(rig.family) == std::string::npos) continue;
       const std::string what = std::string(rig.name) + " " + Describe(c);
