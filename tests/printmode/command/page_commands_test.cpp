@@ -422,6 +422,37 @@ TEST(StartPage, ANegativeMarginOnAFineGridWraps) {
   }
 }
 
+// A pre-separated page on an odd grid, with the widest margins and
+// widths a page can hold, gets its fields exactly, wrapped to their sizes.
+TEST(StartPage, APreSeparatedPageOnAnOddGridCountsExactly) {
+  struct Case {
+    unsigned dpi;
+    std::int32_t margin;
+  };
+  const Case cases[] = {{1, INT32_MAX}, {1, INT32_MIN}, {7, INT32_MIN}, {0xFFFF, INT32_MAX}, {0xFFFF, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " dpi, margin " + std::to_string(c.margin));
+    CommandRig rig;
+    auto page = PlainPage();
+    page.HPERasterFormat = 13;
+    page.PrintQuality = PQ_BETTER;
+    page.HorizontalInputResolution = page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(c.dpi);
+    page.LeftMargin = page.TopMargin = c.margin;
+    page.LeftMarginAdjust = page.TopMarginAdjust = 0;
+    page.PhysicalWidth = 0xFFFF;
+    page.LeftOverSprayPixels = 0xFFFF;
+    page.PrintableHeight = 0xFFFFFFFFu;
+    ASSERT_EQ(rig.pcl.StartPage(&page), 1u);
+    // 600 / dpi 600-dpi pixels a pixel, rounded down toward minus infinity.
+    auto units = [&](std::int64_t perPixel) {
+      const std::int64_t n = std::int64_t{c.margin} * perPixel * 600;
+      return static_cast<std::uint32_t>(n >= 0 ? n / c.dpi : -((-n + c.dpi - 1) / c.dpi));
+    };
+    EXPECT_EQ(rig.pcl.m_b4TopMargin, units(16));
+    EXPECT_EQ(rig.pcl.m_b4LeftMargin - rig.pcl.m_ab4AdjustB[0], units(8));
+  }
+}
+
 // A page's negative margin at 300 dpi wraps as the printer expects, at
 // twice the 600-dpi units.
 TEST(StartPage, ANegativeMarginAt300WrapsAtTwiceTheUnits) {
