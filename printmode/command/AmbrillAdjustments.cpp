@@ -37,10 +37,8 @@ void AmbrillPrinterCommand::SetAdjustmentValues() {
       case 5:
         if (glossy && notEnvelope) {
           m_ab4AdjustB[0] = 120;
-          // The height limit counts 600-dpi rows: a page at 300 dpi down
-          // counts each of its rows twice.
-          m_ab2AdjustA[2] =
-              (e == 1 && std::uint64_t(m_b4PrintableHeight) * m_b2InputScaleDown <= 5599) ? 31 : 0;
+          // The height limit counts 600-dpi rows (InputScaleOf), exactly.
+          m_ab2AdjustA[2] = (e == 1 && vsd::command::AtMost(m_b4PrintableHeight, m_InputScale.rows, 5599)) ? 31 : 0;
         } else {
           m_ab4AdjustB[0] = 0;
           m_ab2AdjustA[2] = e == 1 ? 23 : 0;

@@ -333,9 +333,8 @@ void AmbrillPrinterCommand::PaperInformationCmd(tagHPEPaperTrayLocationType tray
   if (top < 0) top = 0;
   PutBE16(cmd + 18, static_cast<std::uint32_t>(top));
 
-  Byte2 width = static_cast<Byte2>(physicalWidth * m_b2ResolutionFactor * m_b2InputScaleAcross);
-  if (m_ePrintQuality == PQ_QUICK_PRINT && m_eMediaType == kGlossy) width = static_cast<Byte2>(width * 2);
-  PutBE16(cmd + 20, width);
+  // The width in 600-dpi pixels, rounded down.
+  PutBE16(cmd + 20, static_cast<Byte2>(vsd::command::Convert(physicalWidth, m_InputScale.across)));
   const std::uint32_t delay = m_eDuplexDryTimeDelay;
   PutBE16(cmd + 25, delay < 4 ? settings::kDryTime[delay] : 0);
   const std::uint32_t q = m_ePrintQuality;

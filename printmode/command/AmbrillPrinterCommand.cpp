@@ -9,12 +9,16 @@
 #include <new>
 
 #include "CommandSettings.h"
+#include "engine/core/interfaces/BinaryInputPlanes.h"
 #include "framework/base/Properties.h"
 #include "printmode/command/CommandBytes.h"
 #include "printmode/command/SendCommand.h"
 
 namespace settings = vsd::family::command;
 using command_bytes::InList;
+using vsd::command::Convert;
+using vsd::command::GridPixel;
+using vsd::command::PixelScale;
 
 namespace {
 
@@ -41,8 +45,7 @@ AmbrillPrinterCommand::AmbrillPrinterCommand()
       m_b4PrintableHeight(0),
       m_b2PrintHeadSet(0),
       m_b2ResolutionFactor(1),
-      m_b2InputScaleAcross(1),
-      m_b2InputScaleDown(1),
+      m_InputScale{},
       m_b2NominalHorizontalAlignment(112),
       m_b2MaxHorizontalAlignment(224),
       m_ab2MaxDraftBidi{80, 80},
@@ -132,11 +135,22 @@ bool AmbrillPrinterCommand::IsPickPage() const {
   return s != settings::kFamily5NonPickSubFamily;
 }
 
+bool AmbrillPrinterCommand::At300AboveQuickPrint(Byte4 resolution, tagHPEOutputPrintQualityType quality) {
+  return quality != PQ_QUICK_PRINT && resolution == 300;
+}
+
 AmbrillPrinterCommand::InputScale AmbrillPrinterCommand::InputScaleOf(const PageInfo& page,
                                                                      tagHPEOutputPrintQualityType quality) {
-  const bool aboveQuick = quality != PQ_QUICK_PRINT;
-  return {Byte2(aboveQuick && page.HorizontalInputResolution == 300 ? 2 : 1),
-          Byte2(aboveQuick && page.VerticalInputResolution == 300 ? 2 : 1)};
+  if (vsd::IsBinaryRasterFormat(page.HPERasterFormat)) {
+    const PixelScale down = GridPixel(page.VerticalInputResolution);
+    return {GridPixel(page.HorizontalInputResolution), down, down};
+  }
+  const bool quick = quality == PQ_QUICK_PRINT;
+  auto contone = [&](Byte4 resolution) {
+    return PixelScale{quick || At300AboveQuickPrint(resolution, quality) ? 2u : 1u, 1};
+  };
+  const PixelScale down = contone(page.VerticalInputResolution);
+  return {contone(page.HorizontalInputResolution), down, quick ? PixelScale{} : down};
 }
 
 AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::StartPage(PageInfo* page) {
@@ -170,13 +184,10 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::StartPage(PageInfo* page) {
   m_b2ResolutionFactor = (m_ePrintQuality == PQ_QUICK_PRINT && m_eMediaType != kGlossy) ? 2 : 1;
   m_b2PrintHeadSet = p.PrintHeadSet;
   const Byte2 rf = m_b2ResolutionFactor;
-  const bool quickGlossy = m_ePrintQuality == PQ_QUICK_PRINT && m_eMediaType == kGlossy;
-  // Above quick print the factor is 1, the page's own pixels may still be
-  // 300-dpi ones: those count twice, axis by axis.
-  const InputScale scale = InputScaleOf(p, m_ePrintQuality);
-  m_b2InputScaleAcross = scale.across;
-  m_b2InputScaleDown = scale.down;
-  const Byte4 across = m_b2InputScaleAcross, down = m_b2InputScaleDown;
+  // The page's margins, overspray and sizes come in its own pixels; the
+  // page commands count 600-dpi pixels, or units of the factor.
+  m_InputScale = InputScaleOf(p, m_ePrintQuality);
+  const PixelScale across = m_InputScale.across, down = m_InputScale.down;
 
   if (m_ePrinterFamily != 5 && m_ePrinterFamily != 6) {
     const Byte2 offsets[2][3] = {{97, 55, 0}, {0, 0, 0}};
@@ -208,12 +219,11 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::StartPage(PageInfo* page) {
   m_b4PairingAllowed = m_fDualHeadPrinting;
   m_b4CompressedBytes = 0;
 
-  // Edge-to-edge start offset, in 8-bit arithmetic.
-  // The overspray comes in the page's pixels; the edge-to-edge shift and
-  // the adjustment are the printer's own.
-  Byte o = static_cast<Byte>(p.LeftOverSprayPixels);
-  if (quickGlossy) o = static_cast<Byte>(o * 2);
-  o = static_cast<Byte>(o * across);
+  // Edge-to-edge start offset, in 8-bit arithmetic, in units of the factor
+  // (the swath header multiplies it by the factor). The overspray comes in
+  // the page's pixels; the edge-to-edge shift and the adjustment are the
+  // printer's own.
+  Byte o = static_cast<Byte>(Convert(p.LeftOverSprayPixels, across, PixelScale{rf, 1}));
   Byte4 e = 0;
   if (m_fEdgeToEdge) {
     m_b4E2ELoadMode = o != 0 ? 2 : 1;
@@ -240,15 +250,12 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::StartPage(PageInfo* page) {
   m_b4SwayTotal = 0;
 
   // Margins, in 32-bit unsigned arithmetic (a negative margin wraps as the
-  // printer expects). They come in the page's pixels; the edge-to-edge
-  // shift is in the factor's.
-  m_b4TopMargin = static_cast<Byte4>(p.TopMargin) * 16u * rf * down;
-  m_b4LeftMargin = static_cast<Byte4>(p.LeftMargin) * 8u * rf * across;
+  // printer expects): 8 units a 600-dpi pixel across, 16 down. They come in
+  // the page's pixels; the edge-to-edge shift is in the factor's (it is 0
+  // at quick print).
+  m_b4TopMargin = static_cast<Byte4>(Convert(std::int64_t{p.TopMargin} * 16, down));
+  m_b4LeftMargin = static_cast<Byte4>(Convert(std::int64_t{p.LeftMargin} * 8, across));
   if (m_fEdgeToEdge) m_b4LeftMargin += e * 8u * rf;
-  if (quickGlossy) {
-    m_b4TopMargin *= 2;
-    m_b4LeftMargin *= 2;
-  }
   m_b4LeftMargin += m_ab4AdjustB[0] + static_cast<Byte4>(p.LeftMarginAdjust) * 8u * rf;
   m_b4TopMargin += static_cast<Byte4>(p.TopMarginAdjust) * 16u;
 

@@ -26,6 +26,7 @@
 #include "engine/core/interfaces/PrinterCmdRecords.h"
 #include "framework/base/Types.h"
 #include "printmode/command/CRDRECompress.h"
+#include "printmode/command/PixelScale.h"
 
 class SendCommand;
 
@@ -161,13 +162,13 @@ class AmbrillPrinterCommand : public PrinterCommand {
   // 2 at quick print on media other than glossy, else 1: scales margins and
   // positions.
   Byte2 m_b2ResolutionFactor;
-  // The factor counts a page above quick print in 600-dpi pixels; a page
-  // that comes at 300 dpi across (down) has each of its pixels count 2 here,
-  // so that its margins, overspray, width and height land where the same
-  // page at 600 dpi lands. 1 for every other page (the quick glossy page,
-  // also at 300, is doubled on its own).
-  Byte2 m_b2InputScaleAcross;
-  Byte2 m_b2InputScaleDown;
+  // What a pixel of the page measures, in 600-dpi pixels (InputScaleOf):
+  // across for the left margin, the overspray and the paper width, down for
+  // the top margin; `rows` for the sub-family height limit.
+  struct InputScale {
+    vsd::command::PixelScale across, down, rows;
+  };
+  InputScale m_InputScale;
 
   // Alignment limits and the page's alignment values.
   Byte2 m_b2NominalHorizontalAlignment;
@@ -288,14 +289,18 @@ class AmbrillPrinterCommand : public PrinterCommand {
   // do not fit the spare buffer.
   const Byte* OwnPlaneBytes(const SwathInfo& s, const Byte* data, Byte4 size, std::uint64_t planeEnd);
   bool IsPairStart(const SwathInfo& s) const;
-  // What a pixel of the page counts, across and down, in the units of the
-  // resolution factor taken from `quality`: 2 on the axis where a page above
-  // quick print comes at 300 dpi (glossy paper takes such pages at normal
-  // quality), else 1.
-  struct InputScale {
-    Byte2 across, down;
-  };
+  // What a pixel of the page measures, across and down, in 600-dpi pixels
+  // at print quality `quality`. A pre-separated page (binary raster format)
+  // comes on its mode's grid: 600 / its input resolution on each axis (2 at
+  // 300 dpi, 1/2 at 1200, 1/4 at 2400), its rows counted the same way. A
+  // contone page's pixels are 300-dpi ones at quick print (counted so by the
+  // resolution factor, or on glossy paper by the quick glossy doubling) and
+  // on an axis where it comes at 300 above quick print, else 600-dpi ones;
+  // its rows count as 600-dpi ones only above quick print.
   static InputScale InputScaleOf(const PageInfo& page, tagHPEOutputPrintQualityType quality);
+  // True where a page above quick print comes at 300 dpi on an axis of
+  // `resolution` (glossy paper takes contone pages so at normal quality).
+  static bool At300AboveQuickPrint(Byte4 resolution, tagHPEOutputPrintQualityType quality);
   // Pixels per raster line of the page: printable width x horizontal
   // factor x the doubling of a page at 300 dpi (quick glossy, or 300 across
   // above quick print); false when it does not fit 32 bits.

@@ -92,7 +92,8 @@ AmbrillPrinterCommand::Byte4 AmbrillPrinterCommand::CountRasterDots(Byte4 bytes,
 
 bool AmbrillPrinterCommand::RasterWidthOf(const PageInfo& page, Byte4* width) {
   const bool quickGlossy = page.PrintQuality == PQ_QUICK_PRINT && page.MediaType == MT_GLOSSY;
-  const std::uint64_t m = (quickGlossy || InputScaleOf(page, page.PrintQuality).across == 2) ? 2 : 1;
+  const std::uint64_t m =
+      (quickGlossy || At300AboveQuickPrint(page.HorizontalInputResolution, page.PrintQuality)) ? 2 : 1;
   const std::uint64_t across =
       LinesOnModeGrid(page) ? 1 : ResolutionFactor(page.DescriptorInfo.Slot1HorizontalInputRes) * m;
   const std::uint64_t w = static_cast<std::uint64_t>(page.PrintableWidth) * across;
@@ -180,11 +181,10 @@ void AmbrillPrinterCommand::RasterStartPageCmd(const PageInfo* page) {
   // normal-quality pages at 300 dpi, whose lines the halftoning widens (and
   // whose rows reach the printer) by the mode's input resolution over 300:
   // twice what the factors say. Such a page is doubled across where it comes
-  // at 300 across and down where it comes at 300 down (InputScaleOf), as the
-  // quick glossy page is, and its physical width and printable height go out
-  // as they come (already in 300-dpi units) rather than halved.
-  const InputScale scale = InputScaleOf(p, p.PrintQuality);
-  const bool lowAcross = scale.across == 2, lowDown = scale.down == 2;
+  // at 300 across and down where it comes at 300 down, as the quick glossy
+  // page is.
+  const bool lowAcross = At300AboveQuickPrint(p.HorizontalInputResolution, p.PrintQuality);
+  const bool lowDown = At300AboveQuickPrint(p.VerticalInputResolution, p.PrintQuality);
   if (lowAcross) m = 2;
   const Byte4 f = m_b2ResolutionFactor * (lowDown ? 2 : 1);
   Byte4 lengthFactor = f;
@@ -200,8 +200,13 @@ void AmbrillPrinterCommand::RasterStartPageCmd(const PageInfo* page) {
     if (!RowsOfContonePages(d)) down = downLength = 1;
   }
   m_b4RasterWidth = p.PrintableWidth * across;
-  const bool quick = p.PrintQuality == PQ_QUICK_PRINT;
-  const bool wholeWidth = quick || lowAcross, wholeHeight = quick || lowDown;
+  // The physical width and printable height (items 9 and 11) count 300-dpi
+  // pixels: half the 600-dpi pixels the page's own measure (InputScaleOf),
+  // rounded down.
+  const InputScale own = InputScaleOf(p, p.PrintQuality);
+  constexpr vsd::command::PixelScale k300Dpi{2, 1};
+  const Byte4 physicalWidth = static_cast<Byte4>(vsd::command::Convert(p.PhysicalWidth, own.across, k300Dpi));
+  const Byte4 printableHeight = static_cast<Byte4>(vsd::command::Convert(p.PrintableHeight, own.down, k300Dpi));
 
   auto item = [&](unsigned number) -> Byte4 {
     switch (number) {
@@ -225,8 +230,8 @@ void AmbrillPrinterCommand::RasterStartPageCmd(const PageInfo* page) {
       case 6: return ResolutionCode(d.Slot1VerticalInputRes);
       case 7: return ResolutionCode(d.Slot1HorizontalInputRes);
       case 8: return p.PageIntent == 1 ? 1 : 2;
-      case 9: return wholeWidth ? p.PhysicalWidth : p.PhysicalWidth / 2;
-      case 11: return wholeHeight ? p.PrintableHeight : p.PrintableHeight / 2;
+      case 9: return physicalWidth;
+      case 11: return printableHeight;
       case 18: return static_cast<Byte4>(p.LeftMargin) * across;
       case 19: return static_cast<Byte4>(p.TopMargin) * downLength;
       case 20: return p.PrintableHeight * downLength;

@@ -303,6 +303,46 @@ TEST(PaperInformation, WidthAtQuickPrint) {
   EXPECT_EQ(BE16(rig.Take().at(1), 20), 10200u);
 }
 
+// A page edge to edge, with margins, left overspray and physical width in
+// its own pixels, and the fields its page start gives: job information
+// 20-21 (left) and 22-23 (top), paper information 20-21 (width), and the
+// edge-to-edge offset in units of the factor (the swath header multiplies
+// it by the factor).
+struct OwnPixels {
+  unsigned format;  // 1 RGB contone, 13 CMYK binary
+  unsigned across, down, quality, media;
+  int left, top;
+  unsigned overspray, width;
+  unsigned wantLeft, wantTop, wantWidth, wantOffset;
+};
+
+void ExpectPlaced(const OwnPixels& c) {
+  SCOPED_TRACE("format " + std::to_string(c.format) + ", " + std::to_string(c.across) + " x " +
+               std::to_string(c.down) + " quality " + std::to_string(c.quality) + " media " +
+               std::to_string(c.media) + " overspray " + std::to_string(c.overspray));
+  CommandRig rig;
+  auto page = PlainPage();
+  page.HPERasterFormat = c.format;
+  page.LeftMargin = c.left;
+  page.TopMargin = c.top;
+  page.LeftOverSprayPixels = static_cast<VCOM::Byte2Type>(c.overspray);
+  page.EdgeToEdge = 1;
+  page.PhysicalWidth = static_cast<VCOM::Byte2Type>(c.width);
+  page.HorizontalInputResolution = static_cast<VCOM::Byte2Type>(c.across);
+  page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(c.down);
+  page.PrintQuality = static_cast<tagHPEOutputPrintQualityType>(c.quality);
+  page.MediaType = static_cast<tagHPEMediaType>(c.media);
+  ASSERT_EQ(rig.pcl.StartPage(&page), 1u);
+  const auto sent = rig.Take();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(LE16(sent[0], 20), c.wantLeft);
+  EXPECT_EQ(LE16(sent[0], 22), c.wantTop);
+  EXPECT_EQ(LE16(sent[0], 68), c.wantLeft);  // slot 2 starts at the left margin
+  EXPECT_EQ(BE16(sent[1], 20), c.wantWidth);
+  EXPECT_EQ(rig.pcl.m_bE2EStartOffset, c.wantOffset);
+  EXPECT_EQ(rig.pcl.m_b4E2ELoadMode, 2u);
+}
+
 // A page's margins, left overspray and physical width come in its own
 // pixels. The resolution factor counts them at 300 dpi at quick print (the
 // factor 2 on plain paper, the quick glossy doubling) and at 600 dpi above
@@ -311,49 +351,105 @@ TEST(PaperInformation, WidthAtQuickPrint) {
 // same page at 600 dpi lands. The edge-to-edge shift (10 at normal quality,
 // 80 at best, 0 at quick print) is the printer's and never scales. The
 // page: margins 10 and 20, left overspray 16, physical width 5100, edge to
-// edge, family-4 sub-family 0 (no margin adjustment).
+// edge, family-4 sub-family 0 (no margin adjustment). Left: 10 x 8 x scale
+// + shift x 8; top: (20 x 16 x scale) >> 2; width 5100 x scale; offset
+// 16 x scale + shift.
 TEST(StartPage, MarginsOversprayAndWidthCountThePagesOwnPixels) {
+  const OwnPixels cases[] = {
+      {1, 600, 600, 2, 3, 10, 20, 16, 5100, 80 + 80, 80, 5100, 16 + 10},
+      {1, 300, 300, 2, 3, 10, 20, 16, 5100, 160 + 80, 160, 10200, 32 + 10},
+      {1, 300, 600, 2, 3, 10, 20, 16, 5100, 160 + 80, 80, 10200, 32 + 10},
+      {1, 600, 300, 2, 3, 10, 20, 16, 5100, 80 + 80, 160, 5100, 16 + 10},
+      {1, 300, 300, 4, 3, 10, 20, 16, 5100, 160 + 640, 160, 10200, 32 + 80},
+      {1, 600, 600, 4, 3, 10, 20, 16, 5100, 80 + 640, 80, 5100, 16 + 80},
+      {1, 300, 300, 2, 1, 10, 20, 16, 5100, 160 + 80, 160, 10200, 32 + 10},  // any media above quick print
+      // Factor 2 (the offset is doubled in the swath header).
+      {1, 300, 300, 1, 1, 10, 20, 16, 5100, 160, 160, 10200, 16},
+      {1, 300, 300, 1, 3, 10, 20, 16, 5100, 160, 160, 10200, 32},  // quick glossy doubling
+  };
+  for (const OwnPixels& c : cases) ExpectPlaced(c);
+}
+
+// A pre-separated page (binary raster format) comes on its mode's grid,
+// 300 to 2400 dpi on either axis, at any quality: its margins, overspray and
+// width count its own pixels, 600 / grid 600-dpi pixels each (a half at
+// 1200, a quarter at 2400, two at 300), whatever the resolution factor and
+// the quick glossy doubling count. Each page has the physical margins,
+// overspray and width of the 600-dpi page of the first row (margins 10
+// and 20, overspray 16, width 5100 at 600 dpi), so every field is that
+// page's: left 80 + shift x 8, top 320 >> 2, width 5100, offset 16 + shift
+// in 600-dpi dots (8 units of the factor 2 at quick print off glossy
+// paper). What a grid cannot make whole rounds down: an overspray of 33 at
+// 1200 dpi is 16 at 600, a width of 10201 is 5100.
+TEST(StartPage, APreSeparatedPageCountsItsOwnGrid) {
+  const OwnPixels cases[] = {
+      {13, 600, 600, 2, 1, 10, 20, 16, 5100, 80 + 80, 80, 5100, 16 + 10},
+      {13, 1200, 1200, 3, 3, 20, 40, 32, 10200, 80, 80, 5100, 16},
+      {13, 1200, 1200, 3, 3, 20, 40, 33, 10201, 80, 80, 5100, 16},  // rounded down
+      {13, 2400, 1200, 4, 3, 40, 40, 64, 20400, 80 + 640, 80, 5100, 16 + 80},
+      {13, 2400, 1200, 4, 2, 40, 40, 64, 20400, 80 + 640, 80, 5100, 16 + 80},
+      {13, 1200, 600, 3, 1, 20, 20, 32, 10200, 80, 80, 5100, 16},
+      {13, 300, 600, 1, 1, 5, 20, 8, 2550, 80, 80, 5100, 8},  // factor 2 across, 600-dpi rows down
+      {13, 300, 300, 1, 1, 5, 10, 8, 2550, 80, 80, 5100, 8},  // factor 2
+      {13, 600, 600, 1, 3, 10, 20, 16, 5100, 80, 80, 5100, 16},  // quick glossy: no doubling of 600-dpi pixels
+      {13, 2400, 1200, 1, 3, 40, 40, 64, 20400, 80, 80, 5100, 16},
+  };
+  for (const OwnPixels& c : cases) ExpectPlaced(c);
+}
+
+// A pre-separated page's negative margins on grids finer than 600 dpi are
+// whole 600-dpi units as well, and wrap as the printer expects.
+TEST(StartPage, ANegativeMarginOnAFineGridWraps) {
   struct Case {
-    unsigned across, down, quality, media;
-    unsigned left;    // job information 20-21: 10 x 8 x scale + shift x 8
-    unsigned top;     // job information 22-23: (20 x 16 x scale) >> 2
-    unsigned width;   // paper information 20-21: 5100 x scale
-    unsigned offset;  // 16 x scale + shift
+    unsigned across, down;
+    int left, top;
+    std::int32_t leftUnits, topUnits;
   };
-  const Case cases[] = {
-      {600, 600, 2, 3, 80 + 80, 80, 5100, 16 + 10},
-      {300, 300, 2, 3, 160 + 80, 160, 10200, 32 + 10},
-      {300, 600, 2, 3, 160 + 80, 80, 10200, 32 + 10},
-      {600, 300, 2, 3, 80 + 80, 160, 5100, 16 + 10},
-      {300, 300, 4, 3, 160 + 640, 160, 10200, 32 + 80},
-      {600, 600, 4, 3, 80 + 640, 80, 5100, 16 + 80},
-      {300, 300, 2, 1, 160 + 80, 160, 10200, 32 + 10},   // any media above quick print
-      {300, 300, 1, 1, 160, 160, 10200, 16},             // factor 2 (the offset is doubled in the swath header)
-      {300, 300, 1, 3, 160, 160, 10200, 32},             // quick glossy doubling
-  };
+  const Case cases[] = {{1200, 1200, -2, -1, -8, -8}, {2400, 1200, -1, -3, -2, -24}, {300, 600, -3, -1, -48, -16}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.across) + " x " + std::to_string(c.down) + " quality " + std::to_string(c.quality) +
-                 " media " + std::to_string(c.media));
+    SCOPED_TRACE(std::to_string(c.across) + " x " + std::to_string(c.down));
     CommandRig rig;
     auto page = PlainPage();
-    page.LeftMargin = 10;
-    page.TopMargin = 20;
-    page.LeftOverSprayPixels = 16;
-    page.EdgeToEdge = 1;
-    page.PhysicalWidth = 5100;
+    page.HPERasterFormat = 13;
+    page.PrintQuality = c.across == 300 ? PQ_QUICK_PRINT : PQ_BETTER;
     page.HorizontalInputResolution = static_cast<VCOM::Byte2Type>(c.across);
     page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(c.down);
-    page.PrintQuality = static_cast<tagHPEOutputPrintQualityType>(c.quality);
-    page.MediaType = static_cast<tagHPEMediaType>(c.media);
+    page.LeftMargin = c.left;
+    page.TopMargin = c.top;
     ASSERT_EQ(rig.pcl.StartPage(&page), 1u);
-    const auto sent = rig.Take();
-    ASSERT_GE(sent.size(), 2u);
-    EXPECT_EQ(LE16(sent[0], 20), c.left);
-    EXPECT_EQ(LE16(sent[0], 22), c.top);
-    EXPECT_EQ(LE16(sent[0], 68), c.left);  // slot 2 starts at the left margin
-    EXPECT_EQ(BE16(sent[1], 20), c.width);
-    EXPECT_EQ(rig.pcl.m_bE2EStartOffset, c.offset);
-    EXPECT_EQ(rig.pcl.m_b4E2ELoadMode, 2u);
+    EXPECT_EQ(rig.pcl.m_b4LeftMargin, static_cast<std::uint32_t>(c.leftUnits));
+    EXPECT_EQ(rig.pcl.m_b4TopMargin, static_cast<std::uint32_t>(c.topUnits));
+  }
+}
+
+// A pre-separated page on an odd grid, with the widest margins and
+// widths a page can hold, gets its fields exactly, wrapped to their sizes.
+TEST(StartPage, APreSeparatedPageOnAnOddGridCountsExactly) {
+  struct Case {
+    unsigned dpi;
+    std::int32_t margin;
+  };
+  const Case cases[] = {{1, INT32_MAX}, {1, INT32_MIN}, {7, INT32_MIN}, {0xFFFF, INT32_MAX}, {0xFFFF, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " dpi, margin " + std::to_string(c.margin));
+    CommandRig rig;
+    auto page = PlainPage();
+    page.HPERasterFormat = 13;
+    page.PrintQuality = PQ_BETTER;
+    page.HorizontalInputResolution = page.VerticalInputResolution = static_cast<VCOM::Byte2Type>(c.dpi);
+    page.LeftMargin = page.TopMargin = c.margin;
+    page.LeftMarginAdjust = page.TopMarginAdjust = 0;
+    page.PhysicalWidth = 0xFFFF;
+    page.LeftOverSprayPixels = 0xFFFF;
+    page.PrintableHeight = 0xFFFFFFFFu;
+    ASSERT_EQ(rig.pcl.StartPage(&page), 1u);
+    // 600 / dpi 600-dpi pixels a pixel, rounded down toward minus infinity.
+    auto units = [&](std::int64_t perPixel) {
+      const std::int64_t n = std::int64_t{c.margin} * perPixel * 600;
+      return static_cast<std::uint32_t>(n >= 0 ? n / c.dpi : -((-n + c.dpi - 1) / c.dpi));
+    };
+    EXPECT_EQ(rig.pcl.m_b4TopMargin, units(16));
+    EXPECT_EQ(rig.pcl.m_b4LeftMargin - rig.pcl.m_ab4AdjustB[0], units(8));
   }
 }
 
@@ -374,7 +470,10 @@ TEST(StartPage, ANegativeMarginAt300WrapsAtTwiceTheUnits) {
 // Sub-family 5 moves a short glossy edge-to-edge page's first swath by 31
 // (swath header byte 73) while it is at most 5599 rows tall, rows of
 // 600 dpi: a page at 300 dpi down above quick print counts each row twice;
-// across alone does not count; the quick glossy page keeps its own rows.
+// across alone does not count; the contone quick glossy page keeps its own
+// rows. A pre-separated page counts its rows at its own grid, at any
+// quality: 600 / grid rows of 600 dpi each, exactly (11198 rows at 1200 dpi
+// are 5599 rows of 600 dpi, 11199 are more).
 TEST(StartPage, TheShortGlossyPageLimitCountsRowsAt600) {
 #if defined(VSD_FAMILY_Q)
   const unsigned kShort = 0;  // this family keeps no sub-family rows here
@@ -384,18 +483,27 @@ TEST(StartPage, TheShortGlossyPageLimitCountsRowsAt600) {
   struct Case {
     unsigned across, down, quality, height;
     bool isShort;  // height x (600 / down above quick print) <= 5599
+    bool preSeparated = false;
   };
   const Case cases[] = {
       {600, 600, 2, 5599, true},  {600, 600, 2, 5600, false}, {300, 300, 2, 2799, true},
       {300, 300, 2, 2800, false}, {600, 300, 2, 2800, false}, {300, 600, 2, 5600, false},
       {300, 600, 2, 5599, true},  {300, 300, 4, 2800, false}, {300, 300, 1, 2800, true},
       {300, 300, 1, 5600, false},
+      // Pre-separated pages: height x 600 / down <= 5599.
+      {600, 600, 2, 5599, true, true},      {600, 600, 2, 5600, false, true},
+      {1200, 1200, 3, 11198, true, true},   {1200, 1200, 3, 11199, false, true},
+      {2400, 1200, 4, 11198, true, true},   {2400, 1200, 4, 11200, false, true},
+      {1200, 1200, 1, 11198, true, true},   {1200, 1200, 1, 11200, false, true},
+      {600, 600, 1, 5599, true, true},      {600, 600, 1, 5600, false, true},
+      {300, 300, 1, 2799, true, true},      {300, 300, 1, 2800, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.across) + " x " + std::to_string(c.down) + " quality " + std::to_string(c.quality) +
-                 " height " + std::to_string(c.height));
+                 " height " + std::to_string(c.height) + (c.preSeparated ? " pre-separated" : ""));
     CommandRig rig;
     auto page = PlainPage();
+    if (c.preSeparated) page.HPERasterFormat = 13;
     page.PrinterSubFamily = tagPrinterSubFamily(5);
     page.MediaType = MT_GLOSSY;
     page.EdgeToEdge = 1;

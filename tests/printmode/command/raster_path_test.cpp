@@ -225,8 +225,12 @@ TEST(RasterPath, StartPageLengthItemsOfNormalGlossyPagesAt300InTheUnscaledSubFam
 // vf x f (items 19 and 20 without f in the unscaled sub-family). Rows at
 // 300 dpi (quick print at 300 x 300) are the rows a contone page of that
 // mode sends as well, one a line: binary ones are counted as those are,
-// down by vf x f, across as they come. The page: 1000 x 2000 pixels,
-// margins 10 and 20, colour and black (3 + 1 planes).
+// down by vf x f, across as they come. Items 9 and 11 count 300-dpi
+// pixels: a contone page's physical width and printable height as they come
+// at quick print, halved above it; a pre-separated page's at its own grid,
+// 300 / grid each, rounded down (5100 at 2400 dpi is 637). The page: 1000 x
+// 2000 pixels, physical width 5100, margins 10 and 20, colour and black
+// (3 + 1 planes).
 TEST(RasterPath, StartPageOfPreSeparatedPagesTellsOfTheLinesAsTheyCome) {
   struct Case {
     const char* what;
@@ -255,6 +259,8 @@ TEST(RasterPath, StartPageOfPreSeparatedPagesTellsOfTheLinesAsTheyCome) {
       {"draft, 300 x 300", PQ_QUICK_PRINT, MT_PLAIN, 300, 300, 0, 10, 40, 4000, 1000, 4000, true},
       {"draft, 300 x 300, unscaled sub-family", PQ_QUICK_PRINT, MT_PLAIN, 300, 300, kUnscaledSubFamily, 10, 20, 2000,
        1000, 4000, true},
+      // hf 1, vf 1, f 2: a mode of 600-dpi lines at quick print.
+      {"draft, 600 x 600", PQ_QUICK_PRINT, MT_PLAIN, 600, 600, 0, 10, 40, 4000, 1000, 4000, false},
   };
   for (const Case& c : cases) {
     for (const std::uint32_t format : {1u, 13u}) {  // RGB contone, CMYK binary
@@ -274,6 +280,9 @@ TEST(RasterPath, StartPageOfPreSeparatedPagesTellsOfTheLinesAsTheyCome) {
       page.DescriptorInfo.Slot1VerticalInputRes = page.DescriptorInfo.Slot2VerticalInputRes = c.down;
       RasterRig rig(-1, 0, 1, page);  // bands of plane commands
       const Bytes& cmd = rig.start.at(1);
+      const bool quick = c.quality == PQ_QUICK_PRINT;
+      EXPECT_EQ(Item(cmd, 9), binary ? static_cast<int>(5100 * 300 / c.across) : quick ? 5100 : 2550);
+      EXPECT_EQ(Item(cmd, 11), binary ? static_cast<int>(2000 * 300 / c.down) : quick ? 2000 : 1000);
       const int width = binary ? 1000 : c.item21;
       EXPECT_EQ(Item(cmd, 18), binary ? 10 : c.item18);
       const bool scaledRows = !binary || c.rowsOfContone;

@@ -167,8 +167,11 @@ const Lock kLocks[] = {
     {'r', "r_photo_normal_kcm", 398498, 0x647dd2b5deac659cull},
     {'r', "r_photo_normal_corrected", 408611, 0x3f243938a40efc96ull},
     {'r', "r_photo_normal_swath", 706294, 0xb8ff7b427f3b9708ull},
-    {'r', "r_binary_swath_better", 298450, 0x25e5b2d3716491a3ull},
-    {'r', "r_binary_raster_better", 48437, 0x64e09419f62c6532ull},  // tells of the 1008 x 120 lines sent, not 2016 x 240
+    // Pre-separated 1200 x 1200 pages: the paper width (swath) and the raster
+    // start page's physical width and printable height count the page's
+    // 1200-dpi pixels as such (504 and 252, 30 rather than 1008, 504, 60).
+    {'r', "r_binary_swath_better", 298450, 0x4fc396c204387cd5ull},
+    {'r', "r_binary_raster_better", 48437, 0xa8c18a9dd7edb82dull},  // tells of the 1008 x 120 lines sent, not 2016 x 240
 };
 
 class StreamLockTest : public ::testing::TestWithParam<Case> {

@@ -3,13 +3,8 @@
 // plug-ins (q, u and m on the swath path, r in raster mode and in swath
 // mode), with and without edge to edge, must give the printer the same
 // places within one dot of the finer grid. Every placing field of the
-// stream is read back by the decoder's command reader and put in inches:
-// the job information's left margin (1/4800 inch), top margin (its margin
-// in 1/9600 inch, sent >> 2) and slot-1 carriage start (1/4800), the paper
-// information's width (1/600), the first load-and-move (1/9600) and
-// pre-position (1/4800), the edge-to-edge offset of the first swath header
-// (1/600), and family r's raster start page margins (in pixels of the
-// mode's input resolution, which the page start names).
+// stream is read back by the decoder's command reader and put in inches
+// (PlacementRig.h names the fields and their units).
 //
 // The expected values follow the field rules for printer 142 (sub-family
 // 5), none of them taken from the code under test: a page's margins come
@@ -29,57 +24,19 @@
 // those parts are the same whatever the resolution, so they are checked
 // between the two pages.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
-#include <vector>
 
-#include "CommandStream.h"
-#include "tools/make-colortable/ColorTableWriter.h"
+#include "PlacementRig.h"
 
 namespace {
 
-using hpedecode::Command;
-using hpedecode::CommandKind;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-unsigned Le16(const std::vector<uint8_t>& b, size_t at) { return b.at(at) | (b.at(at + 1) << 8); }
-
-// The dpi a raster start page's resolution code names.
-double CodeDpi(unsigned code) { return code == 0 ? 300 : code == 2 ? 1200 : code == 3 ? 2400 : 600; }
-
-// The placing fields of a page's stream, in the units the printer reads
-// them in; -1 where the stream has no such field.
-struct Fields {
-  double left = -1, top = -1, carriage = -1, paperWidth = -1, loadMove = -1, prePosition = -1, offset = -1;
-  double rasterLeft = -1, rasterTop = -1;  // inches
-};
-
-// A family and the path its pages take.
-struct Rig {
-  char family;
-  bool swath;   // family r: debug settings asking for swaths
-  const char* name;
-};
-constexpr Rig kRigs[] = {
-    {'q', true, "q"}, {'u', true, "u"}, {'m', true, "m"}, {'r', false, "r raster"}, {'r', true, "r swath"},
-};
+using placement::Fields;
+using placement::Inches;
+using placement::kRigs;
+using placement::Rig;
 
 // The picture: 0.2 x 0.4 inch, a colour gradient with ink on every line,
 // at 300 dpi and pixel for pixel doubled at 600 dpi.
@@ -88,35 +45,16 @@ constexpr unsigned kWidth300 = 60, kHeight300 = 120;
 class Placement : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char tmpl[] = "/tmp/hpeprintplaceXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    std::string error;
-    ASSERT_TRUE(vsd::colortable::WriteDefaultColorTable(dir_ + "/colors.lut", vsd::colortable::TableFormat::Lut3,
-                                                         &error))
-        << error;
-    const char* lib = std::getenv("VSD_LIB_DIR");
-    ASSERT_NE(lib, nullptr);
-    for (const Rig& rig : kRigs) {
-      const std::string folder = dir_ + "/" + Folder(rig);
-      ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-      for (const char* c : {"flib", "hpep", "hpeh"}) {
-        const std::string target = std::string(lib) + "/libvsd" + rig.family + c + ".so";
-        ASSERT_EQ(::symlink(target.c_str(), (folder + "/vsd" + c).c_str()), 0) << target;
-      }
-      if (rig.family == 'r' && rig.swath) {
-        WriteFile(folder + "/vsdcfg.ini", "[Configuration]\nUseDebugSettings=1\nBuildSwaths=1\n");
-      }
-    }
+    std::string why;
+    ASSERT_TRUE(printer_.Make(why)) << why;
     for (unsigned across : {300u, 600u}) {
       for (unsigned down : {300u, 600u}) WritePicture(across, down);
     }
   }
-  static void TearDownTestSuite() { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
+  static void TearDownTestSuite() { ASSERT_TRUE(printer_.Remove()); }
 
-  static std::string Folder(const Rig& rig) { return std::string(1, rig.family) + (rig.swath ? "s" : "r"); }
   static std::string Picture(unsigned across, unsigned down) {
-    return dir_ + "/page" + std::to_string(across) + "x" + std::to_string(down) + ".ppm";
+    return printer_.dir() + "/page" + std::to_string(across) + "x" + std::to_string(down) + ".ppm";
   }
 
   static void WritePicture(unsigned across, unsigned down) {
@@ -131,7 +69,8 @@ class Placement : public ::testing::Test {
         rgb += static_cast<char>((sx + sy) & 0x7F);
       }
     }
-    WriteFile(Picture(across, down), "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" + rgb);
+    placement::WriteFile(Picture(across, down),
+                         "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" + rgb);
   }
 
   // Prints the picture at (across, down) dpi with margins of `inch` inch,
@@ -139,78 +78,13 @@ class Placement : public ::testing::Test {
   // False when hpe-print or the reading fails (the reason in `why`).
   static bool Print(const Rig& rig, unsigned across, unsigned down, unsigned quality, unsigned media, double inch,
                     bool edgeToEdge, Fields& f, std::string& why) {
-    const char* program = std::getenv("HPE_PRINT");
-    const char* lib = std::getenv("VSD_LIB_DIR");
-    if (program == nullptr || lib == nullptr) {
-      why = "HPE_PRINT or VSD_LIB_DIR unset";
-      return false;
-    }
-    const std::string folder = dir_ + "/" + Folder(rig), out = dir_ + "/out.prn", log = dir_ + "/log";
-    std::remove(out.c_str());
-    const long left = std::lround(inch * across), top = std::lround(inch * down);
-    std::string command = std::string("'") + program + "' --engine '" + lib + "/libvsd" + rig.family +
-                          "hpec.so' --mechanism '" + folder + "/vsd' --printhead '" + folder + "/vsd' --common '" +
-                          lib + "/libvsd" + rig.family + "' --color-table '" + dir_ + "/colors.lut'" +
-                          " --printer-id 142 --tray 2 --media " + std::to_string(media) + " --quality " +
-                          std::to_string(quality) + " --resolution " + std::to_string(across) +
-                          " --vertical-resolution " + std::to_string(down) + " --left-margin " +
-                          std::to_string(left) + " --top-margin " + std::to_string(top) +
-                          " --edge-to-edge " + (edgeToEdge ? "1" : "0") +
-                          " --input '" + Picture(across, down) + "' --output '" +
-                          out + "' > '" + log + "' 2>&1";
-    if (std::system(command.c_str()) != 0) {
-      why = "hpe-print failed: " + ReadFile(log);
-      return false;
-    }
-    const std::string bytes = ReadFile(out);
-    std::vector<Command> commands;
-    if (!hpedecode::ReadCommands(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), commands, why)) {
-      return false;
-    }
-    f = Fields();
-    for (const Command& c : commands) {
-      const auto& b = c.bytes;
-      switch (c.kind) {
-        case CommandKind::kJobInformation:
-          if (f.left < 0) {
-            f.left = Le16(b, 20);
-            f.top = Le16(b, 22);
-            f.carriage = Le16(b, 44);
-          }
-          break;
-        case CommandKind::kPaperInformation:
-          if (f.paperWidth < 0) f.paperWidth = hpedecode::Be16(b, 20);
-          break;
-        case CommandKind::kLoadPaperMove:
-          if (f.loadMove < 0) f.loadMove = hpedecode::Be32(b, 4);
-          break;
-        case CommandKind::kPrePosition:
-          if (f.prePosition < 0) f.prePosition = hpedecode::Be16(b, 4);
-          break;
-        case CommandKind::kSwathHeader:
-          if (f.offset < 0) f.offset = b.at(73);
-          break;
-        case CommandKind::kRasterStartPage:
-          if (f.rasterLeft < 0) {
-            // Items of five bytes from byte 10: number, 2, value.
-            unsigned item[64] = {};
-            for (size_t at = 10; at + 5 <= b.size(); at += 5) {
-              const unsigned n = hpedecode::Be16(b, at);
-              if (n < 64) item[n] = hpedecode::Be16(b, at + 3);
-            }
-            f.rasterLeft = item[18] / CodeDpi(item[7]);
-            f.rasterTop = item[19] / CodeDpi(item[6]);
-          }
-          break;
-        default: break;
-      }
-    }
-    return true;
+    return printer_.Print(rig, {Picture(across, down), {}, false}, across, down, quality, media, inch, edgeToEdge, f,
+                          why);
   }
 
-  static std::string dir_;
+  static placement::Printer printer_;
 };
-std::string Placement::dir_;
+placement::Printer Placement::printer_;
 
 // The expected fields of a page of printer 142 on `media` with
 // margins of `inch` inch at normal quality, edge to edge or not, in the
@@ -241,13 +115,6 @@ void ExpectFields(const Fields& got, const Fields& want, const std::string& page
   EXPECT_EQ(got.offset, want.offset) << page << ": edge-to-edge offset";
   EXPECT_NEAR(got.rasterLeft, want.rasterLeft, 1e-9) << page << ": raster start page left margin";
   EXPECT_NEAR(got.rasterTop, want.rasterTop, 1e-9) << page << ": raster start page top margin";
-}
-
-std::string Inches(double units, double perInch) {
-  if (units < 0) return "-";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f", units / perInch);
-  return text;
 }
 
 // One table over the families, 300 and 600 dpi, glossy at normal quality,
