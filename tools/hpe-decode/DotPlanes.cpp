@@ -39,6 +39,12 @@ namespace {
 
 uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (uint32_t{b[at + 1]} << 8); }
 
+// What holding a segment costs beside its plane bytes: its record in its
+// swath's list, which grows by doubling (up to twice over), and the
+// allocator's header of its bytes. A swath of many small segments counts
+// what it holds.
+constexpr uint64_t kSegmentRecordBytes = 2 * sizeof(Segment) + 16;
+
 bool HasDots(const uint8_t* bytes, uint64_t n) {
   for (uint64_t i = 0; i < n; ++i) {
     if (bytes[i] != 0) return true;
@@ -298,10 +304,11 @@ class PageBuilder {
     const uint64_t bytes = b.size() - 16;
     // A coded segment unpacks to many times its bytes (the word coder's
     // length is a field of its own): what the segments held together
-    // unpack to is bounded like a page, before any of it is sized.
+    // unpack to, with their records, is bounded like a page, before any of
+    // it is sized.
     if (g.coding == 1 && !WordCodeCanHold(bytes, Be32(b, 8))) return Fail(c, "segment data do not decode", error);
     const uint64_t decoded = g.coding == 1 ? Be32(b, 8) : g.coding == 2 ? UnitCodedBytes(data, bytes) : bytes;
-    if (decoded > kMaxPageBytes - segmentBytes_) {
+    if (kSegmentRecordBytes + decoded > kMaxPageBytes - segmentBytes_) {
       return Fail(c, "swath segments larger than the decoder's page limit", error);
     }
     bool ok = true;
@@ -310,7 +317,7 @@ class PageBuilder {
     else if (g.coding == 2) ok = DecodeUnits(data, bytes, s.leftToRight, g.bytes);
     else ok = false;
     if (!ok) return Fail(c, "segment data do not decode", error);
-    segmentBytes_ += g.bytes.size();
+    segmentBytes_ += kSegmentRecordBytes + g.bytes.size();
     s.segments.push_back(std::move(g));
     return true;
   }
@@ -330,7 +337,9 @@ class PageBuilder {
   std::vector<std::vector<uint8_t>> seeds_;
   std::vector<uint8_t> previous_, line_;
   uint32_t pendingMove_ = 0;
-  uint64_t segmentBytes_ = 0;  // the plane bytes of the segments the page holds
+  // What the segments of the swaths the page holds cost: their plane bytes
+  // and records.
+  uint64_t segmentBytes_ = 0;
   bool lengthFromPixels_ = false;
   int widened_ = 0;
   bool narrowBlack_ = false;

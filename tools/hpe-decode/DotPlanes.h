@@ -12,8 +12,9 @@
 // planes and the planes it declares; its rows stay below
 // kRowsPerDeclaredLine times the height its job information declares; and
 // all its planes together hold at most kMaxPageBytes, as do the decoded
-// segments of the swaths it holds. A stream that asks for more is refused
-// with a reason, never allocated. Pages are rebuilt as their commands come and
+// segments of the swaths it holds, each counted with what holding it costs
+// beside its bytes. A stream that asks for more is refused with a
+// reason, never allocated. Pages are rebuilt as their commands come and
 // handed on as they end, so that a stream of many pages costs what its
 // largest page does; within a page only the lines that have dots are held
 // (HeldLines.h), at about their bytes however narrow: a page's blank
