@@ -86,9 +86,10 @@ void HeldLines::LetGo(uint32_t row, uint32_t n) {
     // The held lines of rows from..to - 1 lie together.
     const uint64_t start = Offset(b, from), stop = to == rows ? b.lines.size() : Offset(b, to);
     for (uint32_t w = from / 64; w * 64 < to; ++w) {
-      b.held[w] &= ~Bits(std::max(from, w * 64) - w * 64, std::min(to, w * 64 + 64) - w * 64);
+      const uint64_t gone = b.held[w] & Bits(std::max(from, w * 64) - w * 64, std::min(to, w * 64 + 64) - w * 64);
+      lines_ -= static_cast<uint64_t>(__builtin_popcountll(gone));
+      b.held[w] &= ~gone;
     }
-    lines_ -= (stop - start) / lineBytes_;
     if (stop - start == b.lines.size()) {
       at = blocks_.erase(at);
       continue;

@@ -62,13 +62,13 @@ class HeldLines {
 
  private:
   static constexpr uint32_t kWords = kMostBlockRows / 64;
-  static constexpr uint64_t kLeastRoom = 64;  // bytes a block's lines take room for
+  static constexpr uint64_t kLeastRoom = 64;  // the fewest bytes a block makes room for
   struct Block {
     uint64_t held[kWords] = {};  // bit r % 64 of word r / 64: row r of the block is held
     std::vector<uint8_t> lines;  // the held rows' lines, in row order
   };
 
-  bool Has(const Block& b, uint32_t place) const { return (b.held[place / 64] >> (place % 64) & 1) != 0; }
+  static bool Has(const Block& b, uint32_t place) { return (b.held[place / 64] >> (place % 64) & 1) != 0; }
   // The first block of `index` or after it.
   std::map<uint32_t, Block>::iterator From(uint32_t index);
   // Where the line of row `place` of a block starts, held or not.
