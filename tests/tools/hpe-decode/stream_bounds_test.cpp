@@ -187,17 +187,20 @@ TEST_F(StreamBounds, ALineFarDownAPageCostsTheLine) {
   EXPECT_LE(run.peakKb, top.peakKb + kSlackKb) << "a page whose line is its first peaks at " << top.peakKb << " KiB";
 }
 
-// A page of one-byte lines, each with a dot, down all the rows its job
-// information allows (8 planes, 524280 lines, 4 MiB of stream, a byte a
-// line): its lines cost about their bytes, as they did when a page held
-// every line, not a record of their own each (which came to 70 times
-// their bytes). The stream is read from a file, so that the test's own
+// A page of narrow lines, each with a dot, down all the rows its job
+// information allows (2 planes of 524280 lines of 4 bytes, 4 MiB of
+// stream): its lines cost about their bytes, as they did when a page held
+// every line, not a record of their own each (which came to 18 times
+// their bytes, 70 times for one-byte lines). Four-byte lines keep that
+// margin wide while the run stays a few times below the CPU-time limit
+// under the sanitizers; what one-byte lines cost is counted exactly in
+// held_lines_test. The stream is read from a file, so that the test's own
 // copy of it is gone before the runs start.
-TEST_F(StreamBounds, APageOfOneByteLinesCostsAboutItsBytes) {
+TEST_F(StreamBounds, APageOfNarrowLinesCostsAboutItsBytes) {
   const std::string path = dir_ + "/lines.prn";
   uint64_t streamBytes = 0;
   {
-    const Bytes stream = OneByteLines(8);
+    const Bytes stream = NarrowLines(2, 4);
     streamBytes = stream.size();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
@@ -205,16 +208,14 @@ TEST_F(StreamBounds, APageOfOneByteLinesCostsAboutItsBytes) {
   ASSERT_EQ(streamBytes, 4194533u);
   // The same job without its lines.
   const testing::ProgramRun empty =
-      Run(FeedOnce(Join({JobInformation(8, 8, 65535), RasterStart(), RasterEndPage(), EndOfJob()})));
+      Run(FeedOnce(Join({JobInformation(2, 32, 65535), RasterStart(), RasterEndPage(), EndOfJob()})));
   ASSERT_TRUE(empty.Exited(0)) << empty.status << "\n" << empty.err;
   testing::RunLimits limits;
   limits.cpuSeconds = kCpuSeconds;
   const testing::ProgramRun run = testing::RunProgram(program_, {path}, nullptr, dir_, limits);
   EXPECT_FALSE(run.Signalled(SIGXCPU)) << "still running at the CPU-time limit";
   ASSERT_TRUE(run.Exited(0)) << run.status << "\n" << run.err;
-  std::string line = "page 1: raster, 8 planes of 524280 lines x 1 bytes, dots:";
-  for (int k = 0; k < 8; ++k) line += " 524280";
-  line += "\n";
+  const std::string line = "page 1: raster, 2 planes of 524280 lines x 4 bytes, dots: 524280 524280\n";
   ASSERT_GE(run.out.size(), line.size());
   EXPECT_EQ(run.out.substr(run.out.size() - line.size()), line);
   // Lines, the command being read and the buffers of a band, with room
