@@ -6,6 +6,7 @@
 // lines far apart, nothing for the blank rows between.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -96,7 +97,7 @@ TEST(HeldLines, RandomLinesReadBackAsTheyWereWritten) {
     uint32_t lineBytes = kLengths[pick(8)];
     SCOPED_TRACE("run " + std::to_string(run) + ", lines of " + std::to_string(lineBytes) + " bytes");
     // A few blocks' rows, so that lines meet in blocks, and now and then
-    // a row far down.
+    // a row far down: the last rows of a page, or of all 32-bit rows.
     const uint32_t rows = 64 + pick(1200);
     HeldLines held(lineBytes);
     Model model;
@@ -105,9 +106,11 @@ TEST(HeldLines, RandomLinesReadBackAsTheyWereWritten) {
     for (int op = 0; op < 400; ++op) {
       switch (pick(10)) {
         case 0: {  // a run of rows let go
-          const uint32_t from = pick(rows), n = 1 + pick(pick(4) == 0 ? rows : 40);
+          const uint32_t from = pick(8) == 0 ? UINT32_MAX - pick(40) : pick(rows);
+          const uint32_t n = 1 + pick(pick(4) == 0 ? rows : 40);
           held.LetGo(from, n);
-          model.erase(model.lower_bound(from), model.lower_bound(from + n));
+          const uint64_t end = uint64_t{from} + n;
+          model.erase(model.lower_bound(from), end > UINT32_MAX ? model.end() : model.lower_bound(from + n));
           break;
         }
         case 1:  // one row let go
@@ -125,7 +128,8 @@ TEST(HeldLines, RandomLinesReadBackAsTheyWereWritten) {
         default: {  // a line written: down the page, up it, anywhere, or far down
           const uint32_t how = pick(8);
           row = how < 4 ? std::min(row + 1, rows - 1) : how < 6 ? (row > 0 ? row - 1 : 0) : pick(rows);
-          const uint32_t at = how == 7 && pick(4) == 0 ? 524279 - pick(3) : row;
+          const uint32_t far = pick(2) == 0 ? 524279 : UINT32_MAX;
+          const uint32_t at = how == 7 && pick(4) == 0 ? far - pick(3) : row;
           Bytes line(lineBytes, 0);
           for (uint32_t k = pick(12); k > 0; --k) line[pick(lineBytes)] = static_cast<uint8_t>(random());
           const bool wasHeld = model.count(at) != 0;
@@ -142,7 +146,8 @@ TEST(HeldLines, RandomLinesReadBackAsTheyWereWritten) {
     ExpectHolds(held, model, rows);
     if (::testing::Test::HasFatalFailure()) return;
     // Every line let go: nothing is held, nothing is left.
-    held.LetGo(0, 524280);
+    held.LetGo(0, UINT32_MAX);
+    held.LetGo(UINT32_MAX, 1);
     ExpectHolds(held, {}, rows);
   }
 }
