@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <utility>
 
@@ -13,6 +12,7 @@
 namespace hpedecode {
 
 uint64_t Page::RasterDots(uint32_t plane) const {
+  if (plane < held.size()) return held[plane].Dots();
   return plane < planes.size() ? CountDots(planes[plane].data(), planes[plane].size()) : 0;
 }
 
@@ -38,6 +38,12 @@ uint64_t Page::SwathDots() const {
 namespace {
 
 uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (uint32_t{b[at + 1]} << 8); }
+
+// What holding a segment costs beside its plane bytes: its record in its
+// swath's list, which grows by doubling (up to twice over), and the
+// allocator's header of its bytes. A swath of many small segments counts
+// what it holds.
+constexpr uint64_t kSegmentRecordBytes = 2 * sizeof(Segment) + 16;
 
 bool HasDots(const uint8_t* bytes, uint64_t n) {
   for (uint64_t i = 0; i < n; ++i) {
@@ -67,10 +73,7 @@ class PageBuilder {
       return false;
     }
     page_.planeBytes = static_cast<uint32_t>(lineBytes);
-    page_.planes.assign(page_.planeCount, {});
-    page_.heldRows.assign(page_.planeCount, {});
-    slots_.clear();
-    slots_.resize(page_.planeCount);
+    page_.held.assign(page_.planeCount, HeldLines(page_.planeBytes));
     seeds_.assign(page_.planeCount, std::vector<uint8_t>(page_.planeBytes, 0));
     return true;
   }
@@ -90,14 +93,7 @@ class PageBuilder {
       why = "raster line longer than the page limit";
       return false;
     }
-    const uint32_t old = page_.planeBytes;
-    for (uint32_t k = 0; k < page_.planes.size(); ++k) {
-      std::vector<uint8_t>& p = page_.planes[k];
-      const uint64_t held = page_.heldRows[k].size();
-      std::vector<uint8_t> wide(held * lineBytes, 0);
-      for (uint64_t r = 0; r < held; ++r) std::memcpy(wide.data() + r * lineBytes, p.data() + r * old, old);
-      p.swap(wide);
-    }
+    for (HeldLines& h : page_.held) h.Widen(static_cast<uint32_t>(lineBytes));
     for (auto& s : seeds_) s.resize(lineBytes, 0);
     page_.planeBytes = static_cast<uint32_t>(lineBytes);
     return true;
@@ -135,10 +131,10 @@ class PageBuilder {
     // A blank line is not held (and one that held dots is let go): its
     // row costs nothing, however far down the page it lies.
     if (!HasDots(bytes, size)) {
-      LetGo(plane, row);
+      page_.held[plane].LetGo(static_cast<uint32_t>(row), 1);
       return true;
     }
-    uint8_t* to = Hold(plane, row);
+    uint8_t* to = page_.held[plane].Hold(static_cast<uint32_t>(row));
     std::memcpy(to, bytes, size);
     std::memset(to + size, 0, page_.planeBytes - size);
     return true;
@@ -160,47 +156,8 @@ class PageBuilder {
       return false;
     }
     if (row + n > page_.lines) page_.lines = static_cast<uint32_t>(row + n);
-    const std::map<uint64_t, uint32_t>& slots = slots_[plane];
-    for (auto at = slots.lower_bound(row); at != slots.end() && at->first < row + n;) {
-      const uint64_t r = at->first;
-      ++at;  // letting r go erases its entry alone
-      LetGo(plane, r);
-    }
+    page_.held[plane].LetGo(static_cast<uint32_t>(row), n);
     return true;
-  }
-
-  // The held line of a plane's row, held now if it was not (its bytes
-  // then undefined).
-  uint8_t* Hold(uint32_t plane, uint64_t row) {
-    std::vector<uint8_t>& bytes = page_.planes[plane];
-    std::vector<uint32_t>& rows = page_.heldRows[plane];
-    const auto found = slots_[plane].emplace(row, static_cast<uint32_t>(rows.size()));
-    if (found.second) {
-      rows.push_back(static_cast<uint32_t>(row));
-      bytes.resize(rows.size() * uint64_t{page_.planeBytes});
-    }
-    return bytes.data() + found.first->second * uint64_t{page_.planeBytes};
-  }
-
-  // A plane's row is blank: its held line, if any, is let go and the last
-  // held line takes its slot.
-  void LetGo(uint32_t plane, uint64_t row) {
-    std::map<uint64_t, uint32_t>& slots = slots_[plane];
-    const auto found = slots.find(row);
-    if (found == slots.end()) return;
-    const uint32_t slot = found->second;
-    slots.erase(found);
-    std::vector<uint8_t>& bytes = page_.planes[plane];
-    std::vector<uint32_t>& rows = page_.heldRows[plane];
-    const uint64_t lineBytes = page_.planeBytes;
-    const uint32_t last = static_cast<uint32_t>(rows.size() - 1);
-    if (slot != last) {
-      std::memcpy(bytes.data() + slot * lineBytes, bytes.data() + last * lineBytes, lineBytes);
-      rows[slot] = rows[last];
-      slots[rows[slot]] = slot;
-    }
-    rows.pop_back();
-    bytes.resize(rows.size() * lineBytes);
   }
 
   // Rows a page may have: its declared height at the most rows per line.
@@ -347,10 +304,11 @@ class PageBuilder {
     const uint64_t bytes = b.size() - 16;
     // A coded segment unpacks to many times its bytes (the word coder's
     // length is a field of its own): what the segments held together
-    // unpack to is bounded like a page, before any of it is sized.
+    // unpack to, with their records, is bounded like a page, before any of
+    // it is sized.
     if (g.coding == 1 && !WordCodeCanHold(bytes, Be32(b, 8))) return Fail(c, "segment data do not decode", error);
     const uint64_t decoded = g.coding == 1 ? Be32(b, 8) : g.coding == 2 ? UnitCodedBytes(data, bytes) : bytes;
-    if (decoded > kMaxPageBytes - segmentBytes_) {
+    if (kSegmentRecordBytes + decoded > kMaxPageBytes - segmentBytes_) {
       return Fail(c, "swath segments larger than the decoder's page limit", error);
     }
     bool ok = true;
@@ -359,7 +317,7 @@ class PageBuilder {
     else if (g.coding == 2) ok = DecodeUnits(data, bytes, s.leftToRight, g.bytes);
     else ok = false;
     if (!ok) return Fail(c, "segment data do not decode", error);
-    segmentBytes_ += g.bytes.size();
+    segmentBytes_ += kSegmentRecordBytes + g.bytes.size();
     s.segments.push_back(std::move(g));
     return true;
   }
@@ -378,10 +336,10 @@ class PageBuilder {
   Page& page_;
   std::vector<std::vector<uint8_t>> seeds_;
   std::vector<uint8_t> previous_, line_;
-  // Each plane's held lines by row: their slots in the plane.
-  std::vector<std::map<uint64_t, uint32_t>> slots_;
   uint32_t pendingMove_ = 0;
-  uint64_t segmentBytes_ = 0;  // the plane bytes of the segments the page holds
+  // What the segments of the swaths the page holds cost: their plane bytes
+  // and records.
+  uint64_t segmentBytes_ = 0;
   bool lengthFromPixels_ = false;
   int widened_ = 0;
   bool narrowBlack_ = false;
@@ -503,15 +461,16 @@ bool DecodePages(const std::vector<Command>& commands, std::vector<Page>& pages,
     explicit Collect(std::vector<Page>& pages) : pages_(pages) {}
     bool PageRead(uint64_t index, Page& page, std::string&) override {
       const uint64_t lineBytes = page.planeBytes;
-      for (uint32_t k = 0; k < page.planes.size(); ++k) {
-        std::vector<uint8_t> whole(page.lines * lineBytes, 0);
-        const std::vector<uint32_t>& rows = page.heldRows[k];
-        for (uint64_t i = 0; i < rows.size(); ++i) {
-          std::memcpy(whole.data() + rows[i] * lineBytes, page.planes[k].data() + i * lineBytes, lineBytes);
-        }
-        page.planes[k].swap(whole);
+      page.planes.assign(page.held.size(), {});
+      for (uint32_t k = 0; k < page.held.size(); ++k) {
+        std::vector<uint8_t>& whole = page.planes[k];
+        whole.assign(page.lines * lineBytes, 0);
+        page.held[k].ForEach([&](uint32_t row, const uint8_t* line) {
+          std::memcpy(whole.data() + row * lineBytes, line, lineBytes);
+        });
+        page.held[k] = HeldLines();
       }
-      page.heldRows.clear();
+      page.held.clear();
       if (pages_.size() <= index) pages_.resize(index + 1);
       pages_[index] = std::move(page);
       return true;

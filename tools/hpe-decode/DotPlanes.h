@@ -12,12 +12,13 @@
 // planes and the planes it declares; its rows stay below
 // kRowsPerDeclaredLine times the height its job information declares; and
 // all its planes together hold at most kMaxPageBytes, as do the decoded
-// segments of the swaths it holds. A stream that asks
-// for more is refused with a reason, never allocated. Pages are rebuilt as
-// their commands come and handed on as they end, so that a stream of many
-// pages costs what its largest page does; within a page only the lines
-// that have dots are held and counted: a page's blank lines, however many
-// its rows reach, cost nothing.
+// segments of the swaths it holds, each counted with what holding it costs
+// beside its bytes. A stream that asks for more is refused with a
+// reason, never allocated. Pages are rebuilt as their commands come and
+// handed on as they end, so that a stream of many pages costs what its
+// largest page does; within a page only the lines that have dots are held
+// (HeldLines.h), at about their bytes however narrow: a page's blank
+// lines, however many its rows reach, cost nothing.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "CommandStream.h"
+#include "HeldLines.h"
 
 namespace hpedecode {
 
@@ -59,14 +61,14 @@ struct Page {
   uint32_t fileType = 0, width = 0, height = 0, planeCount = 0;  // from the job information
   std::vector<uint8_t> jobInformation;                            // its 86 bytes
   // Raster pages: planeCount planes of lines x planeBytes bytes. A page
-  // handed on by a PageDecoder holds in each plane only its lines that have
-  // dots, one after another in planes[k], and heldRows[k] gives the row of
-  // each of them (in no particular order); every other line is blank.
-  // DecodePages gives every line, in row order, and no heldRows.
+  // handed on by a PageDecoder holds in held[k] only plane k's lines that
+  // have dots, each at its row; every other line is blank, and planes is
+  // empty. DecodePages gives every line of plane k in planes[k], in row
+  // order, and no held lines.
   bool raster = false;
   uint32_t planeBytes = 0;
+  std::vector<HeldLines> held;
   std::vector<std::vector<uint8_t>> planes;
-  std::vector<std::vector<uint32_t>> heldRows;
   uint32_t lines = 0;
   // Swath pages.
   std::vector<Swath> swaths;

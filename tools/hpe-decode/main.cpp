@@ -15,7 +15,6 @@
 // kept and its planes written as it ends, so that what the program holds
 // is the page being decoded, however many pages the stream has. The page
 // lines follow the summary: they wait in a PageText until the stream ends.
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -270,20 +269,12 @@ class PageReport : public hpedecode::PageListener {
       text = line;
       for (uint32_t k = 0; k < page.planeCount; ++k) text += " " + std::to_string(page.RasterDots(k));
       text += "\n";
-      for (uint32_t k = 0; prefix_ != nullptr && k < page.planes.size(); ++k) {
+      for (uint32_t k = 0; prefix_ != nullptr && k < page.held.size(); ++k) {
         const std::string name =
             std::string(prefix_) + "-" + std::to_string(index + 1) + "-plane" + std::to_string(k) + ".pbm";
-        // The plane's held lines in row order; the others are blank.
-        const std::vector<uint32_t>& rows = page.heldRows[k];
-        std::vector<uint32_t> order(rows.size());
-        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return rows[a] < rows[b]; });
-        size_t next = 0;
-        const uint8_t* bits = page.planes[k].data();
-        auto rowAt = [&](uint32_t y) -> const uint8_t* {
-          if (next == order.size() || rows[order[next]] != y) return nullptr;
-          return bits + uint64_t{order[next++]} * page.planeBytes;
-        };
+        // The plane's held lines; the others are blank.
+        hpedecode::HeldLines::Cursor lines(page.held[k]);
+        auto rowAt = [&](uint32_t y) { return lines.At(y); };
         if (!WritePbm(name, input_, page.planeBytes * 8, page.lines, page.planeBytes, rowAt, error)) return false;
       }
       // A raster page ends while the swath page after it may be placing.

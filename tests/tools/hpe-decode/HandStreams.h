@@ -130,6 +130,28 @@ inline Bytes RasterEndPage() { return {0x1B, 0x23, 0x01, 0x02, 0x00}; }
 
 inline Bytes EndOfJob() { return {0x1B, 0x2A, 0x82, 0x00, 0x00, 0x00, 0x00, 0xAC}; }
 
+// A raster page of `planes` planes of lines of `lineBytes` bytes, each
+// line one dot, down all 524280 rows a page declared 65535 lines high may
+// have: 8 raster data commands of 65535 whole lines, raw, then the end of
+// the page and of the job. The stream carries each line's bytes: what the
+// page holds should be about as much.
+inline Bytes NarrowLines(uint32_t planes, uint32_t lineBytes) {
+  constexpr uint32_t kHeight = 65535, kBands = 8;
+  Bytes line(uint64_t{planes} * lineBytes, 0);
+  for (uint32_t k = 0; k < planes; ++k) line[k * lineBytes] = 0x80;
+  Bytes band;
+  for (uint32_t r = 0; r < kHeight; ++r) band.insert(band.end(), line.begin(), line.end());
+  Bytes all = JobInformation(planes, 8 * lineBytes, kHeight);
+  const Bytes start = RasterStart();
+  all.insert(all.end(), start.begin(), start.end());
+  for (uint32_t k = 0; k < kBands; ++k) {
+    const Bytes data = Data(k * kHeight, kHeight, 8 * lineBytes, 0, band);
+    all.insert(all.end(), data.begin(), data.end());
+  }
+  for (const Bytes& end : {RasterEndPage(), EndOfJob()}) all.insert(all.end(), end.begin(), end.end());
+  return all;
+}
+
 inline Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes all;
   for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());

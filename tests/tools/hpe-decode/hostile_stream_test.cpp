@@ -1,7 +1,8 @@
 // Streams no printer was sent: each a few hundred bytes written by hand
 // that ask the decoder for more than a page can hold (gigabytes per plane,
 // a word-coded plane of four gigabytes, a hundred planes), for lines of no
-// bytes, or for raster lines of a page that never started. Each ends with a
+// bytes, or for raster lines of a page that never started; and segments
+// sent by the million, each costing its record. Each ends with a
 // reason, sized by what the stream holds and the page it declares, never by
 // a field alone. The hpe-decode program ends such a stream, and a stream
 // cut short at a command boundary, with exit status 1 and the reason.
@@ -83,6 +84,42 @@ TEST(HostileStream, SizesComeFromThePageAndTheBytesNotFromAField) {
   const Outcome raw =
       Decode(Join({JobInformation(7, 208, 96), RasterStart(), Plane(0, 2, 416, 0, 0, Bytes(52, 0x81)), EndOfJob()}));
   EXPECT_TRUE(raw.decoded) << raw.error;
+}
+
+// A swath of millions of empty segments: each carries no plane bytes, but
+// holding it costs its record. What the records cost counts against the
+// page limit too: the decoder ends with the reason before the records
+// could pass the limit, even at no more than their own size.
+TEST(HostileStream, SegmentRecordsCountAgainstThePageLimit) {
+  class Ignore : public PageListener {
+    bool PageRead(uint64_t, Page&, std::string&) override { return true; }
+  };
+  const struct Case {
+    const char* name;
+    bool keepSwaths;
+    Bytes start;     // the commands before the repeated one
+    Bytes repeated;  // sent until the decoder refuses it
+    uint64_t most;   // records whose own size passes the limit
+    std::string error;
+  } kCases[] = {
+      {"a swath of empty segments", false, Join({JobInformation(7, 208, 96), SwathHeader()}), RawSegment(1, {}),
+       kMaxPageBytes / sizeof(Segment), "swath segments larger than the decoder's page limit at offset "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Command> start, repeated;
+    std::string error;
+    ASSERT_TRUE(ReadCommands(c.start.data(), c.start.size(), start, error)) << error;
+    ASSERT_TRUE(ReadCommands(c.repeated.data(), c.repeated.size(), repeated, error)) << error;
+    ASSERT_EQ(repeated.size(), 1u);
+    Ignore ignore;
+    PageDecoder decoder(ignore, c.keepSwaths);
+    for (const Command& command : start) ASSERT_TRUE(decoder.Add(command, error)) << error;
+    uint64_t sent = 0;
+    while (sent < c.most && decoder.Add(repeated[0], error)) ++sent;
+    EXPECT_LT(sent, c.most) << "no reason after " << sent << " records";
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
 }
 
 // Streams a printer is sent must decode: the 18 planes of the photo

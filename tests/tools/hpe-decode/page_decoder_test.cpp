@@ -60,7 +60,12 @@ TEST(PageDecoder, PagesAndSwathsAreHandedOnAsTheyEnd) {
     ASSERT_TRUE(raster.raster);
     ASSERT_EQ(raster.lines, 2u);
     ASSERT_EQ(raster.planeBytes, 8u);
-    EXPECT_EQ(raster.planes[0], Join({Bytes(8, 0x11), Bytes(8, 0x22)}));
+    ASSERT_EQ(raster.held.size(), 4u);
+    ASSERT_EQ(raster.held[0].size(), 2u);
+    ASSERT_NE(raster.held[0].Find(0), nullptr);
+    ASSERT_NE(raster.held[0].Find(1), nullptr);
+    EXPECT_EQ(Bytes(raster.held[0].Find(0), raster.held[0].Find(0) + 8), Bytes(8, 0x11));
+    EXPECT_EQ(Bytes(raster.held[0].Find(1), raster.held[0].Find(1) + 8), Bytes(8, 0x22));
   }
 }
 

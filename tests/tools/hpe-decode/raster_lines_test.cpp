@@ -48,6 +48,17 @@ std::vector<Page> HandedOn(const Bytes& stream) {
   return keep.pages;
 }
 
+// The rows of a plane's held lines, in row order, and their bytes one
+// after another.
+std::vector<uint32_t> HeldRows(const HeldLines& held, Bytes* lines = nullptr) {
+  std::vector<uint32_t> rows;
+  held.ForEach([&](uint32_t row, const uint8_t* line) {
+    rows.push_back(row);
+    if (lines != nullptr) lines->insert(lines->end(), line, line + held.lineBytes());
+  });
+  return rows;
+}
+
 uint64_t Dots(const Bytes& b) {
   uint64_t n = 0;
   for (uint8_t v : b) n += static_cast<uint64_t>(__builtin_popcount(v));
@@ -220,10 +231,11 @@ TEST(RasterLines, APageHoldsOnlyItsLinesWithDots) {
     const Page& page = pages[0];
     EXPECT_EQ(page.lines, 32768u);
     EXPECT_EQ(page.planeBytes, 8192u);
-    ASSERT_EQ(page.planes.size(), 1u);
-    ASSERT_EQ(page.heldRows.size(), 1u);
-    EXPECT_EQ(page.heldRows[0], c.held);
-    EXPECT_EQ(page.planes[0].size(), c.held.size() * 8192);
+    ASSERT_EQ(page.held.size(), 1u);
+    Bytes lines;
+    EXPECT_EQ(HeldRows(page.held[0], &lines), c.held);
+    EXPECT_EQ(page.held[0].size(), c.held.size());
+    EXPECT_EQ(lines.size(), c.held.size() * 8192);
     EXPECT_EQ(page.RasterDots(0), c.dots);
   }
 }
@@ -257,15 +269,17 @@ TEST(RasterLines, RandomPagesDecodeToTheirPlanes) {
         withDots += Dots(r) != 0;
       }
       EXPECT_EQ(page.RasterDots(k), dots);
-      const std::vector<uint32_t>& held = page.heldRows[k];
+      Bytes lines;
+      const std::vector<uint32_t> held = HeldRows(page.held[k], &lines);
       ASSERT_EQ(held.size(), withDots);
-      ASSERT_EQ(page.planes[k].size(), held.size() * m.lineBytes);
-      std::vector<bool> seen(m.lines, false);
+      ASSERT_EQ(page.held[k].size(), withDots);
+      ASSERT_EQ(lines.size(), held.size() * m.lineBytes);
       for (size_t i = 0; i < held.size(); ++i) {
         ASSERT_LT(held[i], m.lines);
-        EXPECT_FALSE(seen[held[i]]) << "row " << held[i] << " held twice";
-        seen[held[i]] = true;
-        const Bytes line(page.planes[k].begin() + i * m.lineBytes, page.planes[k].begin() + (i + 1) * m.lineBytes);
+        if (i != 0) {
+          EXPECT_LT(held[i - 1], held[i]) << "rows out of order or held twice";
+        }
+        const Bytes line(lines.begin() + i * m.lineBytes, lines.begin() + (i + 1) * m.lineBytes);
         EXPECT_EQ(line, m.rows[k][held[i]]) << "row " << held[i];
       }
     }

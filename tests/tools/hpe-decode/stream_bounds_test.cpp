@@ -6,13 +6,15 @@
 // unpack to more than a page may hold. Each comes through a pipe, as
 // a stream that could go on for ever would. A stream of many pages may
 // cost no more memory than its largest page alone (measured the same way,
-// in a child process), and every run ends by itself within a CPU-time
-// limit, with the listing and the reason a stream of its kind gets.
+// in a child process), a page of narrow lines about their bytes, and every
+// run ends by itself within a CPU-time limit, with the listing and the
+// reason a stream of its kind gets.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +185,43 @@ TEST_F(StreamBounds, ALineFarDownAPageCostsTheLine) {
   // A page's blank lines held would be 256 MiB.
   constexpr long kSlackKb = 8 << 10;
   EXPECT_LE(run.peakKb, top.peakKb + kSlackKb) << "a page whose line is its first peaks at " << top.peakKb << " KiB";
+}
+
+// A page of narrow lines, each with a dot, down all the rows its job
+// information allows (2 planes of 524280 lines of 4 bytes, 4 MiB of
+// stream): its lines cost about their bytes, as they did when a page held
+// every line, not a record of their own each (which came to 18 times
+// their bytes, 70 times for one-byte lines). Four-byte lines keep that
+// margin wide while the run stays a few times below the CPU-time limit
+// under the sanitizers; what one-byte lines cost is counted exactly in
+// held_lines_test. The stream is read from a file, so that the test's own
+// copy of it is gone before the runs start.
+TEST_F(StreamBounds, APageOfNarrowLinesCostsAboutItsBytes) {
+  const std::string path = dir_ + "/lines.prn";
+  uint64_t streamBytes = 0;
+  {
+    const Bytes stream = NarrowLines(2, 4);
+    streamBytes = stream.size();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
+  }
+  ASSERT_EQ(streamBytes, 4194533u);
+  // The same job without its lines.
+  const testing::ProgramRun empty =
+      Run(FeedOnce(Join({JobInformation(2, 32, 65535), RasterStart(), RasterEndPage(), EndOfJob()})));
+  ASSERT_TRUE(empty.Exited(0)) << empty.status << "\n" << empty.err;
+  testing::RunLimits limits;
+  limits.cpuSeconds = kCpuSeconds;
+  const testing::ProgramRun run = testing::RunProgram(program_, {path}, nullptr, dir_, limits);
+  EXPECT_FALSE(run.Signalled(SIGXCPU)) << "still running at the CPU-time limit";
+  ASSERT_TRUE(run.Exited(0)) << run.status << "\n" << run.err;
+  const std::string line = "page 1: raster, 2 planes of 524280 lines x 4 bytes, dots: 524280 524280\n";
+  ASSERT_GE(run.out.size(), line.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - line.size()), line);
+  // Lines, the command being read and the buffers of a band, with room
+  // for the sanitizers' own bookkeeping.
+  const long mostKb = static_cast<long>(4 * streamBytes / 1024);
+  EXPECT_LE(run.peakKb, empty.peakKb + mostKb) << "the job without its lines peaks at " << empty.peakKb << " KiB";
 }
 
 }  // namespace
